@@ -1,0 +1,6 @@
+#include "client/character/char_ctrl.h"
+
+gCharCtrl& gCharCtrl::GetInstance() {
+  static gCharCtrl ctrl;
+  return ctrl;
+}

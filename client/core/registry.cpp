@@ -1,0 +1,92 @@
+#include "client/core/registry.h"
+
+#include <utility>
+#include <vector>
+
+#include "platform/settings_store.h"
+
+namespace {
+CRegistry* g_registry = nullptr;
+}
+
+SRegSetValue g_regSetting;
+
+const std::array<const char*, SRegSetValue::kCount> SRegSetValue::kNames = {
+    "ClientVersion", "AutoStart", "Graphic", "Quality", "Luminosity", "BackMusic",
+    "EnvSound",      "EAX",       "Whisper", "Community", "AutoHelp"};
+
+namespace {
+constexpr std::uint32_t SRegSetValue::*kMembers[SRegSetValue::kCount] = {
+    &SRegSetValue::ClientVersion, &SRegSetValue::AutoStart, &SRegSetValue::Graphic,  &SRegSetValue::Quality,
+    &SRegSetValue::Luminosity,    &SRegSetValue::BackMusic, &SRegSetValue::EnvSound, &SRegSetValue::EAX,
+    &SRegSetValue::Whisper,       &SRegSetValue::Community, &SRegSetValue::AutoHelp};
+}
+
+std::uint32_t& SRegSetValue::At(std::size_t i) { return this->*kMembers[i]; }
+std::uint32_t SRegSetValue::At(std::size_t i) const { return this->*kMembers[i]; }
+
+void SRegSetValue::CopyValuesFrom(const SRegSetValue& other) {
+  for (std::size_t i = 0; i < kCount; ++i) At(i) = other.At(i);
+}
+
+void SRegSetValue::SetDefaults() {
+  AutoStart = 0;
+  Graphic = 1;
+  Quality = 2;
+  Luminosity = 5;
+  BackMusic = 1;
+  EnvSound = 1;
+  EAX = 1;
+  Whisper = 1;
+  Community = 1;
+  AutoHelp = 1;
+}
+
+CRegistry::CRegistry() {
+  stored_.SetDefaults();
+  if (!g_registry) g_registry = this;
+}
+
+CRegistry::~CRegistry() {
+  if (g_registry == this) g_registry = nullptr;
+}
+
+CRegistry* CRegistry::GetInstance() { return g_registry; }
+
+int CRegistry::Open() {
+  auto key = std::make_unique<plat::SettingsStore>();
+  if (!key->KeyExists()) return 0;
+  key_ = std::move(key);
+  return 1;
+}
+
+int CRegistry::Load() {
+  if (!Open()) return 0;
+  SRegSetValue scratch;
+  return Read(scratch);
+}
+
+int CRegistry::Read(SRegSetValue& record) {
+  if (key_) {
+    for (std::size_t i = 0; i < SRegSetValue::kCount; ++i)
+      if (auto v = key_->QueryDword(SRegSetValue::kNames[i])) stored_.At(i) = *v;
+  }
+  record.CopyValuesFrom(stored_);
+  return key_ ? 1 : 0;
+}
+
+int CRegistry::Save(const SRegSetValue& record) {
+  if (!key_) return 0;
+  std::vector<std::pair<std::string, plat::SettingValue>> values;
+  for (std::size_t i = 0; i < SRegSetValue::kCount; ++i)
+    values.emplace_back(SRegSetValue::kNames[i], plat::SettingValue::FromDword(record.At(i)));
+  key_->SetMany(values);  // the result of the write is not checked
+  stored_.CopyValuesFrom(record);
+  return 1;
+}
+
+int CRegistry::Close() {
+  if (!key_) return 0;
+  key_.reset();
+  return 1;
+}

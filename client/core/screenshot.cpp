@@ -1,0 +1,3 @@
+#include "client/core/screenshot.h"
+
+int gScreenShot::Capture() { return 1; }

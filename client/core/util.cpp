@@ -1,0 +1,158 @@
+#include "client/core/util.h"
+
+#include <GL/gl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "client/core/crash_handler.h"
+#include "client/core/win_gl.h"
+#include "client/ui/ui_win_ctrl.h"
+#include "client/world/map_ctrl.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
+
+namespace gUtil {
+namespace {
+
+std::vector<std::string>& FolderStack() {
+  static std::vector<std::string> stack;
+  return stack;
+}
+
+std::string FormatV(std::size_t limit, const char* format, va_list args) {
+  std::vector<char> buf(limit);
+  std::vsnprintf(buf.data(), buf.size(), format, args);  // longer texts are cut
+  return buf.data();
+}
+
+}  // namespace
+
+int PushFolder(const std::string& folder) {
+  const std::string target = gMapCtrl::GetInstance().GetDataRoot() + "/" + folder;
+  FolderStack().push_back(plat::CurrentDir());
+  return plat::ChangeDir(target) ? 1 : 0;
+}
+
+int PopFolder() {
+  auto& stack = FolderStack();
+  if (stack.empty()) FatalError(1, "[E1002] 폴더 스택이 비어있습니다.");
+  const std::string top = stack.back();
+  stack.pop_back();
+  return plat::ChangeDir(top) ? 1 : 0;
+}
+
+std::size_t FolderDepth() { return FolderStack().size(); }
+
+void FatalError(int exitFlag, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string message = FormatV(4096, format, args);
+  va_end(args);
+
+  plat::MessageBox(gWinGL::GetInstance().GetWindow(), message, "에러", MB_OK);
+  if (CCrashHandler* handler = CCrashHandler::GetInstance()) {
+    handler->WriteReport(message.c_str());
+    CCrashHandler::Release();
+  }
+  if (exitFlag) _exit(3);
+}
+
+void SystemMessage(int kind, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string line = FormatV(1024, format, args);
+  va_end(args);
+  gUIWinCtrl::GetInstance().GetSystemLines().AddText(line, kind);
+}
+
+int ReadFile(const std::string& path, unsigned char** buffer, std::size_t* length) {
+  *buffer = nullptr;
+  *length = 0;
+  const std::string root = gMapCtrl::GetInstance().GetDataRoot();
+  if (!root.empty() && !plat::IsInside(root, path)) return 0;
+  std::FILE* f = plat::OpenFile(path, "rb");
+  if (!f) return 0;
+  const long size = FileLength(f);
+  if (size < 0) {
+    std::fclose(f);
+    return 0;
+  }
+  auto* data = new unsigned char[static_cast<std::size_t>(size) + 32]();
+  const std::size_t got = std::fread(data, 1, static_cast<std::size_t>(size), f);
+  (void)got;  // a short read leaves zeros behind the data
+  std::fclose(f);
+  *buffer = data;
+  *length = static_cast<std::size_t>(size);
+  return 1;
+}
+
+long FileLength(std::FILE* file) {
+  std::fseek(file, 0, SEEK_END);
+  const long size = std::ftell(file);
+  std::fseek(file, 0, SEEK_SET);
+  return size;
+}
+
+int FileExists(const std::string& folder, const std::string& name) {
+  if (!folder.empty()) PushFolder(folder);
+  std::FILE* f = plat::OpenFile(name, "rb");
+  if (!folder.empty()) PopFolder();
+  if (f) std::fclose(f);
+  return f ? 1 : 0;
+}
+
+std::string CscToTxt(const std::string& name) {
+  const std::size_t pos = name.find(".csc");
+  if (pos == std::string::npos || pos == 0) return name;
+  std::string out = name;
+  out.replace(pos, 4, ".txt");
+  return out;
+}
+
+int PtInScreen(const Point2& p) { return p.x >= 0 && p.x <= 800 && p.y >= 0 && p.y <= 600; }
+
+int PtInRect(float x, float y, const RectF& r) { return r.left < x && x < r.right && r.top < y && y < r.bottom; }
+
+int PtInRectXZ(const float position[3], const RectI& r) {
+  const int ix = static_cast<int>(position[0]);
+  const int iz = static_cast<int>(position[2]);
+  return r.left <= ix && ix <= r.right && r.top <= iz && iz <= r.bottom;
+}
+
+}  // namespace gUtil
+
+namespace gMath {
+
+float StepWave(float x) {
+  const int n = static_cast<int>(x);
+  return static_cast<float>(n % 3 - 1);
+}
+
+float SawWave(float x) { return static_cast<float>(std::fmod(x, 2.0) - 1.0); }
+
+float StepSawWave(float x) { return StepWave(x) * SawWave(2 * x); }
+
+int Round(float x) { return x > 0 ? static_cast<int>(std::floor(x + 0.5f)) : static_cast<int>(std::ceil(x - 0.5f)); }
+
+}  // namespace gMath
+
+namespace gGL {
+namespace {
+float g_depthNear = -1000.0f;
+}
+
+void SetDepthRange(float nearValue) {
+  if (nearValue == g_depthNear) return;
+  g_depthNear = nearValue;
+  glDepthRange(nearValue, nearValue + 1.0);
+}
+
+void ResetDepthRange() { g_depthNear = -1000.0f; }
+
+}  // namespace gGL

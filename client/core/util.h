@@ -1,0 +1,64 @@
+#pragma once
+// Small process-wide helpers: the folder stack, the fatal error, whole-file
+// reads, system lines, point tests, wave functions, rounding and the cached
+// depth range.
+
+#include <cstddef>
+#include <string>
+
+namespace gUtil {
+
+// Changes into `folder` below the data root ("ui/mouse"). A failed change is
+// not reported: the entry stays pushed and the following file access fails.
+int PushFolder(const std::string& folder);
+// Returns to the folder of the matching push; an empty stack is fatal.
+int PopFolder();
+std::size_t FolderDepth();
+
+// Shows the message, writes the bug report once, and with exitFlag set ends
+// the process with code 3.
+void FatalError(int exitFlag, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Appends a formatted line of `kind` (0 to 3) to the system lines.
+void SystemMessage(int kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Reads the whole file into a new buffer of length + 32 zero-filled bytes
+// (the caller frees it with delete[]). Names that would leave the data root
+// are refused like a missing file.
+int ReadFile(const std::string& path, unsigned char** buffer, std::size_t* length);
+long FileLength(std::FILE* file);
+int FileExists(const std::string& folder, const std::string& name);
+std::string CscToTxt(const std::string& name);
+
+struct Point2 {
+  float x, y;
+};
+struct RectF {
+  float left, top, right, bottom;
+};
+struct RectI {
+  int left, top, right, bottom;
+};
+
+int PtInScreen(const Point2& p);
+int PtInRect(float x, float y, const RectF& r);
+int PtInRectXZ(const float position[3], const RectI& r);
+
+}  // namespace gUtil
+
+namespace gMath {
+
+float StepWave(float x);
+float SawWave(float x);
+float StepSawWave(float x);
+int Round(float x);
+
+}  // namespace gMath
+
+namespace gGL {
+
+void SetDepthRange(float nearValue);
+// Forgets the cached value (a new context starts from the GL default).
+void ResetDepthRange();
+
+}  // namespace gGL

@@ -1,0 +1,68 @@
+#pragma once
+// The application object: window, OpenGL context, message loop, frame
+// function, window procedure and the shutdown sequence.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/win_types.h"
+
+namespace plat {
+class GLWindow;
+}
+
+enum AppState { APP_NONE = 0, APP_SHUTDOWN = 1, APP_LOGIN = 2, APP_GAME = 3 };
+
+constexpr std::uint32_t FEATURE_SOUND = 0x20;
+constexpr std::uint32_t FEATURE_EXCLUSIVE = 0x40;
+extern std::uint32_t gFeatureFlags;
+
+constexpr const char* kWindowClassName = "PELO_ONLINE_RPG";
+constexpr const char* kWindowTitle = "ORLUNE";
+
+class gWinGL {
+ public:
+  gWinGL();
+  virtual ~gWinGL();
+
+  static gWinGL& GetInstance();
+
+  int Run(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int show);
+  int ParseCommandLine(const char* commandLine);
+  int InitSubsystems();
+  void ShutdownSubsystems();
+  void Frame();
+  // One pass of the message loop: one message or one frame.
+  void LoopPass();
+  static LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  void KillGLWindow();
+
+  int CreateGLWindow(const char* title, int width, int height, int bits, int fullScreen);
+  void SwapBuffers();
+  void MakeCurrent();
+  void Resize(int width, int height);
+
+  HWND GetWindow() const { return m_hWnd; }
+  int GetState() const { return m_state; }
+  void SetState(int state) { m_state = state; }
+  int IsRunning() const { return m_running; }
+  int GetWidth() const { return m_width; }
+  int GetHeight() const { return m_height; }
+  const std::uint32_t* KeyStates() const { return m_keyState; }
+  WPARAM LastMessageParam() const { return m_lastWParam; }
+
+ private:
+  LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  void ReleaseWindow();
+
+  std::uint32_t m_keyState[256] = {};
+  int m_width = 0;
+  int m_height = 0;
+  HWND m_hWnd = nullptr;
+  int m_state = APP_NONE;
+  int m_running = 1;
+  plat::GLWindow* m_window = nullptr;  // device and rendering context
+  HINSTANCE m_instance = nullptr;
+  int m_fullScreen = 0;
+  WPARAM m_lastWParam = 0;
+};

@@ -1,0 +1,15 @@
+// The program entry: the arguments are joined with blanks into the one
+// command line that the application cuts itself.
+
+#include <string>
+
+#include "client/core/win_gl.h"
+
+int main(int argc, char** argv) {
+  std::string commandLine;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) commandLine += ' ';
+    commandLine += argv[i];
+  }
+  return gWinGL::GetInstance().Run(nullptr, nullptr, commandLine.c_str(), 1);
+}

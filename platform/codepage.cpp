@@ -1,0 +1,58 @@
+#include "platform/codepage.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace plat {
+namespace {
+
+// Converts with iconv; an input byte that cannot be converted is replaced by
+// `bad` (when not empty) and skipped.
+std::string Convert(const char* to, const char* from, std::string_view text, std::string_view bad) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(text);
+  std::string out;
+  std::vector<char> buf(text.size() * 4 + 16);
+  char* in = const_cast<char*>(text.data());
+  size_t inLeft = text.size();
+  while (inLeft > 0) {
+    char* o = buf.data();
+    size_t oLeft = buf.size();
+    size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
+    out.append(buf.data(), o - buf.data());
+    if (r == static_cast<size_t>(-1)) {
+      if (errno == E2BIG) continue;
+      // EILSEQ or EINVAL: skip one byte and go on.
+      out.append(bad);
+      ++in;
+      --inLeft;
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+
+}  // namespace
+
+std::string Cp949ToUtf8(std::string_view text) { return Convert("UTF-8", "CP949", text, "?"); }
+
+std::string Utf8ToCp949(std::string_view text) { return Convert("CP949", "UTF-8", text, ""); }
+
+std::u32string Cp949ToCodePoints(std::string_view text) {
+  const std::string utf32 = Convert("UTF-32LE", "CP949", text, std::string("?\0\0\0", 4));
+  std::u32string out;
+  for (size_t i = 0; i + 4 <= utf32.size(); i += 4) {
+    const auto b = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(utf32[i + k])); };
+    out.push_back(b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24));
+  }
+  return out;
+}
+
+std::size_t Cp949CharLength(std::string_view text, std::size_t i) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  return (c >= 0x81 && c <= 0xFE && i + 1 < text.size()) ? 2 : 1;
+}
+
+}  // namespace plat

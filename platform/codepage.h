@@ -1,0 +1,18 @@
+#pragma once
+// Code page 949 text, the program's own, converted at the platform edge.
+// Bytes that do not convert become '?' (UTF-8 direction) or are dropped.
+
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+std::string Cp949ToUtf8(std::string_view text);
+std::string Utf8ToCp949(std::string_view text);
+std::u32string Cp949ToCodePoints(std::string_view text);
+
+// Length in bytes of the character that starts at text[i]: 2 for a lead
+// byte (0x81..0xFE) followed by another byte, else 1.
+std::size_t Cp949CharLength(std::string_view text, std::size_t i);
+
+}  // namespace plat

@@ -1,0 +1,157 @@
+#include "platform/message_queue.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "platform/clock.h"
+
+struct HWND__ {
+  WNDPROC proc;
+  HWND parent;
+};
+
+namespace plat {
+namespace {
+
+struct Timer {
+  UINT interval;
+  TIMERPROC proc;
+  DWORD due;
+};
+
+struct QueueState {
+  std::map<HWND, std::unique_ptr<HWND__>> windows;
+  std::deque<MSG> posted;
+  std::map<std::pair<HWND, UINT_PTR>, Timer> timers;
+  std::map<int, std::function<void()>> pumps;
+  int nextPump = 1;
+  UINT_PTR nextTimerId = 1;
+  HWND focus = nullptr;
+};
+
+QueueState& State() {
+  static QueueState state;
+  return state;
+}
+
+// Signed difference so that the 32-bit clock's wrap keeps the order.
+bool IsDue(DWORD due, DWORD now) { return static_cast<std::int32_t>(now - due) >= 0; }
+
+bool TakeDueTimer(MSG* out, bool remove) {
+  QueueState& s = State();
+  const DWORD now = TimeGetTime();
+  for (auto& [key, timer] : s.timers) {
+    if (!IsDue(timer.due, now)) continue;
+    *out = MSG{key.first, WM_TIMER, key.second, reinterpret_cast<LPARAM>(timer.proc), now};
+    if (remove) timer.due = now + timer.interval;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+HWND CreateWindowHandle(WNDPROC proc, HWND parent) {
+  auto w = std::make_unique<HWND__>(HWND__{proc, parent});
+  HWND h = w.get();
+  State().windows[h] = std::move(w);
+  return h;
+}
+
+void DestroyWindowHandle(HWND hwnd) {
+  QueueState& s = State();
+  if (!s.windows.count(hwnd)) return;
+  std::erase_if(s.posted, [&](const MSG& m) { return m.hwnd == hwnd; });
+  std::erase_if(s.timers, [&](const auto& t) { return t.first.first == hwnd; });
+  if (s.focus == hwnd) s.focus = nullptr;
+  s.windows.erase(hwnd);
+}
+
+bool IsWindow(HWND hwnd) { return hwnd && State().windows.count(hwnd) > 0; }
+
+HWND GetParent(HWND hwnd) { return IsWindow(hwnd) ? hwnd->parent : nullptr; }
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!IsWindow(hwnd) || !hwnd->proc) return 0;
+  return hwnd->proc(hwnd, message, wParam, lParam);
+}
+
+bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (hwnd && !IsWindow(hwnd)) return false;
+  State().posted.push_back(MSG{hwnd, message, wParam, lParam, TimeGetTime()});
+  return true;
+}
+
+bool PeekMessage(MSG* out, bool remove) {
+  QueueState& s = State();
+  // A pump may add or remove pumps; run over a copy of the ids.
+  std::vector<int> ids;
+  for (auto& [id, pump] : s.pumps) ids.push_back(id);
+  for (int id : ids) {
+    auto it = s.pumps.find(id);
+    if (it != s.pumps.end()) {
+      auto pump = it->second;
+      pump();
+    }
+  }
+  if (!s.posted.empty()) {
+    *out = s.posted.front();
+    if (remove) s.posted.pop_front();
+    return true;
+  }
+  return TakeDueTimer(out, remove);
+}
+
+void TranslateMessage(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return;
+  const int vk = static_cast<int>(msg.wParam);
+  if (vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE) {
+    const UINT charMsg = msg.message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    State().posted.push_back(MSG{msg.hwnd, charMsg, static_cast<WPARAM>(vk), msg.lParam, msg.time});
+  }
+}
+
+LRESULT DispatchMessage(const MSG& msg) {
+  if (msg.message == WM_TIMER && msg.lParam != 0) {
+    reinterpret_cast<TIMERPROC>(msg.lParam)(msg.hwnd, WM_TIMER, msg.wParam, msg.time);
+    return 0;
+  }
+  return SendMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+}
+
+LRESULT DefWindowProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT intervalMs, TIMERPROC proc) {
+  QueueState& s = State();
+  if (hwnd && !IsWindow(hwnd)) return 0;
+  if (!hwnd) id = s.nextTimerId++;
+  s.timers[{hwnd, id}] = Timer{intervalMs, proc, TimeGetTime() + intervalMs};
+  return id;
+}
+
+bool KillTimer(HWND hwnd, UINT_PTR id) { return State().timers.erase({hwnd, id}) > 0; }
+
+HWND SetFocus(HWND hwnd) {
+  HWND old = State().focus;
+  if (!hwnd || IsWindow(hwnd)) State().focus = hwnd;
+  return old;
+}
+
+HWND GetFocus() { return State().focus; }
+
+int AddMessagePump(std::function<void()> pump) {
+  QueueState& s = State();
+  const int id = s.nextPump++;
+  s.pumps[id] = std::move(pump);
+  return id;
+}
+
+void RemoveMessagePump(int id) { State().pumps.erase(id); }
+
+std::size_t PendingMessageCount() { return State().posted.size(); }
+
+void ResetMessageQueue() { State() = QueueState{}; }
+
+}  // namespace plat

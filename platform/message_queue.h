@@ -1,0 +1,51 @@
+#pragma once
+// The thread's message queue and its windows: window handles with their
+// procedures, posted and sent messages, PeekMessage-style removal,
+// translation, dispatch, timers and keyboard focus. Message sources (the
+// SDL event pump, the socket poller) register a pump that PeekMessage runs
+// on every call, so the loop never waits. Main thread only.
+
+#include <cstddef>
+#include <functional>
+
+#include "platform/win_types.h"
+
+namespace plat {
+
+HWND CreateWindowHandle(WNDPROC proc, HWND parent = nullptr);
+// Destroys the window and its timers; queued messages for it are dropped.
+void DestroyWindowHandle(HWND hwnd);
+bool IsWindow(HWND hwnd);
+HWND GetParent(HWND hwnd);
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Runs the message pumps, then takes the oldest posted message, or else a
+// due timer's WM_TIMER. False when there is nothing.
+bool PeekMessage(MSG* out, bool remove = true);
+// Key presses of Backspace, Tab, Enter and Escape post their WM_CHAR
+// (printable characters arrive as WM_CHAR from text input).
+void TranslateMessage(const MSG& msg);
+// Hands the message to its window's procedure, or a WM_TIMER with a
+// callback to the callback.
+LRESULT DispatchMessage(const MSG& msg);
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// A timer of `hwnd` with `id`; an existing one is replaced. With no window
+// a new id is chosen and returned. The callback (or the window procedure
+// when null) receives WM_TIMER.
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT intervalMs, TIMERPROC proc);
+bool KillTimer(HWND hwnd, UINT_PTR id);
+
+HWND SetFocus(HWND hwnd);
+HWND GetFocus();
+
+int AddMessagePump(std::function<void()> pump);
+void RemoveMessagePump(int id);
+
+std::size_t PendingMessageCount();
+// Forgets every window, message, timer and pump (tests).
+void ResetMessageQueue();
+
+}  // namespace plat

@@ -1,0 +1,112 @@
+#include "platform/paths.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+#include <vector>
+
+namespace plat {
+namespace {
+
+bool Exists(const std::string& p) {
+  struct stat st;
+  return lstat(p.c_str(), &st) == 0;
+}
+
+bool EqualNoCase(const std::string& a, const char* b) {
+  size_t i = 0;
+  for (; i < a.size() && b[i]; ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return i == a.size() && b[i] == 0;
+}
+
+// The entry of `folder` that matches `name` without regard to case.
+std::string FindEntry(const std::string& folder, const std::string& name) {
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return name;
+  std::string found = name;
+  while (dirent* e = readdir(dir)) {
+    if (EqualNoCase(name, e->d_name)) {
+      found = e->d_name;
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
+}  // namespace
+
+std::string ResolvePath(const std::string& input) {
+  std::string path = input;
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  if (path.empty() || Exists(path)) return path;
+
+  std::string out = path[0] == '/' ? "/" : "";
+  size_t pos = path[0] == '/' ? 1 : 0;
+  while (pos <= path.size()) {
+    size_t end = path.find('/', pos);
+    if (end == std::string::npos) end = path.size();
+    std::string part = path.substr(pos, end - pos);
+    if (!part.empty()) {
+      std::string folder = out.empty() ? "" : out;
+      std::string candidate = folder + part;
+      if (part != "." && part != ".." && !Exists(candidate)) candidate = folder + FindEntry(folder, part);
+      out = candidate;
+      if (end < path.size()) out += '/';
+    }
+    pos = end + 1;
+  }
+  return out;
+}
+
+std::string AbsolutePath(const std::string& path) {
+  std::string p = path;
+  for (char& c : p)
+    if (c == '\\') c = '/';
+  std::filesystem::path fp(p);
+  if (fp.is_relative()) fp = std::filesystem::path(CurrentDir()) / fp;
+  std::string out = fp.lexically_normal().string();
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
+
+bool IsInside(const std::string& root, const std::string& path) {
+  const std::string r = AbsolutePath(root);
+  const std::string p = AbsolutePath(path);
+  if (p == r) return true;
+  return p.size() > r.size() && p.compare(0, r.size(), r) == 0 && (r == "/" || p[r.size()] == '/');
+}
+
+std::string CurrentDir() {
+  std::vector<char> buf(4096);
+  while (!getcwd(buf.data(), buf.size())) {
+    if (buf.size() > (1u << 20)) return ".";
+    buf.resize(buf.size() * 2);
+  }
+  return buf.data();
+}
+
+bool ChangeDir(const std::string& path) { return chdir(ResolvePath(path).c_str()) == 0; }
+
+bool MakeDir(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(ResolvePath(path), ec);
+  return std::filesystem::is_directory(ResolvePath(path), ec);
+}
+
+std::FILE* OpenFile(const std::string& path, const char* mode) { return std::fopen(ResolvePath(path).c_str(), mode); }
+
+std::string ExecutableDir() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return CurrentDir();
+  return exe.parent_path().string();
+}
+
+}  // namespace plat

@@ -1,0 +1,31 @@
+#pragma once
+// Files and folders with Windows-style names: '\' separators and letter
+// case that need not match the files on disk. A name is resolved one
+// component at a time against what is really there.
+
+#include <cstdio>
+#include <string>
+
+namespace plat {
+
+// '\' becomes '/', and each component that does not exist as written is
+// replaced by the one entry of its folder that matches it without regard to
+// case. Components that match nothing are kept as written.
+std::string ResolvePath(const std::string& path);
+
+// Absolute, lexically normal form of a path (relative to the current folder).
+std::string AbsolutePath(const std::string& path);
+// True when `path` lies inside `root` or is `root`, compared lexically.
+bool IsInside(const std::string& root, const std::string& path);
+
+std::string CurrentDir();
+bool ChangeDir(const std::string& path);
+bool MakeDir(const std::string& path);
+
+// fopen of the resolved name.
+std::FILE* OpenFile(const std::string& path, const char* mode);
+
+// The folder that holds our own executable.
+std::string ExecutableDir();
+
+}  // namespace plat

@@ -1,0 +1,85 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "platform/paths.h"
+#include "platform/settings_store.h"
+
+extern char** environ;
+
+namespace plat {
+namespace {
+
+// Children are not waited for; reap the ones that ended so none lingers.
+void ReapEndedChildren() {
+  while (waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
+}
+
+}  // namespace
+
+bool StartProgram(const std::string& path, const std::vector<std::string>& args, const std::string& workDir) {
+  ReapEndedChildren();
+  if (access(path.c_str(), X_OK) != 0) return false;
+  std::vector<std::string> argvStore;
+  argvStore.push_back(path);
+  argvStore.insert(argvStore.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argvStore) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0;
+}
+
+bool StartProgramBeside(const std::string& name, const std::vector<std::string>& args, const std::string& workDir) {
+  if (name.empty() || name.find('/') != std::string::npos) return false;
+  return StartProgram(ExecutableDir() + "/" + name, args, workDir);
+}
+
+bool OpenWebAddress(const std::string& address) {
+  if (address.rfind("http://", 0) != 0 && address.rfind("https://", 0) != 0) return false;
+  for (unsigned char c : address)
+    if (c < 0x20 || c == 0x7F) return false;
+  for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"}) {
+    const std::string path = std::string(dir) + "xdg-open";
+    if (access(path.c_str(), X_OK) == 0) return StartProgram(path, {address});
+  }
+  return false;
+}
+
+InstanceLock::~InstanceLock() { Release(); }
+
+bool InstanceLock::Acquire(const std::string& name) {
+  if (fd_ >= 0) return true;
+  const std::string folder = SettingsFolder();
+  MakeDir(folder);
+  const std::string path = folder + "/" + name + ".lock";
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return true;  // no place for a lock: do not keep the player out
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return false;
+  }
+  fd_ = fd;
+  return true;
+}
+
+void InstanceLock::Release() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace plat

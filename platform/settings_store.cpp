@@ -1,0 +1,331 @@
+#include "platform/settings_store.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace plat {
+namespace {
+
+constexpr const char* kHeader =
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Pelo Interactive, Inc.\\Orlune Online]";
+
+// One line of the file: a parsed value, or a line kept verbatim.
+struct Line {
+  std::string raw;
+  std::string name;  // empty for a verbatim line
+  SettingValue value;
+};
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+std::string Quote(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+// Reads a quoted text at s[pos]; pos ends after the closing quote.
+std::optional<std::string> Unquote(const std::string& s, size_t& pos) {
+  if (pos >= s.size() || s[pos] != '"') return std::nullopt;
+  std::string out;
+  for (++pos; pos < s.size(); ++pos) {
+    char c = s[pos];
+    if (c == '"') {
+      ++pos;
+      return out;
+    }
+    if (c != '\\') {
+      out += c;
+      continue;
+    }
+    if (++pos >= s.size()) return std::nullopt;
+    if (s[pos] == 'x') {
+      if (pos + 2 >= s.size()) return std::nullopt;
+      const std::string hex = s.substr(pos + 1, 2);
+      if (!std::isxdigit(static_cast<unsigned char>(hex[0])) || !std::isxdigit(static_cast<unsigned char>(hex[1])))
+        return std::nullopt;
+      out += static_cast<char>(std::strtoul(hex.c_str(), nullptr, 16));
+      pos += 2;
+    } else {
+      out += s[pos];
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::vector<std::uint8_t>> ParseHexBytes(const std::string& s) {
+  std::vector<std::uint8_t> out;
+  std::stringstream ss(s);
+  std::string item;
+  while (std::getline(ss, item, ',')) {
+    if (item.size() != 2 || !std::isxdigit(static_cast<unsigned char>(item[0])) ||
+        !std::isxdigit(static_cast<unsigned char>(item[1])))
+      return std::nullopt;
+    out.push_back(static_cast<std::uint8_t>(std::strtoul(item.c_str(), nullptr, 16)));
+  }
+  return out;
+}
+
+std::optional<std::uint64_t> ParseHexNumber(const std::string& s, size_t digits) {
+  if (s.size() != digits) return std::nullopt;
+  for (char c : s)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+  return std::strtoull(s.c_str(), nullptr, 16);
+}
+
+std::optional<Line> ParseValueLine(const std::string& raw) {
+  size_t pos = 0;
+  auto name = Unquote(raw, pos);
+  if (!name || name->empty() || pos >= raw.size() || raw[pos] != '=') return std::nullopt;
+  ++pos;
+  const std::string rest = raw.substr(pos);
+  Line line{raw, *name, {}};
+  if (!rest.empty() && rest[0] == '"') {
+    size_t p = 0;
+    auto text = Unquote(rest, p);
+    if (!text || p != rest.size()) return std::nullopt;
+    line.value = SettingValue::FromString(*text);
+  } else if (rest.rfind("dword:", 0) == 0) {
+    auto v = ParseHexNumber(rest.substr(6), 8);
+    if (!v) return std::nullopt;
+    line.value = SettingValue::FromDword(static_cast<std::uint32_t>(*v));
+  } else if (rest.rfind("qword:", 0) == 0) {
+    auto v = ParseHexNumber(rest.substr(6), 16);
+    if (!v) return std::nullopt;
+    line.value.type = ValueType::Qword;
+    for (int i = 0; i < 8; ++i) line.value.bytes.push_back(static_cast<std::uint8_t>(*v >> (8 * i)));
+  } else if (rest.rfind("hex:", 0) == 0) {
+    auto bytes = ParseHexBytes(rest.substr(4));
+    if (!bytes) return std::nullopt;
+    line.value.type = ValueType::Binary;
+    line.value.bytes = *bytes;
+  } else {
+    return std::nullopt;
+  }
+  return line;
+}
+
+std::string FormatValueLine(const std::string& name, const SettingValue& v) {
+  std::string out = Quote(name) + "=";
+  char buf[32];
+  switch (v.type) {
+    case ValueType::Dword:
+      if (v.bytes.size() == 4) {
+        std::uint32_t d = v.bytes[0] | (v.bytes[1] << 8) | (v.bytes[2] << 16) | (std::uint32_t(v.bytes[3]) << 24);
+        std::snprintf(buf, sizeof buf, "dword:%08x", d);
+        return out + buf;
+      }
+      break;
+    case ValueType::Qword:
+      if (v.bytes.size() == 8) {
+        std::uint64_t q = 0;
+        for (int i = 7; i >= 0; --i) q = (q << 8) | v.bytes[i];
+        std::snprintf(buf, sizeof buf, "qword:%016llx", static_cast<unsigned long long>(q));
+        return out + buf;
+      }
+      break;
+    case ValueType::String:
+      return out + Quote(std::string(v.bytes.begin(), v.bytes.end()));
+    case ValueType::Binary:
+      break;
+  }
+  out += "hex:";
+  for (size_t i = 0; i < v.bytes.size(); ++i) {
+    std::snprintf(buf, sizeof buf, "%s%02x", i ? "," : "", v.bytes[i]);
+    out += buf;
+  }
+  return out;
+}
+
+std::vector<Line> ReadLines(const std::string& path) {
+  std::vector<Line> lines;
+  std::ifstream in(path, std::ios::binary);
+  std::string raw;
+  while (std::getline(in, raw)) {
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    if (auto line = ParseValueLine(raw))
+      lines.push_back(*line);
+    else if (raw != kHeader)
+      lines.push_back(Line{raw, "", {}});
+  }
+  return lines;
+}
+
+// Holds the advisory lock beside the settings file for one read-modify-write.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path) : fd_(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    if (fd_ >= 0) flock(fd_, LOCK_EX);
+  }
+  ~FileLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+bool WriteAtomically(const std::string& path, const std::string& text) {
+  const std::string tmp = path + ".tmp";
+  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) {
+      close(fd);
+      unlink(tmp.c_str());
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  const bool synced = fsync(fd) == 0;
+  close(fd);
+  if (!synced || rename(tmp.c_str(), path.c_str()) != 0) {
+    unlink(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::string Render(const std::vector<Line>& lines) {
+  std::string text = std::string(kHeader) + "\n";
+  for (const Line& l : lines) text += (l.name.empty() ? l.raw : FormatValueLine(l.name, l.value)) + "\n";
+  return text;
+}
+
+}  // namespace
+
+SettingValue SettingValue::FromDword(std::uint32_t v) {
+  return SettingValue{ValueType::Dword,
+                      {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)}};
+}
+
+SettingValue SettingValue::FromString(const std::string& s) {
+  return SettingValue{ValueType::String, std::vector<std::uint8_t>(s.begin(), s.end())};
+}
+
+std::string DefaultSettingsPath() {
+  if (const char* env = std::getenv("ORLUNE_SETTINGS"); env && *env) return env;
+  std::string base;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+    base = xdg;
+  else if (const char* home = std::getenv("HOME"); home && *home)
+    base = std::string(home) + "/.config";
+  else
+    base = "/tmp";
+  return base + "/orlune/settings.reg";
+}
+
+std::string SettingsFolder() {
+  return std::filesystem::path(DefaultSettingsPath()).parent_path().string();
+}
+
+SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {}
+
+bool SettingsStore::KeyExists() const {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path_, ec);
+}
+
+bool SettingsStore::CreateKey() {
+  if (KeyExists()) return true;
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
+  FileLock lock(path_);
+  if (KeyExists()) return true;
+  return WriteAtomically(path_, Render({}));
+}
+
+std::optional<SettingValue> SettingsStore::Query(const std::string& name) const {
+  if (!KeyExists()) return std::nullopt;
+  std::optional<SettingValue> found;
+  for (const Line& l : ReadLines(path_))
+    if (!l.name.empty() && EqualNoCase(l.name, name)) found = l.value;  // the last one wins
+  return found;
+}
+
+std::optional<std::uint32_t> SettingsStore::QueryDword(const std::string& name) const {
+  auto v = Query(name);
+  if (!v || v->bytes.size() != 4) return std::nullopt;
+  const auto& b = v->bytes;
+  return b[0] | (b[1] << 8) | (b[2] << 16) | (std::uint32_t(b[3]) << 24);
+}
+
+std::optional<std::string> SettingsStore::QueryString(const std::string& name) const {
+  auto v = Query(name);
+  if (!v || v->type != ValueType::String) return std::nullopt;
+  return std::string(v->bytes.begin(), v->bytes.end());
+}
+
+bool SettingsStore::Set(const std::string& name, const SettingValue& value) { return SetMany({{name, value}}); }
+
+bool SettingsStore::SetDword(const std::string& name, std::uint32_t value) {
+  return Set(name, SettingValue::FromDword(value));
+}
+
+bool SettingsStore::SetString(const std::string& name, const std::string& value) {
+  return Set(name, SettingValue::FromString(value));
+}
+
+bool SettingsStore::SetMany(const std::vector<std::pair<std::string, SettingValue>>& values) {
+  if (!KeyExists()) return false;
+  FileLock lock(path_);
+  if (!KeyExists()) return false;
+  std::vector<Line> lines = ReadLines(path_);
+  for (const auto& [name, value] : values) {
+    bool replaced = false;
+    for (Line& l : lines)
+      if (!l.name.empty() && EqualNoCase(l.name, name)) {
+        l.value = value;
+        replaced = true;
+      }
+    if (!replaced) lines.push_back(Line{"", name, value});
+  }
+  return WriteAtomically(path_, Render(lines));
+}
+
+bool SettingsStore::Delete(const std::string& name) {
+  if (!KeyExists()) return false;
+  FileLock lock(path_);
+  std::vector<Line> lines = ReadLines(path_);
+  std::erase_if(lines, [&](const Line& l) { return !l.name.empty() && EqualNoCase(l.name, name); });
+  return WriteAtomically(path_, Render(lines));
+}
+
+std::string SettingString(const std::string& name, const std::string& fallback) {
+  return SettingsStore().QueryString(name).value_or(fallback);
+}
+
+std::uint32_t SettingDword(const std::string& name, std::uint32_t fallback) {
+  return SettingsStore().QueryDword(name).value_or(fallback);
+}
+
+}  // namespace plat

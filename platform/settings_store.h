@@ -1,0 +1,64 @@
+#pragma once
+// The settings key shared by the client and the updater: one file of typed
+// values in the text form of a registry export. A missing file means "key
+// absent" (defaults in use, nothing written). Value names match without
+// regard to letter case. Writes go to a temporary file that is synced and
+// renamed over the old one, under an advisory lock, so a crash mid-write
+// never leaves a torn file. Lines the reader does not understand are kept
+// as they are when the file is rewritten.
+//
+// The path is $ORLUNE_SETTINGS when set, else
+// $XDG_CONFIG_HOME/orlune/settings.reg (XDG_CONFIG_HOME defaults to ~/.config).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace plat {
+
+enum class ValueType { Dword, Qword, String, Binary };
+
+struct SettingValue {
+  ValueType type = ValueType::Dword;
+  std::vector<std::uint8_t> bytes;  // a string holds its bytes without a terminator
+
+  static SettingValue FromDword(std::uint32_t v);
+  static SettingValue FromString(const std::string& s);
+};
+
+std::string DefaultSettingsPath();
+// The folder of the settings file; the single-instance locks live there too.
+std::string SettingsFolder();
+
+class SettingsStore {
+ public:
+  explicit SettingsStore(std::string path = DefaultSettingsPath());
+
+  const std::string& Path() const { return path_; }
+  bool KeyExists() const;
+  // Creates an empty key (the file and its folder) when it does not exist.
+  bool CreateKey();
+
+  std::optional<SettingValue> Query(const std::string& name) const;
+  // Only a value of exactly four bytes reads as a DWORD, whatever its type.
+  std::optional<std::uint32_t> QueryDword(const std::string& name) const;
+  std::optional<std::string> QueryString(const std::string& name) const;
+
+  // Writes fail when the key does not exist.
+  bool Set(const std::string& name, const SettingValue& value);
+  bool SetDword(const std::string& name, std::uint32_t value);
+  bool SetString(const std::string& name, const std::string& value);
+  bool SetMany(const std::vector<std::pair<std::string, SettingValue>>& values);
+  bool Delete(const std::string& name);
+
+ private:
+  std::string path_;
+};
+
+// A built-in key or address: the value stored under `name`, else the default.
+std::string SettingString(const std::string& name, const std::string& fallback);
+std::uint32_t SettingDword(const std::string& name, std::uint32_t fallback);
+
+}  // namespace plat

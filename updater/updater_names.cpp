@@ -1,0 +1,1 @@
+#include "updater/updater_names.h"
