@@ -31,9 +31,10 @@ struct QueueState {
   HWND focus = nullptr;
 };
 
+// Immortal, so windows released during exit still find it.
 QueueState& State() {
-  static QueueState state;
-  return state;
+  static QueueState* state = new QueueState;
+  return *state;
 }
 
 // Signed difference so that the 32-bit clock's wrap keeps the order.

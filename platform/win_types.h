@@ -170,3 +170,20 @@ constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
+
+// Low-level keyboard hook.
+constexpr int HC_ACTION = 0;
+constexpr DWORD LLKHF_EXTENDED = 0x01;
+constexpr DWORD LLKHF_ALTDOWN = 0x20;
+constexpr DWORD LLKHF_UP = 0x80;
+
+struct KBDLLHOOKSTRUCT {
+  DWORD vkCode = 0;
+  DWORD scanCode = 0;
+  DWORD flags = 0;
+  DWORD time = 0;
+  std::uintptr_t dwExtraInfo = 0;
+};
+
+using HHOOK = void*;
+using HOOKPROC = LRESULT (*)(int code, WPARAM wParam, LPARAM lParam);

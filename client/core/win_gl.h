@@ -3,6 +3,8 @@
 // function, window procedure and the shutdown sequence.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/win_types.h"
@@ -32,8 +34,9 @@ class gWinGL {
   int InitSubsystems();
   void ShutdownSubsystems();
   void Frame();
-  // One pass of the message loop: one message or one frame.
-  void LoopPass();
+  // One pass of the message loop: true when it handled a message, false
+  // when the queue was empty and it ran a frame.
+  bool LoopPass();
   static LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   void KillGLWindow();
 
@@ -50,10 +53,16 @@ class gWinGL {
   int GetHeight() const { return m_height; }
   const std::uint32_t* KeyStates() const { return m_keyState; }
   WPARAM LastMessageParam() const { return m_lastWParam; }
+  int IsFullScreen() const { return m_fullScreen; }
+
+  // Tests replace the login and game cores' first look at each message.
+  void SetPreTranslateHook(std::function<int(const MSG&)> hook) { m_preTranslateHook = std::move(hook); }
 
  private:
   LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  int PreTranslate(const MSG& msg);
   void ReleaseWindow();
+  void ChooseDisplayMode(int width, int height, int bits);
 
   std::uint32_t m_keyState[256] = {};
   int m_width = 0;
@@ -65,4 +74,9 @@ class gWinGL {
   HINSTANCE m_instance = nullptr;
   int m_fullScreen = 0;
   WPARAM m_lastWParam = 0;
+  bool m_shutdownPending = true;  // cleared by the first KillGLWindow
+  std::function<int(const MSG&)> m_preTranslateHook;
 };
+
+// The display size of a "Graphic" setting; values outside 0 to 3 count as 1.
+void DisplaySizeForGraphic(std::uint32_t graphic, int* width, int* height);

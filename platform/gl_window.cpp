@@ -1,0 +1,186 @@
+#include "platform/gl_window.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+
+#include <map>
+
+#include "platform/codepage.h"
+#include "platform/input_translation.h"
+#include "platform/message_queue.h"
+
+namespace plat {
+namespace {
+
+std::map<std::string, WNDPROC>& Classes() {
+  static std::map<std::string, WNDPROC> classes;
+  return classes;
+}
+
+std::map<HWND, GLWindow*>& Windows() {
+  static std::map<HWND, GLWindow*> windows;
+  return windows;
+}
+
+SDL_Window* Sdl(void* w) { return static_cast<SDL_Window*>(w); }
+
+bool VideoReady() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+int ModeBits(const SDL_DisplayMode& m) {
+  const int bits = SDL_BITSPERPIXEL(m.format);
+  return bits == 24 ? 32 : bits;
+}
+
+}  // namespace
+
+bool RegisterWindowClass(const std::string& name, WNDPROC proc) {
+  if (name.empty() || !proc || Classes().count(name)) return false;
+  Classes()[name] = proc;
+  return true;
+}
+
+bool UnregisterWindowClass(const std::string& name) { return Classes().erase(name) > 0; }
+
+GLWindow::~GLWindow() {
+  DeleteContext();
+  DestroyWindow();
+}
+
+bool GLWindow::ChangeDisplayMode(int width, int height, int colorBits) {
+  if (!VideoReady()) return false;
+  const int wantBits = colorBits == 24 ? 32 : colorBits;
+  const int count = SDL_GetNumDisplayModes(0);
+  bool anyRealMode = false;
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode m;
+    if (SDL_GetDisplayMode(0, i, &m) != 0 || m.w == 0) continue;
+    anyRealMode = true;
+    if (m.w == width && m.h == height && ModeBits(m) == wantBits) {
+      modeChosen_ = true;
+      modeWidth_ = width;
+      modeHeight_ = height;
+      modeBits_ = wantBits;
+      return true;
+    }
+  }
+  if (anyRealMode) return false;
+  modeChosen_ = true;
+  modeWidth_ = width;
+  modeHeight_ = height;
+  modeBits_ = wantBits;
+  return true;
+}
+
+void GLWindow::RestoreDisplayMode() {
+  // Leaving full screen gives the display its desktop mode back.
+  if (window_) SDL_SetWindowFullscreen(Sdl(window_), 0);
+  modeChosen_ = false;
+}
+
+HWND GLWindow::Create(const std::string& className, const std::string& title, int width, int height,
+                      bool fullScreen, const PixelFormatRequest& format) {
+  auto it = Classes().find(className);
+  if (it == Classes().end() || !VideoReady() || window_) return nullptr;
+
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, format.doubleBuffer ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, format.depthBits);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_BUFFER_SIZE, format.colorBits == 16 ? 16 : 24);
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+  if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS;
+  window_ = SDL_CreateWindow(Cp949ToUtf8(title).c_str(), 0, 0, width, height, flags);
+  if (!window_) return nullptr;
+  if (fullScreen && modeChosen_) {
+    SDL_DisplayMode mode{modeBits_ == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888, modeWidth_, modeHeight_, 0,
+                         nullptr};
+    SDL_SetWindowDisplayMode(Sdl(window_), &mode);
+  }
+  hwnd_ = CreateWindowHandle(it->second);
+  Windows()[hwnd_] = this;
+  StartInputTranslation(hwnd_);
+  SendMessage(hwnd_, WM_CREATE, 0, 0);
+  return hwnd_;
+}
+
+bool GLWindow::ChoosePixelFormat() const { return window_ != nullptr; }
+
+bool GLWindow::SetPixelFormat() const { return window_ != nullptr; }
+
+bool GLWindow::CreateContext() {
+  if (!window_ || context_) return false;
+  context_ = SDL_GL_CreateContext(Sdl(window_));
+  return context_ != nullptr;
+}
+
+bool GLWindow::MakeCurrent() { return window_ && context_ && SDL_GL_MakeCurrent(Sdl(window_), context_) == 0; }
+
+bool GLWindow::MakeNoneCurrent() { return SDL_GL_MakeCurrent(Sdl(window_), nullptr) == 0; }
+
+bool GLWindow::DeleteContext() {
+  if (!context_) return false;
+  SDL_GL_DeleteContext(context_);
+  context_ = nullptr;
+  return true;
+}
+
+bool GLWindow::DestroyWindow() {
+  if (!window_) return false;
+  StopInputTranslation();
+  Windows().erase(hwnd_);
+  DestroyWindowHandle(hwnd_);
+  SDL_DestroyWindow(Sdl(window_));
+  window_ = nullptr;
+  hwnd_ = nullptr;
+  return true;
+}
+
+void GLWindow::Show() {
+  if (window_) SDL_ShowWindow(Sdl(window_));
+}
+
+void GLWindow::SetForeground() {
+  if (window_) SDL_RaiseWindow(Sdl(window_));
+}
+
+void GLWindow::SetTitle(const std::string& title) {
+  if (window_) SDL_SetWindowTitle(Sdl(window_), Cp949ToUtf8(title).c_str());
+}
+
+void GLWindow::SwapBuffers() {
+  glFlush();
+  if (window_) SDL_GL_SwapWindow(Sdl(window_));
+}
+
+void GLWindow::GrabKeyboard(bool grab) {
+  if (!window_) return;
+  SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
+  SDL_SetWindowKeyboardGrab(Sdl(window_), grab ? SDL_TRUE : SDL_FALSE);
+}
+
+void GLWindow::DrawableSize(int* width, int* height) const {
+  *width = *height = 0;
+  if (window_) SDL_GL_GetDrawableSize(Sdl(window_), width, height);
+}
+
+GLWindow* GLWindow::FromHandle(HWND hwnd) {
+  auto it = Windows().find(hwnd);
+  return it == Windows().end() ? nullptr : it->second;
+}
+
+bool SetForegroundWindow(HWND hwnd) {
+  GLWindow* w = GLWindow::FromHandle(hwnd);
+  if (w) w->SetForeground();
+  return w != nullptr;
+}
+
+void ShowSystemCursor(bool show) {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+}  // namespace plat

@@ -1,0 +1,300 @@
+#include "platform/input_translation.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <utility>
+
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "platform/keyboard_input.h"
+#include "platform/message_queue.h"
+
+namespace plat {
+namespace {
+
+struct ScanVk {
+  SDL_Scancode scan;
+  int vk;
+};
+
+const ScanVk kKeyTable[] = {
+    {SDL_SCANCODE_BACKSPACE, VK_BACK},   {SDL_SCANCODE_TAB, VK_TAB},
+    {SDL_SCANCODE_RETURN, VK_RETURN},    {SDL_SCANCODE_KP_ENTER, VK_RETURN},
+    {SDL_SCANCODE_LSHIFT, VK_SHIFT},     {SDL_SCANCODE_RSHIFT, VK_SHIFT},
+    {SDL_SCANCODE_LCTRL, VK_CONTROL},    {SDL_SCANCODE_RCTRL, VK_CONTROL},
+    {SDL_SCANCODE_LALT, VK_MENU},        {SDL_SCANCODE_RALT, VK_MENU},
+    {SDL_SCANCODE_PAUSE, VK_PAUSE},      {SDL_SCANCODE_CAPSLOCK, VK_CAPITAL},
+    {SDL_SCANCODE_LANG1, VK_HANGUL},     {SDL_SCANCODE_LANG2, VK_HANJA},
+    {SDL_SCANCODE_ESCAPE, VK_ESCAPE},    {SDL_SCANCODE_SPACE, VK_SPACE},
+    {SDL_SCANCODE_PAGEUP, VK_PRIOR},     {SDL_SCANCODE_PAGEDOWN, VK_NEXT},
+    {SDL_SCANCODE_END, VK_END},          {SDL_SCANCODE_HOME, VK_HOME},
+    {SDL_SCANCODE_LEFT, VK_LEFT},        {SDL_SCANCODE_UP, VK_UP},
+    {SDL_SCANCODE_RIGHT, VK_RIGHT},      {SDL_SCANCODE_DOWN, VK_DOWN},
+    {SDL_SCANCODE_PRINTSCREEN, VK_SNAPSHOT}, {SDL_SCANCODE_INSERT, VK_INSERT},
+    {SDL_SCANCODE_DELETE, VK_DELETE},    {SDL_SCANCODE_LGUI, VK_LWIN},
+    {SDL_SCANCODE_RGUI, VK_RWIN},        {SDL_SCANCODE_APPLICATION, VK_APPS},
+    {SDL_SCANCODE_KP_MULTIPLY, VK_MULTIPLY}, {SDL_SCANCODE_KP_PLUS, VK_ADD},
+    {SDL_SCANCODE_KP_MINUS, VK_SUBTRACT}, {SDL_SCANCODE_KP_PERIOD, VK_DECIMAL},
+    {SDL_SCANCODE_KP_DIVIDE, VK_DIVIDE}, {SDL_SCANCODE_NUMLOCKCLEAR, VK_NUMLOCK},
+    {SDL_SCANCODE_SCROLLLOCK, VK_SCROLL}, {SDL_SCANCODE_SEMICOLON, VK_OEM_1},
+    {SDL_SCANCODE_EQUALS, VK_OEM_PLUS},  {SDL_SCANCODE_COMMA, VK_OEM_COMMA},
+    {SDL_SCANCODE_MINUS, VK_OEM_MINUS},  {SDL_SCANCODE_PERIOD, VK_OEM_PERIOD},
+    {SDL_SCANCODE_SLASH, VK_OEM_2},      {SDL_SCANCODE_GRAVE, VK_OEM_3},
+    {SDL_SCANCODE_LEFTBRACKET, VK_OEM_4}, {SDL_SCANCODE_BACKSLASH, VK_OEM_5},
+    {SDL_SCANCODE_RIGHTBRACKET, VK_OEM_6}, {SDL_SCANCODE_APOSTROPHE, VK_OEM_7},
+};
+
+// Left and right modifiers keep their own state beside the generic one.
+int SidedModifier(SDL_Scancode scan) {
+  switch (scan) {
+    case SDL_SCANCODE_LSHIFT: return VK_LSHIFT;
+    case SDL_SCANCODE_RSHIFT: return VK_RSHIFT;
+    case SDL_SCANCODE_LCTRL: return VK_LCONTROL;
+    case SDL_SCANCODE_RCTRL: return VK_RCONTROL;
+    case SDL_SCANCODE_LALT: return VK_LMENU;
+    case SDL_SCANCODE_RALT: return VK_RMENU;
+    default: return 0;
+  }
+}
+
+int VirtualKeyFromScancode(SDL_Scancode scan) {
+  if (scan >= SDL_SCANCODE_A && scan <= SDL_SCANCODE_Z) return 'A' + (scan - SDL_SCANCODE_A);
+  if (scan >= SDL_SCANCODE_1 && scan <= SDL_SCANCODE_9) return '1' + (scan - SDL_SCANCODE_1);
+  if (scan == SDL_SCANCODE_0) return '0';
+  if (scan >= SDL_SCANCODE_F1 && scan <= SDL_SCANCODE_F12) return VK_F1 + (scan - SDL_SCANCODE_F1);
+  if (scan >= SDL_SCANCODE_KP_1 && scan <= SDL_SCANCODE_KP_9) return VK_NUMPAD0 + 1 + (scan - SDL_SCANCODE_KP_1);
+  if (scan == SDL_SCANCODE_KP_0) return VK_NUMPAD0;
+  for (const ScanVk& k : kKeyTable)
+    if (k.scan == scan) return k.vk;
+  return 0;
+}
+
+SDL_Scancode ScancodeFromVirtualKey(int vk) {
+  for (int s = SDL_SCANCODE_UNKNOWN; s < SDL_NUM_SCANCODES; ++s)
+    if (VirtualKeyFromScancode(static_cast<SDL_Scancode>(s)) == vk) return static_cast<SDL_Scancode>(s);
+  switch (vk) {
+    case VK_LSHIFT: return SDL_SCANCODE_LSHIFT;
+    case VK_RSHIFT: return SDL_SCANCODE_RSHIFT;
+    case VK_LCONTROL: return SDL_SCANCODE_LCTRL;
+    case VK_RCONTROL: return SDL_SCANCODE_RCTRL;
+    case VK_LMENU: return SDL_SCANCODE_LALT;
+    case VK_RMENU: return SDL_SCANCODE_RALT;
+    default: return SDL_SCANCODE_UNKNOWN;
+  }
+}
+
+struct Translation {
+  HWND main = nullptr;
+  int pump = 0;
+  int pointerX = 0, pointerY = 0;
+};
+
+Translation g_tr;
+
+HWND KeyTarget() {
+  HWND focus = GetFocus();
+  return focus ? focus : g_tr.main;
+}
+
+WPARAM MouseKeyFlags() {
+  WPARAM flags = 0;
+  if (GetAsyncKeyState(VK_LBUTTON)) flags |= MK_LBUTTON;
+  if (GetAsyncKeyState(VK_RBUTTON)) flags |= MK_RBUTTON;
+  if (GetAsyncKeyState(VK_MBUTTON)) flags |= MK_MBUTTON;
+  if (GetAsyncKeyState(VK_SHIFT)) flags |= MK_SHIFT;
+  if (GetAsyncKeyState(VK_CONTROL)) flags |= MK_CONTROL;
+  return flags;
+}
+
+void TranslateKey(const SDL_KeyboardEvent& e) {
+  const bool down = e.type == SDL_KEYDOWN;
+  const SDL_Scancode scan = e.keysym.scancode;
+  const int vk = VirtualKeyFromScancode(scan);
+  if (!vk) return;
+  // Alt held, or Alt or F10 itself, makes a system key message.
+  const bool altHeld = GetAsyncKeyState(VK_MENU) && vk != VK_MENU;
+  const bool system = altHeld || vk == VK_F10 || vk == VK_MENU;
+  const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+
+  KBDLLHOOKSTRUCT hook;
+  hook.vkCode = static_cast<DWORD>(SidedModifier(scan) ? SidedModifier(scan) : vk);
+  hook.flags = (altHeld ? LLKHF_ALTDOWN : 0) | (down ? 0 : LLKHF_UP);
+  hook.time = TimeGetTime();
+  if (OfferToKeyboardHook(message, hook)) return;
+
+  const bool wasDown = GetAsyncKeyState(vk) != 0;
+  SetKeyDown(vk, down);
+  if (int sided = SidedModifier(scan)) SetKeyDown(sided, down);
+
+  std::uint32_t lParam = 1;
+  if (altHeld) lParam |= static_cast<std::uint32_t>(KF_ALTDOWN_LPARAM);
+  if (wasDown) lParam |= 1u << 30;
+  if (!down) lParam |= KF_UP_LPARAM;
+  PostMessage(KeyTarget(), message, static_cast<WPARAM>(vk), static_cast<LPARAM>(lParam));
+}
+
+void TranslateText(const char* utf8) {
+  for (unsigned char byte : Utf8ToCp949(utf8)) PostMessage(KeyTarget(), WM_CHAR, byte, 1);
+}
+
+void TranslateButton(const SDL_MouseButtonEvent& e) {
+  const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+  int vk = 0;
+  UINT downMsg = 0, upMsg = 0, dblMsg = 0;
+  switch (e.button) {
+    case SDL_BUTTON_LEFT: vk = VK_LBUTTON; downMsg = WM_LBUTTONDOWN; upMsg = WM_LBUTTONUP; dblMsg = WM_LBUTTONDBLCLK; break;
+    case SDL_BUTTON_RIGHT: vk = VK_RBUTTON; downMsg = WM_RBUTTONDOWN; upMsg = WM_RBUTTONUP; dblMsg = WM_RBUTTONDBLCLK; break;
+    case SDL_BUTTON_MIDDLE: vk = VK_MBUTTON; downMsg = WM_MBUTTONDOWN; upMsg = WM_MBUTTONUP; dblMsg = WM_MBUTTONDBLCLK; break;
+    default: return;
+  }
+  SetKeyDown(vk, down);
+  g_tr.pointerX = e.x;
+  g_tr.pointerY = e.y;
+  const UINT message = down ? (e.clicks >= 2 ? dblMsg : downMsg) : upMsg;
+  PostMessage(g_tr.main, message, MouseKeyFlags(),
+              MAKELPARAM(static_cast<WORD>(e.x), static_cast<WORD>(e.y)));
+}
+
+void TranslateMotion(const SDL_MouseMotionEvent& e) {
+  g_tr.pointerX = e.x;
+  g_tr.pointerY = e.y;
+  PostMessage(g_tr.main, WM_MOUSEMOVE, MouseKeyFlags(), MAKELPARAM(static_cast<WORD>(e.x), static_cast<WORD>(e.y)));
+}
+
+void TranslateWheel(const SDL_MouseWheelEvent& e) {
+  int notches = e.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.y : e.y;
+  if (notches == 0) return;
+  const WPARAM wParam = MouseKeyFlags() | (static_cast<WPARAM>(static_cast<WORD>(notches * WHEEL_DELTA)) << 16);
+  PostMessage(g_tr.main, WM_MOUSEWHEEL, wParam,
+              MAKELPARAM(static_cast<WORD>(g_tr.pointerX), static_cast<WORD>(g_tr.pointerY)));
+}
+
+void TranslateWindowEvent(const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      PostMessage(g_tr.main, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(e.data1), static_cast<WORD>(e.data2)));
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      PostMessage(g_tr.main, WM_SIZE, SIZE_MINIMIZED, 0);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      ClearKeyStates();  // releases are not seen while away
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      PostMessage(g_tr.main, WM_CLOSE, 0, 0);
+      break;
+    default:
+      break;
+  }
+}
+
+void Translate(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: TranslateKey(e.key); break;
+    case SDL_TEXTINPUT: TranslateText(e.text.text); break;
+    case SDL_MOUSEMOTION: TranslateMotion(e.motion); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: TranslateButton(e.button); break;
+    case SDL_MOUSEWHEEL: TranslateWheel(e.wheel); break;
+    case SDL_WINDOWEVENT: TranslateWindowEvent(e.window); break;
+    case SDL_QUIT: PostMessage(g_tr.main, WM_CLOSE, 0, 0); break;  // a signal or the session ending
+    default: break;
+  }
+}
+
+void PumpEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Translate(e);
+}
+
+void Push(SDL_Event& e) {
+  if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+void StartInputTranslation(HWND mainWindow) {
+  StopInputTranslation();
+  g_tr.main = mainWindow;
+  g_tr.pump = AddMessagePump(PumpEvents);
+  SDL_StartTextInput();
+}
+
+void StopInputTranslation() {
+  if (g_tr.pump) RemoveMessagePump(g_tr.pump);
+  g_tr = Translation{};
+}
+
+int VirtualKeyFromKeyName(const std::string& name) {
+  return VirtualKeyFromScancode(SDL_GetScancodeFromName(name.c_str()));
+}
+
+void SimulateKey(int vk, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = ScancodeFromVirtualKey(vk);
+  e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+  Push(e);
+}
+
+void SimulateText(const std::string& utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::strncpy(e.text.text, utf8.c_str(), sizeof e.text.text - 1);
+  Push(e);
+}
+
+void SimulateMouseMove(int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  Push(e);
+}
+
+void SimulateMouseButton(int button, bool down, int x, int y, int clicks) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.button = static_cast<Uint8>(button);
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = static_cast<Uint8>(clicks);
+  e.button.x = x;
+  e.button.y = y;
+  Push(e);
+}
+
+void SimulateWheel(int notches) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.y = notches;
+  e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  Push(e);
+}
+
+void SimulateResize(int width, int height) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  e.window.data1 = width;
+  e.window.data2 = height;
+  Push(e);
+}
+
+void SimulateMinimize() {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+  Push(e);
+}
+
+void SimulateClose() {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
+  Push(e);
+}
+
+}  // namespace plat

@@ -1,0 +1,34 @@
+#pragma once
+// Turns the window system's input events into window messages: key
+// presses and releases with virtual-key codes (Alt combinations and F10 as
+// WM_SYSKEY*), typed text as WM_CHAR bytes of code page 949, mouse messages
+// with their lParam packing, wheel deltas of 120 a notch, double-clicks,
+// WM_SIZE and WM_CLOSE. Key messages go to the focus window when one is
+// set, everything else to the main window. The live key state is kept and
+// the keyboard hook is offered every key event first.
+
+#include <string>
+
+#include "platform/win_types.h"
+
+namespace plat {
+
+void StartInputTranslation(HWND mainWindow);
+void StopInputTranslation();
+
+// The virtual-key code of a key by its name ("F11", "A", "Left Alt"), 0 when unknown.
+int VirtualKeyFromKeyName(const std::string& name);
+
+// Test hooks: real events placed in the window system's queue, translated
+// by the next PeekMessage like any other.
+void SimulateKey(int vk, bool down);
+void SimulateText(const std::string& utf8);
+void SimulateMouseMove(int x, int y);
+// button 1 left, 2 middle, 3 right; clicks 2 makes a double-click.
+void SimulateMouseButton(int button, bool down, int x, int y, int clicks = 1);
+void SimulateWheel(int notches);
+void SimulateResize(int width, int height);
+void SimulateMinimize();
+void SimulateClose();
+
+}  // namespace plat

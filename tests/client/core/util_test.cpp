@@ -1,0 +1,104 @@
+#include "client/core/util.h"
+
+#include <gtest/gtest.h>
+
+#include "client/ui/ui_win_ctrl.h"
+#include "platform/paths.h"
+#include "tests/support/temp_dir.h"
+
+using testing_support::TempDir;
+
+class FolderStack : public ::testing::Test {
+ protected:
+  void SetUp() override { testing_support::UseDataRootIn(dir_); }
+  TempDir dir_;
+};
+
+TEST_F(FolderStack, PushesAndPopsInReverseOrder) {
+  dir_.Write("Data/ui/mouse/a.txt", "");
+  dir_.Write("Data/Sound/b.txt", "");
+  const std::string start = plat::CurrentDir();
+  EXPECT_TRUE(gUtil::PushFolder("ui/mouse"));
+  EXPECT_EQ(plat::CurrentDir(), dir_ / "Data/ui/mouse");
+  EXPECT_TRUE(gUtil::PushFolder("sound"));  // letter case need not match
+  EXPECT_EQ(plat::CurrentDir(), dir_ / "Data/Sound");
+  EXPECT_TRUE(gUtil::PopFolder());
+  EXPECT_EQ(plat::CurrentDir(), dir_ / "Data/ui/mouse");
+  EXPECT_TRUE(gUtil::PopFolder());
+  EXPECT_EQ(plat::CurrentDir(), start);
+}
+
+TEST_F(FolderStack, FailedPushStaysOnTheStack) {
+  const std::string start = plat::CurrentDir();
+  EXPECT_FALSE(gUtil::PushFolder("missing"));
+  EXPECT_EQ(plat::CurrentDir(), start);
+  EXPECT_EQ(gUtil::FolderDepth(), 1u);
+  EXPECT_TRUE(gUtil::PopFolder());
+}
+
+TEST_F(FolderStack, EmptyPopIsFatal) {
+  EXPECT_EXIT(gUtil::PopFolder(), ::testing::ExitedWithCode(3), "E1002");
+}
+
+TEST_F(FolderStack, ReadFileAddsThirtyTwoZerosAndStaysInsideTheDataRoot) {
+  dir_.Write("Data/empty.txt", "");
+  dir_.Write("Data/five.txt", "12345");
+  dir_.Write("outside.txt", "secret");
+  unsigned char* buf = nullptr;
+  std::size_t len = 99;
+  ASSERT_TRUE(gUtil::ReadFile(dir_ / "Data/empty.txt", &buf, &len));
+  EXPECT_EQ(len, 0u);
+  for (int i = 0; i < 32; ++i) EXPECT_EQ(buf[i], 0);
+  delete[] buf;
+  ASSERT_TRUE(gUtil::ReadFile(dir_ / "Data/five.txt", &buf, &len));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf)), "12345");
+  delete[] buf;
+  EXPECT_FALSE(gUtil::ReadFile(dir_ / "Data/../outside.txt", &buf, &len));
+  EXPECT_EQ(buf, nullptr);
+  EXPECT_FALSE(gUtil::ReadFile(dir_ / "Data/missing.txt", &buf, &len));
+  EXPECT_TRUE(gUtil::FileExists("", "Data/five.txt"));
+}
+
+TEST(Util, CscToTxt) {
+  EXPECT_EQ(gUtil::CscToTxt("local.csc"), "local.txt");
+  EXPECT_EQ(gUtil::CscToTxt("help.txt"), "help.txt");
+  EXPECT_EQ(gUtil::CscToTxt(".csc"), ".csc");
+  EXPECT_EQ(gUtil::CscToTxt("a.csc.csc"), "a.txt.csc");
+}
+
+TEST(Util, PointTests) {
+  EXPECT_TRUE(gUtil::PtInScreen({800, 600}));
+  EXPECT_TRUE(gUtil::PtInScreen({0, 0}));
+  EXPECT_FALSE(gUtil::PtInScreen({-0.5f, 10}));
+  EXPECT_TRUE(gUtil::PtInRect(5, 5, {0, 0, 10, 10}));
+  EXPECT_FALSE(gUtil::PtInRect(10, 5, {0, 0, 10, 10}));
+  const float onEdge[3] = {100.9f, 0, 200.0f};
+  EXPECT_TRUE(gUtil::PtInRectXZ(onEdge, {0, 0, 100, 200}));
+  const float outside[3] = {-0.5f, 0, 201.0f};
+  EXPECT_FALSE(gUtil::PtInRectXZ(outside, {0, 0, 100, 200}));
+}
+
+TEST(Util, WavesAndRounding) {
+  struct {
+    float x, step, saw;
+  } cases[] = {{4.7f, 0, -0.3f}, {-1.0f, -2, -2.0f}, {0, -1, -1}, {2.0f, 1, -1}};
+  for (auto c : cases) {
+    EXPECT_FLOAT_EQ(gMath::StepWave(c.x), c.step) << c.x;
+    EXPECT_NEAR(gMath::SawWave(c.x), c.saw, 1e-5) << c.x;
+  }
+  EXPECT_NEAR(gMath::StepSawWave(4.7f), 0, 1e-6);
+  EXPECT_EQ(gMath::Round(2.5f), 3);
+  EXPECT_EQ(gMath::Round(-2.5f), -3);
+  EXPECT_EQ(gMath::Round(2.49f), 2);
+  EXPECT_EQ(gMath::Round(0), 0);
+}
+
+TEST(Util, SystemMessageSkipsARepeatedLine) {
+  gUtil::SystemMessage(1, "%d초 후에 게임을 종료", 5);
+  gUtil::SystemMessage(1, "%d초 후에 게임을 종료", 5);
+  gUtil::SystemMessage(2, "other");
+  const auto& lines = gUIWinCtrl::GetInstance().GetSystemLines().Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].text, "5초 후에 게임을 종료");
+  EXPECT_EQ(lines[0].kind, 1);
+}

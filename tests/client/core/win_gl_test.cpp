@@ -1,0 +1,227 @@
+#include "client/core/win_gl.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "client/core/registry.h"
+#include "client/net/server_msg.h"
+#include "platform/keyboard_input.h"
+#include "platform/message_box.h"
+#include "platform/message_queue.h"
+#include "platform/process.h"
+#include "platform/settings_store.h"
+#include "platform/system_info.h"
+#include "tests/support/temp_dir.h"
+
+using testing_support::TempDir;
+
+TEST(CommandLine, SwitchesJoinedOrSeparated) {
+  struct {
+    const char* line;
+    const char* ip;
+    int port;
+  } cases[] = {
+      {"-start -ip:10.0.0.5 -port:4000", "10.0.0.5", 4000},
+      {"-start -ip 10.0.0.6 -port 4001", "10.0.0.6", 4001},
+      {"-startX -port:12", "", 12},           // "-start" inside a longer word counts
+      {"x-start -ip:1.2.3.4 -port", "1.2.3.4", 0},  // a switch without a value keeps its default
+      {"-start -IP:9.9.9.9 -Port:9", "", 0},  // switches are case-sensitive
+      {"-start -port:abc", "", 0},
+  };
+  for (auto c : cases) {
+    gServerMsg& hub = gServerMsg::GetInstance();
+    hub.SetLoginAddress("");
+    hub.SetLoginPort(0);
+    EXPECT_EQ(gWinGL::GetInstance().ParseCommandLine(c.line), 1) << c.line;
+    EXPECT_EQ(hub.LoginAddress(), c.ip) << c.line;
+    EXPECT_EQ(hub.LoginPort(), c.port) << c.line;
+  }
+}
+
+TEST(CommandLine, WithoutStartItEnds) {
+  EXPECT_EQ(gWinGL::GetInstance().ParseCommandLine("-ip:1.2.3.4"), 0);
+  EXPECT_EQ(gWinGL::GetInstance().ParseCommandLine(""), 0);
+}
+
+TEST(CommandLine, AnOverlongLineIsCut) {
+  std::string line = "-start " + std::string(1100, 'x') + " -port:77";
+  EXPECT_EQ(gWinGL::GetInstance().ParseCommandLine(line.c_str()), 1);
+  EXPECT_EQ(gServerMsg::GetInstance().LoginPort(), 0);  // beyond the 1,024-byte copy
+}
+
+TEST(DisplaySize, GraphicSetting) {
+  struct {
+    std::uint32_t graphic;
+    int w, h;
+  } cases[] = {{0, 640, 480}, {1, 800, 600}, {2, 1024, 768}, {3, 1280, 1024}, {4, 800, 600}, {0xFFFFFFFF, 800, 600}};
+  for (auto c : cases) {
+    int w = 0, h = 0;
+    DisplaySizeForGraphic(c.graphic, &w, &h);
+    EXPECT_EQ(w, c.w) << c.graphic;
+    EXPECT_EQ(h, c.h) << c.graphic;
+  }
+}
+
+TEST(Startup, OldGraphicsRuntimeIsRefused) {
+  std::vector<std::string> boxes;
+  plat::SetMessageBoxHandler([&](const plat::MessageBoxRequest& r) {
+    boxes.push_back(r.caption + ":" + r.text);
+    return IDOK;
+  });
+  plat::SetDirectXVersionProbe([] { return DWORD{0x700}; });
+  TempDir dir;
+  testing_support::UseSettingsIn(dir, false);
+  EXPECT_EQ(gWinGL::GetInstance().Run(nullptr, nullptr, "-start", 1), 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "ERROR:[E1150] 최신 버전의 다이렉트X 설치 필요 (8.0이상)");
+  EXPECT_EQ(gWinGL::GetInstance().GetWindow(), nullptr);
+}
+
+TEST(Startup, SecondClientEndsSilently) {
+  TempDir dir;
+  testing_support::UseSettingsIn(dir, false);
+  plat::InstanceLock running;
+  ASSERT_TRUE(running.Acquire(kWindowClassName));
+  int boxes = 0;
+  plat::SetMessageBoxHandler([&](const plat::MessageBoxRequest&) { return ++boxes, IDOK; });
+  EXPECT_EQ(gWinGL::GetInstance().Run(nullptr, nullptr, "-start", 1), 0);
+  EXPECT_EQ(boxes, 0);
+  EXPECT_EQ(gWinGL::GetInstance().GetWindow(), nullptr);
+}
+
+// A whole run on the offscreen driver: settings during and after the run,
+// the first frame, and the shutdown on a window close.
+TEST(Run, OpensTheWindowRunsTheLoopAndRestoresTheSettingsAtShutdown) {
+  TempDir dir;
+  const std::string path = testing_support::UseSettingsIn(dir, true);
+  plat::SettingsStore store(path);
+  store.SetDword("Graphic", 2);
+  store.SetDword("BackMusic", 1);
+  store.SetDword("EAX", 1);
+
+  gWinGL& app = gWinGL::GetInstance();
+  std::uint32_t firstPixel = 0xFFFFFFFF;
+  std::optional<std::uint32_t> backMusicDuringRun, eaxDuringRun;
+  int passes = 0;
+  plat::AddMessagePump([&] {
+    if (++passes != 3) return;
+    backMusicDuringRun = store.QueryDword("BackMusic");
+    eaxDuringRun = store.QueryDword("EAX");
+    glReadBuffer(GL_FRONT);
+    unsigned char p[4] = {1, 1, 1, 1};
+    glReadPixels(5, 5, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    firstPixel = (p[0] << 16) | (p[1] << 8) | p[2];
+    plat::PostMessage(app.GetWindow(), WM_CLOSE, 0, 0);
+  });
+  EXPECT_EQ(app.Run(nullptr, nullptr, "-start", 1), 0);
+  EXPECT_EQ(app.GetWidth(), 1024);
+  EXPECT_EQ(app.GetHeight(), 768);
+  EXPECT_EQ(firstPixel, 0u);
+  EXPECT_EQ(backMusicDuringRun, 0u);
+  EXPECT_EQ(eaxDuringRun, 0u);
+  EXPECT_EQ(store.QueryDword("BackMusic"), 1u);
+  EXPECT_EQ(store.QueryDword("EAX"), 1u);
+  EXPECT_EQ(app.GetState(), APP_SHUTDOWN);
+  EXPECT_EQ(app.GetWindow(), nullptr);
+  EXPECT_EQ(CRegistry::GetInstance(), nullptr);
+
+  store.SetDword("EAX", 5);
+  app.KillGLWindow();  // a second shutdown does nothing
+  EXPECT_EQ(store.QueryDword("EAX"), 5u);
+}
+
+namespace {
+
+// Starts the application on the offscreen driver without entering its loop.
+class Loop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::UseSettingsIn(dir_, false);
+    new CRegistry;
+    ASSERT_EQ(gWinGL::GetInstance().CreateGLWindow(kWindowTitle, 800, 600, 32, 1), 1);
+    MSG m;
+    while (plat::PeekMessage(&m, true)) {
+    }
+  }
+  TempDir dir_;
+};
+
+}  // namespace
+
+TEST_F(Loop, OnePassHandlesOneMessageOrRunsOneFrame) {
+  gWinGL& app = gWinGL::GetInstance();
+  std::vector<UINT> seen;
+  app.SetPreTranslateHook([&](const MSG& m) {
+    seen.push_back(m.message);
+    return 0;
+  });
+  plat::PostMessage(app.GetWindow(), WM_USER + 50, 0, 0);
+  plat::PostMessage(app.GetWindow(), WM_USER + 51, 0, 0);
+  EXPECT_TRUE(app.LoopPass());
+  EXPECT_EQ(seen, std::vector<UINT>{WM_USER + 50});
+  EXPECT_TRUE(app.LoopPass());
+  EXPECT_FALSE(app.LoopPass());  // empty queue: a frame
+  EXPECT_FALSE(app.LoopPass());
+  EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(Loop, ConsumedMessagesAreNotDispatched) {
+  gWinGL& app = gWinGL::GetInstance();
+  app.SetPreTranslateHook([](const MSG& m) { return m.message == WM_KEYDOWN ? 1 : 0; });
+  plat::PostMessage(app.GetWindow(), WM_KEYDOWN, 'Q', 0);
+  app.LoopPass();
+  EXPECT_EQ(app.KeyStates()['Q'], 0u);
+  plat::PostMessage(app.GetWindow(), WM_KEYUP, 'Q', 0);
+  plat::PostMessage(app.GetWindow(), WM_SYSKEYUP, VK_MENU, 0);
+  app.LoopPass();
+  app.LoopPass();
+  app.SetPreTranslateHook(nullptr);
+}
+
+TEST_F(Loop, KeyStateTableFollowsPressAndRelease) {
+  gWinGL& app = gWinGL::GetInstance();
+  plat::PostMessage(app.GetWindow(), WM_KEYDOWN, VK_LEFT, 0);
+  app.LoopPass();
+  EXPECT_EQ(app.KeyStates()[VK_LEFT], 1u);
+  plat::PostMessage(app.GetWindow(), WM_KEYUP, VK_LEFT, 0);
+  app.LoopPass();
+  EXPECT_EQ(app.KeyStates()[VK_LEFT], 0u);
+}
+
+TEST_F(Loop, SystemKeyWhileF10OrF12IsHeldIsDropped) {
+  gWinGL& app = gWinGL::GetInstance();
+  std::vector<WPARAM> reached;
+  app.SetPreTranslateHook([&](const MSG& m) {
+    if (m.message == WM_SYSKEYDOWN) reached.push_back(m.wParam);
+    return 0;
+  });
+  plat::SetKeyDown(VK_F12, true);
+  plat::PostMessage(app.GetWindow(), WM_SYSKEYDOWN, 'X', 0);
+  app.LoopPass();
+  plat::SetKeyDown(VK_F12, false);
+  plat::PostMessage(app.GetWindow(), WM_SYSKEYDOWN, 'Y', 0);
+  app.LoopPass();
+  EXPECT_EQ(reached, std::vector<WPARAM>{'Y'});
+}
+
+TEST_F(Loop, ZeroSizeIsStoredAsTen) {
+  gWinGL& app = gWinGL::GetInstance();
+  plat::PostMessage(app.GetWindow(), WM_SIZE, SIZE_MINIMIZED, 0);
+  app.LoopPass();
+  EXPECT_EQ(app.GetWidth(), 10);
+  EXPECT_EQ(app.GetHeight(), 10);
+}
+
+TEST_F(Loop, WindowCloseShutsDownOnceAndLaterMessagesAreIgnored) {
+  gWinGL& app = gWinGL::GetInstance();
+  plat::PostMessage(app.GetWindow(), WM_CLOSE, 0, 0);
+  app.LoopPass();
+  EXPECT_EQ(app.IsRunning(), 0);
+  EXPECT_EQ(app.GetState(), APP_SHUTDOWN);
+  EXPECT_EQ(app.GetWindow(), nullptr);
+  app.KillGLWindow();
+  EXPECT_EQ(app.GetState(), APP_SHUTDOWN);
+}

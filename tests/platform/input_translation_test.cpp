@@ -1,0 +1,142 @@
+#include "platform/input_translation.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/gl_window.h"
+#include "platform/keyboard_input.h"
+#include "platform/message_queue.h"
+
+namespace {
+
+LRESULT NullProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+class InputTranslation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::ResetMessageQueue();
+    plat::ClearKeyStates();
+    ASSERT_TRUE(plat::RegisterWindowClass("test", NullProc));
+    hwnd_ = window_.Create("test", "t", 320, 240, false, {});
+    ASSERT_NE(hwnd_, nullptr);
+    Drain();
+  }
+  void TearDown() override {
+    window_.DestroyWindow();
+    plat::UnregisterWindowClass("test");
+  }
+  std::vector<MSG> Drain() {
+    std::vector<MSG> out;
+    MSG m;
+    while (plat::PeekMessage(&m, true)) out.push_back(m);
+    return out;
+  }
+  plat::GLWindow window_;
+  HWND hwnd_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(InputTranslation, KeysBecomeKeyMessagesWithVirtualKeyCodes) {
+  plat::SimulateKey(VK_F11, true);
+  plat::SimulateKey(VK_F11, false);
+  plat::SimulateKey('A', true);
+  auto msgs = Drain();
+  ASSERT_EQ(msgs.size(), 3u);
+  EXPECT_EQ(msgs[0].message, WM_KEYDOWN);
+  EXPECT_EQ(msgs[0].wParam, static_cast<WPARAM>(VK_F11));
+  EXPECT_EQ(msgs[0].hwnd, hwnd_);
+  EXPECT_EQ(msgs[1].message, WM_KEYUP);
+  EXPECT_TRUE(static_cast<std::uint32_t>(msgs[1].lParam) & KF_UP_LPARAM);
+  EXPECT_EQ(msgs[2].wParam, static_cast<WPARAM>('A'));
+  EXPECT_TRUE(plat::GetKeyState('A') & 0x8000);
+  EXPECT_FALSE(plat::GetKeyState(VK_F11) & 0x8000);
+}
+
+TEST_F(InputTranslation, AltCombinationsAndF10AreSystemKeys) {
+  plat::SimulateKey(VK_LMENU, true);
+  plat::SimulateKey(VK_TAB, true);
+  plat::SimulateKey(VK_TAB, false);
+  plat::SimulateKey(VK_LMENU, false);
+  plat::SimulateKey(VK_F10, true);
+  auto msgs = Drain();
+  ASSERT_EQ(msgs.size(), 5u);
+  EXPECT_EQ(msgs[0].message, WM_SYSKEYDOWN);
+  EXPECT_EQ(msgs[0].wParam, static_cast<WPARAM>(VK_MENU));
+  EXPECT_EQ(msgs[1].message, WM_SYSKEYDOWN);
+  EXPECT_TRUE(msgs[1].lParam & KF_ALTDOWN_LPARAM);
+  EXPECT_EQ(msgs[2].message, WM_SYSKEYUP);
+  EXPECT_EQ(msgs[3].message, WM_SYSKEYUP);
+  EXPECT_EQ(msgs[4].message, WM_SYSKEYDOWN);
+  EXPECT_EQ(msgs[4].wParam, static_cast<WPARAM>(VK_F10));
+}
+
+TEST_F(InputTranslation, TypedKoreanArrivesAsCodePageBytesAtTheFocusWindow) {
+  HWND edit = plat::CreateWindowHandle(NullProc, hwnd_);
+  plat::SetFocus(edit);
+  plat::SimulateText("\xED\x95\x9C" "a");  // one Hangul syllable and a Latin letter
+  auto msgs = Drain();
+  const std::string expected = "한a";
+  ASSERT_EQ(msgs.size(), expected.size());
+  for (std::size_t i = 0; i < msgs.size(); ++i) {
+    EXPECT_EQ(msgs[i].message, WM_CHAR);
+    EXPECT_EQ(msgs[i].hwnd, edit);
+    EXPECT_EQ(msgs[i].wParam, static_cast<unsigned char>(expected[i]));
+  }
+}
+
+TEST_F(InputTranslation, MouseMessagesPackTheirPosition) {
+  plat::SimulateMouseMove(300, 200);
+  plat::SimulateMouseButton(1, true, 10, 20);
+  plat::SimulateMouseButton(1, false, 10, 20);
+  plat::SimulateMouseButton(1, true, 10, 20, 2);
+  plat::SimulateMouseButton(3, true, 11, 21);
+  plat::SimulateWheel(-2);
+  auto msgs = Drain();
+  ASSERT_EQ(msgs.size(), 6u);
+  EXPECT_EQ(msgs[0].message, WM_MOUSEMOVE);
+  EXPECT_EQ(GET_X_LPARAM(msgs[0].lParam), 300);
+  EXPECT_EQ(GET_Y_LPARAM(msgs[0].lParam), 200);
+  EXPECT_EQ(msgs[1].message, WM_LBUTTONDOWN);
+  EXPECT_EQ(msgs[1].wParam & MK_LBUTTON, MK_LBUTTON);
+  EXPECT_EQ(msgs[2].message, WM_LBUTTONUP);
+  EXPECT_EQ(msgs[3].message, WM_LBUTTONDBLCLK);
+  EXPECT_EQ(msgs[4].message, WM_RBUTTONDOWN);
+  EXPECT_EQ(msgs[4].wParam & (MK_LBUTTON | MK_RBUTTON), MK_LBUTTON | MK_RBUTTON);
+  EXPECT_EQ(msgs[5].message, WM_MOUSEWHEEL);
+  EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(msgs[5].wParam), -240);
+}
+
+TEST_F(InputTranslation, WindowEventsBecomeSizeAndClose) {
+  plat::SimulateResize(1024, 768);
+  plat::SimulateMinimize();
+  plat::SimulateClose();
+  auto msgs = Drain();
+  ASSERT_EQ(msgs.size(), 3u);
+  EXPECT_EQ(msgs[0].message, WM_SIZE);
+  EXPECT_EQ(LOWORD(msgs[0].lParam), 1024);
+  EXPECT_EQ(HIWORD(msgs[0].lParam), 768);
+  EXPECT_EQ(msgs[1].message, WM_SIZE);
+  EXPECT_EQ(msgs[1].lParam, 0);
+  EXPECT_EQ(msgs[2].message, WM_CLOSE);
+}
+
+namespace {
+LRESULT SwallowF12(int code, WPARAM, LPARAM lParam) {
+  return code == HC_ACTION && reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam)->vkCode == VK_F12;
+}
+}  // namespace
+
+TEST_F(InputTranslation, HookSwallowsBeforeTheMessageAndTheKeyState) {
+  HHOOK hook = plat::SetWindowsHookEx(SwallowF12);
+  ASSERT_NE(hook, nullptr);
+  EXPECT_EQ(plat::SetWindowsHookEx(SwallowF12), nullptr);
+  plat::SimulateKey(VK_F12, true);
+  plat::SimulateKey(VK_F11, true);
+  auto msgs = Drain();
+  ASSERT_EQ(msgs.size(), 1u);
+  EXPECT_EQ(msgs[0].wParam, static_cast<WPARAM>(VK_F11));
+  EXPECT_FALSE(plat::GetKeyState(VK_F12) & 0x8000);
+  EXPECT_TRUE(plat::UnhookWindowsHookEx(hook));
+}

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <thread>
+
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/random.h"
+#include "tests/support/temp_dir.h"
+
+using testing_support::TempDir;
+
+TEST(Random, FollowsTheFifteenBitGenerator) {
+  plat::SRand(1);
+  EXPECT_EQ(plat::Rand(), 41);
+  EXPECT_EQ(plat::Rand(), 18467);
+  EXPECT_EQ(plat::Rand(), 6334);
+  plat::SRand(1);
+  EXPECT_EQ(plat::Rand(), 41);
+}
+
+TEST(Codepage, ConvertsKoreanBothWays) {
+  const std::string cp949 = "서버 접속";  // compiled as code page 949
+  EXPECT_EQ(cp949.size(), 9u);
+  EXPECT_EQ(plat::Cp949ToUtf8(cp949), "\xEC\x84\x9C\xEB\xB2\x84 \xEC\xA0\x91\xEC\x86\x8D");
+  EXPECT_EQ(plat::Utf8ToCp949(plat::Cp949ToUtf8(cp949)), cp949);
+  EXPECT_EQ(plat::Cp949ToCodePoints(cp949), (std::u32string{0xC11C, 0xBC84, U' ', 0xC811, 0xC18D}));
+  EXPECT_EQ(plat::Cp949ToUtf8("a\xFF"), "a?");  // a lone lead byte
+  EXPECT_EQ(plat::Cp949CharLength(cp949, 0), 2u);
+  EXPECT_EQ(plat::Cp949CharLength(cp949, 4), 1u);
+}
+
+TEST(Paths, ResolvesBackslashesAndLetterCase) {
+  TempDir dir;
+  dir.Write("Data/UI/Mouse/Cursor.BMX", "x");
+  EXPECT_EQ(plat::ResolvePath(dir.Path() + "\\data\\ui\\mouse\\cursor.bmx"), dir / "Data/UI/Mouse/Cursor.BMX");
+  EXPECT_EQ(plat::ResolvePath(dir / "data/missing/x.txt"), dir / "Data/missing/x.txt");
+  ASSERT_TRUE(plat::ChangeDir(dir / "data/ui"));
+  EXPECT_EQ(plat::CurrentDir(), dir / "Data/UI");
+  std::FILE* f = plat::OpenFile("MOUSE/cursor.bmx", "rb");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+}
+
+TEST(Paths, InsideTestIsLexical) {
+  EXPECT_TRUE(plat::IsInside("/a/Data", "/a/Data/x/../y.txt"));
+  EXPECT_TRUE(plat::IsInside("/a/Data", "/a/Data"));
+  EXPECT_FALSE(plat::IsInside("/a/Data", "/a/Data/../etc/passwd"));
+  EXPECT_FALSE(plat::IsInside("/a/Data", "/a/DataX/y"));
+}
+
+TEST(Process, StartsAProgramWithItsArgumentsAndFolder) {
+  TempDir dir;
+  const std::string script = dir.Write("rec.sh", "#!/bin/sh\npwd > \"$1\"\nprintf '%s|' \"$@\" >> \"$1\"\n");
+  chmod(script.c_str(), 0755);
+  const std::string out = dir / "out.txt";
+  ASSERT_TRUE(plat::StartProgram(script, {out, "two words", "$HOME;ls"}, dir.Path()));
+  for (int i = 0; i < 200 && dir.Read("out.txt").find("ls|") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(dir.Read("out.txt"), dir.Path() + "\n" + out + "|two words|$HOME;ls|");
+  EXPECT_FALSE(plat::StartProgram(dir / "missing", {}));
+  EXPECT_FALSE(plat::StartProgramBeside("../rec.sh", {}));
+}
+
+TEST(Process, OpensOnlyWebAddresses) {
+  EXPECT_FALSE(plat::OpenWebAddress("file:///etc/passwd"));
+  EXPECT_FALSE(plat::OpenWebAddress("--help"));
+  EXPECT_FALSE(plat::OpenWebAddress("http://x/\nrm"));
+}
+
+TEST(Process, InstanceLockIsHeldByOneHolder) {
+  TempDir dir;
+  testing_support::UseSettingsIn(dir, false);
+  plat::InstanceLock first, second;
+  EXPECT_TRUE(first.Acquire("PELO_ONLINE_RPG"));
+  EXPECT_FALSE(second.Acquire("PELO_ONLINE_RPG"));
+  first.Release();
+  EXPECT_TRUE(second.Acquire("PELO_ONLINE_RPG"));
+}

@@ -1,0 +1,70 @@
+#include "platform/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+
+using plat::SettingsStore;
+using plat::SettingValue;
+using plat::ValueType;
+using testing_support::TempDir;
+
+TEST(SettingsStore, AbsentKeyReadsNothingAndRefusesWrites) {
+  TempDir dir;
+  SettingsStore store(dir / "none/settings.reg");
+  EXPECT_FALSE(store.KeyExists());
+  EXPECT_FALSE(store.QueryDword("Graphic"));
+  EXPECT_FALSE(store.SetDword("Graphic", 2));
+  EXPECT_FALSE(dir.Exists("none/settings.reg"));
+}
+
+TEST(SettingsStore, RoundTripsTypedValuesWithoutRegardToCase) {
+  TempDir dir;
+  SettingsStore store(dir / "s/settings.reg");
+  ASSERT_TRUE(store.CreateKey());
+  EXPECT_TRUE(store.SetDword("Graphic", 0xDEADBEEF));
+  EXPECT_TRUE(store.SetString("IP", "a \"quoted\" \\ text\nwith 한글"));
+  EXPECT_TRUE(store.Set("Blob", SettingValue{ValueType::Binary, {1, 2, 3}}));
+  EXPECT_TRUE(store.SetDword("graphic", 7));  // replaces, does not add
+
+  SettingsStore again(dir / "s/settings.reg");
+  EXPECT_EQ(again.QueryDword("GRAPHIC"), 7u);
+  EXPECT_EQ(again.QueryString("ip"), "a \"quoted\" \\ text\nwith 한글");
+  EXPECT_EQ(again.Query("Blob")->bytes, (std::vector<std::uint8_t>{1, 2, 3}));
+  const std::string text = dir.Read("s/settings.reg");
+  EXPECT_EQ(text.find("raphic\""), text.rfind("raphic\""));  // one Graphic line
+}
+
+TEST(SettingsStore, OnlyFourByteValuesReadAsDwords) {
+  TempDir dir;
+  dir.Write("k.reg",
+            "\"Wide\"=qword:0000000000000002\n"
+            "\"Four\"=hex:02,00,00,00\n"
+            "\"Text\"=\"2\"\n");
+  SettingsStore store(dir / "k.reg");
+  EXPECT_FALSE(store.QueryDword("Wide"));
+  EXPECT_EQ(store.QueryDword("Four"), 2u);
+  EXPECT_FALSE(store.QueryDword("Text"));
+}
+
+TEST(SettingsStore, MalformedLinesAreIgnoredAndKept) {
+  TempDir dir;
+  dir.Write("k.reg", "garbage line\n\"Bad\"=dword:12\n\"Good\"=dword:00000003\n");
+  SettingsStore store(dir / "k.reg");
+  EXPECT_FALSE(store.QueryDword("Bad"));
+  EXPECT_EQ(store.QueryDword("Good"), 3u);
+  ASSERT_TRUE(store.SetDword("New", 4));
+  const std::string text = dir.Read("k.reg");
+  EXPECT_NE(text.find("garbage line"), std::string::npos);
+  EXPECT_NE(text.find("\"Bad\"=dword:12"), std::string::npos);
+  EXPECT_EQ(store.QueryDword("Good"), 3u);
+  EXPECT_FALSE(dir.Exists("k.reg.tmp"));
+}
+
+TEST(SettingsStore, BuiltInKeysFallBackToTheirDefaults) {
+  TempDir dir;
+  testing_support::UseSettingsIn(dir, true);
+  EXPECT_EQ(plat::SettingString("HomePage", "http://default/"), "http://default/");
+  SettingsStore().SetString("HomePage", "http://set/");
+  EXPECT_EQ(plat::SettingString("HomePage", "http://default/"), "http://set/");
+}

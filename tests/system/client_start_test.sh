@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The client as a player starts it: without -start it hands over to the
+# updater beside it; with -start it opens its window, runs until it is told
+# to close, saves its settings, and a second one ends at once.
+set -euo pipefail
+bin=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/game/Data"
+cp "$bin/client" "$work/game/client"
+cat > "$work/game/updater" <<SCRIPT
+#!/bin/sh
+echo started > "$work/updater_started"
+SCRIPT
+chmod +x "$work/game/updater"
+export ORLUNE_SETTINGS=$work/settings.reg
+cd "$work/game"
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Without -start: the updater starts, no window opens (no display is needed).
+env -u DISPLAY SDL_VIDEODRIVER=x11 ./client || fail "client without -start exited with $?"
+for _ in $(seq 50); do [ -f "$work/updater_started" ] && break; sleep 0.1; done
+[ -f "$work/updater_started" ] || fail "updater was not started"
+
+printf '[HKEY_LOCAL_MACHINE\\SOFTWARE\\Pelo Interactive, Inc.\\Orlune Online]\n"Graphic"=dword:00000001\n"BackMusic"=dword:00000001\n"EAX"=dword:00000001\n"HomePage"=""\n' > "$ORLUNE_SETTINGS"
+
+run_under_x() {
+  xvfb-run -a -s "-screen 0 $1 -nolisten tcp" bash -c "$2"
+}
+
+# With -start on an 800 x 600 display: runs, a second client ends silently,
+# SIGTERM closes the window and the settings come back.
+run_under_x 800x600x24 '
+  ./client -start > client.log 2>&1 &
+  pid=$!
+  for _ in $(seq 100); do grep -q "BackMusic\"=dword:00000000" "$ORLUNE_SETTINGS" && break; sleep 0.1; done
+  grep -q "BackMusic\"=dword:00000000" "$ORLUNE_SETTINGS" || { echo "run copy not saved"; cat client.log; exit 1; }
+  kill -0 $pid || { echo "client ended early"; cat client.log; exit 1; }
+  ./client -start > second.log 2>&1; rc=$?
+  [ $rc -eq 0 ] || { echo "second client exited with $rc"; exit 1; }
+  [ ! -s second.log ] || { echo "second client said something:"; cat second.log; exit 1; }
+  kill -TERM $pid
+  wait $pid; rc=$?
+  [ $rc -eq 0 ] || { echo "client exited with $rc"; cat client.log; exit 1; }
+' || fail "run under X"
+grep -q 'BackMusic"=dword:00000001' "$ORLUNE_SETTINGS" || fail "BackMusic not restored"
+grep -q 'EAX"=dword:00000001' "$ORLUNE_SETTINGS" || fail "EAX not restored"
+
+# A display without the chosen mode ends with the video mode error.
+sed -i 's/"Graphic"=dword:00000001/"Graphic"=dword:00000002/' "$ORLUNE_SETTINGS"
+set +e
+run_under_x 800x600x24 './client -start > mode.log 2>&1; echo $? > mode.rc'
+set -e
+[ "$(cat mode.rc)" = 3 ] || fail "unsupported mode exited with $(cat mode.rc)"
+grep -q E1010 mode.log || fail "no E1010 message: $(cat mode.log)"
+echo PASS
