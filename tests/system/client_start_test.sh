@@ -47,6 +47,16 @@ run_under_x 800x600x24 '
 grep -q 'BackMusic"=dword:00000001' "$ORLUNE_SETTINGS" || fail "BackMusic not restored"
 grep -q 'EAX"=dword:00000001' "$ORLUNE_SETTINGS" || fail "EAX not restored"
 
+# A display that offers only 16-bit colour at that size still starts.
+run_under_x 800x600x16 '
+  ./client -start > depth.log 2>&1 &
+  pid=$!
+  sleep 2
+  kill -0 $pid || { echo "client on a 16-bit display ended"; cat depth.log; exit 1; }
+  kill -TERM $pid
+  wait $pid
+' || fail "16-bit display"
+
 # A display without the chosen mode ends with the video mode error.
 sed -i 's/"Graphic"=dword:00000001/"Graphic"=dword:00000002/' "$ORLUNE_SETTINGS"
 set +e
