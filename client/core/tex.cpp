@@ -1,8 +1,367 @@
 #include "client/core/tex.h"
 
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "client/core/archive_mem.h"
+#include "client/core/frame_time.h"
+#include "client/core/util.h"
+#include "client/world/map_ctrl.h"
+#include "platform/jpeg_codec.h"
+
 namespace {
+
+int g_detailLevel = 0;
 int g_brightness = 0;
+std::uint32_t g_boundCache = kNoTexture;
+
+// Animation state of the texture most recently bound with flags.
+float g_rotationSin = 0.0f;
+float g_rotationCos = 1.0f;
+float g_scaleValue = 1.0f;
+float g_alphaValue = 1.0f;
+
+constexpr std::size_t kTgaHeaderSize = 18;
+constexpr std::size_t kNameOffset = 143;
+
+const char kTextureMissing[] = "[E1035] 텍스쳐 파일을 찾을 수 없습니다. = %s";
+
+float Wave(std::uint32_t type, float x) {
+  switch (type) {
+    case 0:
+      return std::sin(x);
+    case 1:
+      return gMath::StepWave(x);
+    case 2:
+      return gMath::SawWave(x);
+    default:
+      return gMath::StepSawWave(x);
+  }
 }
 
+float WaveValue(std::uint32_t type, const gTexWave& w, float t) {
+  return Wave(type, (t + w.phase) * w.frequency) * w.amplitude + w.offset;
+}
+
+bool IsTga(const unsigned char* data, std::size_t length) {
+  return length >= 4 && data[0] == 0 && data[1] == 0 && data[2] == 2 && data[3] == 0;
+}
+
+unsigned char AddClamped(unsigned char value, int delta) {
+  const int sum = value + delta;
+  return static_cast<unsigned char>(sum < 0 ? 0 : (sum > 255 ? 255 : sum));
+}
+
+// trunc(x) taken as an unsigned 32-bit integer; values it cannot hold give 0.
+std::uint32_t TruncU32(double x) {
+  const double t = std::trunc(x);
+  if (!(std::fabs(t) < 9.2e18)) return 0;
+  return static_cast<std::uint32_t>(static_cast<std::int64_t>(t));
+}
+
+}  // namespace
+
+gTexFrame::~gTexFrame() {
+  if (glName == kNoTexture) return;
+  if (glName == g_boundCache) g_boundCache = kNoTexture;  // the name may be reused
+  const GLuint name = glName;
+  glDeleteTextures(1, &name);
+}
+
+gTex::gTex() = default;
+gTex::~gTex() = default;
+
+void gTex::SetDetailLevel(int level) { g_detailLevel = level; }
+int gTex::GetDetailLevel() { return g_detailLevel; }
 void gTex::SetBrightness(int value) { g_brightness = value; }
 int gTex::GetBrightness() { return g_brightness; }
+
+int gTex::Load(const std::string& path) {
+  unsigned char* data = nullptr;
+  std::size_t length = 0;
+  if (!gUtil::ReadFile(path, &data, &length)) gUtil::FatalError(1, kTextureMissing, path.c_str());
+  const bool ok = Parse(data, length);
+  delete[] data;
+  if (!ok) gUtil::FatalError(1, kTextureMissing, path.c_str());
+  shortName = MakeShortName(path);
+  return 1;
+}
+
+bool gTex::Parse(const unsigned char* data, std::size_t length) {
+  gArchiveMem in(data, length, 3);
+  flags = 0;
+  blendMode = in.ReadU32();
+  if (in.ReadU32()) flags |= TEX_SCROLL;
+  scrollU = in.ReadFloat();
+  scrollV = in.ReadFloat();
+  if (in.ReadU32()) flags |= TEX_ROTATE;
+  rotateSpeed = in.ReadFloat();
+  if (in.ReadU32()) flags |= TEX_SCALE_WAVE;
+  scaleWaveType = in.ReadU32();
+  scaleWave.amplitude = in.ReadFloat();
+  scaleWave.phase = in.ReadFloat();
+  scaleWave.frequency = in.ReadFloat();
+  scaleWave.offset = in.ReadFloat();
+  if (in.ReadU32()) flags |= TEX_ALPHA_WAVE;
+  alphaWaveType = in.ReadU32();
+  alphaWave.amplitude = in.ReadFloat();
+  alphaWave.phase = in.ReadFloat();
+  alphaWave.frequency = in.ReadFloat();
+  alphaWave.offset = in.ReadFloat();
+  frameRate = in.ReadFloat();
+  if (in.ReadU32()) flags |= TEX_LIT;
+  if (in.ReadU32()) flags |= TEX_RESERVED;
+  if (in.ReadU32()) flags |= TEX_REPEAT;
+  in.Skip(kNameOffset - in.Position());
+  if (!in.Ok() || !in.ReadString(&name)) return false;
+
+  std::uint32_t count = in.ReadU32();
+  if (count == 0) count = 1;
+  // Every frame needs at least its byte count.
+  if (!in.Ok() || !in.Holds(count, 4)) return false;
+  frames.reset(new gTexFrame[count]);
+  frameCount = static_cast<int>(count);
+
+  std::vector<unsigned char> frameData;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint32_t size = in.ReadU32();
+    const unsigned char* bytes = in.Take(size);
+    if (!in.Ok() || !bytes) return false;
+    // A copy of exactly the frame's bytes, so that no decoder can read on
+    // into the next frame.
+    frameData.assign(bytes, bytes + size);
+    if (DecodeFrame(size, frameData.data(), &frames[i]) == kDecodeMalformed) return false;
+  }
+  return true;
+}
+
+void gTex::LoadFromFolder(const std::string& folder, const std::string& file) {
+  Load(gMapCtrl::GetInstance().GetDataRoot() + "/" + folder + "/" + file);
+}
+
+std::string gTex::MakeShortName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return path;
+  std::string out = path.substr(slash + 1);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+int gTex::DecodeFrame(std::size_t length, const unsigned char* data, gTexFrame* frame) const {
+  const int result = IsTga(data, length) ? DecodeTga(frame, data, length) : DecodeJpeg(frame, data, length);
+  if (frame->glName != kNoTexture) SetFrameParameters(*frame);
+  return result;
+}
+
+void gTex::SetFrameParameters(const gTexFrame& frame) const {
+  glBindTexture(GL_TEXTURE_2D, frame.glName);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  const GLint wrap = (flags & TEX_REPEAT) ? GL_REPEAT : GL_CLAMP;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
+int gTex::DecodeTga(gTexFrame* frame, const unsigned char* data, std::size_t length) {
+  if (length < kTgaHeaderSize) return kDecodeMalformed;
+  frame->width = data[12] + 256 * data[13];
+  frame->height = data[14] + 256 * data[15];
+  frame->bits = data[16];
+  frame->hasAlpha = frame->bits == 32 ? 1 : 0;
+  const std::size_t pixelBytes = std::size_t(frame->width) * frame->height * (frame->bits / 8);
+  if (pixelBytes > length - kTgaHeaderSize) return kDecodeMalformed;
+  // Other depths are not converted, and an empty image has nothing to upload.
+  if ((frame->bits != 24 && frame->bits != 32) || pixelBytes == 0) return kDecodeFailed;
+  std::vector<unsigned char> image = ConvertTgaPixels(*frame, data + kTgaHeaderSize);
+  Upload(frame, image.data());
+  return kDecodeOk;
+}
+
+std::vector<unsigned char> gTex::ConvertTgaPixels(const gTexFrame& frame, const unsigned char* pixels) {
+  const std::size_t step = std::size_t(frame.bits) / 8;
+  const std::size_t rowBytes = std::size_t(frame.width) * step;
+  std::vector<unsigned char> out(rowBytes * frame.height);
+  for (int r = 0; r < frame.height; ++r) {
+    const unsigned char* src = pixels + rowBytes * r;
+    unsigned char* dst = out.data() + rowBytes * (frame.height - 1 - r);
+    for (int x = 0; x < frame.width; ++x, src += step, dst += step) {
+      dst[0] = src[2];
+      dst[1] = src[1];
+      dst[2] = src[0];
+      if (step == 4) dst[3] = src[3];
+    }
+  }
+  return out;
+}
+
+int gTex::DecodeJpeg(gTexFrame* frame, const unsigned char* data, std::size_t length) {
+  frame->hasAlpha = 0;
+  plat::JpegImage image;
+  if (!plat::DecodeJpeg(data, length, &image)) return kDecodeFailed;
+  frame->width = image.width;
+  frame->height = image.height;
+  frame->bits = 24;
+  Upload(frame, image.rgb.data());
+  return kDecodeOk;
+}
+
+void gTex::Upload(gTexFrame* frame, unsigned char* pixels) {
+  // Only level 0 (full size) is used by the client; other levels upload the same.
+  const std::size_t step = frame->bits == 24 ? 3 : 4;
+  if (g_brightness != 0) {
+    const int delta = 16 * g_brightness;
+    const std::size_t count = std::size_t(frame->width) * frame->height;
+    for (std::size_t i = 0; i < count; ++i) {
+      unsigned char* p = pixels + i * step;
+      p[0] = AddClamped(p[0], delta);
+      p[1] = AddClamped(p[1], delta);
+      p[2] = AddClamped(p[2], delta);
+    }
+  }
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  frame->glName = name;
+  glBindTexture(GL_TEXTURE_2D, name);
+  GLint alignment = 4;
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // the rows are tightly packed
+  const GLenum format = frame->hasAlpha ? GL_RGBA : GL_RGB;
+  gluBuild2DMipmaps(GL_TEXTURE_2D, static_cast<GLint>(format), frame->width, frame->height, format, GL_UNSIGNED_BYTE,
+                    pixels);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+}
+
+int gTex::CreateBlank(int width, int height, unsigned char r, unsigned char g, unsigned char b, unsigned char a) {
+  frames.reset(new gTexFrame[1]);
+  frameCount = 1;
+  flags = 0;
+  frameRate = 0;
+  gTexFrame& frame = frames[0];
+  frame.width = width;
+  frame.height = height;
+  frame.bits = 32;
+  frame.hasAlpha = 1;
+  std::vector<unsigned char> image(std::size_t(width) * height * 4);
+  for (std::size_t i = 0; i < image.size(); i += 4) {
+    image[i] = r;
+    image[i + 1] = g;
+    image[i + 2] = b;
+    image[i + 3] = a;
+  }
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  frame.glName = name;
+  glBindTexture(GL_TEXTURE_2D, name);
+  // Without mipmaps the texture is complete only with a non-mipmap filter.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexImage2D(GL_TEXTURE_2D, 0, 3, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.data());
+  return 1;
+}
+
+int gTex::CurrentFrame() const {
+  if (frameCount <= 1) return 0;
+  return static_cast<int>(TruncU32(double(gameClockSeconds) * frameRate) % static_cast<std::uint32_t>(frameCount));
+}
+
+int gTex::Bind() {
+  if (frameCount <= 0) return 0;
+  const std::uint32_t glName = frames[CurrentFrame()].glName;
+  // A frame without a texture binds none rather than a name that is not ours.
+  const std::uint32_t target = glName == kNoTexture ? 0 : glName;
+  if (target == g_boundCache) return 0;
+  glBindTexture(GL_TEXTURE_2D, target);
+  g_boundCache = target;
+  if (flags) UpdateAnimation();
+  return 1;
+}
+
+void gTex::BindFrame(int index) {
+  if (index < 0 || index >= frameCount) return;
+  const std::uint32_t glName = frames[index].glName;
+  const std::uint32_t target = glName == kNoTexture ? 0 : glName;
+  if (target == g_boundCache) return;
+  glBindTexture(GL_TEXTURE_2D, target);
+  g_boundCache = target;
+}
+
+void gTex::ResetBoundCache() { g_boundCache = kNoTexture; }
+std::uint32_t gTex::BoundCache() { return g_boundCache; }
+
+void gTex::UpdateAnimation() const {
+  const float t = gameClockSeconds;
+  if (flags & TEX_ROTATE) {
+    const float angle = t * rotateSpeed;
+    g_rotationSin = std::sin(angle);
+    g_rotationCos = std::cos(angle);
+  }
+  if ((flags & TEX_SCALE_WAVE) && scaleWaveType <= 3) g_scaleValue = WaveValue(scaleWaveType, scaleWave, t);
+  if ((flags & TEX_ALPHA_WAVE) && alphaWaveType <= 3) g_alphaValue = WaveValue(alphaWaveType, alphaWave, t);
+}
+
+void gTex::AnimateTexCoord(float& u, float& v) const {
+  const float t = gameClockSeconds;
+  if (flags & TEX_SCROLL) {
+    u += t * scrollU;
+    v += t * scrollV;
+  }
+  if (flags & TEX_ROTATE) {
+    const float a = u - 0.5f;
+    const float b = v - 0.5f;
+    u = g_rotationCos * a + g_rotationSin * b + 0.5f;
+    v = g_rotationCos * b - g_rotationSin * a + 0.5f;
+  }
+  if (flags & TEX_SCALE_WAVE) {
+    u = (u - 0.5f) * g_scaleValue + 0.5f;
+    v = (v - 0.5f) * g_scaleValue + 0.5f;
+  }
+}
+
+int gTex::GetAlpha() const {
+  if (!(flags & TEX_ALPHA_WAVE)) return 255;
+  const float scaled = g_alphaValue * 255.0f;
+  if (scaled >= 255.0f) return 255;
+  if (!(scaled > 0.0f)) return 0;  // negative or not a number
+  return static_cast<int>(scaled);
+}
+
+int gTex::ApplyBlendState() const {
+  auto blend = [](GLenum src, GLenum dst) {
+    glEnable(GL_BLEND);
+    glBlendFunc(src, dst);
+    glDisable(GL_ALPHA_TEST);
+  };
+  switch (blendMode) {
+    case 0:
+      glDisable(GL_BLEND);
+      break;
+    case 1:
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glEnable(GL_ALPHA_TEST);
+      glAlphaFunc(GL_GREATER, 0.1f);
+      break;
+    case 2:
+      blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+    case 3:
+      blend(GL_SRC_ALPHA, GL_ONE);
+      break;
+    case 4:
+      blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
+      break;
+    case 5:
+      blend(GL_ONE, GL_ONE);
+      break;
+    case 6:
+      blend(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+      break;
+    default:
+      break;
+  }
+  return GetAlpha();
+}
