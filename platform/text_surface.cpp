@@ -168,6 +168,7 @@ const std::string& TextFont::File() const { return impl_->file; }
 namespace {
 
 struct Char {
+  std::size_t offset;  // position in the text (the dots of an ellipsis have none)
   std::size_t length;  // bytes in the text: 1 or 2
   char32_t code;
   int advance;
@@ -185,7 +186,7 @@ std::vector<Char> SplitChars(std::string_view text, TextFont::Impl& font) {
                            : (lead < 0x80 ? char32_t(lead) : U'?');
     // Control characters take no room and draw nothing.
     const int advance = code < 0x20 ? 0 : font.Get(code).advance;
-    chars.push_back({n, code, advance});
+    chars.push_back({i, n, code, advance});
     i += n;
   }
   return chars;
@@ -203,7 +204,7 @@ std::vector<Char> FitWithEllipsis(const std::vector<Char>& chars, std::size_t fr
                                   TextFont::Impl& font) {
   std::vector<Char> line(chars.begin() + from, chars.begin() + to);
   if (RunWidth(chars, from, to) <= width) return line;
-  const Char dot{1, U'.', font.Get(U'.').advance};
+  const Char dot{std::string_view::npos, 1, U'.', font.Get(U'.').advance};
   const int dots = 3 * dot.advance;
   int used = 0;
   std::size_t keep = 0;
@@ -270,6 +271,19 @@ void TextSurface::FillRect(const TextRect& rect, bool white) {
   for (int y = y0; y < y1; ++y)
     std::fill(pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_ + x0,
               pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_ + x1, white ? 1 : 0);
+}
+
+std::vector<std::string> TextSurface::WrapText(std::string_view textCp949, int width) const {
+  std::vector<std::string> out;
+  if (!font_) return out;
+  const auto chars = SplitChars(textCp949, *font_->impl_);
+  for (const auto& line : WrapLines(chars, width, *font_->impl_)) {
+    std::string text;
+    for (const Char& c : line)
+      text += c.offset == std::string_view::npos ? std::string_view(".") : textCp949.substr(c.offset, c.length);
+    out.push_back(std::move(text));
+  }
+  return out;
 }
 
 TextSize TextSurface::GetTextExtent(std::string_view textCp949) const {

@@ -80,6 +80,8 @@ class TextSurface {
   // Lays the text out in `rect` by `format` and draws it clipped to the
   // rectangle; returns the height of the drawn text.
   int DrawText(std::string_view textCp949, const TextRect& rect, UINT format);
+  // The lines that DT_WORDBREAK makes of the text in `width` pixels.
+  std::vector<std::string> WrapText(std::string_view textCp949, int width) const;
   // Width of the text on one line and the font's cell height.
   TextSize GetTextExtent(std::string_view textCp949) const;
   // True for a white pixel; points outside the surface read as black.
