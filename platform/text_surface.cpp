@@ -16,8 +16,9 @@
 namespace plat {
 namespace {
 
-// The face that stands in for the Korean system face when it is missing.
-constexpr const char* kStandInFace = "NanumGothic";
+// The faces that stand in for the Korean system face when it is missing:
+// the first has its look at 11 to 17 pixels, the second is the fallback.
+constexpr const char* kStandInFaces[] = {"Baekmuk Gulim", "NanumGothic"};
 
 FT_Library Library() {
   static FT_Library library = [] {
@@ -101,7 +102,7 @@ std::string MatchFontFile(const std::string& faceUtf8, int weight, int* index, b
   if (!config) return {};
   FcPattern* pattern = FcPatternCreate();
   if (!faceUtf8.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceUtf8.c_str()));
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kStandInFace));
+  for (const char* face : kStandInFaces) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face));
   FcLangSet* langs = FcLangSetCreate();
   FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>("ko"));
   FcPatternAddLangSet(pattern, FC_LANG, langs);

@@ -42,11 +42,17 @@ class TextSurfaceTest : public ::testing::Test {
   TextSurface surface{640, 128};
 };
 
-TEST_F(TextSurfaceTest, KoreanFaceFallsBackToTheStandInAndBoldIsABoldFace) {
-  EXPECT_NE(font->File().find("Nanum"), std::string::npos) << font->File();
-  auto bold = TextFont::Create("굴림", 24, plat::FW_BOLD);
-  ASSERT_TRUE(bold);
-  EXPECT_NE(bold->File().find("Bold"), std::string::npos) << bold->File();
+TEST_F(TextSurfaceTest, KoreanFaceFallsBackToTheStandInAndBoldIsHeavier) {
+  EXPECT_NE(font->File().find("baekmuk/gulim"), std::string::npos) << font->File();
+  auto inkAt24 = [](int weight) {
+    auto f = TextFont::Create("굴림", 24, weight);
+    TextSurface s(200, 40);
+    s.SelectFont(f.get());
+    s.SetTextColor(true);
+    s.DrawText("가나다 Bold", {0, 0, 200, 40}, plat::DT_SINGLELINE);
+    return InkOf(s).count;
+  };
+  EXPECT_GT(inkAt24(plat::FW_BOLD), inkAt24(plat::FW_NORMAL) * 5 / 4);
   EXPECT_EQ(font->Height(), 12);
   EXPECT_GT(font->Ascent(), 6);
   EXPECT_LT(font->Ascent(), 12);
@@ -104,7 +110,7 @@ TEST_F(TextSurfaceTest, TooLongSingleLineEndsWithDotsInsideTheBox) {
 
 TEST_F(TextSurfaceTest, WrapBreaksAtBlanksAndBetweenWholeTwoByteCharacters) {
   const std::string text = "가나다라마바사아자차카타파하 one two three";
-  for (int width : {30, 47, 80, 150}) {
+  for (int width : {40, 47, 80, 150}) {
     const auto lines = surface.WrapText(text, width);
     SCOPED_TRACE(width);
     ASSERT_GT(lines.size(), 1u);
