@@ -39,8 +39,9 @@ float g_repeatCountdown = kRepeatSeconds;
 
 // ---- Cursor texture seam ----------------------------------------------------
 // These two calls stand for the texture loader and binder until they are
-// connected: LoadCursorTexture is gTex::Load(file) in the pushed folder, and
-// BindCursorTexture is gTex::Bind() for frame < 0, else gTex::BindFrame(frame).
+// connected: LoadCursorTexture becomes `return texture.Load(file);` (the
+// folder is already pushed) and BindCursorTexture becomes
+// `if (frame < 0) texture.Bind(); else texture.BindFrame(frame);`.
 // Until then nothing is loaded or bound and the cursor is an untextured quad.
 int LoadCursorTexture(gTex& texture, const char* file) {
   (void)texture;
