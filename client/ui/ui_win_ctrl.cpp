@@ -1,6 +1,63 @@
 #include "client/ui/ui_win_ctrl.h"
 
+#include "client/ui/ui_win.h"
+#include "client/ui/ui_win_dlg.h"
+#include "client/ui/ui_win_exit.h"
+
+namespace {
+
+bool Shown(const gUIWin* w) { return w && w->IsShow(); }
+
+}  // namespace
+
 gUIWinCtrl& gUIWinCtrl::GetInstance() {
   static gUIWinCtrl ctrl;
   return ctrl;
+}
+
+int gUIWinCtrl::IsOverWindow(int x, int y) {
+  if (Shown(gUIWinExit::GetInstance())) return 1;
+  for (gUIWin* w : m_windows)
+    if (w->IsShow() && w->HitTest(static_cast<float>(x), static_cast<float>(y))) return 1;
+  return 0;
+}
+
+void gUIWinCtrl::OnMouseMove(WPARAM flags, int x, int y) {
+  if (gUIWinExit* exit = gUIWinExit::GetInstance(); Shown(exit)) {
+    exit->OnMouseMove(flags, x, y);
+  } else if (gUIWinDlg* dlg = gUIWinDlg::GetInstance(); Shown(dlg)) {
+    dlg->OnMouseMove(flags, x, y);
+  } else {
+    for (gUIWin* w : m_windows)
+      if (w->IsShow()) w->OnMouseMove(flags, x, y);
+  }
+}
+
+void gUIWinCtrl::OnLButtonDown(WPARAM flags, int x, int y) {
+  if (Shown(gUIWinExit::GetInstance()) || Shown(gUIWinDlg::GetInstance())) return;
+  for (gUIWin* w : m_windows)
+    if (w->IsShow()) w->OnLButtonDown(flags, x, y);
+}
+
+void gUIWinCtrl::OnLButtonUp(WPARAM flags, int x, int y) {
+  if (gUIWinExit* exit = gUIWinExit::GetInstance(); Shown(exit)) {
+    exit->OnLButtonUp(flags, x, y);
+  } else if (gUIWinDlg* dlg = gUIWinDlg::GetInstance(); Shown(dlg)) {
+    dlg->OnLButtonUp(flags, x, y);
+  } else {
+    for (gUIWin* w : m_windows)
+      if (w->IsShow()) w->OnLButtonUp(flags, x, y);
+  }
+}
+
+void gUIWinCtrl::OnRButtonDown(WPARAM flags, int x, int y) {
+  if (Shown(gUIWinExit::GetInstance()) || Shown(gUIWinDlg::GetInstance())) return;
+  for (gUIWin* w : m_windows)
+    if (w->IsShow()) w->OnRButtonDown(flags, x, y);
+}
+
+void gUIWinCtrl::OnRButtonUp(WPARAM flags, int x, int y) {
+  if (Shown(gUIWinExit::GetInstance()) || Shown(gUIWinDlg::GetInstance())) return;
+  for (gUIWin* w : m_windows)
+    if (w->IsShow()) w->OnRButtonUp(flags, x, y);
 }

@@ -1,7 +1,12 @@
 #pragma once
 // The window manager.
 
+#include <vector>
+
 #include "client/ui/ui_string_list.h"
+#include "platform/win_types.h"
+
+class gUIWin;
 
 class gUIWinCtrl {
  public:
@@ -10,6 +15,20 @@ class gUIWinCtrl {
 
   gUIStringList& GetSystemLines() { return m_systemLines; }
 
+  // The game windows in creation order, the order of mouse routing
+  // (filled by CreateWindows; borrowed here).
+  std::vector<gUIWin*>& Windows() { return m_windows; }
+
+  // Mouse routing in virtual-screen coordinates: the exit window, then the
+  // dialog, take the mouse alone while shown.
+  int IsOverWindow(int x, int y);
+  void OnMouseMove(WPARAM flags, int x, int y);
+  void OnLButtonDown(WPARAM flags, int x, int y);
+  void OnLButtonUp(WPARAM flags, int x, int y);
+  void OnRButtonDown(WPARAM flags, int x, int y);
+  void OnRButtonUp(WPARAM flags, int x, int y);
+
  private:
   gUIStringList m_systemLines;
+  std::vector<gUIWin*> m_windows;
 };

@@ -1,0 +1,13 @@
+#pragma once
+// The exit window. Home: only what the mouse needs so far.
+
+#include "client/ui/ui_win.h"
+
+class gUIWinExit : public gUIWin {
+ public:
+  // Registers itself as the one exit window and starts hidden, as after Create.
+  gUIWinExit();
+  ~gUIWinExit() override;
+  // The registered window, or null when none exists.
+  static gUIWinExit* GetInstance();
+};

@@ -1,0 +1,26 @@
+#include "client/ui/ui_win_inven.h"
+
+#include "client/ui/ui_win_trade.h"
+
+namespace {
+gUIWinInven* g_instance = nullptr;
+}
+
+gUIWinInven::gUIWinInven() {
+  if (!g_instance) g_instance = this;
+  Show(0);
+}
+
+gUIWinInven::~gUIWinInven() {
+  if (g_instance == this) g_instance = nullptr;
+}
+
+gUIWinInven* gUIWinInven::GetInstance() { return g_instance; }
+
+int gUIWinInven::DropHeldItem(WPARAM, int, int) {
+  const gUIWinTrade* trade = gUIWinTrade::GetInstance();
+  if (!m_heldItem || (trade && trade->IsShow())) return 0;
+  // The drop request (message 176 with the handle) is sent once items exist.
+  m_heldItem = nullptr;
+  return 1;
+}

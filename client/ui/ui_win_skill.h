@@ -1,0 +1,18 @@
+#pragma once
+// The skill window. Home: only what the mouse needs so far.
+
+#include "client/ui/ui_win.h"
+
+class gCharSkill;
+
+class gUIWinSkill : public gUIWin {
+ public:
+  // Registers itself as the one skill window and starts hidden, as after Create.
+  gUIWinSkill();
+  ~gUIWinSkill() override;
+  // The registered window, or null when none exists.
+  static gUIWinSkill* GetInstance();
+
+  // The skill picked up with the mouse, or null; not owned.
+  const gCharSkill* m_heldSkill = nullptr;
+};
