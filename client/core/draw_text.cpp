@@ -20,7 +20,7 @@ struct FontSize {
   int clientWidth, height, surfaceWidth, surfaceHeight;
 };
 constexpr FontSize kFontSizes[] = {
-    {640, 11, 640, 128}, {800, 12, 640, 128}, {1024, 15, 800, 128}, {1280, 15, 1024, 256}};
+    {640, 11, 640, 128}, {800, 12, 640, 128}, {1024, 15, 800, 128}, {1280, 15, 1024, 256}, {1600, 17, 1024, 256}};
 
 UINT AlignFormat(int align) {
   using namespace plat;

@@ -37,23 +37,14 @@ struct HeldClick {
 } g_heldClick;
 float g_repeatCountdown = kRepeatSeconds;
 
-// ---- Cursor texture seam ----------------------------------------------------
-// These two calls stand for the texture loader and binder until they are
-// connected: LoadCursorTexture becomes `return texture.Load(file);` (the
-// folder is already pushed) and BindCursorTexture becomes
-// `if (frame < 0) texture.Bind(); else texture.BindFrame(frame);`.
-// Until then nothing is loaded or bound and the cursor is an untextured quad.
-int LoadCursorTexture(gTex& texture, const char* file) {
-  (void)texture;
-  (void)file;
-  return 1;
-}
+int LoadCursorTexture(gTex& texture, const char* file) { return texture.Load(file); }
 
 void BindCursorTexture(gTex& texture, int frame) {
-  (void)texture;
-  (void)frame;
+  if (frame < 0)
+    texture.Bind();
+  else
+    texture.BindFrame(frame);
 }
-// ---- end of the seam --------------------------------------------------------
 
 bool Shown(const gUIWin* w) { return w && w->IsShow(); }
 

@@ -7,6 +7,7 @@ bin=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/game/Data"
+"$bin/sample_data" "$work/game/Data"
 cp "$bin/client" "$work/game/client"
 cat > "$work/game/updater" <<SCRIPT
 #!/bin/sh

@@ -15,6 +15,7 @@
 #include "platform/settings_store.h"
 #include "platform/system_info.h"
 #include "tests/support/temp_dir.h"
+#include "tools/sample_data/sample_data.h"
 
 using testing_support::TempDir;
 
@@ -97,6 +98,8 @@ TEST(Startup, SecondClientEndsSilently) {
 TEST(Run, OpensTheWindowRunsTheLoopAndRestoresTheSettingsAtShutdown) {
   TempDir dir;
   const std::string path = testing_support::UseSettingsIn(dir, true);
+  testing_support::UseDataRootIn(dir);
+  ASSERT_TRUE(sample_data::WriteSampleData(dir / "Data"));
   plat::SettingsStore store(path);
   store.SetDword("Graphic", 2);
   store.SetDword("BackMusic", 1);
@@ -140,6 +143,8 @@ class Loop : public ::testing::Test {
  protected:
   void SetUp() override {
     testing_support::UseSettingsIn(dir_, false);
+    testing_support::UseDataRootIn(dir_);
+    ASSERT_TRUE(sample_data::WriteSampleData(dir_ / "Data"));
     new CRegistry;
     ASSERT_EQ(gWinGL::GetInstance().CreateGLWindow(kWindowTitle, 800, 600, 32, 1), 1);
     MSG m;
