@@ -243,7 +243,7 @@ int gWinGL::CreateGLWindow(const char* title, int width, int height, int bits, i
   if (!g_glWindow.CreateContext()) gUtil::FatalError(1, "[E1015] OpenGL Rendering Context를 생성할 수 없습니다.");
   if (!g_glWindow.MakeCurrent()) gUtil::FatalError(1, "[E1016] OpenGL Rendering Context를 활성화할 수 없습니다..");
 
-  if (CCrashHandler* handler = CCrashHandler::GetInstance()) handler->CaptureDisplay();
+  CCrashHandler::CaptureDisplay();
 
   g_glWindow.Show();
   Resize(width, height);
