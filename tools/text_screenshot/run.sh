@@ -7,4 +7,4 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 build="$top/build/shot"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$build" --target text_screenshot > /dev/null
-SDL_VIDEODRIVER=offscreen "$build/tools/text_screenshot/text_screenshot" "${1:-text_screenshot.png}" "${@:2}"
+SDL_VIDEODRIVER=offscreen "$build/bin/text_screenshot" "${1:-text_screenshot.png}" "${@:2}"
