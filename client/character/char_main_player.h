@@ -1,0 +1,15 @@
+#pragma once
+// The player's own state.
+
+class gCharInst;
+
+class gCharMainPlayer {
+ public:
+  virtual ~gCharMainPlayer() = default;
+  static gCharMainPlayer& GetInstance();
+
+  // The player's own character, null before the world is entered.
+  gCharInst* GetCharInst() const { return m_pCharInst; }
+
+  gCharInst* m_pCharInst = nullptr;
+};
