@@ -142,6 +142,8 @@ void gSoundCtrl::ReleaseEax() {
   m_eaxProbe.reset();
 }
 
+int gSoundCtrl::GetEaxEnvironment() const { return m_eaxInUse && m_eaxProps ? m_eaxProps->GetEnvironment() : -1; }
+
 int gSoundCtrl::CheckEaxSupport(int property) {
   if (!m_eaxProps) return 0;
   const DWORD wanted = plat::KSPROPERTY_SUPPORT_GET | plat::KSPROPERTY_SUPPORT_SET;
@@ -177,8 +179,11 @@ void gSoundCtrl::ReleaseLocal() {
     delete r;
     return true;
   });
-  std::erase_if(m_sounds, [](gSound* s) {
+  std::erase_if(m_sounds, [this](gSound* s) {
     if (s->GetKeep()) return false;
+    // A kept record must not point at a sample that goes.
+    for (gSoundRecord* r : m_records)
+      if (r->sound == s) r->sound = nullptr;
     delete s;
     return true;
   });

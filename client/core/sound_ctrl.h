@@ -49,6 +49,8 @@ class gSoundCtrl {
 
   plat::AudioDevice* GetSoundManager() const { return m_manager.get(); }
   int IsEaxInUse() const { return m_eaxInUse; }
+  // The EAX environment id in effect, -1 without EAX.
+  int GetEaxEnvironment() const;
   // A record appended here belongs to the controller.
   std::vector<gSoundRecord*>& GetRecords() { return m_records; }
   const std::vector<gSound*>& GetSounds() const { return m_sounds; }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -162,18 +163,23 @@ TEST_F(AudioLoopbackTest, LeftAndRightFollowTheLeftHandedAxes) {
   plat::Listener3D* listener = device_->GetListener();
   sample->GetBuffer(0)->Play(true);
 
-  // Facing +x with y up, the left-handed right-hand side is -z.
-  listener->SetOrientation(1, 0, 0, 0, 1, 0, plat::DS3D_IMMEDIATE);
+  // Left-handed: facing +x with y up, the right-hand side is -z; facing +z, it is +x.
   const struct {
-    float x, y, z;
+    float front[3];
+    float x, z;
     bool rightLouder;
-  } cases[] = {{0, 0, -500, true}, {0, 0, 500, false}};
+  } cases[] = {{{1, 0, 0}, 0, -500, true},
+               {{1, 0, 0}, 0, 500, false},
+               {{0, 0, 1}, 500, 0, true},
+               {{0, 0, 1}, -500, 0, false}};
   for (const auto& c : cases) {
-    b3->SetPosition(c.x, c.y, c.z, plat::DS3D_IMMEDIATE);
+    listener->SetOrientation(c.front[0], c.front[1], c.front[2], 0, 1, 0, plat::DS3D_IMMEDIATE);
+    b3->SetPosition(c.x, 0, c.z, plat::DS3D_IMMEDIATE);
     const auto out = plat::RenderLoopback(4410);
     const double left = Rms(out, 0, 441, 4410), right = Rms(out, 1, 441, 4410);
-    EXPECT_EQ(right > 2 * left, c.rightLouder) << c.z << ": " << left << " / " << right;
-    EXPECT_EQ(left > 2 * right, !c.rightLouder) << c.z;
+    const std::string where = std::to_string(c.x) + ", " + std::to_string(c.z);
+    EXPECT_EQ(right > 2 * left, c.rightLouder) << where << ": " << left << " / " << right;
+    EXPECT_EQ(left > 2 * right, !c.rightLouder) << where;
   }
 }
 
