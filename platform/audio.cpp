@@ -5,6 +5,8 @@
 #include <AL/alext.h>
 #include <AL/efx-presets.h>
 #include <AL/efx.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -12,8 +14,6 @@
 #include <deque>
 #include <mutex>
 #include <set>
-#include <time.h>
-#include <unistd.h>
 
 #include "platform/random.h"
 
@@ -29,15 +29,15 @@ constexpr float kDefaultMaxDistance = 1.0e9f;
 
 // EAX 2.0 environment ids in order, as the EFX presets of the same names.
 const EFXEAXREVERBPROPERTIES kEnvironmentPresets[kEaxEnvironmentCount] = {
-    EFX_REVERB_PRESET_GENERIC,       EFX_REVERB_PRESET_PADDEDCELL,  EFX_REVERB_PRESET_ROOM,
-    EFX_REVERB_PRESET_BATHROOM,      EFX_REVERB_PRESET_LIVINGROOM,  EFX_REVERB_PRESET_STONEROOM,
-    EFX_REVERB_PRESET_AUDITORIUM,    EFX_REVERB_PRESET_CONCERTHALL, EFX_REVERB_PRESET_CAVE,
-    EFX_REVERB_PRESET_ARENA,         EFX_REVERB_PRESET_HANGAR,      EFX_REVERB_PRESET_CARPETEDHALLWAY,
-    EFX_REVERB_PRESET_HALLWAY,       EFX_REVERB_PRESET_STONECORRIDOR, EFX_REVERB_PRESET_ALLEY,
-    EFX_REVERB_PRESET_FOREST,        EFX_REVERB_PRESET_CITY,        EFX_REVERB_PRESET_MOUNTAINS,
-    EFX_REVERB_PRESET_QUARRY,        EFX_REVERB_PRESET_PLAIN,       EFX_REVERB_PRESET_PARKINGLOT,
-    EFX_REVERB_PRESET_SEWERPIPE,     EFX_REVERB_PRESET_UNDERWATER,  EFX_REVERB_PRESET_DRUGGED,
-    EFX_REVERB_PRESET_DIZZY,         EFX_REVERB_PRESET_PSYCHOTIC};
+    EFX_REVERB_PRESET_GENERIC,    EFX_REVERB_PRESET_PADDEDCELL,    EFX_REVERB_PRESET_ROOM,
+    EFX_REVERB_PRESET_BATHROOM,   EFX_REVERB_PRESET_LIVINGROOM,    EFX_REVERB_PRESET_STONEROOM,
+    EFX_REVERB_PRESET_AUDITORIUM, EFX_REVERB_PRESET_CONCERTHALL,   EFX_REVERB_PRESET_CAVE,
+    EFX_REVERB_PRESET_ARENA,      EFX_REVERB_PRESET_HANGAR,        EFX_REVERB_PRESET_CARPETEDHALLWAY,
+    EFX_REVERB_PRESET_HALLWAY,    EFX_REVERB_PRESET_STONECORRIDOR, EFX_REVERB_PRESET_ALLEY,
+    EFX_REVERB_PRESET_FOREST,     EFX_REVERB_PRESET_CITY,          EFX_REVERB_PRESET_MOUNTAINS,
+    EFX_REVERB_PRESET_QUARRY,     EFX_REVERB_PRESET_PLAIN,         EFX_REVERB_PRESET_PARKINGLOT,
+    EFX_REVERB_PRESET_SEWERPIPE,  EFX_REVERB_PRESET_UNDERWATER,    EFX_REVERB_PRESET_DRUGGED,
+    EFX_REVERB_PRESET_DIZZY,      EFX_REVERB_PRESET_PSYCHOTIC};
 
 double MonotonicSeconds() {
   timespec t{};
@@ -71,8 +71,8 @@ struct AudioCore {
   bool loopback = false;
   DWORD rate = 0;
   Listener3D listener{this};
-  std::set<SoundBuffer*> buffers3D;          // rolloff and reverb sends
-  std::set<SoundBuffer3D*> deferred;         // buffers with settings awaiting the commit
+  std::set<SoundBuffer*> buffers3D;   // rolloff and reverb sends
+  std::set<SoundBuffer3D*> deferred;  // buffers with settings awaiting the commit
   std::mutex streamsMutex;
   std::vector<StreamBuffer*> streams;
 
@@ -521,7 +521,8 @@ void StreamBuffer::Unlock(DWORD written) {
     DWORD n = end > start ? std::min(end - start, half) : 0;
     n -= n % m.blockAlign;
     if (n == 0) continue;
-    alBufferData(m.halves[h], m.format, m.staging.data() + start, static_cast<ALsizei>(n), static_cast<ALsizei>(m.rate));
+    alBufferData(m.halves[h], m.format, m.staging.data() + start, static_cast<ALsizei>(n),
+                 static_cast<ALsizei>(m.rate));
     alSourceQueueBuffers(m.source, 1, &m.halves[h]);
     m.queued[h] = true;
     m.order.push_back(h);
@@ -577,8 +578,7 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(HWND, DWORD rate, WORD) {
     auto openLoopback =
         reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     core->device = openLoopback ? openLoopback(nullptr) : nullptr;
-    attrs = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-             ALC_HRTF_SOFT,            ALC_FALSE};
+    attrs = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_HRTF_SOFT, ALC_FALSE};
   } else {
     core->device = alcOpenDevice(nullptr);
   }

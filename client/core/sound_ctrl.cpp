@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <span>
 
 #include "client/character/char_inst.h"
 #include "client/character/char_main_player.h"
@@ -18,10 +19,10 @@ namespace {
 
 // The EAX 2.0 environments by id; the empty name ends the table.
 const char* const kEaxEnvironments[] = {
-    "generic", "paddedcell", "room",      "bathroom",   "livingroom", "stoneroom",     "auditorium",
-    "concerthall", "cave",   "arena",     "hangar",     "carpetedhallway", "hallway",  "stonecorridor",
-    "alley",   "forest",     "city",      "mountains",  "quarry",     "plain",         "parkinglot",
-    "sewerpipe", "underwater", "drugged", "dizzy",      "psychotic",  ""};
+    "generic",     "paddedcell", "room",    "bathroom",  "livingroom",      "stoneroom", "auditorium",
+    "concerthall", "cave",       "arena",   "hangar",    "carpetedhallway", "hallway",   "stonecorridor",
+    "alley",       "forest",     "city",    "mountains", "quarry",          "plain",     "parkinglot",
+    "sewerpipe",   "underwater", "drugged", "dizzy",     "psychotic",       ""};
 constexpr int kPaddedCell = 1;
 
 struct PrimaryFormat {
@@ -90,8 +91,8 @@ int gSoundCtrl::Start(int eax) {
 
 int gSoundCtrl::OpenDevice(int eax) {
   const HWND window = gWinGL::GetInstance().GetWindow();
-  const auto& formats = eax ? std::vector<PrimaryFormat>(std::begin(kFormatsWithEax), std::end(kFormatsWithEax))
-                            : std::vector<PrimaryFormat>(std::begin(kFormatsWithoutEax), std::end(kFormatsWithoutEax));
+  const std::span<const PrimaryFormat> formats =
+      eax ? std::span<const PrimaryFormat>(kFormatsWithEax) : std::span<const PrimaryFormat>(kFormatsWithoutEax);
   for (const PrimaryFormat& f : formats) {
     m_manager = plat::AudioDevice::Open(window, f.rate, f.bits);
     if (m_manager) return 1;
@@ -225,8 +226,8 @@ gSoundRecord* gSoundCtrl::FindSoundRecord(const std::string& name) {
   return nullptr;
 }
 
-gSoundRecord* gSoundCtrl::AddSoundRecord(gSound* sound, const std::string& name, float firstFactor,
-                                         float secondFactor, int kind) {
+gSoundRecord* gSoundCtrl::AddSoundRecord(gSound* sound, const std::string& name, float firstFactor, float secondFactor,
+                                         int kind) {
   if (!SoundOn()) return nullptr;
   for (gSoundRecord* r : m_records) {
     if (r->name == name && r->sound == sound && FactorMatches(r->firstFactor, firstFactor) &&
@@ -314,9 +315,10 @@ void gSoundCtrl::eax_SetListenerEnv(const std::string& name) {
 
 void gSoundCtrl::PreloadInventorySounds() {
   if (!SoundOn()) return;
-  gUtil::PushFolder("Sound");
+  // Without a "Sound" folder there is nothing to list (not the folder we are in).
+  const bool inSoundFolder = gUtil::PushFolder("Sound") != 0;
   std::vector<std::string> flat, positioned;
-  for (const std::string& file : ListSsxFiles()) {
+  for (const std::string& file : inSoundFolder ? ListSsxFiles() : std::vector<std::string>{}) {
     const std::string name = ToLower(file);
     if (StartsWith(name, "ui_"))
       flat.push_back(name);

@@ -36,8 +36,7 @@ class gSoundCtrl {
   gSound* LoadSound(const std::string& name, int buffers, int is3D);
   gSound* FindSound(const std::string& name);
   gSoundRecord* FindSoundRecord(const std::string& name);
-  gSoundRecord* AddSoundRecord(gSound* sound, const std::string& name, float firstFactor, float secondFactor,
-                               int kind);
+  gSoundRecord* AddSoundRecord(gSound* sound, const std::string& name, float firstFactor, float secondFactor, int kind);
   int Play(const std::string& name, int loop);
   gSoundInst* Play3D(const std::string& name, const gVector3& position, int loop);
   void SetListener(const gVector3* position, const float* orientation, const gVector3* velocity);

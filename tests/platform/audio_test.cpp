@@ -168,10 +168,8 @@ TEST_F(AudioLoopbackTest, LeftAndRightFollowTheLeftHandedAxes) {
     float front[3];
     float x, z;
     bool rightLouder;
-  } cases[] = {{{1, 0, 0}, 0, -500, true},
-               {{1, 0, 0}, 0, 500, false},
-               {{0, 0, 1}, 500, 0, true},
-               {{0, 0, 1}, -500, 0, false}};
+  } cases[] = {
+      {{1, 0, 0}, 0, -500, true}, {{1, 0, 0}, 0, 500, false}, {{0, 0, 1}, 500, 0, true}, {{0, 0, 1}, -500, 0, false}};
   for (const auto& c : cases) {
     listener->SetOrientation(c.front[0], c.front[1], c.front[2], 0, 1, 0, plat::DS3D_IMMEDIATE);
     b3->SetPosition(c.x, 0, c.z, plat::DS3D_IMMEDIATE);

@@ -247,8 +247,8 @@ TEST_F(SoundCtrlTest, EnvironmentNamesMatchExactlyAndAnythingElseIsThePaddedCell
   const struct {
     const char* name;
     int id;
-  } cases[] = {{"room", 2},   {"psychotic", 25}, {"generic", 0}, {"Room", 1},
-               {"nowhere", 1}, {"", 1},          {"hangar", 10}, {"underwater", 22}};
+  } cases[] = {{"room", 2},    {"psychotic", 25}, {"generic", 0}, {"Room", 1},
+               {"nowhere", 1}, {"", 1},           {"hangar", 10}, {"underwater", 22}};
   for (const auto& c : cases) {
     Ctrl().eax_SetListenerEnv(c.name);
     EXPECT_EQ(Ctrl().GetEaxEnvironment(), c.id) << '"' << c.name << '"';

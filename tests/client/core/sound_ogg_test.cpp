@@ -183,9 +183,7 @@ TEST_F(SoundOggTest, AnUnreadableTrackLeavesThePlayerIdle) {
 }
 
 TEST_F(SoundOggTest, VolumeIsClampedToSilenceAndFull) {
-  const struct {
-    int set, stored;
-  } cases[] = {{-20000, -10000}, {-10001, -10000}, {-3500, -3500}, {5, 0}};
+  const struct { int set, stored; } cases[] = {{-20000, -10000}, {-10001, -10000}, {-3500, -3500}, {5, 0}};
   CSoundOgg music;
   for (const auto& c : cases) {
     music.SetVolume(c.set);
