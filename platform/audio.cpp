@@ -548,7 +548,7 @@ bool StreamBuffer::IsDrained() const {
 
 bool StreamBuffer::NeedsData() const {
   std::lock_guard<std::mutex> lock(impl_->mutex);
-  return impl_->started && PlayedHalfLocked() >= 0;
+  return impl_->started && (impl_->locked || PlayedHalfLocked() >= 0);
 }
 
 void StreamBuffer::Play() {

@@ -219,6 +219,7 @@ class StreamBuffer {
   friend class AudioDevice;
   friend struct AudioCore;
   StreamBuffer(std::shared_ptr<AudioCore> core, const WaveFormat& format, DWORD size);
+  // A played half waits for data, or a refill holds the lock: the loopback waits.
   bool NeedsData() const;
   int PlayedHalfLocked() const;
   void UnqueuePlayedLocked(int count);

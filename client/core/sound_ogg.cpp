@@ -43,11 +43,16 @@ CSoundOgg::CSoundOgg() {
 }
 
 CSoundOgg::~CSoundOgg() {
+  // Its owner stops the music first; a player deleted while playing still stops.
   if (m_thread.joinable()) {
     g_stop = true;
     StopThread();
   }
-  Close();
+  if (m_buffer) {
+    Close();
+    g_playing = false;
+    g_trackEnded = false;
+  }
   if (m_endPump) plat::RemoveMessagePump(m_endPump);
   CSoundOgg* self = this;
   if (g_player.compare_exchange_strong(self, nullptr) && g_fading) {
