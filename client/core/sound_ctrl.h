@@ -10,14 +10,7 @@
 #include "client/core/sound.h"
 #include "client/core/sound_record.h"
 #include "client/core/vector3.h"
-
-namespace plat {
-class AudioDevice;
-class Listener3D;
-class SoundSample;
-class SoundBuffer3D;
-class EaxPropertySet;
-}  // namespace plat
+#include "platform/audio.h"
 
 class gSoundCtrl {
  public:
