@@ -1,5 +1,5 @@
 #pragma once
-// The player's own state. Home: only what the mouse needs so far.
+// The player's own state.
 
 class gCharInst;
 
@@ -9,9 +9,8 @@ class gCharMainPlayer {
   static gCharMainPlayer& GetInstance();
 
   // The player's own character, or null before the world is entered.
-  gCharInst* GetCharInst() const { return m_charInst; }
-  void SetCharInst(gCharInst* inst) { m_charInst = inst; }
+  gCharInst* GetCharInst() const { return m_pCharInst; }
+  void SetCharInst(gCharInst* inst) { m_pCharInst = inst; }
 
- private:
-  gCharInst* m_charInst = nullptr;
+  gCharInst* m_pCharInst = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "client/core/map_mesh.h"
 
 #include "client/core/archive_mem.h"
+#include "client/core/sound_ctrl.h"
 #include "client/core/util.h"
 
 namespace {
@@ -12,11 +13,8 @@ constexpr std::size_t kTextureEntryTail = 8;
 const char kMeshFailed[] = "[E1042] 맵 오브젝트를 불러오는데 실패하였습니다. = %s";
 
 // The mesh's sound, played near a map structure: a 3-D sample with 5
-// buffers through gSoundCtrl::LoadSound(name, 5, 1). The sound controller
-// finds it by name later, so nothing is kept here.
-void LoadMeshSound(const std::string& name) {
-  (void)name;  // TODO(lead): connect gSoundCtrl::GetInstance().LoadSound(name, 5, 1)
-}
+// buffers. The sound controller finds it by name later, so nothing is kept here.
+void LoadMeshSound(const std::string& name) { gSoundCtrl::GetInstance().LoadSound(name, 5, 1); }
 
 }  // namespace
 
