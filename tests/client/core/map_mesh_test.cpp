@@ -1,5 +1,7 @@
 #include "client/core/map_mesh.h"
 
+#include "client/core/win_gl.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/support/temp_dir.h"
@@ -46,7 +48,10 @@ dw::Blk KeyFrameMesh() {
 
 class MapMeshTest : public testing::Test {
  protected:
-  void SetUp() override { testing_support::UseDataRootIn(dir_); }
+  void SetUp() override {
+    testing_support::UseDataRootIn(dir_);
+    gFeatureFlags &= ~FEATURE_SOUND;  // the meshes name sounds that no test writes
+  }
   std::string WriteData(const std::string& name, const dw::Bytes& bytes) {
     return dir_.Write("Data/" + name, std::string(bytes.begin(), bytes.end()));
   }
