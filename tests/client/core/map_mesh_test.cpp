@@ -1,9 +1,8 @@
 #include "client/core/map_mesh.h"
 
-#include "client/core/win_gl.h"
-
 #include <gtest/gtest.h>
 
+#include "client/core/win_gl.h"
 #include "tests/support/temp_dir.h"
 #include "tools/data_writers/blk_writer.h"
 
