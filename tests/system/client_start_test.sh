@@ -30,9 +30,9 @@ run_under_x() {
   xvfb-run -a -s "-screen 0 $1 -nolisten tcp" bash -c "$2"
 }
 
-# With -start on an 800 x 600 display: runs, a second client ends silently,
-# SIGTERM closes the window and the settings come back.
-run_under_x 800x600x24 '
+# With -start on an 800 x 600 display and no sound device: runs, a second
+# client ends silently, SIGTERM closes the window and the settings come back.
+ALSOFT_DRIVERS=none run_under_x 800x600x24 '
   ./client -start > client.log 2>&1 &
   pid=$!
   for _ in $(seq 100); do grep -q "BackMusic\"=dword:00000000" "$ORLUNE_SETTINGS" && break; sleep 0.1; done
