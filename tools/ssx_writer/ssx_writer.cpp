@@ -1,53 +1,32 @@
 #include "tools/ssx_writer/ssx_writer.h"
 
 #include <cmath>
-#include <fstream>
+
+#include "tools/data_writers/byte_writer.h"
 
 namespace ssx {
-namespace {
-
-void PutU16(std::vector<unsigned char>& out, std::uint32_t v) {
-  out.push_back(static_cast<unsigned char>(v));
-  out.push_back(static_cast<unsigned char>(v >> 8));
-}
-
-void PutU32(std::vector<unsigned char>& out, std::uint32_t v) {
-  PutU16(out, v & 0xFFFF);
-  PutU16(out, v >> 16);
-}
-
-void PutTag(std::vector<unsigned char>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
-
-}  // namespace
 
 std::vector<unsigned char> Build(const Wave& wave) {
   const std::uint32_t blockAlign = wave.channels * wave.bits / 8u;
   const auto dataSize = static_cast<std::uint32_t>(wave.data.size());
-  std::vector<unsigned char> out;
-  out.reserve(44 + wave.data.size());
-  PutTag(out, "RIFF");
-  PutU32(out, 36 + dataSize);
-  PutTag(out, "WAVE");
-  PutTag(out, "fmt ");
-  PutU32(out, 16);
-  PutU16(out, 1);  // PCM
-  PutU16(out, wave.channels);
-  PutU32(out, wave.rate);
-  PutU32(out, wave.rate * blockAlign);
-  PutU16(out, blockAlign);
-  PutU16(out, wave.bits);
-  PutTag(out, "data");
-  PutU32(out, dataSize);
-  out.insert(out.end(), wave.data.begin(), wave.data.end());
-  return out;
+  data_writers::ByteWriter out;
+  out.Raw("RIFF", 4);
+  out.U32(36 + dataSize);
+  out.Raw("WAVEfmt ", 8);
+  out.U32(16);
+  out.U16(1);  // PCM
+  out.U16(wave.channels);
+  out.U32(wave.rate);
+  out.U32(wave.rate * blockAlign);
+  out.U16(static_cast<std::uint16_t>(blockAlign));
+  out.U16(wave.bits);
+  out.Raw("data", 4);
+  out.U32(dataSize);
+  out.Raw(wave.data.data(), wave.data.size());
+  return out.Take();
 }
 
-bool Write(const std::string& path, const Wave& wave) {
-  const std::vector<unsigned char> bytes = Build(wave);
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
+bool Write(const std::string& path, const Wave& wave) { return data_writers::SaveFile(path, Build(wave)); }
 
 Wave Tone(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits, double seconds, double frequency,
           double amplitude) {
@@ -63,8 +42,9 @@ Wave Tone(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits, double
       if (bits == 8) {
         wave.data.push_back(static_cast<unsigned char>(std::lround(128 + 127 * v)));
       } else {
-        const auto s = static_cast<std::int16_t>(std::lround(32767 * v));
-        PutU16(wave.data, static_cast<std::uint16_t>(s));
+        const auto s = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(32767 * v)));
+        wave.data.push_back(static_cast<unsigned char>(s));
+        wave.data.push_back(static_cast<unsigned char>(s >> 8));
       }
     }
   }
