@@ -54,8 +54,6 @@ Connection::Connection(int fd) : fd_(fd) {
 
 Connection::~Connection() { Close(); }
 
-void Connection::SetReceiveBuffer(int bytes) { setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes); }
-
 bool Connection::WaitFor(short events, int timeoutMs, const Idle& idle) {
   return fd_ >= 0 && PollUntil(fd_, events, timeoutMs, idle);
 }

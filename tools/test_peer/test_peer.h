@@ -38,8 +38,6 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   bool IsOpen() const { return fd_ >= 0; }
-  // Shrinks the kernel's receive buffer so that a sender blocks sooner.
-  void SetReceiveBuffer(int bytes);
 
   // Writes every byte (waiting while the socket is full); false on error.
   bool Write(const void* bytes, std::size_t n, int timeoutMs = 5000, const Idle& idle = {});

@@ -234,11 +234,11 @@ TEST_F(LoginSocketTest, FailedAttemptsArriveAsConnectFailure) {
 TEST_F(LoginSocketTest, SendIntoAStalledPeerCompletesInOrder) {
   auto peer = ConnectAndAccept();
   ASSERT_TRUE(peer);
-  peer->SetReceiveBuffer(4096);
   std::vector<std::uint32_t> accepted;
   bool queued = false;
   const auto body = Pattern(gPacketHeader::kMaxPayload, 0);
-  for (int i = 0; i < 4000; ++i) {
+  // The peer reads nothing until the queue behind the full socket is full.
+  for (int i = 0; i < 20000; ++i) {
     const std::uint32_t sequence = sock_.NextSequence();
     if (sock_.Send(200, static_cast<int>(body.size()), body.data()) != 1) break;
     accepted.push_back(sequence);
@@ -246,8 +246,6 @@ TEST_F(LoginSocketTest, SendIntoAStalledPeerCompletesInOrder) {
   }
   ASSERT_TRUE(queued) << "the socket never blocked";
   EXPECT_GT(sock_.PendingBytes(), LoginSocket::kPendingCapacity - gPacketHeader::kMaxMessage);  // refused when full
-
-  peer->SetReceiveBuffer(1 << 20);  // reads again, at full speed
 
   for (std::uint32_t sequence : accepted) {
     auto f = peer->ReadFrame(5000, Idle());
