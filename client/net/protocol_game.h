@@ -1,0 +1,412 @@
+#pragma once
+// The game server's messages (ids 100 to 233): ids, body layouts, builders
+// of what the client sends and bounded readers of what it receives. Bodies
+// that only the character part or the interface builds or reads are given
+// by id and size in the message table; their fields live with their owners.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "client/net/protocol.h"
+
+namespace gGameMsg {
+
+// Where the system reuses a name for a second id, that id is appended.
+enum : std::uint16_t {
+  vp_logmsg_rep = 100,
+  vp_move_ask = 101,
+  vp_move_rep = 102,
+  vp_movezone_ask = 103,
+  vp_movezone_rep = 104,
+  vp_playerpos_ask = 105,
+  vp_cell_playerlist_rep = 106,
+  vp_cell_npclist_rep = 107,
+  vp_cell_itemlist_rep = 108,
+  vp_cell_refresh_rep = 109,
+  vp_playerinfo_ask = 110,
+  vp_physical_attack_ask = 111,
+  vp_physical_attack_rep = 112,
+  vp_npcphysical_attack_rep = 113,
+  vp_bowattack_ask = 114,
+  vp_skilltarget_rep = 115,
+  vp_dead_rep = 116,
+  vp_ready_ask = 117,
+  vp_start = 118,
+  VP_PLAYERIN_ASK = 119,
+  vp_playerin_rep = 120,
+  vp_logout_ask = 121,
+  vp_player_new = 123,
+  vp_player_delete = 124,
+  vp_player_base = 125,
+  vp_inventorylist_rep = 126,
+  vp_player_inventory = 127,
+  vp_player_list = 128,
+  vp_player_update = 129,
+  vp_player_skilllist_rep = 132,
+  vp_player_skill_rep = 133,
+  vp_skillup_ask = 135,
+  vp_skilldown_ask = 136,
+  vp_skillslot_ask = 137,
+  vp_skill_slotinsert_rep = 138,
+  vp_skillslotdel_ask = 139,
+  vp_skill_slotdelete_rep = 140,
+  vp_player_skill_rep_141 = 141,
+  vp_skill_ask = 142,
+  vp_quickslot_ask = 143,
+  vp_skillkey_ask = 144,
+  vp_skilleffect_rep = 145,
+  vp_skillhit_ask = 146,
+  vp_skillreactpoint_rep = 147,
+  vp_skillresult_rep = 148,
+  vp_skillcontinue_ask = 149,
+  vp_skillreact_rep = 150,
+  vp_change_playerbase_rep = 151,
+  vp_change_level_rep = 152,
+  vp_change_exp_rep = 153,
+  vp_change_gold_rep = 154,
+  vp_bank_rep = 155,
+  vp_change_hp_rep = 156,
+  vp_change_mp_rep = 157,
+  vp_chatmsg_ask = 158,
+  vp_chatmsg_rep = 159,
+  vp_whisper_ask = 160,
+  vp_whisper_rep = 161,
+  vp_itemmove_ask = 162,
+  vp_inventory_act = 163,
+  vp_inventorycreate_rep = 164,
+  vp_inventorydelete_rep = 165,
+  vp_itemget_rep = 166,
+  vp_itemget_rep_167 = 167,
+  vp_bankitemmove_ask = 168,
+  vp_bankdeposit_ask = 169,
+  vp_bankwithdraw_ask = 170,
+  vp_itemcreate_rep = 171,
+  vp_itemcreate_rep_172 = 172,
+  vp_itemdelete_rep = 173,
+  vp_pickup_ask = 174,
+  vp_itemdrop_ask = 176,
+  vp_useitem_ask = 178,
+  vp_itemselllist_rep = 179,
+  vp_vendortrade_ask = 180,
+  vp_vendorlist_ask = 181,
+  vp_npclist_rep = 182,
+  np_npccreate_rep = 183,
+  vp_statup_ask = 185,
+  vp_triggerarea_ask = 186,
+  vp_moveserver_rep = 187,
+  vp_trade_ask = 189,
+  vp_trade_for = 190,
+  vp_tradeanswer_ask = 191,
+  vp_tradestate_ask = 192,  // both directions
+  vp_tradestart_rep = 193,
+  vp_tradeitemupdate_rep = 195,
+  vp_tradeopen_ask = 196,
+  vp_trademoney_rep = 197,
+  vp_tradeconfirm_ask = 198,
+  vp_tradeready_rep = 199,
+  vp_tradeoffer_ask = 200,
+  vp_tradecomplete_rep = 201,
+  vp_tradeitemadd_rep = 202,
+  vp_tradeitemdelete_rep = 203,
+  vp_disconnect_rep = 205,
+  vp_whispertarget_ask = 206,
+  vp_findplayer_rep = 207,
+  VP_PARTYJOINREQ_ASK = 208,
+  VP_PARTYJOINREQ_FOR = 209,
+  VP_PARTYJOINANS_ASK = 210,
+  VP_PARTYJOINANS_FOR = 211,
+  VP_PARTYLEAVE_ASK = 212,
+  VP_PARTYLEAVE_REP = 213,
+  VP_PARTYLIST_ASK = 214,
+  VP_PARTYLIST_REP = 215,
+  VP_PARTYDESTROY_REP = 216,
+  VP_PARTYCREATE_REP = 217,
+  VP_PARTYJOIN_REP = 218,
+  VP_PARTYREFRESH_REP = 219,
+  VP_PARTYCHAT_ASK = 220,
+  VP_PARTYCHAT_REP = 221,
+  VP_GAMEOPTION_ASK = 222,
+  vp_gm_silence_ask = 223,
+  vp_chatban_rep = 224,
+  vp_gm_disconnect_ask = 225,
+  vp_disconnect_rep_226 = 226,
+  vp_gm_find_ask = 227,
+  vp_gm_move_ask = 228,
+  vp_gm_movemap_ask = 229,
+  vp_gm_teleport_ask = 230,
+  vp_gm_summon_ask = 231,
+  vp_gm_notice_ask = 233,
+};
+
+// The wire item record of 126, 127, 164 and 202.
+constexpr std::size_t kWireItemSize = 80;
+
+// ---- Sent by the client (117 and 121 have no body) ----
+
+// 101: walk, run, pick up or close in for a skill.
+struct MoveAsk {
+  static constexpr std::size_t kSize = 20;
+  static constexpr std::size_t kHandle = 0, kTarget = 4, kAct = 8, kFromX = 10, kFromZ = 12, kToX = 14, kToZ = 16;
+  static constexpr std::size_t kRun = 18, kButtons = 19;
+  enum : std::uint8_t { kActNone = 0, kActPickUp = 1, kActSkillMove = 128 };
+
+  std::uint32_t handle = 0;
+  std::uint32_t target = 0;  // a character, a ground item, or 0 for the ground
+  std::uint8_t act = kActNone;
+  std::uint16_t fromX = 0, fromZ = 0, toX = 0, toZ = 0;
+  std::uint8_t run = 0;
+  std::uint8_t buttons = 0;  // the mouse's held-button state
+};
+gBody<MoveAsk::kSize> BuildMoveAsk(const MoveAsk& move);
+
+// 119: the game login.
+struct PlayerInAsk {
+  static constexpr std::size_t kSize = 48;
+  static constexpr std::size_t kAccount = 0, kAccountField = 20, kCharacter = 20, kCharacterField = 20;
+  static constexpr std::size_t kZero = 40, kReentry = 44;
+};
+gBody<PlayerInAsk::kSize> BuildPlayerInAsk(const std::string& account, const std::string& character,
+                                           std::uint8_t reentry);
+
+// 143: quick slot 0 to 7.
+gBody<1> BuildQuickSlotAsk(std::uint8_t slot);
+
+// 146: the skill hit report.
+struct SkillHitAsk {
+  static constexpr std::size_t kSize = 44;
+  static constexpr std::size_t kCaster = 0, kTargets = 4, kMaxTargets = 8, kSkill = 36, kHundred = 40, kAnim = 41;
+};
+// Targets past the eighth are left out.
+gBody<SkillHitAsk::kSize> BuildSkillHitAsk(std::uint32_t caster, const std::uint32_t* targets, std::size_t targetCount,
+                                           std::uint32_t skillValue, std::uint8_t animByte);
+
+// 186: the map-jump number of the area entered.
+gBody<2> BuildTriggerAreaAsk(std::uint16_t jumpNumber);
+
+// ---- Received by the client ----
+
+// 100: a system line.
+class LogMsgRep : public gBodyReader {
+ public:
+  static constexpr std::size_t kKind = 8, kText = 9, kTextMax = 99;
+
+  using gBodyReader::gBodyReader;
+  std::uint8_t Kind() const { return U8(kKind); }  // 'e' error, 'f' kind 2, else kind 0
+  std::string Message() const { return Text(kText, kTextMax); }
+};
+
+// A fixed-size record carried whole in a body; what the body lacks copies as 0.
+template <std::size_t Size>
+class RecordRep : public gBodyReader {
+ public:
+  static constexpr std::size_t kSize = Size;
+
+  using gBodyReader::gBodyReader;
+  bool Complete() const { return Has(0, kSize); }
+  void CopyRecord(void* out) const { CopyTo(0, out, kSize); }
+};
+
+// 106, 128: a player record.
+class PlayerRecord : public RecordRep<84> {
+ public:
+  static constexpr std::size_t kHandle = 0, kName = 4, kClass = 80;
+
+  using RecordRep::RecordRep;
+  std::uint32_t Handle() const { return U32(kHandle); }
+  std::string Name() const { return Text(kName, kClass - kName); }
+  std::uint8_t Class() const { return U8(kClass); }
+};
+
+// 107, 182: an NPC record.
+class NpcRecord : public RecordRep<68> {
+ public:
+  static constexpr std::size_t kHandle = 0, kName = 4, kClass = 65;
+
+  using RecordRep::RecordRep;
+  std::uint32_t Handle() const { return U32(kHandle); }
+  std::string Name() const { return Text(kName, kSize - kName); }
+  std::uint8_t Class() const { return U8(kClass); }
+};
+
+// 108, 171, 172: a ground-item record.
+class GroundItemRecord : public RecordRep<20> {
+ public:
+  static constexpr std::size_t kHandle = 0, kItemIndex = 4, kX = 14, kZ = 16;
+
+  using RecordRep::RecordRep;
+  std::uint32_t Handle() const { return U32(kHandle); }
+  std::uint16_t ItemIndex() const { return U16(kItemIndex); }
+  std::uint16_t X() const { return U16(kX); }
+  std::uint16_t Z() const { return U16(kZ); }
+};
+
+// 125: the player's own base record.
+class PlayerBaseRecord : public RecordRep<128> {
+ public:
+  static constexpr std::size_t kHandle = 0, kGuildName = 64;
+
+  using RecordRep::RecordRep;
+  std::uint32_t Handle() const { return U32(kHandle); }
+  std::string GuildName() const { return Text(kGuildName, kSize - kGuildName); }
+};
+
+// 127, 164, 202: one wire item record.
+using WireItemRep = RecordRep<kWireItemSize>;
+// 133, 141: one skill record.
+using SkillRecordRep = RecordRep<156>;
+
+// A u16 count followed by fixed-size records, clamped to the records there.
+template <std::size_t RecordSize>
+class RecordListRep : public gBodyReader {
+ public:
+  static constexpr std::size_t kCount = 0, kRecords = 2, kRecordSize = RecordSize;
+
+  using gBodyReader::gBodyReader;
+  std::uint16_t DeclaredCount() const { return U16(kCount); }
+  std::size_t Count() const { return RecordCount(kRecords, kRecordSize, DeclaredCount()); }
+  // Record i (i < Count()); an empty view otherwise.
+  gBodyReader Record(std::size_t i) const {
+    return i < Count() ? Slice(kRecords + i * kRecordSize, kRecordSize) : gBodyReader();
+  }
+};
+
+// 126: the inventory; 132: the skills; 179: the vendor's goods.
+using InventoryListRep = RecordListRep<kWireItemSize>;
+using SkillListRep = RecordListRep<156>;
+using ItemSellListRep = RecordListRep<196>;
+
+// 109: the inclusive tile rectangle of the visibility refresh.
+class CellRefreshRep : public gBodyReader {
+ public:
+  static constexpr std::size_t kX0 = 0, kZ0 = 2, kX1 = 4, kZ1 = 6;
+
+  using gBodyReader::gBodyReader;
+  std::uint16_t X0() const { return U16(kX0); }
+  std::uint16_t Z0() const { return U16(kZ0); }
+  std::uint16_t X1() const { return U16(kX1); }
+  std::uint16_t Z1() const { return U16(kZ1); }
+};
+
+// 113: an NPC's physical attack.
+class NpcPhysicalAttackRep : public gBodyReader {
+ public:
+  static constexpr std::size_t kAttacker = 0, kTarget = 4, kHp = 8, kMp = 10, kMaxHp = 12, kMaxMp = 14;
+  static constexpr std::size_t kHpDamage = 16, kMpDamage = 18;
+
+  using gBodyReader::gBodyReader;
+  std::uint32_t Attacker() const { return U32(kAttacker); }
+  std::uint32_t Target() const { return U32(kTarget); }
+  std::uint16_t Hp() const { return U16(kHp); }
+  std::uint16_t Mp() const { return U16(kMp); }
+  std::uint16_t MaxHp() const { return U16(kMaxHp); }
+  std::uint16_t MaxMp() const { return U16(kMaxMp); }
+  std::uint16_t HpDamage() const { return U16(kHpDamage); }
+  std::uint16_t MpDamage() const { return U16(kMpDamage); }
+};
+
+// 148 (and 115 after its class tag): a skill's results.
+class SkillResultRep : public gBodyReader {
+ public:
+  static constexpr std::size_t kCaster = 0, kSkillId = 4, kCount = 6, kEntries = 8, kEntrySize = 20;
+  struct Entry {
+    std::uint32_t target;
+    std::uint16_t hp, mp, maxHp, maxMp, hpDamage, mpDamage;
+  };
+
+  using gBodyReader::gBodyReader;
+  std::uint32_t Caster() const { return U32(kCaster); }
+  std::uint16_t SkillId() const { return U16(kSkillId); }
+  std::uint8_t DeclaredCount() const { return U8(kCount); }
+  std::size_t Count() const { return RecordCount(kEntries, kEntrySize, DeclaredCount()); }
+  // Entry i (i < Count()); all zero otherwise.
+  Entry At(std::size_t i) const;
+};
+
+// 115: a skill aimed at a character; handled as 148 once the u16 at 4 holds
+// the caster's class tag.
+class SkillTargetRep : public gBodyReader {
+ public:
+  static constexpr std::size_t kHandle = 0, kClassTag = 4;
+  enum : std::uint16_t { kTagClass1 = 65534, kTagClass2 = 65533, kTagClass3 = 65532, kTagOther = 65535 };
+
+  using gBodyReader::gBodyReader;
+  std::uint32_t Handle() const { return U32(kHandle); }
+  // Writes the class tag into the received body when it holds that field.
+  static void SetClassTag(std::uint8_t* body, std::size_t length, std::uint16_t tag);
+};
+
+// 116: a character died (the other fields are the characters').
+class DeadRep : public gBodyReader {
+ public:
+  static constexpr std::size_t kHandle = 0;
+
+  using gBodyReader::gBodyReader;
+  std::uint32_t Handle() const { return U32(kHandle); }
+};
+
+// 120: the answer to the game login.
+class PlayerInRep : public gBodyReader {
+ public:
+  static constexpr std::size_t kResult = 0, kText = 1;
+  static constexpr std::uint8_t kAccepted = 1;
+
+  using gBodyReader::gBodyReader;
+  std::uint8_t Result() const { return U8(kResult); }
+  std::string Message() const { return Text(kText); }
+};
+
+// 150: a character reacts to a skill.
+class SkillReactRep : public gBodyReader {
+ public:
+  static constexpr std::size_t kHandle = 0, kX = 4, kZ = 6, kSkillId = 12;
+
+  using gBodyReader::gBodyReader;
+  std::uint32_t Handle() const { return U32(kHandle); }
+  std::uint16_t X() const { return U16(kX); }
+  std::uint16_t Z() const { return U16(kZ); }
+  std::uint16_t SkillId() const { return U16(kSkillId); }
+};
+
+// 163: an inventory action.
+class InventoryActRep : public gBodyReader {
+ public:
+  static constexpr std::size_t kItemHandle = 0, kWhere = 5, kSlotType = 6, kX = 8, kY = 10;
+
+  using gBodyReader::gBodyReader;
+  std::uint32_t ItemHandle() const { return U32(kItemHandle); }
+  std::uint8_t Where() const { return U8(kWhere); }
+  std::uint8_t SlotType() const { return U8(kSlotType); }
+  std::uint16_t X() const { return U16(kX); }
+  std::uint16_t Y() const { return U16(kY); }
+};
+
+// 173: a ground item is gone.
+class ItemDeleteRep : public gBodyReader {
+ public:
+  static constexpr std::size_t kHandle = 0;
+
+  using gBodyReader::gBodyReader;
+  std::uint32_t Handle() const { return U32(kHandle); }
+};
+
+// 187: move to another server (sent on to the login server in 39).
+class MoveServerRep : public gBodyReader {
+ public:
+  static constexpr std::size_t kServerCode = 0;
+
+  using gBodyReader::gBodyReader;
+  std::uint32_t ServerCode() const { return U32(kServerCode); }
+};
+
+// 224: a player's chat ban.
+class ChatBanRep : public gBodyReader {
+ public:
+  static constexpr std::size_t kName = 0, kNameField = 20, kBanned = 20;
+
+  using gBodyReader::gBodyReader;
+  std::string Name() const { return Text(kName, kNameField); }
+  std::uint8_t Banned() const { return U8(kBanned); }
+};
+
+}  // namespace gGameMsg
