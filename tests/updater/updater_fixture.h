@@ -21,18 +21,18 @@
 #include "updater/updater_view.h"
 
 struct RecordedBox {
-  std::string text;  // UTF-8
+  std::string text;  // code page 949, like the literals of the tests
   std::string caption;
   UINT type;
 };
 
 class FakeView : public UpdaterView {
  public:
-  void SetText(int id, const std::string& text) override { texts[id] = plat::Cp949ToUtf8(text); }
+  void SetText(int id, const std::string& text) override { texts[id] = text; }
   void SetBarRange(int id, std::uint64_t size) override { ranges[id] = size; }
   void SetBarPos(int id, std::uint64_t pos) override { positions[id] = pos; }
   int MessageBox(const std::string& text, const std::string& caption, UINT type) override {
-    boxes.push_back({plat::Cp949ToUtf8(text), plat::Cp949ToUtf8(caption), type});
+    boxes.push_back({text, caption, type});
     if (!answers.empty()) {
       const int a = answers.front();
       answers.pop_front();

@@ -55,15 +55,17 @@ void FakeUpdateServer::SendRaw(const std::vector<std::uint8_t>& bytes) {
 }
 
 void FakeUpdateServer::Flush() {
-  while (client_ && !outgoing_.empty()) {
-    const long n = client_->Send(outgoing_.data(), outgoing_.size());
+  std::size_t sent = 0;
+  while (client_ && sent < outgoing_.size()) {
+    const long n = client_->Send(outgoing_.data() + sent, outgoing_.size() - sent);
     if (n == plat::TcpStream::kWouldBlock) break;
     if (n < 0) {
-      outgoing_.clear();
+      sent = outgoing_.size();
       break;
     }
-    outgoing_.erase(outgoing_.begin(), outgoing_.begin() + n);
+    sent += static_cast<std::size_t>(n);
   }
+  outgoing_.erase(outgoing_.begin(), outgoing_.begin() + static_cast<std::ptrdiff_t>(sent));
   if (client_)
     loop_.ChangeFd(clientWatch_, plat::EventLoop::kRead | (outgoing_.empty() ? 0 : plat::EventLoop::kWrite));
 }
