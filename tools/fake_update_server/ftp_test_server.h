@@ -101,6 +101,7 @@ class Handler(FTPHandler):
     pass
 Handler.authorizer = authorizer
 Handler.banner = "ready"
+Handler.auth_failed_timeout = 0.05
 if not active:
     Handler.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items() if k not in ("PORT", "EPRT")}
 if limit:
