@@ -49,7 +49,7 @@ void CSkinButton::SetTooltipText(const std::string& text) {
 
 CSkinButton::Face CSkinButton::CurrentFace() const {
   if (pressed_ && inside_) return Face::Pressed;
-  if (gtk_widget_has_focus(widget_)) return Face::Focused;
+  if (gtk_widget_is_focus(widget_)) return Face::Focused;
   return Face::Normal;
 }
 
@@ -162,7 +162,7 @@ gboolean SkinBar::Draw(GtkWidget* widget, cairo_t* cr, gpointer selfPtr) {
   auto* self = static_cast<SkinBar*>(selfPtr);
   const int w = gtk_widget_get_allocated_width(widget);
   const int h = gtk_widget_get_allocated_height(widget);
-  cairo_set_source_rgb(cr, 0.93, 0.93, 0.93);
+  cairo_set_source_rgb(cr, 0.80, 0.81, 0.84);
   cairo_rectangle(cr, 0, 0, w, h);
   cairo_fill(cr);
   cairo_set_source_rgb(cr, 0.16, 0.38, 0.75);

@@ -32,7 +32,10 @@ UpdaterWindow::UpdaterWindow(const std::string& imageFolder) : imageFolder_(imag
   gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
   gtk_window_set_default_size(GTK_WINDOW(window_), kDialogWidth, kDialogHeight);
   gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
-  gtk_window_set_icon_from_file(GTK_WINDOW(window_), (imageFolder_ + "/" + kIconImage).c_str(), nullptr);
+  if (GdkPixbuf* icon = gdk_pixbuf_new_from_file((imageFolder_ + "/" + kIconImage).c_str(), nullptr)) {
+    gtk_window_set_icon(GTK_WINDOW(window_), icon);
+    g_object_unref(icon);
+  }
   background_ = gdk_pixbuf_new_from_file((imageFolder_ + "/" + kBackgroundImage).c_str(), nullptr);
 
   GtkWidget* events = gtk_event_box_new();
@@ -45,6 +48,8 @@ UpdaterWindow::UpdaterWindow(const std::string& imageFolder) : imageFolder_(imag
   g_signal_connect(events, "button-press-event", G_CALLBACK(&UpdaterWindow::PressBackground), this);
   g_signal_connect(window_, "key-press-event", G_CALLBACK(&UpdaterWindow::KeyPress), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(&UpdaterWindow::DeleteEvent), this);
+  // The focus image moves between buttons also while the window is inactive.
+  g_signal_connect_swapped(window_, "set-focus", G_CALLBACK(gtk_widget_queue_draw), fixed_);
 
   // The controls exist from the start, so the dialog may set them at once.
   for (const auto& b : kSkinButtons) {
