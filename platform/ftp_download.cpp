@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <sys/select.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <vector>
@@ -10,6 +12,8 @@
 
 namespace plat {
 namespace {
+
+constexpr long kIdleCheckMs = 100;
 
 void GlobalInit() {
   static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
@@ -77,10 +81,6 @@ bool FtpSession::Open() {
   if (multi_) return true;
   CURLM* multi = curl_multi_init();
   if (!multi) return false;
-  curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &FtpSession::OnSocket);
-  curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
-  curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &FtpSession::OnTimer);
-  curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
   multi_ = multi;
   return true;
 }
@@ -123,6 +123,7 @@ bool FtpSession::Connect(const FtpAccount& account, ConnectCallback done) {
     return false;
   }
   transfers_[easy] = std::move(transfer);
+  ArmTimer(0);
   return true;
 }
 
@@ -150,6 +151,7 @@ int FtpSession::GetFile(const std::string& remotePath, const std::string& localP
   }
   StatusCallback report = transfer->status;
   transfers_[easy] = std::move(transfer);
+  ArmTimer(0);
   Deliver([report] { report(FtpStatus{kFtpHandleCreated}); });
   return kFtpPending;
 }
@@ -168,7 +170,7 @@ void FtpSession::Close() {
   transfers_.clear();
   if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
   multi_ = nullptr;
-  for (auto& [fd, id] : watches_) loop_.UnwatchFd(id);
+  for (auto& [fd, watch] : watches_) loop_.UnwatchFd(watch.id);
   watches_.clear();
   connected_ = false;
 }
@@ -180,44 +182,57 @@ void FtpSession::Deliver(std::function<void()> report) {
   });
 }
 
-int FtpSession::OnSocket(void*, int fd, int what, void* selfPtr, void*) {
-  auto* self = static_cast<FtpSession*>(selfPtr);
-  auto it = self->watches_.find(fd);
-  if (what == CURL_POLL_REMOVE) {
-    if (it != self->watches_.end()) {
-      self->loop_.UnwatchFd(it->second);
-      self->watches_.erase(it);
+// The multi handle is driven by curl_multi_perform, which advances every
+// transfer on each call, with the descriptors and the timeout it asks for
+// watched on the loop.
+void FtpSession::UpdateWatches() {
+  fd_set readable, writable, failed;
+  FD_ZERO(&readable);
+  FD_ZERO(&writable);
+  FD_ZERO(&failed);
+  int maxFd = -1;
+  if (curl_multi_fdset(static_cast<CURLM*>(multi_), &readable, &writable, &failed, &maxFd) != CURLM_OK) maxFd = -1;
+  std::map<int, unsigned> wanted;
+  for (int fd = 0; fd <= maxFd; ++fd) {
+    unsigned interest = 0;
+    if (FD_ISSET(fd, &readable)) interest |= EventLoop::kRead;
+    if (FD_ISSET(fd, &writable)) interest |= EventLoop::kWrite;
+    if (interest || FD_ISSET(fd, &failed)) wanted[fd] = interest;
+  }
+  for (auto it = watches_.begin(); it != watches_.end();) {
+    auto w = wanted.find(it->first);
+    if (w == wanted.end()) {
+      loop_.UnwatchFd(it->second.id);
+      it = watches_.erase(it);
+      continue;
     }
-    return 0;
+    if (it->second.interest != w->second) {
+      loop_.ChangeFd(it->second.id, w->second);
+      it->second.interest = w->second;
+    }
+    ++it;
   }
-  unsigned interest = 0;
-  if (what & CURL_POLL_IN) interest |= EventLoop::kRead;
-  if (what & CURL_POLL_OUT) interest |= EventLoop::kWrite;
-  if (it != self->watches_.end()) {
-    self->loop_.ChangeFd(it->second, interest);
-  } else {
-    self->watches_[fd] = self->loop_.WatchFd(fd, interest, [self, fd](unsigned events) {
-      int mask = 0;
-      if (events & EventLoop::kRead) mask |= CURL_CSELECT_IN;
-      if (events & EventLoop::kWrite) mask |= CURL_CSELECT_OUT;
-      if (events & EventLoop::kError) mask |= CURL_CSELECT_ERR;
-      self->Action(fd, mask);
-    });
+  for (const auto& [fd, interest] : wanted) {
+    if (watches_.count(fd)) continue;
+    const EventLoop::Id id = loop_.WatchFd(fd, interest, [this](unsigned) { Drive(); });
+    watches_[fd] = Watch{id, interest};
   }
-  return 0;
+
+  long timeoutMs = -1;
+  curl_multi_timeout(static_cast<CURLM*>(multi_), &timeoutMs);
+  // With transfers under way and nothing to wait for, look again soon.
+  if (!transfers_.empty() && (timeoutMs < 0 || timeoutMs > kIdleCheckMs)) timeoutMs = kIdleCheckMs;
+  ArmTimer(timeoutMs);
 }
 
-int FtpSession::OnTimer(void*, long timeoutMs, void* selfPtr) {
-  auto* self = static_cast<FtpSession*>(selfPtr);
-  if (self->timer_) self->loop_.CancelTimer(self->timer_);
-  self->timer_ = 0;
-  if (timeoutMs >= 0) {
-    self->timer_ = self->loop_.AddTimer(static_cast<unsigned>(timeoutMs), [self] {
-      self->timer_ = 0;
-      self->Action(CURL_SOCKET_TIMEOUT, 0);
-    });
-  }
-  return 0;
+void FtpSession::ArmTimer(long timeoutMs) {
+  if (timer_) loop_.CancelTimer(timer_);
+  timer_ = 0;
+  if (timeoutMs < 0) return;
+  timer_ = loop_.AddTimer(static_cast<unsigned>(timeoutMs), [this] {
+    timer_ = 0;
+    Drive();
+  });
 }
 
 std::size_t FtpSession::OnWrite(char* data, std::size_t size, std::size_t count, void* transferPtr) {
@@ -234,14 +249,15 @@ std::size_t FtpSession::OnWrite(char* data, std::size_t size, std::size_t count,
   return n;
 }
 
-void FtpSession::Action(int fd, int mask) {
+void FtpSession::Drive() {
   if (!multi_ || inAction_) return;
   inAction_ = true;
   int running = 0;
-  curl_multi_socket_action(static_cast<CURLM*>(multi_), fd, mask, &running);
+  curl_multi_perform(static_cast<CURLM*>(multi_), &running);
   inAction_ = false;
   FlushProgress();
   CheckFinished();
+  if (multi_) UpdateWatches();
 }
 
 void FtpSession::FlushProgress() {

@@ -81,14 +81,14 @@ class FtpSession {
   struct Transfer;
 
   void* NewHandle(const std::string& path, Transfer& transfer);
-  void Action(int fd, int mask);
+  void Drive();
+  void UpdateWatches();
   void FlushProgress();
   void CheckFinished();
   void Finish(Transfer& transfer, int result);
   void Deliver(std::function<void()> report);
+  void ArmTimer(long timeoutMs);
 
-  static int OnSocket(void* easy, int fd, int what, void* self, void* socketData);
-  static int OnTimer(void* multi, long timeoutMs, void* self);
   static std::size_t OnWrite(char* data, std::size_t size, std::size_t count, void* transfer);
 
   EventLoop& loop_;
@@ -97,7 +97,11 @@ class FtpSession {
   bool connected_ = false;
   bool inAction_ = false;
   std::map<void*, std::unique_ptr<Transfer>> transfers_;
-  std::map<int, EventLoop::Id> watches_;
+  struct Watch {
+    EventLoop::Id id;
+    unsigned interest;
+  };
+  std::map<int, Watch> watches_;
   EventLoop::Id timer_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
