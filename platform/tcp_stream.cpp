@@ -1,0 +1,149 @@
+#include "platform/tcp_stream.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace plat {
+namespace {
+
+bool MakeAddress(const std::string& dotted, std::uint16_t port, sockaddr_in& out) {
+  std::memset(&out, 0, sizeof out);
+  out.sin_family = AF_INET;
+  out.sin_port = htons(port);
+  return IsDottedIPv4(dotted) && inet_pton(AF_INET, dotted.c_str(), &out.sin_addr) == 1;
+}
+
+int NewSocket() { return socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0); }
+
+}  // namespace
+
+bool IsDottedIPv4(const std::string& text) {
+  int parts = 0;
+  size_t i = 0;
+  while (i <= text.size()) {
+    size_t digits = 0;
+    unsigned value = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 4) {
+      value = value * 10 + static_cast<unsigned>(text[i] - '0');
+      ++i;
+      ++digits;
+    }
+    if (digits == 0 || digits > 3 || value > 255) return false;
+    ++parts;
+    if (i == text.size()) return parts == 4;
+    if (text[i] != '.' || parts == 4) return false;
+    ++i;
+  }
+  return false;
+}
+
+bool IsPlainHostName(const std::string& host) {
+  if (host.empty() || host.size() > 253 || host.front() == '-' || host.front() == '.') return false;
+  for (unsigned char c : host) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::string ResolveIPv4(const std::string& host) {
+  if (IsDottedIPv4(host)) return host;
+  if (host.empty()) return "";
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* list = nullptr;
+  if (getaddrinfo(host.c_str(), nullptr, &hints, &list) != 0 || !list) return "";
+  char text[INET_ADDRSTRLEN] = {};
+  const auto* addr = reinterpret_cast<const sockaddr_in*>(list->ai_addr);
+  inet_ntop(AF_INET, &addr->sin_addr, text, sizeof text);
+  freeaddrinfo(list);
+  return text;
+}
+
+TcpStream::~TcpStream() { Close(); }
+
+bool TcpStream::Connect(const std::string& dottedAddress, std::uint16_t port) {
+  Close();
+  sockaddr_in addr;
+  if (!MakeAddress(dottedAddress, port, addr)) return false;
+  fd_ = NewSocket();
+  if (fd_ < 0) return false;
+  const int one = 1;
+  setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  if (connect(fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 && errno != EINPROGRESS) {
+    Close();
+    return false;
+  }
+  return true;
+}
+
+int TcpStream::ConnectError() const {
+  if (fd_ < 0) return EBADF;
+  int error = 0;
+  socklen_t len = sizeof error;
+  if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &len) != 0) return errno;
+  return error;
+}
+
+long TcpStream::Send(const void* data, std::size_t size) {
+  if (fd_ < 0) return kFailed;
+  const ssize_t n = send(fd_, data, size, MSG_NOSIGNAL);
+  if (n >= 0) return n;
+  return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? kWouldBlock : kFailed;
+}
+
+long TcpStream::Receive(void* data, std::size_t size) {
+  if (fd_ < 0) return kFailed;
+  const ssize_t n = recv(fd_, data, size, 0);
+  if (n >= 0) return n;
+  return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? kWouldBlock : kFailed;
+}
+
+void TcpStream::Close() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+TcpListener::~TcpListener() { Close(); }
+
+bool TcpListener::Listen(const std::string& dottedAddress, std::uint16_t port) {
+  Close();
+  sockaddr_in addr;
+  if (!MakeAddress(dottedAddress, port, addr)) return false;
+  fd_ = NewSocket();
+  if (fd_ < 0) return false;
+  const int one = 1;
+  setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  if (bind(fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || listen(fd_, 8) != 0) {
+    Close();
+    return false;
+  }
+  socklen_t len = sizeof addr;
+  getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+  port_ = ntohs(addr.sin_port);
+  return true;
+}
+
+std::unique_ptr<TcpStream> TcpListener::Accept() {
+  if (fd_ < 0) return nullptr;
+  const int fd = accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+  if (fd < 0) return nullptr;
+  return std::make_unique<TcpStream>(fd);
+}
+
+void TcpListener::Close() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  port_ = 0;
+}
+
+}  // namespace plat

@@ -1,0 +1,262 @@
+// The dialog against a scripted update server on 127.0.0.1: the version
+// exchange, failed connections, broken servers and the start button.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/tcp_stream.h"
+#include "tests/updater/updater_fixture.h"
+#include "tools/fake_update_server/fake_update_server.h"
+
+namespace up = update_protocol;
+
+namespace {
+
+// A port on which nothing listens.
+std::uint16_t ClosedPort() {
+  plat::TcpListener listener;
+  listener.Listen("127.0.0.1", 0);
+  return listener.Port();
+}
+
+}  // namespace
+
+class UpdaterSession : public UpdaterFixture {
+ protected:
+  void SetUp() override {
+    UpdaterFixture::SetUp();
+    ASSERT_TRUE(server.Start());
+  }
+
+  // A client stand-in that records its arguments and working folder.
+  void InstallClientStandIn() {
+    const std::string path = clientFolder + "client";
+    std::ofstream(path) << "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > \"$(dirname \"$0\")/started.txt\"\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  }
+  std::string WaitForClientStart() {
+    const std::string path = clientFolder + "started.txt";
+    RunUntil([&] { return std::filesystem::exists(path) && std::filesystem::file_size(path) > 0; }, 5000);
+    usleep(50000);
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  FakeUpdateServer server{loop};
+};
+
+TEST_F(UpdaterSession, EqualVersionsSendReadyAndAllowTheStart) {
+  Store().SetDword("ClientVersion", 5);
+  server.OnVersionAsk([](FakeUpdateServer& s, std::int32_t installed) {
+    EXPECT_EQ(installed, 5);
+    s.Send(up::upd_version_rep, up::I32Body(5));
+  });
+  StartDialog(server.Port());
+  EXPECT_EQ(view.Status(), "업데이트 서버에 접속중");
+  ASSERT_TRUE(RunUntil([&] { return dlg->StartAllowed(); }));
+  EXPECT_TRUE(dlg->UpToDate());
+  EXPECT_EQ(view.Status(), "변경될 파일이 없습니다.(설치버전:5)");
+  ASSERT_TRUE(RunUntil([&] { return server.Received().size() == 2; }));
+  EXPECT_EQ(server.ReceivedTypes(), (std::vector<std::int32_t>{up::UPD_VERSION_ASK, up::UPD_READY_ASK}));
+
+  // The game server with equal versions changes nothing in the settings.
+  server.Send(up::upd_serverinfo_rep, up::ServerInfoBody("10.0.0.9", 5000));
+  Settle();
+  EXPECT_EQ(Store().QueryDword("ClientVersion"), 5u);
+}
+
+TEST_F(UpdaterSession, DifferingVersionsWaitForTheDownload) {
+  server.OnVersionAsk([](FakeUpdateServer& s, std::int32_t) { s.Send(up::upd_version_rep, up::I32Body(9)); });
+  StartDialog(server.Port());
+  ASSERT_TRUE(RunUntil([&] { return dlg->LatestVersion() == 9; }));
+  EXPECT_EQ(view.Status(), "Ver.0에서 Ver.9으로 업데이트");
+  EXPECT_FALSE(dlg->StartAllowed());
+  Settle();
+  EXPECT_EQ(server.ReceivedTypes(), (std::vector<std::int32_t>{up::UPD_VERSION_ASK}));
+}
+
+TEST_F(UpdaterSession, AFailedConnectionIsReportedAndAllowsTheStart) {
+  StartDialog(ClosedPort());
+  ASSERT_TRUE(RunUntil([&] { return dlg->StartAllowed(); }));
+  EXPECT_EQ(view.Status(), "업데이트 서버에 접속 실패");
+  EXPECT_FALSE(dlg->UpToDate());
+}
+
+TEST_F(UpdaterSession, AServerThatClosesBeforeTheVersionCountsAsAFailedConnection) {
+  server.OnVersionAsk([](FakeUpdateServer& s, std::int32_t) { s.CloseClient(); });
+  StartDialog(server.Port());
+  ASSERT_TRUE(RunUntil([&] { return dlg->StartAllowed(); }));
+  EXPECT_EQ(view.Status(), "업데이트 서버에 접속 실패");
+}
+
+TEST_F(UpdaterSession, BrokenFramingDropsTheConnection) {
+  const struct {
+    const char* what;
+    std::int32_t total;
+    std::int32_t type;
+    std::size_t body;
+  } cases[] = {{"total below 8", 4, up::upd_version_rep, 0},
+               {"total above 1024", 1025, 99, 1017},
+               {"version body of 8 bytes", 16, up::upd_version_rep, 8},
+               {"file entry of 567 bytes", 575, up::upd_fileinfo_rep, 567}};
+  for (const auto& c : cases) {
+    FakeUpdateServer bad(loop);
+    ASSERT_TRUE(bad.Start());
+    bad.OnVersionAsk([&](FakeUpdateServer& s, std::int32_t) {
+      std::vector<std::uint8_t> bytes(8 + c.body);
+      up::PutI32(bytes, 0, c.total);
+      up::PutI32(bytes, 4, c.type);
+      s.SendRaw(bytes);
+    });
+    view = FakeView{};
+    StartDialog(bad.Port());
+    ASSERT_TRUE(RunUntil([&] { return !bad.Connected() && bad.Received().size() == 1; })) << c.what;
+    EXPECT_EQ(view.Status(), "업데이트 서버에 접속 실패") << c.what;
+    EXPECT_TRUE(dlg->FileList().empty());
+    dlg.reset();
+  }
+}
+
+TEST_F(UpdaterSession, UnknownTypesAreReadWholeAndDropped) {
+  server.OnVersionAsk([](FakeUpdateServer& s, std::int32_t) {
+    s.Send(77, std::vector<std::uint8_t>(300, 0xAB));
+    s.Send(up::upd_version_rep, up::I32Body(0));
+  });
+  StartDialog(server.Port());
+  ASSERT_TRUE(RunUntil([&] { return dlg->StartAllowed(); }));
+  EXPECT_TRUE(dlg->UpToDate());
+}
+
+TEST_F(UpdaterSession, TheFileListHasAnUpperBound) {
+  server.OnVersionAsk([](FakeUpdateServer& s, std::int32_t) {
+    s.Send(up::upd_version_rep, up::I32Body(2));
+    for (std::size_t i = 0; i <= up::kMaxFileEntries; ++i)
+      s.Send(up::upd_fileinfo_rep, up::FileEntryBody("d", "f" + std::to_string(i), 1));
+  });
+  StartDialog(server.Port());
+  ASSERT_TRUE(RunUntil([&] { return !server.Received().empty() && !server.Connected(); }, 60000));
+  EXPECT_EQ(dlg->FileList().size(), up::kMaxFileEntries);
+}
+
+TEST_F(UpdaterSession, AccountOrServerBeforeTheVersionStartsNoDownload) {
+  server.OnVersionAsk([](FakeUpdateServer& s, std::int32_t) {
+    s.Send(up::upd_fileinfo_rep, up::FileEntryBody("", "a", 1));
+    s.Send(up::upd_ftpinfo_rep, up::FtpInfoBody("127.0.0.1", "u", "p"));
+    s.Send(up::upd_serverinfo_rep, up::ServerInfoBody("10.0.0.1", 4000));
+  });
+  Store().SetDword("ClientVersion", 3);
+  StartDialog(server.Port());
+  ASSERT_TRUE(RunUntil([&] { return dlg->StartAllowed(); }));
+  Settle();
+  EXPECT_EQ(view.Status(), "업데이트 서버에 접속 성공");
+  EXPECT_TRUE(view.boxes.empty()) << "no FTP connection was tried";
+  EXPECT_EQ(Store().QueryDword("ClientVersion"), 3u);
+}
+
+TEST_F(UpdaterSession, ADifferingVersionWithNothingToDownloadIsRecorded) {
+  server.OnVersionAsk([](FakeUpdateServer& s, std::int32_t) {
+    s.Send(up::upd_version_rep, up::I32Body(4));
+    s.Send(up::upd_serverinfo_rep, up::ServerInfoBody("10.0.0.1", 4000));
+  });
+  StartDialog(server.Port());
+  ASSERT_TRUE(RunUntil([&] { return dlg->StartAllowed(); }));
+  EXPECT_EQ(Store().QueryDword("ClientVersion"), 4u);
+}
+
+TEST_F(UpdaterSession, TheCommandLineHostIsUsedForThisRunOnly) {
+  Store().SetString("IP", "no-such-host.invalid");
+  server.OnVersionAsk([](FakeUpdateServer& s, std::int32_t) { s.Send(up::upd_version_rep, up::I32Body(0)); });
+  StartDialog(server.Port(), "127.0.0.1");
+  ASSERT_TRUE(RunUntil([&] { return dlg->UpToDate(); }));
+  EXPECT_EQ(Store().QueryString("IP"), "no-such-host.invalid");
+}
+
+TEST_F(UpdaterSession, StartRunsTheClientWithTheGameServer) {
+  InstallClientStandIn();
+  server.OnVersionAsk([](FakeUpdateServer& s, std::int32_t) {
+    s.Send(up::upd_version_rep, up::I32Body(0));
+    s.Send(up::upd_serverinfo_rep, up::ServerInfoBody("10.20.30.40", 4321));
+  });
+  StartDialog(server.Port());
+  dlg->OnGameStart();  // before any event: nothing happens
+  EXPECT_EQ(view.endResult, 0);
+  ASSERT_TRUE(RunUntil([&] { return dlg->StartAllowed() && server.Received().size() == 2; }));
+  Settle();
+  dlg->OnGameStart();
+  EXPECT_EQ(view.endResult, IDOK);
+  EXPECT_TRUE(dlg->Ended());
+  std::string expectedFolder = clientFolder;
+  expectedFolder.pop_back();
+  EXPECT_EQ(WaitForClientStart(), expectedFolder + "\n-start\n-ip:10.20.30.40\n-port:4321\n");
+}
+
+TEST_F(UpdaterSession, EqualVersionsWithoutAGameServerStartTheClientWithoutAnAddress) {
+  InstallClientStandIn();
+  server.OnVersionAsk([](FakeUpdateServer& s, std::int32_t) { s.Send(up::upd_version_rep, up::I32Body(0)); });
+  StartDialog(server.Port());
+  ASSERT_TRUE(RunUntil([&] { return dlg->StartAllowed(); }));
+  dlg->OnGameStart();
+  EXPECT_NE(WaitForClientStart().find("\n-start\n"), std::string::npos);
+  EXPECT_EQ(WaitForClientStart().find("-ip"), std::string::npos);
+}
+
+TEST_F(UpdaterSession, AWaitingNewUpdaterIsSwappedInAndAsksForARestart) {
+  InstallClientStandIn();
+  std::ofstream(clientFolder + "updater") << "old";
+  std::ofstream(clientFolder + "_updater") << "new";
+  StartDialog(ClosedPort());
+  ASSERT_TRUE(RunUntil([&] { return dlg->StartAllowed(); }));
+  dlg->OnGameStart();
+  ASSERT_EQ(view.boxes.size(), 1u);
+  EXPECT_EQ(view.boxes[0].text, "오르룬 업데이터를 다시 실행 하세요");
+  EXPECT_EQ(view.endResult, IDOK);
+  Settle(300);
+  EXPECT_FALSE(std::filesystem::exists(clientFolder + "started.txt")) << "the client is not started";
+  EXPECT_TRUE(std::filesystem::exists(clientFolder + "_tmp"));
+}
+
+TEST_F(UpdaterSession, AFailedUpdateAsksBeforeStartingWithTheFallbackServer) {
+  InstallClientStandIn();
+  Store().SetString("FallbackGameAddress", "192.0.2.7");
+  StartDialog(ClosedPort());
+  ASSERT_TRUE(RunUntil([&] { return dlg->StartAllowed(); }));
+
+  view.answers = {IDNO};
+  dlg->OnGameStart();
+  ASSERT_EQ(view.boxes.size(), 1u);
+  EXPECT_EQ(view.boxes[0].caption, "오르룬");
+  EXPECT_EQ(view.boxes[0].type & 0xF, MB_YESNO);
+  EXPECT_EQ(view.endResult, 0) << "No keeps the window";
+
+  view.answers = {IDYES};
+  dlg->OnGameStart();
+  EXPECT_EQ(view.endResult, IDOK);
+  EXPECT_NE(WaitForClientStart().find("-ip:192.0.2.7\n-port:3333\n"), std::string::npos);
+}
+
+TEST_F(UpdaterSession, ExitBeforeTheTimerConnectsToNothing) {
+  Store().SetDword("PORT", server.Port());
+  dlg = std::make_unique<CUpdaterDlg>(view, loop);
+  dlg->OnInitDialog();
+  dlg->OnCancel();
+  EXPECT_EQ(view.endResult, IDCANCEL);
+  Settle(1300);
+  EXPECT_FALSE(server.Connected());
+  EXPECT_TRUE(server.Received().empty());
+}
+
+TEST_F(UpdaterSession, OptionsAreWrittenOnlyWhenConfirmed) {
+  Store().SetDword("Graphic", 1);
+  view.optionEdit = [](COptionDlg& d) { d.resolution = 3; };
+  view.optionConfirm = false;
+  StartDialog(ClosedPort());
+  dlg->OnOption();
+  EXPECT_EQ(view.shownResolution, 1);
+  EXPECT_EQ(Store().QueryDword("Graphic"), 1u);
+  view.optionConfirm = true;
+  dlg->OnOption();
+  EXPECT_EQ(Store().QueryDword("Graphic"), 3u);
+}
