@@ -1,5 +1,5 @@
 #pragma once
-// Program and file names shared by the client and the updater.
+// Program names, file names and shared settings of the client and the updater.
 
 namespace updater_names {
 
@@ -11,5 +11,9 @@ constexpr const char* kNewUpdater = "_updater";
 constexpr const char* kSwapName = "_tmp";
 // The single-instance lock of the updater.
 constexpr const char* kUpdaterInstance = "Orlune Updater";
+
+// The home page both programs open, a setting with this default.
+constexpr const char* kHomePageSetting = "HomePage";
+constexpr const char* kDefaultHomePage = "https://www.orlune.example/";
 
 }  // namespace updater_names

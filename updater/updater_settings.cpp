@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/settings_store.h"
+#include "updater/updater_names.h"
 
 namespace {
 
@@ -74,7 +75,9 @@ std::string StoredClientFolder(const std::string& ownFolder) {
 std::string DefaultUpdateHost() { return plat::SettingString("DefaultUpdateHost", "update.orlune.example"); }
 std::string FallbackUpdateAddress() { return plat::SettingString("FallbackUpdateAddress", "127.0.0.1"); }
 unsigned FtpPort() { return plat::SettingDword("FtpPort", 21); }
-std::string HomePageAddress() { return plat::SettingString("HomePage", "http://www.orlune.example/"); }
+std::string HomePageAddress() {
+  return plat::SettingString(updater_names::kHomePageSetting, updater_names::kDefaultHomePage);
+}
 std::string NoticePageAddress() { return plat::SettingString("NoticePage", "http://www.orlune.example/notice/"); }
 std::string FallbackGameAddress() { return plat::SettingString("FallbackGameAddress", "127.0.0.1"); }
 int FallbackGamePort() { return static_cast<int>(plat::SettingDword("FallbackGamePort", 3333)); }

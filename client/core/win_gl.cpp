@@ -35,9 +35,6 @@ namespace {
 
 constexpr UINT kLoginSocketMessage = WM_USER + 1;
 constexpr UINT kGameSocketMessage = WM_USER + 2;
-// The home page opened when the client closes; the operator sets the real one.
-constexpr const char* kHomePageSetting = "HomePage";
-constexpr const char* kDefaultHomePage = "https://www.orlune.example/";
 
 plat::InstanceLock g_instanceLock;
 // Lives until the process ends; the shutdown releases what it holds.
@@ -285,7 +282,7 @@ void gWinGL::KillGLWindow() {
   }
   ShutdownSubsystems();
   ReleaseWindow();
-  plat::OpenWebAddress(plat::SettingString(kHomePageSetting, kDefaultHomePage));
+  plat::OpenWebAddress(plat::SettingString(updater_names::kHomePageSetting, updater_names::kDefaultHomePage));
 }
 
 void gWinGL::ReleaseWindow() {
