@@ -13,7 +13,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$build/tools/fake_update_server/fake_update_server" --latest 7 --game 127.0.0.1:4000 > "$work/port" &
+"$build/bin/fake_update_server" --latest 7 --game 127.0.0.1:4000 > "$work/port" &
 server=$!
 for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
 port=$(head -n1 "$work/port")
@@ -37,5 +37,5 @@ xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   sleep 6
   "$2" "$3"
   kill $pid
-' _ "$build/updater/gtk/updater" "$build/tools/updater_screenshot/x_screenshot" "$out"
+' _ "$build/bin/updater" "$build/bin/x_screenshot" "$out"
 echo "$out"
