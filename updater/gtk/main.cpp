@@ -22,7 +22,10 @@ class CUpdaterApp {
     gtk_init(&argc, &argv);
     // The update-server host may follow the program name.
     std::string host;
-    for (int i = 1; i < argc; ++i) host += (host.empty() ? "" : " ") + std::string(argv[i]);
+    for (int i = 1; i < argc; ++i) {
+      if (!host.empty()) host += ' ';
+      host += argv[i];
+    }
 
     GLibLoop loop;
     UpdaterWindow window(plat::ExecutableDir());
