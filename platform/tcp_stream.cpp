@@ -5,6 +5,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,6 +23,12 @@ bool MakeAddress(const std::string& dotted, std::uint16_t port, sockaddr_in& out
 }
 
 int NewSocket() { return socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0); }
+
+bool PollOne(int fd, short events, int timeoutMs) {
+  if (fd < 0) return false;
+  pollfd p{fd, events, 0};
+  return poll(&p, 1, timeoutMs) > 0 && p.revents != 0;
+}
 
 }  // namespace
 
@@ -108,9 +115,20 @@ long TcpStream::Receive(void* data, std::size_t size) {
   return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? kWouldBlock : kFailed;
 }
 
+bool TcpStream::WaitReady(bool forWrite, int timeoutMs) const {
+  return PollOne(fd_, forWrite ? POLLOUT : POLLIN, timeoutMs);
+}
+
 void TcpStream::Close() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
+}
+
+void TcpStream::Reset() {
+  if (fd_ < 0) return;
+  const linger hard{1, 0};
+  setsockopt(fd_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+  Close();
 }
 
 TcpListener::~TcpListener() { Close(); }
@@ -137,8 +155,12 @@ std::unique_ptr<TcpStream> TcpListener::Accept() {
   if (fd_ < 0) return nullptr;
   const int fd = accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
   if (fd < 0) return nullptr;
+  const int one = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   return std::make_unique<TcpStream>(fd);
 }
+
+bool TcpListener::WaitForConnection(int timeoutMs) const { return PollOne(fd_, POLLIN, timeoutMs); }
 
 void TcpListener::Close() {
   if (fd_ >= 0) close(fd_);

@@ -41,7 +41,13 @@ class TcpStream {
   // Bytes read, 0 at the end of the stream, kWouldBlock or kFailed.
   long Receive(void* data, std::size_t size);
 
+  // Waits up to timeoutMs for the stream to be readable (or writable);
+  // true when it is, or when it has failed or ended.
+  bool WaitReady(bool forWrite, int timeoutMs) const;
+
   void Close();
+  // An abortive close: the peer sees a reset.
+  void Reset();
   bool IsOpen() const { return fd_ >= 0; }
   int Fd() const { return fd_; }
 
@@ -62,6 +68,8 @@ class TcpListener {
   int Fd() const { return fd_; }
   // A waiting connection, non-blocking, or null.
   std::unique_ptr<TcpStream> Accept();
+  // Waits up to timeoutMs for a connection to accept.
+  bool WaitForConnection(int timeoutMs) const;
   void Close();
 
  private:

@@ -1,28 +1,33 @@
 #include "tests/support/gl_context.h"
 
 #include <GL/gl.h>
-#include <SDL.h>
 #include <stdlib.h>
 
+#include "platform/message_queue.h"
+
 namespace testing_support {
+namespace {
+
+constexpr const char* kTestClass = "GL_TEST_CONTEXT";
+
+LRESULT TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return plat::DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
 
 GLContext::GLContext(int width, int height) : width_(width), height_(height) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  window_ = SDL_CreateWindow("test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  if (!window_) return;
-  context_ = SDL_GL_CreateContext(static_cast<SDL_Window*>(window_));
-  if (context_) SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), context_);
-  glViewport(0, 0, width, height);
+  plat::RegisterWindowClass(kTestClass, TestWindowProc);
+  window_ = std::make_unique<plat::GLWindow>();
+  ok_ = window_->Create(kTestClass, "test", width, height, false, plat::PixelFormatRequest{}) &&
+        window_->CreateContext() && window_->MakeCurrent();
+  if (ok_) glViewport(0, 0, width, height);
 }
 
 GLContext::~GLContext() {
-  if (context_) SDL_GL_DeleteContext(context_);
-  if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  window_.reset();
+  plat::UnregisterWindowClass(kTestClass);
 }
 
 std::vector<std::uint8_t> GLContext::ReadPixels() const {

@@ -1,9 +1,13 @@
 #pragma once
-// A real OpenGL context for tests: a hidden SDL window on the offscreen video
-// driver (Mesa, no X server needed), made current on construction.
+// A real OpenGL context for tests: a hidden window of the platform layer on
+// SDL's offscreen video driver (Mesa, no X server needed), made current on
+// construction.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "platform/gl_window.h"
 
 namespace testing_support {
 
@@ -14,7 +18,7 @@ class GLContext {
   GLContext(const GLContext&) = delete;
   GLContext& operator=(const GLContext&) = delete;
 
-  bool Ok() const { return context_ != nullptr; }
+  bool Ok() const { return ok_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
   // RGBA bytes of the whole back buffer, bottom row first.
@@ -24,8 +28,8 @@ class GLContext {
 
  private:
   int width_, height_;
-  void* window_ = nullptr;
-  void* context_ = nullptr;
+  std::unique_ptr<plat::GLWindow> window_;
+  bool ok_ = false;
 };
 
 }  // namespace testing_support

@@ -1,13 +1,5 @@
 #include "tools/test_peer/test_peer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "client/net/packet_header.h"
@@ -20,15 +12,14 @@ namespace {
 // Milliseconds left until `deadline` on the monotonic clock (negative once past).
 int MsLeft(std::uint32_t deadline) { return static_cast<std::int32_t>(deadline - plat::TimeGetTime()); }
 
-// Polls `fd` in short slices until `events` or the deadline, running idle
-// between slices.
-bool PollUntil(int fd, short events, int timeoutMs, const Idle& idle) {
+// Waits in short slices until `ready` or the deadline, running idle between
+// slices so the client's loop goes on.
+template <typename Ready>
+bool WaitUntil(Ready ready, int timeoutMs, const Idle& idle) {
   const std::uint32_t deadline = plat::TimeGetTime() + static_cast<std::uint32_t>(timeoutMs);
   for (;;) {
     if (idle) idle();
-    pollfd p{fd, events, 0};
-    const int slice = idle ? 1 : 20;
-    if (poll(&p, 1, slice) > 0 && p.revents) return true;
+    if (ready(idle ? 1 : 20)) return true;
     if (MsLeft(deadline) <= 0) return false;
   }
 }
@@ -47,28 +38,26 @@ std::vector<std::uint8_t> BuildFrame(std::uint16_t id, std::uint32_t sequence, c
   return frame;
 }
 
-Connection::Connection(int fd) : fd_(fd) {
-  const int one = 1;
-  setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-}
+Connection::Connection(std::unique_ptr<plat::TcpStream> stream) : stream_(std::move(stream)) {}
 
 Connection::~Connection() { Close(); }
 
-bool Connection::WaitFor(short events, int timeoutMs, const Idle& idle) {
-  return fd_ >= 0 && PollUntil(fd_, events, timeoutMs, idle);
+bool Connection::WaitFor(bool forWrite, int timeoutMs, const Idle& idle) {
+  return stream_->IsOpen() &&
+         WaitUntil([&](int slice) { return stream_->WaitReady(forWrite, slice); }, timeoutMs, idle);
 }
 
 bool Connection::Write(const void* bytes, std::size_t n, int timeoutMs, const Idle& idle) {
   const auto* p = static_cast<const std::uint8_t*>(bytes);
   std::size_t done = 0;
   while (done < n) {
-    const ssize_t sent = send(fd_, p + done, n - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+    const long sent = stream_->Send(p + done, n - done);
     if (sent > 0) {
       done += static_cast<std::size_t>(sent);
       continue;
     }
-    if (sent < 0 && errno != EAGAIN && errno != EINTR) return false;
-    if (!WaitFor(POLLOUT, timeoutMs, idle)) return false;
+    if (sent == plat::TcpStream::kFailed) return false;
+    if (!WaitFor(true, timeoutMs, idle)) return false;
   }
   return true;
 }
@@ -85,7 +74,7 @@ std::optional<std::vector<std::uint8_t>> Connection::Read(std::size_t n, int tim
   std::vector<std::uint8_t> out(n);
   std::size_t done = 0;
   while (done < n) {
-    const ssize_t got = recv(fd_, out.data() + done, n - done, MSG_DONTWAIT);
+    const long got = stream_->Receive(out.data() + done, n - done);
     if (got > 0) {
       done += static_cast<std::size_t>(got);
       continue;
@@ -94,8 +83,8 @@ std::optional<std::vector<std::uint8_t>> Connection::Read(std::size_t n, int tim
       ended_ = true;
       return std::nullopt;
     }
-    if (errno != EAGAIN && errno != EINTR) return std::nullopt;
-    if (!WaitFor(POLLIN, timeoutMs, idle)) return std::nullopt;
+    if (got == plat::TcpStream::kFailed) return std::nullopt;
+    if (!WaitFor(false, timeoutMs, idle)) return std::nullopt;
   }
   return out;
 }
@@ -127,59 +116,36 @@ bool Connection::WaitForEnd(int timeoutMs, const Idle& idle) {
   const std::uint32_t deadline = plat::TimeGetTime() + static_cast<std::uint32_t>(timeoutMs);
   while (!ended_) {
     std::uint8_t sink[256];
-    const ssize_t got = recv(fd_, sink, sizeof sink, MSG_DONTWAIT);
+    const long got = stream_->Receive(sink, sizeof sink);
     if (got == 0) {
       ended_ = true;
       break;
     }
     if (got > 0) continue;
-    if (errno != EAGAIN && errno != EINTR) return true;  // a reset ends it too
+    if (got == plat::TcpStream::kFailed) return true;  // a reset ends it too
     const int left = MsLeft(deadline);
-    if (left <= 0 || !WaitFor(POLLIN, left, idle)) return false;
+    if (left <= 0 || !WaitFor(false, left, idle)) return false;
   }
   return true;
 }
 
 void Connection::Close(bool reset) {
-  if (fd_ < 0) return;
-  if (reset) {
-    const linger hard{1, 0};
-    setsockopt(fd_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-  }
-  close(fd_);
-  fd_ = -1;
+  if (reset)
+    stream_->Reset();
+  else
+    stream_->Close();
 }
 
-Listener::Listener(std::uint16_t port) {
-  fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd_ < 0) return;
-  const int one = 1;
-  setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in at{};
-  at.sin_family = AF_INET;
-  at.sin_port = htons(port);
-  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof at;
-  if (bind(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || listen(fd_, 8) != 0 ||
-      getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &len) != 0) {
-    Close();
-    return;
-  }
-  port_ = ntohs(at.sin_port);
-}
+Listener::Listener(std::uint16_t port) { listener_.Listen("127.0.0.1", port); }
 
 Listener::~Listener() { Close(); }
 
 std::unique_ptr<Connection> Listener::Accept(int timeoutMs, const Idle& idle) {
-  if (fd_ < 0 || !PollUntil(fd_, POLLIN, timeoutMs, idle)) return nullptr;
-  const int fd = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-  if (fd < 0) return nullptr;
-  return std::make_unique<Connection>(fd);
-}
-
-void Listener::Close() {
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
+  if (listener_.Fd() < 0) return nullptr;
+  if (!WaitUntil([&](int slice) { return listener_.WaitForConnection(slice); }, timeoutMs, idle)) return nullptr;
+  auto stream = listener_.Accept();
+  if (!stream) return nullptr;
+  return std::make_unique<Connection>(std::move(stream));
 }
 
 std::uint16_t UnusedPort() {

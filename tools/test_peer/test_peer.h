@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/tcp_stream.h"
+
 namespace test_peer {
 
 using Idle = std::function<void()>;
@@ -32,12 +34,12 @@ std::vector<std::uint8_t> BuildFrame(std::uint16_t id, std::uint32_t sequence, c
 
 class Connection {
  public:
-  explicit Connection(int fd);
+  explicit Connection(std::unique_ptr<plat::TcpStream> stream);
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return stream_->IsOpen(); }
 
   // Writes every byte (waiting while the socket is full); false on error.
   bool Write(const void* bytes, std::size_t n, int timeoutMs = 5000, const Idle& idle = {});
@@ -55,9 +57,9 @@ class Connection {
   void Close(bool reset = false);
 
  private:
-  bool WaitFor(short events, int timeoutMs, const Idle& idle);
+  bool WaitFor(bool forWrite, int timeoutMs, const Idle& idle);
 
-  int fd_;
+  std::unique_ptr<plat::TcpStream> stream_;
   bool ended_ = false;
 };
 
@@ -69,14 +71,13 @@ class Listener {
   Listener(const Listener&) = delete;
   Listener& operator=(const Listener&) = delete;
 
-  bool IsOpen() const { return fd_ >= 0; }
-  std::uint16_t Port() const { return port_; }
+  bool IsOpen() const { return listener_.Fd() >= 0; }
+  std::uint16_t Port() const { return listener_.Port(); }
   std::unique_ptr<Connection> Accept(int timeoutMs = 5000, const Idle& idle = {});
-  void Close();
+  void Close() { listener_.Close(); }
 
  private:
-  int fd_ = -1;
-  std::uint16_t port_ = 0;
+  plat::TcpListener listener_;
 };
 
 // A loopback port where nothing listens (connections to it are refused).
