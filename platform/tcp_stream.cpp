@@ -22,7 +22,15 @@ bool MakeAddress(const std::string& dotted, std::uint16_t port, sockaddr_in& out
   return IsDottedIPv4(dotted) && inet_pton(AF_INET, dotted.c_str(), &out.sin_addr) == 1;
 }
 
-int NewSocket() { return socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0); }
+// A new non-blocking socket with one option set, for the address; -1 when
+// the address is not dotted IPv4 or no socket can be had.
+int NewSocketFor(const std::string& dotted, std::uint16_t port, int level, int option, sockaddr_in& addr) {
+  if (!MakeAddress(dotted, port, addr)) return -1;
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  const int one = 1;
+  if (fd >= 0) setsockopt(fd, level, option, &one, sizeof one);
+  return fd;
+}
 
 bool PollOne(int fd, short events, int timeoutMs) {
   if (fd < 0) return false;
@@ -81,11 +89,8 @@ TcpStream::~TcpStream() { Close(); }
 bool TcpStream::Connect(const std::string& dottedAddress, std::uint16_t port) {
   Close();
   sockaddr_in addr;
-  if (!MakeAddress(dottedAddress, port, addr)) return false;
-  fd_ = NewSocket();
+  fd_ = NewSocketFor(dottedAddress, port, IPPROTO_TCP, TCP_NODELAY, addr);
   if (fd_ < 0) return false;
-  const int one = 1;
-  setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   if (connect(fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 && errno != EINPROGRESS) {
     Close();
     return false;
@@ -136,11 +141,8 @@ TcpListener::~TcpListener() { Close(); }
 bool TcpListener::Listen(const std::string& dottedAddress, std::uint16_t port) {
   Close();
   sockaddr_in addr;
-  if (!MakeAddress(dottedAddress, port, addr)) return false;
-  fd_ = NewSocket();
+  fd_ = NewSocketFor(dottedAddress, port, SOL_SOCKET, SO_REUSEADDR, addr);
   if (fd_ < 0) return false;
-  const int one = 1;
-  setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   if (bind(fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || listen(fd_, 8) != 0) {
     Close();
     return false;
