@@ -213,6 +213,15 @@ void Push(SDL_Event& e) {
   if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_PushEvent(&e);
 }
 
+void PushWindowEvent(Uint8 event, int data1 = 0, int data2 = 0) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = event;
+  e.window.data1 = data1;
+  e.window.data2 = data2;
+  Push(e);
+}
+
 }  // namespace
 
 void StartInputTranslation(HWND mainWindow) {
@@ -274,27 +283,10 @@ void SimulateWheel(int notches) {
   Push(e);
 }
 
-void SimulateResize(int width, int height) {
-  SDL_Event e{};
-  e.type = SDL_WINDOWEVENT;
-  e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-  e.window.data1 = width;
-  e.window.data2 = height;
-  Push(e);
-}
+void SimulateResize(int width, int height) { PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, width, height); }
 
-void SimulateMinimize() {
-  SDL_Event e{};
-  e.type = SDL_WINDOWEVENT;
-  e.window.event = SDL_WINDOWEVENT_MINIMIZED;
-  Push(e);
-}
+void SimulateMinimize() { PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED); }
 
-void SimulateClose() {
-  SDL_Event e{};
-  e.type = SDL_WINDOWEVENT;
-  e.window.event = SDL_WINDOWEVENT_CLOSE;
-  Push(e);
-}
+void SimulateClose() { PushWindowEvent(SDL_WINDOWEVENT_CLOSE); }
 
 }  // namespace plat

@@ -8,20 +8,14 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/text_case.h"
+
 namespace plat {
 namespace {
 
 bool Exists(const std::string& p) {
   struct stat st;
   return lstat(p.c_str(), &st) == 0;
-}
-
-bool EqualNoCase(const std::string& a, const char* b) {
-  size_t i = 0;
-  for (; i < a.size() && b[i]; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return i == a.size() && b[i] == 0;
 }
 
 // The entry of `folder` that matches `name` without regard to case.

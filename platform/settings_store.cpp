@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/text_case.h"
+
 namespace plat {
 namespace {
 
@@ -23,14 +25,6 @@ struct Line {
   std::string name;  // empty for a verbatim line
   SettingValue value;
 };
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 std::string Quote(const std::string& s) {
   std::string out = "\"";

@@ -14,6 +14,7 @@
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "platform/text_case.h"
 
 namespace {
 
@@ -41,11 +42,6 @@ bool FactorMatches(float stored, float wanted) {
   return std::fabs(static_cast<double>(stored) - static_cast<double>(wanted)) < static_cast<double>(0.01f);
 }
 
-std::string ToLower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 // The "*.ssx" files of the current folder, sorted by name.
@@ -55,7 +51,7 @@ std::vector<std::string> ListSsxFiles() {
   for (const auto& entry : std::filesystem::directory_iterator(plat::CurrentDir(), ec)) {
     if (!entry.is_regular_file(ec)) continue;
     const std::string name = entry.path().filename().string();
-    const std::string lower = ToLower(name);
+    const std::string lower = plat::ToLowerAscii(name);
     if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".ssx") == 0) names.push_back(name);
   }
   std::sort(names.begin(), names.end());
@@ -319,7 +315,7 @@ void gSoundCtrl::PreloadInventorySounds() {
   const bool inSoundFolder = gUtil::PushFolder("Sound") != 0;
   std::vector<std::string> flat, positioned;
   for (const std::string& file : inSoundFolder ? ListSsxFiles() : std::vector<std::string>{}) {
-    const std::string name = ToLower(file);
+    const std::string name = plat::ToLowerAscii(file);
     if (StartsWith(name, "ui_"))
       flat.push_back(name);
     else if (StartsWith(name, "sfx_") || StartsWith(name, "cs_"))

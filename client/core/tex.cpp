@@ -11,6 +11,7 @@
 #include "client/core/util.h"
 #include "client/world/map_ctrl.h"
 #include "platform/jpeg_codec.h"
+#include "platform/text_case.h"
 
 namespace {
 
@@ -145,10 +146,7 @@ void gTex::LoadFromFolder(const std::string& folder, const std::string& file) {
 std::string gTex::MakeShortName(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return path;
-  std::string out = path.substr(slash + 1);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
+  return plat::ToLowerAscii(path.substr(slash + 1));
 }
 
 int gTex::DecodeFrame(std::size_t length, const unsigned char* data, gTexFrame* frame) const {

@@ -3,21 +3,7 @@
 #include <algorithm>
 
 #include "client/core/tex.h"
-
-namespace {
-
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-}  // namespace
+#include "platform/text_case.h"
 
 gTexList::gTexList() = default;
 gTexList::~gTexList() { ReleaseAll(); }
@@ -46,7 +32,7 @@ gTex* gTexList::Find(const std::string& name) const { return Get(IndexOf(name));
 
 int gTexList::IndexOf(const std::string& name) const {
   for (std::size_t i = 0; i < m_textures.size(); ++i)
-    if (SameName(m_textures[i]->shortName, name)) return static_cast<int>(i);
+    if (plat::EqualNoCase(m_textures[i]->shortName, name)) return static_cast<int>(i);
   return -1;
 }
 
