@@ -37,6 +37,9 @@ struct Service {
   SOCKET nextHandle = 1;
   int pumpId = 0;
   int lastError = 0;
+  // Reused by every poll pass, so the loop does not allocate.
+  std::vector<pollfd> pollFds;
+  std::vector<SOCKET> pollHandles;
 };
 
 Service& State() {
@@ -214,8 +217,10 @@ bool CloseSocket(SOCKET s) {
 
 void PollSockets() {
   Service& svc = State();
-  std::vector<pollfd> fds;
-  std::vector<SOCKET> handles;
+  std::vector<pollfd>& fds = svc.pollFds;
+  std::vector<SOCKET>& handles = svc.pollHandles;
+  fds.clear();
+  handles.clear();
   for (auto& [handle, e] : svc.sockets) {
     if (!e.selected) continue;
     if (e.phase == Phase::Connecting && e.connectError) {

@@ -87,15 +87,12 @@ bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool PeekMessage(MSG* out, bool remove) {
   QueueState& s = State();
-  // A pump may add or remove pumps; run over a copy of the ids.
-  std::vector<int> ids;
-  for (auto& [id, pump] : s.pumps) ids.push_back(id);
-  for (int id : ids) {
-    auto it = s.pumps.find(id);
-    if (it != s.pumps.end()) {
-      auto pump = it->second;
-      pump();
-    }
+  // A pump may add or remove pumps: find the next one by id each time.
+  for (auto it = s.pumps.begin(); it != s.pumps.end();) {
+    const int id = it->first;
+    auto pump = it->second;
+    pump();
+    it = s.pumps.upper_bound(id);
   }
   if (!s.posted.empty()) {
     *out = s.posted.front();

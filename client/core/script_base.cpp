@@ -133,9 +133,7 @@ float gScriptBase::GetFloat(int line, int i) const {
   const std::size_t first = (!plus && !s.empty() && s[0] == '-') ? 1 : 0;
   if (first >= s.size() || !(std::isdigit(static_cast<unsigned char>(s[first])) || s[first] == '.')) return 0.0f;
   double value = 0.0;
-  const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
-  (void)end;
-  if (error != std::errc()) return 0.0f;
+  if (std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general).ec != std::errc()) return 0.0f;
   if (std::fabs(value) > FLT_MAX) return value < 0 ? -HUGE_VALF : HUGE_VALF;
   return static_cast<float>(value);
 }
