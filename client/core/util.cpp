@@ -49,12 +49,19 @@ int PopFolder() {
 
 std::size_t FolderDepth() { return FolderStack().size(); }
 
+namespace {
+FatalExitHandler g_fatalExitHandler = nullptr;
+}
+
+void SetFatalExitHandler(FatalExitHandler handler) { g_fatalExitHandler = handler; }
+
 void FatalError(int exitFlag, const char* format, ...) {
   va_list args;
   va_start(args, format);
   const std::string message = FormatV(4096, format, args);
   va_end(args);
 
+  if (exitFlag && g_fatalExitHandler) g_fatalExitHandler(message);
   plat::MessageBox(gWinGL::GetInstance().GetWindow(), message, "에러", MB_OK);
   if (CCrashHandler* handler = CCrashHandler::GetInstance()) {
     handler->WriteReport(message.c_str());

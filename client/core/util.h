@@ -18,6 +18,11 @@ std::size_t FolderDepth();
 // Shows the message, writes the bug report once, and with exitFlag set ends
 // the process with code 3.
 void FatalError(int exitFlag, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Fuzz targets run on after a fatal error: with a handler set, a fatal error
+// that would end the process calls it instead (it must not return; it may
+// throw). Null restores the exit.
+using FatalExitHandler = void (*)(const std::string& message);
+void SetFatalExitHandler(FatalExitHandler handler);
 
 // Appends a formatted line of `kind` (0 to 3) to the system lines.
 void SystemMessage(int kind, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -1,5 +1,7 @@
 #include "tests/fuzz/fuzz_support.h"
 
+#include "client/core/util.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +22,7 @@ bool WriteSeed(const std::string& dir, const std::string& name, const Bytes& byt
 // "--write-seeds DIR" writes the corpus and ends, under libFuzzer's main as
 // under the replay driver's.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  gUtil::SetFatalExitHandler([](const std::string& message) { throw fuzz::FatalExit{message}; });
   for (int i = 1; i + 1 < *argc; ++i) {
     if (std::strcmp((*argv)[i], "--write-seeds") == 0) {
       fuzz::WriteSeeds((*argv)[i + 1]);

@@ -20,6 +20,24 @@ void WriteSeeds(const std::string& dir);
 // Writes one seed file into `dir`; false on failure.
 bool WriteSeed(const std::string& dir, const std::string& name, const Bytes& bytes);
 
+// Thrown instead of ending the process when the code under test takes its
+// fatal-error path (a malformed file that the program refuses that way).
+struct FatalExit {
+  std::string message;
+};
+
+// Runs `body`; a fatal error inside it returns true instead of ending the
+// process, so the input counts as refused and the run goes on.
+template <typename Body>
+bool RefusedFatally(Body&& body) {
+  try {
+    body();
+    return false;
+  } catch (const FatalExit&) {
+    return true;
+  }
+}
+
 }  // namespace fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
