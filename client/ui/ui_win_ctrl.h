@@ -1,5 +1,6 @@
 #pragma once
-// The window manager.
+// The window manager. Home: only the mouse routing, the system lines and the
+// UI texture list so far.
 
 #include <functional>
 #include <memory>

@@ -47,7 +47,15 @@ int PowerOfTwo(int n) {
   return p;
 }
 
-Image Canvas(int width, int height, Rgb fill) { return SolidImage(width, height, 4, fill.r, fill.g, fill.b, 255); }
+Image Canvas(int width, int height, Rgb fill) {
+  Image image{width, height, 3, Bytes(std::size_t(width) * height * 3)};
+  for (std::size_t i = 0; i < image.pixels.size(); i += 3) {
+    image.pixels[i] = fill.r;
+    image.pixels[i + 1] = fill.g;
+    image.pixels[i + 2] = fill.b;
+  }
+  return image;
+}
 
 Rgb Shade(Rgb c, int delta) { return {Clamp8(c.r + delta), Clamp8(c.g + delta), Clamp8(c.b + delta)}; }
 

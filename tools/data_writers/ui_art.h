@@ -34,7 +34,7 @@ struct UiFiles {
 
 // The smallest power of two not below n (at least 1).
 int PowerOfTwo(int n);
-// An opaque RGBA image of w x h in `fill`.
+// An opaque RGB image of w x h in `fill`.
 Image Canvas(int width, int height, Rgb fill);
 // `color` brightened (positive) or darkened (negative) by `delta`, clamped.
 Rgb Shade(Rgb color, int delta);
