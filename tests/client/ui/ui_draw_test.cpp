@@ -14,6 +14,8 @@
 #include "client/ui/ui_win.h"
 #include "tests/client/ui/ui_fixture.h"
 #include "tests/support/gl_context.h"
+#include "tools/data_writers/button_writer.h"
+#include "tools/data_writers/panel_writer.h"
 
 namespace {
 
@@ -108,8 +110,61 @@ TEST_F(UiDrawTest, SkinFacesAndButtonsDrawWithTheFrameOfTheirState) {
   win.Show(0);
   Clear();
   win.Draw();
+  // A skin built in memory without parts draws nothing but still hits.
+  gUIWin bare;
+  bare.Skin().boxMin = {0, 0, 0};
+  bare.Skin().boxMax = {800, 600, 0};
+  bare.Draw();
+  EXPECT_TRUE(bare.HitTest(400, 300));
   const std::vector<std::uint8_t> pixels = gl_.ReadPixels();
   for (std::size_t i = 0; i < pixels.size(); i += 4) ASSERT_EQ(pixels[i] | pixels[i + 1] | pixels[i + 2], 0) << i / 4;
+}
+
+TEST_F(UiDrawTest, WrittenPanelsAndButtonsStandUprightOnTheirRectangles) {
+  dw::Panel panel;
+  panel.rect = {40, 30, 240, 130};
+  panel.texture = "upright.bmx";
+  panel.fill = {255, 0, 0};
+  panel.fillBottom = dw::Rgb{0, 0, 255};
+  dw::Button button;
+  button.rect = {0, 0, 32, 32};
+  button.texture = "cross.bmx";
+  button.face = {100, 100, 100};
+  button.mark = dw::ButtonMark::kPlus;
+  for (const auto& [blk, files] : {std::pair{"upright.blk", dw::WritePanel(panel)}, {"cross.blk", dw::WriteButton(button)}}) {
+    Write(std::string("ui/main/") + blk, files.blk);
+    Write("ui/main/" + files.texture, files.bmx);
+  }
+  gUIWin win;
+  win.Create("ui/main", "upright.blk", 1, 1);
+  EXPECT_TRUE(win.HitTest(40, 30));
+  EXPECT_TRUE(win.HitTest(240, 130));
+  EXPECT_FALSE(win.HitTest(39, 30));
+  EXPECT_FALSE(win.HitTest(240, 131));
+  auto plus = std::make_unique<gUIButton>();
+  plus->Create("ui/main", "cross.blk", "");
+  plus->m_x = 500;
+  plus->m_y = 300;
+  gUIButton& b = *plus;
+  win.Buttons().push_back(std::move(plus));
+
+  const auto red = [](std::uint32_t c) { return int(c >> 24); };
+  const auto blue = [](std::uint32_t c) { return int((c >> 8) & 0xFF); };
+  const std::uint32_t top = DrawAndRead(win, 140, 40), bottom = At(140, 120);
+  EXPECT_GT(red(top), 200);
+  EXPECT_LT(blue(top), 60);
+  EXPECT_GT(blue(bottom), 200);
+  EXPECT_LT(red(bottom), 60);
+  // The mark in the middle of every frame, the face around it brighter
+  // under the pointer and darker pressed.
+  int faces[3];
+  for (int state = 0; state < 3; ++state) {
+    b.m_state = state;
+    EXPECT_EQ(DrawAndRead(win, 516, 316), 0xF0F0F0FFu) << state;
+    faces[state] = red(At(506, 306));
+  }
+  EXPECT_GT(faces[1], faces[0]);
+  EXPECT_LT(faces[2], faces[0]);
 }
 
 // The corners' texture coordinates and positions as GL received them.
