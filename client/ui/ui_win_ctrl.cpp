@@ -1,5 +1,6 @@
 #include "client/ui/ui_win_ctrl.h"
 
+#include "client/ui/ui_skin.h"
 #include "client/ui/ui_win.h"
 #include "client/ui/ui_win_dlg.h"
 #include "client/ui/ui_win_exit.h"
@@ -61,3 +62,22 @@ void gUIWinCtrl::OnRButtonUp(WPARAM flags, int x, int y) {
   for (gUIWin* w : m_windows)
     if (w->IsShow()) w->OnRButtonUp(flags, x, y);
 }
+
+int gUIWinCtrl::AddUITexture(const std::vector<std::string>& names, int slot, const std::string& meshFile) {
+  if (slot < 0 || !gUISkin::CheckSlot(names, slot, meshFile)) return -1;
+  const std::string& name = names[static_cast<std::size_t>(slot)];
+  for (std::size_t i = 0; i < m_uiTextures.size(); ++i)
+    if (m_uiTextures[i].name == name) return static_cast<int>(i);
+  auto tex = std::make_unique<gTex>();
+  if (m_uiTextureLoader) m_uiTextureLoader(*tex, name);
+  else tex->Load(name);
+  m_uiTextures.push_back({name, std::move(tex)});
+  return UITextureCount() - 1;
+}
+
+gTex* gUIWinCtrl::GetUITexture(int index) const {
+  if (index < 0 || index >= UITextureCount()) return nullptr;
+  return m_uiTextures[static_cast<std::size_t>(index)].tex.get();
+}
+
+void gUIWinCtrl::ReleaseUITextures() { m_uiTextures.clear(); }

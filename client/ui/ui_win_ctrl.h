@@ -1,8 +1,13 @@
 #pragma once
-// The window manager.
+// The window manager. Home: only the mouse routing, the system lines and the
+// UI texture list so far.
 
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "client/core/tex.h"
 #include "client/ui/ui_string_list.h"
 #include "platform/win_types.h"
 
@@ -28,7 +33,32 @@ class gUIWinCtrl {
   void OnRButtonDown(WPARAM flags, int x, int y);
   void OnRButtonUp(WPARAM flags, int x, int y);
 
+  // The UI texture list: the textures of every skin made with gUIWin::Create
+  // and of every button, shared by name whatever the folder; a texture's
+  // index never changes while it is listed.
+  //
+  // The index of the texture names[slot], loaded from the current folder
+  // when no texture of that name is listed yet; -1 for a negative slot. A
+  // slot past the names is the mesh loader's fatal error naming meshFile.
+  int AddUITexture(const std::vector<std::string>& names, int slot, const std::string& meshFile);
+  // Null for an index outside the list.
+  gTex* GetUITexture(int index) const;
+  int UITextureCount() const { return static_cast<int>(m_uiTextures.size()); }
+  // Deletes every UI texture; DestroyWindows runs it after the windows.
+  void ReleaseUITextures();
+  // Fills a new texture from a file of the current folder; tests count the
+  // loads. An empty loader restores gTex::Load.
+  using UITextureLoader = std::function<void(gTex& tex, const std::string& file)>;
+  void SetUITextureLoader(UITextureLoader loader) { m_uiTextureLoader = std::move(loader); }
+
  private:
+  struct UITexture {
+    std::string name;  // as the mesh names it, compared byte for byte
+    std::unique_ptr<gTex> tex;
+  };
+
   gUIStringList m_systemLines;
   std::vector<gUIWin*> m_windows;
+  std::vector<UITexture> m_uiTextures;
+  UITextureLoader m_uiTextureLoader;
 };

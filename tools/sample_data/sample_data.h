@@ -17,6 +17,11 @@ bool WriteSampleData(const std::string& dataRoot);
 // The three mouse cursors of ui/mouse.
 bool WriteCursors(const std::string& dataRoot);
 
+// The base window's sample skin (ui/main/ui_quest.blk), the close, plus,
+// text and check-box buttons of ui/main, the loading picture of ui/loading
+// and the interface sounds in Sound.
+bool WriteUi(const std::string& dataRoot);
+
 // Writes one file of the set, making its folders; false on failure.
 bool Save(const std::string& path, const data_writers::Bytes& bytes);
 

@@ -100,5 +100,5 @@ TEST(Util, SystemMessageSkipsARepeatedLine) {
   const auto& lines = gUIWinCtrl::GetInstance().GetSystemLines().Lines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].text, "5초 후에 게임을 종료");
-  EXPECT_EQ(lines[0].kind, 1);
+  EXPECT_EQ(lines[0].color[3], 2);  // kind 1
 }
