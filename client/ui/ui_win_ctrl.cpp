@@ -1,5 +1,7 @@
 #include "client/ui/ui_win_ctrl.h"
 
+#include "client/core/sound_ctrl.h"
+#include "client/net/protocol_game.h"
 #include "client/ui/ui_win.h"
 #include "client/ui/ui_win_dlg.h"
 #include "client/ui/ui_win_exit.h"
@@ -60,4 +62,20 @@ void gUIWinCtrl::OnRButtonUp(WPARAM flags, int x, int y) {
   if (Shown(gUIWinExit::GetInstance()) || Shown(gUIWinDlg::GetInstance())) return;
   for (gUIWin* w : m_windows)
     if (w->IsShow()) w->OnRButtonUp(flags, x, y);
+}
+
+int gUIWinCtrl::OnLogMsgRep(std::uint8_t* body, std::size_t length, LoginSocket&) {
+  // The text ends at 108 at the latest.
+  constexpr std::size_t kTextEnd = gGameMsg::LogMsgRep::kText + gGameMsg::LogMsgRep::kTextMax;
+  if (length > kTextEnd) body[kTextEnd] = 0;
+  const gGameMsg::LogMsgRep rep(body, length);
+  int kind = 0;
+  if (rep.Kind() == 'e') {
+    kind = 1;
+    gSoundCtrl::GetInstance().Play("ui_error.ssx", 0);
+  } else if (rep.Kind() == 'f') {
+    kind = 2;
+  }
+  m_systemLines.AddText(rep.Message(), kind);
+  return 1;
 }

@@ -1,12 +1,15 @@
 #pragma once
 // The window manager.
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "client/ui/ui_string_list.h"
 #include "platform/win_types.h"
 
 class gUIWin;
+class LoginSocket;
 
 class gUIWinCtrl {
  public:
@@ -27,6 +30,11 @@ class gUIWinCtrl {
   void OnLButtonUp(WPARAM flags, int x, int y);
   void OnRButtonDown(WPARAM flags, int x, int y);
   void OnRButtonUp(WPARAM flags, int x, int y);
+
+  // Game message 100 (and the closing countdown through the delayed queue):
+  // the text at 9 as a system line of the kind at 8 ('e' kind 1 with the
+  // error sound, 'f' kind 2, else 0). Returns 1.
+  int OnLogMsgRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);
 
  private:
   gUIStringList m_systemLines;
