@@ -87,6 +87,17 @@ TEST_F(HubTest, TheClientConnectsAtStartUpAndKeepsTheLoginConnectionAlive) {
   }
 }
 
+TEST(HubAddress, TheSettingGivesTheLoginAddressAndTheCommandLineReplacesIt) {
+  testing_support::TempDir dir;
+  plat::SettingsStore(testing_support::UseSettingsIn(dir, true)).SetString("LoginServerAddress", "10.1.2.3");
+  gServerMsg& hub = gServerMsg::GetInstance();
+  EXPECT_EQ(hub.LoginAddress(), "10.1.2.3");
+  EXPECT_EQ(hub.LoginPort(), 2010);
+  ASSERT_EQ(gWinGL::GetInstance().ParseCommandLine("-start -ip:192.168.0.9 -port:4000"), 1);
+  EXPECT_EQ(hub.LoginAddress(), "192.168.0.9");
+  EXPECT_EQ(hub.LoginPort(), 4000);
+}
+
 TEST_F(HubTest, TheLoginRequestCarriesThePasswordEncipheredUnderTheAccount) {
   struct Case {
     std::string account, password;
@@ -344,6 +355,7 @@ TEST_F(HubTest, GameMessagesGoToTheirHandlersWithBodyAndLength) {
 // Both errors are reported once; each closes its connection so that the
 // next game server answer is taken; the countdown waits for the world.
 TEST_F(HubTest, GameConnectionErrorsGiveOneLineAndOneCountdownThatEndsTheClient) {
+  const std::uint32_t before = clock_.NowMs();
   auto first = ConnectGame();
   ASSERT_TRUE(first && first->Write(BadFrame()));
   ASSERT_TRUE(PumpUntil([] { return Hub().GameConnection().GetSocket() == 0; }));
@@ -357,6 +369,7 @@ TEST_F(HubTest, GameConnectionErrorsGiveOneLineAndOneCountdownThatEndsTheClient)
   EXPECT_EQ(SystemLines()[0].text, "서버 접속이 끊어졌습니다.");
   EXPECT_EQ(SystemLines()[0].kind, 1);
   EXPECT_EQ(gServerPost::GetInstance().Count(), 2u);
+  EXPECT_EQ(clock_.NowMs() - before, 100u);  // the end's post sleeps once
 
   gWinGL& app = gWinGL::GetInstance();
   gWinGL::GetInstance().Frame();  // the login screens: the queue waits

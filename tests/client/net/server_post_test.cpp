@@ -184,16 +184,23 @@ TEST_F(QueueTest, AnNpcBlowSetsThePlayerAndShowsTheDamageOnTheTarget) {
   EXPECT_EQ(me.m_damageTexts[0].hp, "33");
 }
 
+// The flush's pass runs a skill batch whose own flush takes a blow out of
+// that pass: every record runs once.
 TEST_F(QueueTest, FlushNpcAttacksLandsEarlierBlowsAtOnceAndLaterOnesNextPass) {
   AddChar(7);
-  AddChar(1, CT_PLAYER_WARRIOR);
-  Post(gGameMsg::vp_npcphysical_attack_rep, Blow(7, 1, 90, 1), 600);
+  AddChar(8);
+  gCharInst& me = AddChar(1, CT_PLAYER_WARRIOR);
+  AddSkill(3, SK_FIREBOLT);
+  Post(gServerPost::kAttackResult, SkillResult(7, 3, {{1, 95, 10}}, 1), 0);
+  Post(gGameMsg::vp_npcphysical_attack_rep, Blow(7, 1, 90, 5), 600);
   PostLine("due", 100);
   PostLine("later", 5000);
   frameStartMs = 1200;
-  Post(gGameMsg::vp_npcphysical_attack_rep, Blow(7, 1, 80, 1), 600);
+  Post(gGameMsg::vp_npcphysical_attack_rep, Blow(8, 1, 80, 1), 600);
   Queue().FlushNpcAttacks();
   EXPECT_EQ(Player().m_hp, 90u);
+  ASSERT_EQ(me.m_damageTexts.size(), 1u);
+  EXPECT_EQ(me.m_damageTexts[0].hp, "15");  // the batch's 10 and the blow's 5, each once
   EXPECT_EQ(LineTexts(), std::vector<std::string>{"due"});
   EXPECT_EQ(Queue().Count(), 2u);
   RunFrame(1201);
