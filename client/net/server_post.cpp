@@ -73,12 +73,11 @@ class HitReport {
     m_targets[entry] = target;
     m_used = true;
   }
-  void Send(const gCharInst& caster) const {
+  void Send(const gCharInst& caster, const gSkillRecord& selected) const {
     if (!m_used) return;
-    const gSkillRecord* selected = gUIWinUnder::GetInstance()->m_selectedSkill;
     const std::uint8_t animByte = caster.m_anim ? static_cast<std::uint8_t>(caster.m_anim->m_hitCount) : 0;
     const auto body = gGameMsg::BuildSkillHitAsk(static_cast<std::uint32_t>(caster.m_handle), m_targets.data(),
-                                                 m_targets.size(), selected->SkillHandle(), animByte);
+                                                 m_targets.size(), selected.SkillHandle(), animByte);
     gServerMsg::GetInstance().SendGame(gGameMsg::vp_skillhit_ask, static_cast<int>(body.size()), body.data());
   }
 
@@ -87,9 +86,10 @@ class HitReport {
   bool m_used = false;
 };
 
-bool SelectedSkillExists() {
+// The bottom bar's selected skill, or null.
+const gSkillRecord* SelectedSkill() {
   const gUIWinUnder* bar = gUIWinUnder::GetInstance();
-  return bar && bar->m_selectedSkill;
+  return bar ? bar->m_selectedSkill : nullptr;
 }
 
 }  // namespace
@@ -263,7 +263,8 @@ void gServerPost::OnAttackResult(const gPostRecord& record) {
   const gCharSkill* skill = chars.FindSkill(result.SkillId());
   gCharInst* caster = chars.FindChar(result.Caster());
   if (!skill || !caster || result.Count() == 0) return;
-  const bool reporting = IsOwnCharacter(caster) && SelectedSkillExists();
+  // Only the player's own slashes with a selected skill are reported.
+  const gSkillRecord* selected = IsOwnCharacter(caster) ? SelectedSkill() : nullptr;
   HitReport report;
   for (std::size_t i = 0; i < result.Count(); ++i) {
     const gGameMsg::SkillResultRep::Entry hit = result.At(i);
@@ -283,12 +284,12 @@ void gServerPost::OnAttackResult(const gPostRecord& record) {
       case SK_SLASH:
         if (!gCharInstAct(caster).IsSkillAnim()) break;
         target->PlayHitEffect(1, skill, HitEffectKind(*caster));
-        if (reporting) report.Add(i, hit.target);
+        if (selected) report.Add(i, hit.target);
         FlushPair(caster, target);
         break;
       default:
         break;
     }
   }
-  if (reporting) report.Send(*caster);
+  if (selected) report.Send(*caster, *selected);
 }
