@@ -5,7 +5,14 @@
 #include <cstdint>
 
 // Skill types.
-enum : std::int32_t { SK_PASSIVE = 0, SK_FIREBOLT = 1, SK_SLASH = 2, SK_INFERNO = 3, SK_TELEPORT = 4, SK_RANDOMSHOT = 5 };
+enum : std::int32_t {
+  SK_PASSIVE = 0,
+  SK_FIREBOLT = 1,
+  SK_SLASH = 2,
+  SK_INFERNO = 3,
+  SK_TELEPORT = 4,
+  SK_RANDOMSHOT = 5
+};
 
 class gCharSkill {
  public:

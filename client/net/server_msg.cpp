@@ -48,8 +48,7 @@ void CloseConnectionsOnCrash() {
 
 }  // namespace
 
-gServerMsg::gServerMsg()
-    : m_loginAddress(plat::SettingString(kLoginAddressSetting, kDefaultLoginAddress)) {
+gServerMsg::gServerMsg() : m_loginAddress(plat::SettingString(kLoginAddressSetting, kDefaultLoginAddress)) {
   CCrashHandler::SetSocketCloser(&CloseConnectionsOnCrash);
 }
 
@@ -77,6 +76,7 @@ int gServerMsg::SendPlayerInAsk(const std::string& account, const std::string& p
   const std::unique_ptr<unsigned char[]> owned(cipher);
   WipeString(m_password);
   auto body = gLoginMsg::BuildPlayerInAsk(m_account, cipher, cipherLength);
+  Wipe(cipher, cipherLength);
   if (!body) return 0;  // a password over 16 bytes: its cipher text does not fit
   const int sent = SendLogin(gLoginMsg::VP_PLAYERIN_ASK, static_cast<int>(body->size()), body->data());
   Wipe(body->data(), body->size());
@@ -176,8 +176,8 @@ int gServerMsg::OnGameSocketEvent(WPARAM socket, LPARAM event) {
 
 void gServerMsg::OnGameConnected() {
   gLoginCore& login = gLoginCore::GetInstance();
-  const auto body = gGameMsg::BuildPlayerInAsk(m_account, login.m_characterName,
-                                               static_cast<std::uint8_t>(login.m_reentry));
+  const auto body =
+      gGameMsg::BuildPlayerInAsk(m_account, login.m_characterName, static_cast<std::uint8_t>(login.m_reentry));
   gCharMainPlayer::GetInstance().m_name = login.m_characterName;
   login.m_reentry = 1;
   SendGame(gGameMsg::VP_PLAYERIN_ASK, static_cast<int>(body.size()), body.data());
@@ -211,16 +211,33 @@ void gServerMsg::DispatchGame() {
 
 void gServerMsg::DispatchLoginMessage(std::uint16_t id, const std::uint8_t* body, std::size_t length) {
   switch (id) {
-    case gLoginMsg::VP_PLAYERIN_REP: OnPlayerInRep(body, length); break;
-    case gLoginMsg::VP_FATALMSG_REP: OnFatalMsgRep(body, length); break;
-    case gLoginMsg::VP_DBSERVERLIST_REP: OnDbServerListRep(body, length); break;
-    case gLoginMsg::VP_MAPSERVERLIST_REP: OnMapServerListRep(body, length); break;
-    case gLoginMsg::VP_GAMESERVER_REP: OnGameServerRep(body, length); break;
-    case gLoginMsg::VP_CHARACTERLIST_REP: OnCharacterListRep(body, length); break;
+    case gLoginMsg::VP_PLAYERIN_REP:
+      OnPlayerInRep(body, length);
+      break;
+    case gLoginMsg::VP_FATALMSG_REP:
+      OnFatalMsgRep(body, length);
+      break;
+    case gLoginMsg::VP_DBSERVERLIST_REP:
+      OnDbServerListRep(body, length);
+      break;
+    case gLoginMsg::VP_MAPSERVERLIST_REP:
+      OnMapServerListRep(body, length);
+      break;
+    case gLoginMsg::VP_GAMESERVER_REP:
+      OnGameServerRep(body, length);
+      break;
+    case gLoginMsg::VP_CHARACTERLIST_REP:
+      OnCharacterListRep(body, length);
+      break;
     case gLoginMsg::VP_ADDCHARACTER_REP:
-    case gLoginMsg::VP_DELETECHARACTER_REP: OnCharacterChangeRep(body, length); break;
-    case gLoginMsg::VP_SELECTCHARACTER_REP: OnSelectCharacterRep(body, length); break;
-    default: break;
+    case gLoginMsg::VP_DELETECHARACTER_REP:
+      OnCharacterChangeRep(body, length);
+      break;
+    case gLoginMsg::VP_SELECTCHARACTER_REP:
+      OnSelectCharacterRep(body, length);
+      break;
+    default:
+      break;
   }
 }
 

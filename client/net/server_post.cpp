@@ -29,10 +29,10 @@ namespace {
 
 constexpr std::uint32_t kQuitSleepMs = 100;
 constexpr std::uint16_t kTeleportSkill = 31;
-constexpr float kEffectRise = 300.0f;    // effects aim this far above their point
-constexpr float kDropHeight = 200.0f;    // a dropped item starts this far above the ground
+constexpr float kEffectRise = 300.0f;  // effects aim this far above their point
+constexpr float kDropHeight = 200.0f;  // a dropped item starts this far above the ground
 constexpr float kHitShake = 10.0f;
-constexpr std::size_t kNpcHeight = 60;   // u16 in the NPC record
+constexpr std::size_t kNpcHeight = 60;  // u16 in the NPC record
 constexpr std::uint16_t kTallNpc = 180;
 constexpr std::size_t kPlayerHitEffect = 80, kNpcHitEffect = 65;
 
@@ -117,8 +117,8 @@ void gServerPost::RunPicked(const Pick& pick) {
   const std::uint64_t clears = m_clears;
   std::uint64_t after = 0;
   for (;;) {
-    const auto it = std::find_if(m_records.begin(), m_records.end(),
-                                 [&](const auto& r) { return r->serial > after && pick(*r); });
+    const auto it =
+        std::find_if(m_records.begin(), m_records.end(), [&](const auto& r) { return r->serial > after && pick(*r); });
     if (it == m_records.end()) return;
     const std::unique_ptr<gPostRecord> record = std::move(*it);
     m_records.erase(it);
@@ -163,16 +163,35 @@ void gServerPost::Run(gPostRecord& record) {
       hub.Handlers().OnLogMsgRep(record.body, record.length, hub.GameConnection());
       break;
     }
-    case gGameMsg::vp_npcphysical_attack_rep: vp_npcphysical_attack_rep(record); break;
-    case gGameMsg::vp_dead_rep: vp_dead_rep(record); break;
-    case gGameMsg::vp_skillresult_rep: OnSkillResult(record); break;
-    case gGameMsg::vp_skillreact_rep: OnSkillReactPoint(record); break;
-    case gGameMsg::vp_itemcreate_rep: vp_itemcreate_rep(record); break;
-    case kQuitGame: OnQuitGame(); break;
-    case kBackToServerSelect: OnBackToServerSelect(); break;
-    case kBackToCharacterSelect: OnBackToCharacterSelect(); break;
-    case kAttackResult: OnAttackResult(record); break;
-    default: break;  // dropped without effect
+    case gGameMsg::vp_npcphysical_attack_rep:
+      vp_npcphysical_attack_rep(record);
+      break;
+    case gGameMsg::vp_dead_rep:
+      vp_dead_rep(record);
+      break;
+    case gGameMsg::vp_skillresult_rep:
+      OnSkillResult(record);
+      break;
+    case gGameMsg::vp_skillreact_rep:
+      OnSkillReactPoint(record);
+      break;
+    case gGameMsg::vp_itemcreate_rep:
+      vp_itemcreate_rep(record);
+      break;
+    case kQuitGame:
+      OnQuitGame();
+      break;
+    case kBackToServerSelect:
+      OnBackToServerSelect();
+      break;
+    case kBackToCharacterSelect:
+      OnBackToCharacterSelect();
+      break;
+    case kAttackResult:
+      OnAttackResult(record);
+      break;
+    default:
+      break;  // dropped without effect
   }
 }
 

@@ -17,12 +17,12 @@ class gCharInst;
 struct gPostRecord {
   static constexpr std::size_t kBodySize = 1036;
 
-  std::uint32_t postTime = 0;  // frame start (ms) of the frame it was posted in
-  std::uint32_t delay = 0;     // ms
-  std::uint32_t id = 0;        // a game message id, or an internal id from 50000
+  std::uint32_t postTime = 0;         // frame start (ms) of the frame it was posted in
+  std::uint32_t delay = 0;            // ms
+  std::uint32_t id = 0;               // a game message id, or an internal id from 50000
   std::uint8_t body[kBodySize] = {};  // the copied body, zero-filled behind it
-  std::uint32_t length = 0;    // bytes copied into the body
-  std::uint64_t serial = 0;    // posting order
+  std::uint32_t length = 0;           // bytes copied into the body
+  std::uint64_t serial = 0;           // posting order
 };
 
 class gServerPost {

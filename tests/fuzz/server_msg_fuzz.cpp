@@ -28,9 +28,9 @@ namespace {
 
 // The queued events that read their body; the ones that end the program or
 // leave the world read none.
-constexpr std::uint32_t kEvents[] = {gGameMsg::vp_logmsg_rep,      gGameMsg::vp_npcphysical_attack_rep,
-                                     gGameMsg::vp_dead_rep,        gGameMsg::vp_skillresult_rep,
-                                     gGameMsg::vp_skillreact_rep,  gGameMsg::vp_itemcreate_rep,
+constexpr std::uint32_t kEvents[] = {gGameMsg::vp_logmsg_rep,     gGameMsg::vp_npcphysical_attack_rep,
+                                     gGameMsg::vp_dead_rep,       gGameMsg::vp_skillresult_rep,
+                                     gGameMsg::vp_skillreact_rep, gGameMsg::vp_itemcreate_rep,
                                      gServerPost::kAttackResult};
 
 fuzz::Bytes Input(bool event, std::uint8_t which, std::size_t size, void (*fill)(gBodyWriter&)) {
@@ -102,12 +102,10 @@ void fuzz::WriteSeeds(const std::string& dir) {
               w.U16(0, 4);
               w.Text(6, 22, "용사");
             }));
-  WriteSeed(dir, "fatal", Input(false, gLoginMsg::VP_FATALMSG_REP - 10, 8, [](gBodyWriter& w) {
-              w.Text(0, 8, "%s%n%x");
-            }));
-  WriteSeed(dir, "select", Input(false, gLoginMsg::VP_SELECTCHARACTER_REP - 10, 6, [](gBodyWriter& w) {
-              w.Text(1, 5, "full");
-            }));
+  WriteSeed(dir, "fatal",
+            Input(false, gLoginMsg::VP_FATALMSG_REP - 10, 8, [](gBodyWriter& w) { w.Text(0, 8, "%s%n%x"); }));
+  WriteSeed(dir, "select",
+            Input(false, gLoginMsg::VP_SELECTCHARACTER_REP - 10, 6, [](gBodyWriter& w) { w.Text(1, 5, "full"); }));
   WriteSeed(dir, "line", Input(true, 0, 40, [](gBodyWriter& w) {
               w.U8(8, 'e');
               w.Text(9, 31, "5초 후에 게임을 종료");

@@ -24,11 +24,11 @@ using hub_test::Body;
 namespace {
 
 gLoginCore& Login() { return gLoginCore::GetInstance(); }
-const std::vector<gUIStringList::Line>& SystemLines() {
-  return gUIWinCtrl::GetInstance().GetSystemLines().Lines();
-}
+const std::vector<gUIStringList::Line>& SystemLines() { return gUIWinCtrl::GetInstance().GetSystemLines().Lines(); }
 
-std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at) { return gBodyReader(b.data(), b.size()).U32(at); }
+std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return gBodyReader(b.data(), b.size()).U32(at);
+}
 
 // Login message 27.
 std::vector<std::uint8_t> GameServerRep(const std::string& address, std::uint16_t port, const std::string& map,
@@ -308,8 +308,8 @@ TEST_F(HubTest, ARefusedOrUnsafeGameServerAnswerIsAFailure) {
   const struct {
     std::uint8_t ok;
     const char* map;
-  } cases[] = {{0, "field.map"}, {1, ""}, {1, "../field.map"}, {1, "maps/field.map"},
-               {1, "maps\\field.map"}, {1, "c:field.map"}, {1, "field..map"}};
+  } cases[] = {{0, "field.map"},   {1, ""},          {1, "../field.map"}, {1, "maps/field.map"}, {1, "maps\\field.map"},
+               {1, "c:field.map"}, {1, "field..map"}};
   for (const auto& c : cases) {
     Login().m_waitingForGameServer = 1;
     Login().m_messageText[0] = 0;

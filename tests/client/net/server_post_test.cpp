@@ -323,8 +323,8 @@ TEST_F(QueueTest, SkillHitsByTargetKind) {
   RunFrame(1002);
   EXPECT_EQ(tall.m_damageTexts.size(), 1u);
   // Unknown skill or caster, or no entries: nothing.
-  for (const auto& body : {SkillResult(1, 99, {{3, 0, 50}}, 1), SkillResult(9, 5, {{3, 0, 50}}, 1),
-                           SkillResult(1, 5, {{3, 0, 50}}, 0)})
+  for (const auto& body :
+       {SkillResult(1, 99, {{3, 0, 50}}, 1), SkillResult(9, 5, {{3, 0, 50}}, 1), SkillResult(1, 5, {{3, 0, 50}}, 0)})
     Post(gServerPost::kAttackResult, body, 0);
   tall.m_attackTarget = 0;
   RunFrame(1003);
