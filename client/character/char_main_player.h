@@ -1,5 +1,9 @@
 #pragma once
-// The player's own state.
+// The player's own state. Home: only the own-character link and the status
+// values that the server message hub and the delayed events write.
+
+#include <cstdint>
+#include <string>
 
 class gCharInst;
 
@@ -13,4 +17,11 @@ class gCharMainPlayer {
   void SetCharInst(gCharInst* inst) { m_pCharInst = inst; }
 
   gCharInst* m_pCharInst = nullptr;
+
+  std::uint32_t m_hp = 0;
+  std::uint32_t m_mp = 0;
+  std::uint32_t m_maxHp = 0;
+  std::uint32_t m_maxMp = 0;
+  std::uint8_t m_chatBan = 0;  // nonzero: the chat line refuses to send
+  std::string m_name;          // the character name, written when the game connection connects
 };

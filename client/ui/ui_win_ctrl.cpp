@@ -1,6 +1,11 @@
 #include "client/ui/ui_win_ctrl.h"
 
+<<<<<<< HEAD
 #include "client/ui/ui_skin.h"
+=======
+#include "client/core/sound_ctrl.h"
+#include "client/net/protocol_game.h"
+>>>>>>> hub
 #include "client/ui/ui_win.h"
 #include "client/ui/ui_win_dlg.h"
 #include "client/ui/ui_win_exit.h"
@@ -63,6 +68,7 @@ void gUIWinCtrl::OnRButtonUp(WPARAM flags, int x, int y) {
     if (w->IsShow()) w->OnRButtonUp(flags, x, y);
 }
 
+<<<<<<< HEAD
 int gUIWinCtrl::AddUITexture(const std::vector<std::string>& names, int slot, const std::string& meshFile) {
   if (slot < 0 || !gUISkin::CheckSlot(names, slot, meshFile)) return -1;
   const std::string& name = names[static_cast<std::size_t>(slot)];
@@ -81,3 +87,20 @@ gTex* gUIWinCtrl::GetUITexture(int index) const {
 }
 
 void gUIWinCtrl::ReleaseUITextures() { m_uiTextures.clear(); }
+=======
+int gUIWinCtrl::OnLogMsgRep(std::uint8_t* body, std::size_t length, LoginSocket&) {
+  // The text ends at 108 at the latest.
+  constexpr std::size_t kTextEnd = gGameMsg::LogMsgRep::kText + gGameMsg::LogMsgRep::kTextMax;
+  if (length > kTextEnd) body[kTextEnd] = 0;
+  const gGameMsg::LogMsgRep rep(body, length);
+  int kind = 0;
+  if (rep.Kind() == 'e') {
+    kind = 1;
+    gSoundCtrl::GetInstance().Play("ui_error.ssx", 0);
+  } else if (rep.Kind() == 'f') {
+    kind = 2;
+  }
+  m_systemLines.AddText(rep.Message(), kind);
+  return 1;
+}
+>>>>>>> hub

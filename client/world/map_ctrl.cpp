@@ -8,3 +8,5 @@ gMapCtrl& gMapCtrl::GetInstance() {
   static gMapCtrl ctrl;
   return ctrl;
 }
+
+int gMapCtrl::GetTerrainHeight(float, float, float*) const { return 0; }
