@@ -20,6 +20,8 @@ class gUIStringList {
   struct Line {
     std::string text;
     std::array<std::uint8_t, 4> color;  // r, g, b and the tag
+    // The kind AddText gave the line (its tag less one); -1 for an explicit colour.
+    int Kind() const { return color[3] == kExplicitColor ? -1 : color[3] - 1; }
   };
 
   gUIStringList();

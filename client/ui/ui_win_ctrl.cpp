@@ -1,11 +1,8 @@
 #include "client/ui/ui_win_ctrl.h"
 
-<<<<<<< HEAD
 #include "client/ui/ui_skin.h"
-=======
 #include "client/core/sound_ctrl.h"
 #include "client/net/protocol_game.h"
->>>>>>> hub
 #include "client/ui/ui_win.h"
 #include "client/ui/ui_win_dlg.h"
 #include "client/ui/ui_win_exit.h"
@@ -68,7 +65,6 @@ void gUIWinCtrl::OnRButtonUp(WPARAM flags, int x, int y) {
     if (w->IsShow()) w->OnRButtonUp(flags, x, y);
 }
 
-<<<<<<< HEAD
 int gUIWinCtrl::AddUITexture(const std::vector<std::string>& names, int slot, const std::string& meshFile) {
   if (slot < 0 || !gUISkin::CheckSlot(names, slot, meshFile)) return -1;
   const std::string& name = names[static_cast<std::size_t>(slot)];
@@ -87,7 +83,6 @@ gTex* gUIWinCtrl::GetUITexture(int index) const {
 }
 
 void gUIWinCtrl::ReleaseUITextures() { m_uiTextures.clear(); }
-=======
 int gUIWinCtrl::OnLogMsgRep(std::uint8_t* body, std::size_t length, LoginSocket&) {
   // The text ends at 108 at the latest.
   constexpr std::size_t kTextEnd = gGameMsg::LogMsgRep::kText + gGameMsg::LogMsgRep::kTextMax;
@@ -103,4 +98,3 @@ int gUIWinCtrl::OnLogMsgRep(std::uint8_t* body, std::size_t length, LoginSocket&
   m_systemLines.AddText(rep.Message(), kind);
   return 1;
 }
->>>>>>> hub

@@ -2,14 +2,11 @@
 // The window manager. Home: only the mouse routing, the system lines and the
 // UI texture list so far.
 
-<<<<<<< HEAD
 #include <functional>
 #include <memory>
 #include <string>
-=======
 #include <cstddef>
 #include <cstdint>
->>>>>>> hub
 #include <vector>
 
 #include "client/core/tex.h"
@@ -39,7 +36,6 @@ class gUIWinCtrl {
   void OnRButtonDown(WPARAM flags, int x, int y);
   void OnRButtonUp(WPARAM flags, int x, int y);
 
-<<<<<<< HEAD
   // The UI texture list: the textures of every skin made with gUIWin::Create
   // and of every button, shared by name whatever the folder; a texture's
   // index never changes while it is listed.
@@ -57,12 +53,10 @@ class gUIWinCtrl {
   // loads. An empty loader restores gTex::Load.
   using UITextureLoader = std::function<void(gTex& tex, const std::string& file)>;
   void SetUITextureLoader(UITextureLoader loader) { m_uiTextureLoader = std::move(loader); }
-=======
   // Game message 100 (and the closing countdown through the delayed queue):
   // the text at 9 as a system line of the kind at 8 ('e' kind 1 with the
   // error sound, 'f' kind 2, else 0). Returns 1.
   int OnLogMsgRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);
->>>>>>> hub
 
  private:
   struct UITexture {

@@ -349,7 +349,7 @@ TEST_F(HubTest, GameMessagesGoToTheirHandlersWithBodyAndLength) {
   ASSERT_TRUE(PumpUntil([] { return !SystemLines().empty(); }));
   ASSERT_EQ(SystemLines().size(), 1u);
   EXPECT_EQ(SystemLines()[0].text, "공지사항");
-  EXPECT_EQ(SystemLines()[0].kind, 2);
+  EXPECT_EQ(SystemLines()[0].Kind(), 2);
 }
 
 // Both errors are reported once; each closes its connection so that the
@@ -367,7 +367,7 @@ TEST_F(HubTest, GameConnectionErrorsGiveOneLineAndOneCountdownThatEndsTheClient)
 
   ASSERT_EQ(SystemLines().size(), 1u);
   EXPECT_EQ(SystemLines()[0].text, "서버 접속이 끊어졌습니다.");
-  EXPECT_EQ(SystemLines()[0].kind, 1);
+  EXPECT_EQ(SystemLines()[0].Kind(), 1);
   EXPECT_EQ(gServerPost::GetInstance().Count(), 2u);
   EXPECT_EQ(clock_.NowMs() - before, 100u);  // the end's post sleeps once
 
@@ -381,7 +381,7 @@ TEST_F(HubTest, GameConnectionErrorsGiveOneLineAndOneCountdownThatEndsTheClient)
   gGameCore::GetInstance().Draw();
   ASSERT_EQ(SystemLines().size(), 2u);
   EXPECT_EQ(SystemLines()[1].text, "5초 후에 게임을 종료");
-  EXPECT_EQ(SystemLines()[1].kind, 1);
+  EXPECT_EQ(SystemLines()[1].Kind(), 1);
   frameStartMs = 6000;
   gGameCore::GetInstance().Draw();
   EXPECT_EQ(app.IsRunning(), 1);

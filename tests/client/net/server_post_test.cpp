@@ -393,9 +393,8 @@ TEST_F(QueueTest, APostCopiesAtMost1036BytesAndZeroFillsTheRest) {
   Queue().Post(gGameMsg::vp_logmsg_rep, nullptr, 500, 0);
   RunFrame(1001);
   const auto& lines = gUIWinCtrl::GetInstance().GetSystemLines().Lines();
-  ASSERT_EQ(lines.size(), 3u);
+  ASSERT_EQ(lines.size(), 2u);  // the zero-filled third is empty: never a line
   EXPECT_EQ(lines[0].text, std::string(99, '\xEE'));  // ends at 108
   EXPECT_EQ(lines[1].text, "z");
-  EXPECT_EQ(lines[1].kind, 2);
-  EXPECT_EQ(lines[2].text, "");
+  EXPECT_EQ(lines[1].Kind(), 2);
 }
