@@ -13,6 +13,9 @@ bool WriteSampleData(const std::string& dataRoot) {
   using Writer = bool (*)(const std::string&);
   const Writer writers[] = {
       WriteCursors,
+      WriteLoginScreens,
+      WriteSounds,
+      WriteLoadingScreens,
   };
   for (Writer write : writers) {
     if (!write(dataRoot)) return false;
