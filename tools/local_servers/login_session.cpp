@@ -92,6 +92,9 @@ void LoginSession::OnLogin(const gBodyReader& body) {
   }
   account_ = account;
   kickAllowed_.clear();
+  serverChosen_ = false;
+  selected_.clear();
+  gameServerDue_.reset();
   SendLoginResult(PlayerInRep::kAccepted, "", known->grade);
   SendGroups();
 }

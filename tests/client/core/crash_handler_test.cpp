@@ -67,7 +67,9 @@ void ExpectHeader(const std::string& report) {
 }
 
 __attribute__((noinline, no_sanitize("address", "undefined"))) void WriteThroughNull() {
-  volatile int* p = nullptr;
+  // Both the pointer and the write are volatile, so an optimising build
+  // neither drops the write nor sees that the pointer is null.
+  volatile int* volatile p = nullptr;
   *p = 1;
 }
 
