@@ -155,8 +155,8 @@ void LoginSession::OnSelectGroup(const gBodyReader& body) {
 bool LoginSession::MayEnter(std::uint16_t serverId) const {
   const Server* server = shared_.book.FindServer(serverId);
   const local_servers::Account* account = shared_.book.FindAccount(account_);
-  return server && account && server->groupId == groupId_ && server->open && server->load < MapServerListRep::kFullLoad &&
-         server->minGrade <= account->grade;
+  return server && account && server->groupId == groupId_ && server->open &&
+         server->load < MapServerListRep::kFullLoad && server->minGrade <= account->grade;
 }
 
 void LoginSession::OnSelectServer(std::uint16_t serverId) {

@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
   }
   SystemClock clock;
   local_servers::ServerLog log(config.logPath, clock, config.logPath.empty() ? stderr : nullptr);
-  if (!config.logPath.empty() && !log.IsOpen()) std::fprintf(stderr, "local_servers: cannot write %s\n", config.logPath.c_str());
+  if (!config.logPath.empty() && !log.IsOpen())
+    std::fprintf(stderr, "local_servers: cannot write %s\n", config.logPath.c_str());
   const auto warn = [&](const std::string& line) { log.Note("accounts", line); };
   std::optional<local_servers::AccountBook> book;
   if (!config.accountsPath.empty()) book = local_servers::AccountBook::Load(config.accountsPath, warn);

@@ -161,7 +161,8 @@ std::vector<float> TitleTune() {
     const double t = static_cast<double>(i % perNote) / kRate;
     const double f = kNotes[i / perNote];
     const double note = std::exp(-3.0 * t) * std::sin(2 * pi * f * t);
-    const double fade = std::min({1.0, static_cast<double>(i) / (0.3 * kRate), static_cast<double>(total - i) / (0.3 * kRate)});
+    const double ramp = 0.3 * kRate;
+    const double fade = std::min({1.0, static_cast<double>(i) / ramp, static_cast<double>(total - i) / ramp});
     samples.push_back(static_cast<float>(0.35 * fade * note));
   }
   return samples;
