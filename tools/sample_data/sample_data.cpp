@@ -14,6 +14,9 @@ bool WriteSampleData(const std::string& dataRoot) {
   const Writer writers[] = {
       WriteCursors,
       WriteUi,
+      WriteLoginScreens,
+      WriteSounds,
+      WriteLoadingScreens,
   };
   for (Writer write : writers) {
     if (!write(dataRoot)) return false;

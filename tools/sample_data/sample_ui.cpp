@@ -1,7 +1,6 @@
 #include "tools/data_writers/button_writer.h"
 #include "tools/data_writers/panel_writer.h"
 #include "tools/sample_data/sample_data.h"
-#include "tools/ssx_writer/ssx_writer.h"
 
 namespace sample_data {
 namespace {
@@ -20,19 +19,6 @@ dw::Panel QuestPanel() {
   panel.rect = {0, 0, 200, 420};
   panel.texture = "ui_quest.bmx";
   panel.title = "퀘스트";
-  return panel;
-}
-
-dw::Panel LoadingPicture() {
-  dw::Panel panel;
-  panel.rect = {0, 0, 800, 600};
-  panel.texture = "loading.bmx";
-  panel.fill = {44, 66, 120};
-  panel.fillBottom = dw::Rgb{8, 10, 22};
-  panel.border = 6;
-  panel.title = "ORLUNE";
-  panel.titleHeight = 40;
-  panel.jpeg = true;
   return panel;
 }
 
@@ -68,25 +54,11 @@ bool WriteWindows(const std::string& dataRoot) {
          SaveUi(main, "btn_plus.blk",
                 dw::WriteButton(SmallButton(14, "btn_plus.bmx", dw::ButtonMark::kPlus, {40, 110, 60}))) &&
          SaveUi(main, "btn_string.blk", dw::WriteButton(StringButton())) &&
-         SaveUi(main, "btn_check.blk", dw::WriteButton(CheckBox())) &&
-         SaveUi(dataRoot + "/ui/loading/", "loading.blk", dw::WritePanel(LoadingPicture()));
-}
-
-// Short tones for the interface sounds of the windows and buttons.
-bool WriteUiSounds(const std::string& dataRoot) {
-  struct Tone {
-    const char* name;
-    double seconds, frequency;
-  } tones[] = {{"ui_button2.ssx", 0.06, 880}, {"ui_error.ssx", 0.2, 196}, {"ui_statup.ssx", 0.12, 660}};
-  for (const Tone& t : tones) {
-    const ssx::Wave wave = ssx::Tone(22050, 1, 16, t.seconds, t.frequency, 0.4);
-    if (!Save(dataRoot + "/Sound/" + t.name, ssx::Build(wave))) return false;
-  }
-  return true;
+         SaveUi(main, "btn_check.blk", dw::WriteButton(CheckBox()));
 }
 
 }  // namespace
 
-bool WriteUi(const std::string& dataRoot) { return WriteWindows(dataRoot) && WriteUiSounds(dataRoot); }
+bool WriteUi(const std::string& dataRoot) { return WriteWindows(dataRoot); }
 
 }  // namespace sample_data
