@@ -16,6 +16,8 @@ bool WriteSampleData(const std::string& dataRoot);
 
 // The three mouse cursors of ui/mouse.
 bool WriteCursors(const std::string& dataRoot);
+// The map "map/field.map" with its terrain, structures and sounds.
+bool WriteMap(const std::string& dataRoot);
 
 // Writes one file of the set, making its folders; false on failure.
 bool Save(const std::string& path, const data_writers::Bytes& bytes);
