@@ -149,11 +149,12 @@ bool gArchiveMap::File::ReadObjects(gArchiveMem& in) {
     o.mesh = in.ReadU32();
     const std::uint32_t scriptLength = in.ReadU32();
     const unsigned char* text = in.Take(scriptLength);
-    if (!in.Ok() || (!text && scriptLength > 0)) return false;
+    if (!in.Ok() || !text) return false;
     // The structure a kind-0 object shows must be one of the map's.
     if (o.kind == MAP_OBJECT_MESH && o.mesh >= meshes.size()) return false;
     o.script.assign(reinterpret_cast<const char*>(text), scriptLength);
-    o.script.resize(o.script.find('\0') == std::string::npos ? o.script.size() : o.script.find('\0'));
+    const std::size_t end = o.script.find('\0');  // the text ends at a zero byte
+    if (end != std::string::npos) o.script.resize(end);
   }
   return true;
 }

@@ -16,9 +16,10 @@ class gArchiveMap {
   virtual ~gArchiveMap() = default;
 
   // 1 when loaded; 0 for a file whose magic is not "RpgMap", leaving the map
-  // as it was. A file that cannot be read, or whose counts and lengths run
-  // past its bytes, is fatal ("[E1036]" with the path) before anything is
-  // replaced; so are a missing "default.bmx" and missing texture or mesh files.
+  // as it was. A file that cannot be read, or whose counts, lengths or
+  // structure indices run past what it holds, is fatal ("[E1036]" with the
+  // path) before anything is replaced. A missing "default.bmx" and missing
+  // texture or mesh files are fatal as well.
   int LoadMap(const std::string& path);
   // Gives the terrain texture the footstep sounds of its "sound" lines (none
   // while sound is off). Returns 1.

@@ -16,10 +16,6 @@ bool Is(const gScriptLine& line, const char* keyword, std::size_t argCount) {
 
 }  // namespace
 
-gMapArea::gMapArea() { Reset(); }
-
-gMapArea::~gMapArea() { Reset(); }
-
 int gMapArea::Parse(const std::string& script) {
   scriptText = script;
   gScriptBase reader;

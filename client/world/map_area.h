@@ -2,7 +2,8 @@
 // A map area: a rectangle of tiles with the fog, ambient sound and map-jump
 // number its area script gives. The area triggers apply the ones that hold
 // the player; they also keep two records of their own for the fog in force
-// and the fog being approached, which start from the defaults of Reset.
+// and the fog being approached, which start from the defaults below (Reset
+// restores them).
 
 #include <cstdint>
 #include <string>
@@ -12,9 +13,6 @@ class gSound;
 
 class gMapArea {
  public:
-  gMapArea();
-  ~gMapArea();
-
   // Reads the area script: "fog", "sound_env", "sound_eax", "mapmark" and
   // "mapjump" lines, each only with its exact argument count; later lines
   // overwrite earlier ones. Returns 1.

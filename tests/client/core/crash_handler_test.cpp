@@ -67,7 +67,8 @@ void ExpectHeader(const std::string& report) {
 }
 
 __attribute__((noinline, no_sanitize("address", "undefined"))) void WriteThroughNull() {
-  volatile int* p = nullptr;
+  // The pointer itself is volatile, so the optimiser cannot see that it is null.
+  volatile int* volatile p = nullptr;
   *p = 1;
 }
 

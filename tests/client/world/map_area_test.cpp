@@ -10,23 +10,24 @@
 namespace {
 
 struct FogCase {
+  const char* what;
   const char* script;
   int on;
   float start, end, rate, red, green, blue;
 };
 
 const FogCase kFogCases[] = {
-    {"fog 1000 5000 0.5 255 128 0", 1, 2150, 5000, 0.5f, 1.0f, 128 * 0.003921569f, 0},
-    {"fog 3000 2000 1 0 0 0", 1, 3000, 3200, 1, 0, 0, 0},
-    {"fog 3000 3000 1 0 0 0", 1, 3000, 3000, 1, 0, 0, 0},
+    {"RaisedStart", "fog 1000 5000 0.5 255 128 0", 1, 2150, 5000, 0.5f, 1.0f, 128 * 0.003921569f, 0},
+    {"EndBeforeStart", "fog 3000 2000 1 0 0 0", 1, 3000, 3200, 1, 0, 0, 0},
+    {"EqualEnds", "fog 3000 3000 1 0 0 0", 1, 3000, 3000, 1, 0, 0, 0},
     // The minimum comes before the order test.
-    {"fog 1000 2000 1 0 0 0", 1, 2150, 2350, 1, 0, 0, 0},
+    {"RaisedStartPassesTheEnd", "fog 1000 2000 1 0 0 0", 1, 2150, 2350, 1, 0, 0, 0},
     // Only six arguments make a fog line.
-    {"fog 3000 4000 1 0 0", 0, 3200, 3200, 1, 0, 0, 0},
-    {"fog 3000 4000 1 0 0 0 0", 0, 3200, 3200, 1, 0, 0, 0},
-    {"Fog 3000 4000 1 0 0 0", 0, 3200, 3200, 1, 0, 0, 0},
+    {"FiveArguments", "fog 3000 4000 1 0 0", 0, 3200, 3200, 1, 0, 0, 0},
+    {"SevenArguments", "fog 3000 4000 1 0 0 0 0", 0, 3200, 3200, 1, 0, 0, 0},
+    {"OtherCase", "Fog 3000 4000 1 0 0 0", 0, 3200, 3200, 1, 0, 0, 0},
     // A later line overwrites an earlier one.
-    {"fog 2500 2600 2 10 20 30\nfog 4000 5000 0.25 0 255 0", 1, 4000, 5000, 0.25f, 0, 1, 0},
+    {"LaterLineWins", "fog 2500 2600 2 10 20 30\nfog 4000 5000 0.25 0 255 0", 1, 4000, 5000, 0.25f, 0, 1, 0},
 };
 
 class AreaFogTest : public testing::TestWithParam<FogCase> {};
@@ -46,7 +47,8 @@ TEST_P(AreaFogTest, FogLineSetsTheFog) {
   EXPECT_EQ(area.fogAlpha, 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, AreaFogTest, testing::ValuesIn(kFogCases));
+INSTANTIATE_TEST_SUITE_P(Lines, AreaFogTest, testing::ValuesIn(kFogCases),
+                         [](const testing::TestParamInfo<FogCase>& i) { return std::string(i.param.what); });
 
 TEST(MapAreaTest, FogColourOfTheHalfwayGreenIsAbout0502) {
   gMapArea area;
@@ -137,7 +139,10 @@ TEST_P(AreaSoundTest, SoundEnvLoadsAPlainSampleReleasedWithTheMap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, AreaSoundTest,
-                         testing::Values(VolumeCase{1.0f, 0}, VolumeCase{0.5f, -1000}, VolumeCase{0, -2000}));
+                         testing::Values(VolumeCase{1.0f, 0}, VolumeCase{0.5f, -1000}, VolumeCase{0, -2000}),
+                         [](const testing::TestParamInfo<VolumeCase>& i) {
+                           return "Volume" + std::to_string(int(i.param.volume * 100));
+                         });
 
 TEST(MapAreaTest, WithoutSoundTheAreaKeepsThePitchAsItsFrequency) {
   gFeatureFlags &= ~FEATURE_SOUND;

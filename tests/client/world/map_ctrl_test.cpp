@@ -52,7 +52,8 @@ TEST_P(TerrainHeightTest, TileCentresAndBordersFollowTheBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, TerrainHeightTest,
-                         testing::Values(HeightCase{0, -1280}, HeightCase{128, 0}, HeightCase{255, 1270}));
+                         testing::Values(HeightCase{0, -1280}, HeightCase{128, 0}, HeightCase{255, 1270}),
+                         [](const testing::TestParamInfo<HeightCase>& i) { return "Byte" + std::to_string(i.param.byte); });
 
 TEST(MapCtrlTest, TerrainHeightFollowsTheTwoTrianglesOfTheTile) {
   FlatTerrain(1, 1, 128);

@@ -74,6 +74,7 @@ TEST(MapObjectTest, InterpolationShowsPartZeroWhenTheFramesAreNotThere) {
 }
 
 struct PhaseCase {
+  const char* what;
   int frames;
   float phase, rate, seconds, expected;
 };
@@ -98,14 +99,15 @@ const float kInf = std::numeric_limits<float>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Rates, PhaseTest,
-    testing::Values(PhaseCase{4, 0.5f, 10, 0.1f, 1.5f},       // forward
-                    PhaseCase{4, 2.5f, 10, 0.05f, 0.0f},      // at the last frame: starts over
-                    PhaseCase{4, 2.99995f, 0, 0.1f, 0.0f},    // within the margin of the end
-                    PhaseCase{4, 0.5f, -10, 0.1f, 2.5f},      // backwards: wraps to the end
-                    PhaseCase{4, 0.5f, -110, 0.1f, 1.5f},     // several times round
-                    PhaseCase{4, 1.0f, kInf, 0.1f, 0.0f},     // not a number any more
-                    PhaseCase{4, 1.0f, -kInf, 0.1f, 0.0f},
-                    PhaseCase{1, 0.3f, 10, 0.1f, 0.0f}));      // one frame never moves
+    testing::Values(PhaseCase{"Forward", 4, 0.5f, 10, 0.1f, 1.5f},
+                    PhaseCase{"PastTheLastFrameStartsOver", 4, 2.5f, 10, 0.05f, 0.0f},
+                    PhaseCase{"WithinTheMarginOfTheEnd", 4, 2.99995f, 0, 0.1f, 0.0f},
+                    PhaseCase{"BackwardsWrapsToTheEnd", 4, 0.5f, -10, 0.1f, 2.5f},
+                    PhaseCase{"BackwardsSeveralTimesRound", 4, 0.5f, -110, 0.1f, 1.5f},
+                    PhaseCase{"InfiniteRate", 4, 1.0f, kInf, 0.1f, 0.0f},
+                    PhaseCase{"MinusInfiniteRate", 4, 1.0f, -kInf, 0.1f, 0.0f},
+                    PhaseCase{"OneFrameNeverMoves", 1, 0.3f, 10, 0.1f, 0.0f}),
+    [](const testing::TestParamInfo<PhaseCase>& i) { return std::string(i.param.what); });
 
 TEST(MapObjectTest, TransformVerticesTurnsByTheYawAndPlaces) {
   gMapMesh mesh = FramedMesh(1);
