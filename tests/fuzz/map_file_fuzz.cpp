@@ -64,12 +64,12 @@ struct DataRoot {
   fs::path top = fs::temp_directory_path() / ("map_file_fuzz_" + std::to_string(getpid()));
   DataRoot() {
     const fs::path data = top / "Data";
-    Save(data / "Terrain/f/default.bmx", Texture(""));
-    Save(data / "Terrain/f/grass.bmx", Texture("sound step.ssx 1 1 0\n"));
-    Save(data / "Struct/f/box.blk", dw::WriteBlk(Box()));
-    Save(data / "Struct/f/mill.blk", dw::WriteBlk(KeyFrames()));
-    Save(data / "Struct/f/wall.bmx", Texture(""));
-    Save(data / "Struct/f/roof.bmx", Texture(""));
+    Save(data / "Terrain/fuzz/default.bmx", Texture(""));
+    Save(data / "Terrain/fuzz/grass.bmx", Texture("sound step.ssx 1 1 0\n"));
+    Save(data / "Struct/fuzz/box.blk", dw::WriteBlk(Box()));
+    Save(data / "Struct/fuzz/mill.blk", dw::WriteBlk(KeyFrames()));
+    Save(data / "Struct/fuzz/wall.bmx", Texture(""));
+    Save(data / "Struct/fuzz/roof.bmx", Texture(""));
     gMapCtrl::GetInstance().SetDataRoot(data.string());
     gFeatureFlags &= ~FEATURE_SOUND;
   }
@@ -88,7 +88,7 @@ const DataRoot& Root() {
 dw::RpgMap SeedMap() {
   dw::RpgMap map;
   map.start[0] = 150;
-  map.folder = "f";
+  map.folder = "fuzz";
   map.script = "title \"t\"\nweather SFXC_RAIN 10 2 3 r.bmx\n";
   map.textures = {"grass.bmx", "default.bmx"};
   dw::FlatGrid(map, 4, 3);
@@ -145,7 +145,7 @@ void Exercise() {
 void fuzz::WriteSeeds(const std::string& dir) {
   WriteSeed(dir, "seed.map", WriteRpgMap(SeedMap()));
   dw::RpgMap bare;
-  bare.folder = "f";
+  bare.folder = "fuzz";
   bare.textures = {"default.bmx"};
   WriteSeed(dir, "bare.map", WriteRpgMap(bare));
   dw::RpgMap wide = SeedMap();
