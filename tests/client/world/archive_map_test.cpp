@@ -31,7 +31,11 @@ class ArchiveMapTest : public MapTest {
     map.textures = {"grass.bmx", "default.bmx", "rock.bmx"};
     dw::FlatGrid(map, 3, 2);
     dw::TileAt(map, 2, 1) = {dw::kTileBlocked | dw::kTileTurn90, 2};
-    dw::HeightAt(map, 3, 2) = 255;
+    // Tile (0, 0) at the lowest height, tile (2, 1) at the highest.
+    for (std::uint32_t v = 0; v < 4; ++v) {
+      dw::HeightAt(map, v % 2, v / 2) = 0;
+      dw::HeightAt(map, 2 + v % 2, 1 + v / 2) = 255;
+    }
     dw::RpgMapArea area;
     area.x0 = 1, area.z0 = 0, area.x1 = 2, area.z1 = 1;
     area.skipped.assign(72, 0xA5);  // the client skips whatever they hold
@@ -70,8 +74,17 @@ TEST_F(ArchiveMapTest, WriterMadeMapLoadsIntoTheMapControl) {
   EXPECT_EQ(Terrain().GetTileTexture(250, 150), &Terrain().textures[2]);
   EXPECT_EQ(Terrain().GetTile(50, 50)->flags, 0x0040);
   EXPECT_EQ(Terrain().heights.size(), 12u);
-  EXPECT_EQ(Terrain().GetHeight(300, 200), 0.0f);   // 100 x 0.01 falls below: vertex (2, 1)
-  EXPECT_EQ(Terrain().GetHeight(301, 201), 1270.0f);  // vertex (3, 2)
+  EXPECT_EQ(Terrain().GetHeight(300, 100), 0.0f);     // 100 x 0.01 falls below: vertex (2, 0)
+  EXPECT_EQ(Terrain().GetHeight(201, 101), 1270.0f);  // vertex (2, 1)
+  float h = 0;
+  ASSERT_EQ(Map().GetTerrainHeight(50, 50, &h), 1);
+  EXPECT_FLOAT_EQ(h, -1280);
+  ASSERT_EQ(Map().GetTerrainHeight(250, 150, &h), 1);
+  EXPECT_FLOAT_EQ(h, 1270);
+  ASSERT_EQ(Map().GetTerrainHeight(150, 50, &h), 1);
+  // The centre of tile (1, 0) lies on the diagonal between its corners
+  // (1, 0) at -1280 and (2, 1) at 1270.
+  EXPECT_NEAR(h, -5, 0.01);
 
   ASSERT_EQ(Terrain().areas.size(), 1u);
   const gMapArea& area = Terrain().areas[0];

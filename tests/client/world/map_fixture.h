@@ -65,7 +65,7 @@ class MapTest : public ::testing::Test {
   }
   static int Load(const std::string& path) { return gArchiveMap(Map()).LoadMap(path); }
 
-  // The terrain textures every map of these tests names, in the folder "test".
+  // A map of the folder "test" that names "default.bmx" and holds nothing else.
   static dw::RpgMap EmptyMap() {
     dw::RpgMap map;
     map.folder = "test";
