@@ -17,6 +17,7 @@ bool WriteSampleData(const std::string& dataRoot) {
       WriteLoginScreens,
       WriteSounds,
       WriteLoadingScreens,
+      WriteMap,
   };
   for (Writer write : writers) {
     if (!write(dataRoot)) return false;

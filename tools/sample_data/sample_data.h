@@ -16,6 +16,8 @@ bool WriteSampleData(const std::string& dataRoot);
 
 // The three mouse cursors of ui/mouse.
 bool WriteCursors(const std::string& dataRoot);
+// The map "map/field.map" with its terrain, structures and sounds.
+bool WriteMap(const std::string& dataRoot);
 
 // The base window's sample skin (ui/main/ui_quest.blk) and the close, plus,
 // text and check-box buttons of ui/main.

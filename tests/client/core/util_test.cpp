@@ -56,6 +56,9 @@ TEST_F(FolderStack, ReadFileAddsThirtyTwoZerosAndStaysInsideTheDataRoot) {
   EXPECT_FALSE(gUtil::ReadFile(dir_ / "Data/../outside.txt", &buf, &len));
   EXPECT_EQ(buf, nullptr);
   EXPECT_FALSE(gUtil::ReadFile(dir_ / "Data/missing.txt", &buf, &len));
+  // A folder opens like a file but is none: its end lies far beyond any buffer.
+  EXPECT_FALSE(gUtil::ReadFile(dir_ / "Data", &buf, &len));
+  EXPECT_FALSE(gUtil::ReadFile(dir_ / "Data/.", &buf, &len));
   EXPECT_TRUE(gUtil::FileExists("", "Data/five.txt"));
 }
 
