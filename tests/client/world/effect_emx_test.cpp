@@ -10,6 +10,7 @@
 #include "tests/client/world/effect_fixture.h"
 #include "tools/data_writers/blk_writer.h"
 #include "tools/data_writers/lex_writer.h"
+#include "tools/sample_data/sample_data.h"
 
 namespace {
 
@@ -391,6 +392,37 @@ TEST_F(EmxTest, ATextureResourceKeepsTheNameItWasLoadedBy) {
 TEST_F(EmxTest, AResourceNameLeavingTheDataRootIsAMissingFile) {
   dir_.Write("outside.bmx", FramesBmx({Rgb(1, 2, 3)}));
   EXPECT_EXIT(cache_.LoadByName("../../../../outside.bmx"), testing::ExitedWithCode(3), "\\[E1035\\]");
+}
+
+TEST_F(EmxTest, TheSampleEffectsLoadWithEveryResourceBound) {
+  ASSERT_TRUE(sample_data::WriteEffects(dir_ / "Data"));
+  std::vector<std::string> names;
+  std::vector<std::string> followUps;
+  bool lit = false;
+  for (const auto& entry : std::filesystem::directory_iterator(EmxFolder())) {
+    if (entry.path().extension() != ".emx") continue;
+    CEffect effect;
+    const std::string file = entry.path().filename().string();
+    ASSERT_EQ(effect.LoadEmx(file), 1) << file;
+    EXPECT_EQ(effect.GetHeader()->Name(), file);
+    names.push_back(file);
+    if (!effect.GetHeader()->FollowUpName().empty()) followUps.push_back(effect.GetHeader()->FollowUpName());
+    for (const auto& layer : effect.GetLayers()) {
+      lit = lit || layer->GetRecord()->Light();
+      for (const auto& element : layer->GetElements()) {
+        ASSERT_NE(element->GetResource(), nullptr) << file << ": " << element->GetRecord()->ResourceFile();
+        // A lighting file the resource could not read leaves it without record.
+        if (element->GetResource()->GetKind() == CEffectRes::Kind::kLighting) {
+          EXPECT_NE(static_cast<const CEffectResLighting*>(element->GetResource())->GetRecord(), nullptr);
+        }
+      }
+    }
+  }
+  for (const char* wanted : {"glow.emx", "flash.emx", "spawn.emx"})
+    EXPECT_NE(std::find(names.begin(), names.end(), wanted), names.end()) << wanted;
+  ASSERT_FALSE(followUps.empty());
+  for (const std::string& next : followUps) EXPECT_NE(std::find(names.begin(), names.end(), next), names.end());
+  EXPECT_TRUE(lit);
 }
 
 // One layer of two elements naming nothing, cut or with a count past what
