@@ -1,20 +1,13 @@
 #include "client/world/effect_dir.h"
 
+#include "client/world/effect_service.h"
 #include "platform/paths.h"
 
-namespace {
-CEffectDir* g_effectDir = nullptr;
-}
+CEffectDir::CEffectDir() { CEffectServiceRecord<CEffectDir>::Enter(this); }
 
-CEffectDir::CEffectDir() {
-  if (!g_effectDir) g_effectDir = this;
-}
+CEffectDir::~CEffectDir() { CEffectServiceRecord<CEffectDir>::Leave(this); }
 
-CEffectDir::~CEffectDir() {
-  if (g_effectDir == this) g_effectDir = nullptr;
-}
-
-CEffectDir* CEffectDir::GetInstance() { return g_effectDir; }
+CEffectDir* CEffectDir::GetInstance() { return CEffectServiceRecord<CEffectDir>::Get(); }
 
 bool CEffectDir::EnterSub(const std::string& sub) {
   m_baseFolder = plat::CurrentDir();

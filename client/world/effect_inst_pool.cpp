@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
+#include "client/world/effect_service.h"
 
-CEffectInstPool* g_pool = nullptr;
+namespace {
 
 // Live counts (modulo a block) above which the pool grows and below which it
 // shrinks, and the free slots it keeps in reserve.
@@ -23,15 +23,11 @@ struct CEffectInstPool::Block {
   int firstFree = 0;  // no free slot lies below it
 };
 
-CEffectInstPool::CEffectInstPool() {
-  if (!g_pool) g_pool = this;
-}
+CEffectInstPool::CEffectInstPool() { CEffectServiceRecord<CEffectInstPool>::Enter(this); }
 
-CEffectInstPool::~CEffectInstPool() {
-  if (g_pool == this) g_pool = nullptr;
-}
+CEffectInstPool::~CEffectInstPool() { CEffectServiceRecord<CEffectInstPool>::Leave(this); }
 
-CEffectInstPool* CEffectInstPool::GetInstance() { return g_pool; }
+CEffectInstPool* CEffectInstPool::GetInstance() { return CEffectServiceRecord<CEffectInstPool>::Get(); }
 
 void CEffectInstPool::Init() {
   FreeAll();

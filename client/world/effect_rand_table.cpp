@@ -1,20 +1,13 @@
 #include "client/world/effect_rand_table.h"
 
+#include "client/world/effect_service.h"
 #include "platform/random.h"
 
-namespace {
-CEffectRandTable* g_randTable = nullptr;
-}
+CEffectRandTable::CEffectRandTable() { CEffectServiceRecord<CEffectRandTable>::Enter(this); }
 
-CEffectRandTable::CEffectRandTable() {
-  if (!g_randTable) g_randTable = this;
-}
+CEffectRandTable::~CEffectRandTable() { CEffectServiceRecord<CEffectRandTable>::Leave(this); }
 
-CEffectRandTable::~CEffectRandTable() {
-  if (g_randTable == this) g_randTable = nullptr;
-}
-
-CEffectRandTable* CEffectRandTable::GetInstance() { return g_randTable; }
+CEffectRandTable* CEffectRandTable::GetInstance() { return CEffectServiceRecord<CEffectRandTable>::Get(); }
 
 void CEffectRandTable::Fill() {
   for (std::int32_t& value : m_values) value = plat::Rand();

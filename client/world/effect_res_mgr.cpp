@@ -4,10 +4,9 @@
 #include "client/world/effect_res_lighting.h"
 #include "client/world/effect_res_mesh.h"
 #include "client/world/effect_res_texture.h"
+#include "client/world/effect_service.h"
 
 namespace {
-
-CEffectResMgr* g_resMgr = nullptr;
 
 struct ResourceType {
   const char* extension;
@@ -44,15 +43,11 @@ class SubFolderScope {
 
 }  // namespace
 
-CEffectResMgr::CEffectResMgr() {
-  if (!g_resMgr) g_resMgr = this;
-}
+CEffectResMgr::CEffectResMgr() { CEffectServiceRecord<CEffectResMgr>::Enter(this); }
 
-CEffectResMgr::~CEffectResMgr() {
-  if (g_resMgr == this) g_resMgr = nullptr;
-}
+CEffectResMgr::~CEffectResMgr() { CEffectServiceRecord<CEffectResMgr>::Leave(this); }
 
-CEffectResMgr* CEffectResMgr::GetInstance() { return g_resMgr; }
+CEffectResMgr* CEffectResMgr::GetInstance() { return CEffectServiceRecord<CEffectResMgr>::Get(); }
 
 int CEffectResMgr::LoadByName(const std::string& fileName) {
   const ResourceType* type = TypeOf(fileName);

@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "platform/paths.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/temp_dir.h"
+#include "tools/bench/ratio_reporter.h"
 #include "tools/data_writers/blk_writer.h"
 #include "tools/data_writers/bmx_writer.h"
 #include "tools/data_writers/emx_writer.h"
@@ -132,18 +132,6 @@ void BM_ReadAndUpload(benchmark::State& state) {
   }
 }
 
-// Prints the usual table and remembers each benchmark's time per iteration.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 BENCHMARK(BM_LoadTemplates)->Unit(benchmark::kMillisecond);
@@ -153,15 +141,14 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Data();
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto load = reporter.times.find("BM_LoadTemplates");
-  const auto floor = reporter.times.find("BM_ReadAndUpload");
-  if (load != reporter.times.end() && floor != reporter.times.end() && floor->second > 0) {
+  const double load = reporter.Time("BM_LoadTemplates");
+  const double floor = reporter.Time("BM_ReadAndUpload");
+  if (load > 0 && floor > 0) {
     std::printf("%d templates sharing %d textures and %d meshes (%zu files, %zu textures): load %.2f ms, "
                 "read and upload %.2f ms, load/floor %.2f\n",
-                kTemplates, kShared, kShared, Data().files.size(), Data().images.size(), load->second,
-                floor->second, load->second / floor->second);
+                kTemplates, kShared, kShared, Data().files.size(), Data().images.size(), load, floor, load / floor);
   }
   benchmark::Shutdown();
   return 0;

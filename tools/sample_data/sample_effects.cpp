@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "tools/data_writers/blk_writer.h"
 #include "tools/data_writers/bmx_writer.h"
@@ -117,16 +118,6 @@ dw::Bytes RingBmx() {
   return dw::WriteBmx(bmx);
 }
 
-// A layer of one burst of one emitter that lives `life` seconds.
-dw::EmxLayer OneBurstLayer(float life) {
-  dw::EmxLayer layer;
-  layer.record.SetBurstPeriod(1);
-  layer.record.SetEmitterLife(life);
-  layer.record.SetBurstCount(1);
-  layer.record.SetSingleBurst(true);
-  return layer;
-}
-
 // An element drawing `resource` in bursts of `count` particles each living `life`.
 dw::EmxElementBytes Element(const std::string& resource, float period, float life, int count) {
   dw::EmxElementBytes e;
@@ -135,6 +126,7 @@ dw::EmxElementBytes Element(const std::string& resource, float period, float lif
   e.SetParticleLife(life);
   e.SetBurstCount(count);
   e.SetFixedOrientation(true);
+  e.SetDoubleSided(true);
   return e;
 }
 
@@ -144,69 +136,68 @@ void FadeOut(dw::EmxElementBytes& e) {
   e.SetOpacityEnd(0);
 }
 
-// The warm glow of the map's emitter: it stays, lights the ground around it
-// and breathes; two crossed quads show it from every side.
-dw::Emx GlowEmx() {
-  dw::Emx emx = dw::NewEmx("glow.emx");
-  emx.header.SetMotionType(2);
-  dw::EmxLayer layer = OneBurstLayer(1);
-  layer.record.SetLight(true);
-  layer.record.SetLightRange(350);
-  layer.record.SetLightRed(255), layer.record.SetLightGreen(190), layer.record.SetLightBlue(110);
-  for (float turn : {0.0f, 90.0f}) {
-    dw::EmxElementBytes e = Element("glow.bmx", 1, 1, 1);
-    e.SetSustained(true);
-    e.SetOrientationY(turn);
-    e.SetUseColour(true);
-    e.SetColour(1.0f, 0.8f, 0.5f);
-    e.SetPulseOpacity(true);
-    e.SetOpacityMax(1), e.SetOpacityMin(0.55f), e.SetOpacityHalfPeriod(1.3f);
-    e.SetAnimateScale(true);
-    e.SetPulseScale(true);
-    e.SetPulseMax(3.2f), e.SetPulseMin(2.6f), e.SetPulseHalfPeriod(1.3f);
-    e.SetDoubleSided(true);
-    layer.elements.push_back(e);
-  }
+// Stays where it is spawned for `lifetime` seconds: one layer emitting one
+// emitter of each element once.
+dw::Emx TimedEmx(const std::string& name, float lifetime, const std::vector<dw::EmxElementBytes>& elements) {
+  dw::Emx emx = dw::NewEmx(name);
+  emx.header.SetMotionType(1);
+  emx.header.SetLifetime(lifetime);
+  dw::EmxLayer layer;
+  layer.record.SetBurstPeriod(1);
+  layer.record.SetEmitterLife(lifetime);
+  layer.record.SetBurstCount(1);
+  layer.record.SetSingleBurst(true);
+  layer.elements = elements;
   emx.layers = {layer};
+  return emx;
+}
+
+// One of the glow's two crossed quads, breathing in size and brightness.
+dw::EmxElementBytes GlowQuad(float turn) {
+  dw::EmxElementBytes e = Element("glow.bmx", 1, 1, 1);
+  e.SetSustained(true);
+  e.SetOrientationY(turn);
+  e.SetUseColour(true);
+  e.SetColour(1.0f, 0.8f, 0.5f);
+  e.SetPulseOpacity(true);
+  e.SetOpacityMax(1), e.SetOpacityMin(0.55f), e.SetOpacityHalfPeriod(1.3f);
+  e.SetAnimateScale(true);
+  e.SetPulseScale(true);
+  e.SetPulseMax(3.2f), e.SetPulseMin(2.6f), e.SetPulseHalfPeriod(1.3f);
+  return e;
+}
+
+// The warm glow of the map's emitter: it neither moves nor ages, and lights
+// the ground around it.
+dw::Emx GlowEmx() {
+  dw::Emx emx = TimedEmx("glow.emx", 1, {GlowQuad(0), GlowQuad(90)});
+  emx.header.SetMotionType(2);
+  dw::EmxLayerBytes& layer = emx.layers[0].record;
+  layer.SetLight(true);
+  layer.SetLightRange(350);
+  layer.SetLightRed(255), layer.SetLightGreen(190), layer.SetLightBlue(110);
   return emx;
 }
 
 // Lightning from the effect's position to its target for 0.6 s.
 dw::Emx BoltEmx() {
-  dw::Emx emx = dw::NewEmx("bolt.emx");
-  emx.header.SetMotionType(1);
-  emx.header.SetLifetime(0.6f);
-  dw::EmxLayer layer = OneBurstLayer(0.6f);
   dw::EmxElementBytes e = Element("bolt.lex", 0.08f, 0.08f, 2);
   e.SetUseColour(true);
   e.SetColour(0.7f, 0.85f, 1.0f);
-  layer.elements = {e};
-  emx.layers = {layer};
-  return emx;
+  return TimedEmx("bolt.emx", 0.6f, {e});
 }
 
 // The key-framed ring, widening four times a second and fading.
 dw::Emx RingEmx() {
-  dw::Emx emx = dw::NewEmx("ring.emx");
-  emx.header.SetMotionType(1);
-  emx.header.SetLifetime(1.5f);
-  dw::EmxLayer layer = OneBurstLayer(1.5f);
   dw::EmxElementBytes e = Element("ring.blk", 2, 1.5f, 1);
   e.SetSustained(true);
   e.SetResourceAnimation(true);
-  e.SetDoubleSided(true);
   FadeOut(e);
-  layer.elements = {e};
-  emx.layers = {layer};
-  return emx;
+  return TimedEmx("ring.emx", 1.5f, {e});
 }
 
 // Flies to its target trailing fire, then the flash follows there.
 dw::Emx FireballEmx() {
-  dw::Emx emx = dw::NewEmx("fireball.emx");
-  emx.header.SetFollowUpName("flash.emx");
-  emx.header.SetSpeed(600);
-  dw::EmxLayer layer = OneBurstLayer(10);
   dw::EmxElementBytes e = Element("fireball.bmx", 0.02f, 0.4f, 1);
   FadeOut(e);
   e.SetAnimateScale(true);
@@ -215,39 +206,28 @@ dw::Emx FireballEmx() {
   e.SetUseDirection(true);
   e.SetDirectionMode(2);
   e.SetSpeedMax(40), e.SetSpeedMin(10);
-  e.SetDoubleSided(true);
-  layer.elements = {e};
-  emx.layers = {layer};
+  dw::Emx emx = TimedEmx("fireball.emx", 10, {e});
+  emx.header.SetMotionType(0);
+  emx.header.SetSpeed(600);
+  emx.header.SetFollowUpName("flash.emx");
   return emx;
 }
 
 // A burst of sparks flung outward on a ring.
 dw::Emx FlashEmx() {
-  dw::Emx emx = dw::NewEmx("flash.emx");
-  emx.header.SetMotionType(1);
-  emx.header.SetLifetime(0.25f);
-  dw::EmxLayer layer = OneBurstLayer(0.25f);
   dw::EmxElementBytes e = Element("flash.bmx", 1, 0.35f, 12);
-  e.SetSustained(false);
   e.SetSpreadShape(2);
   e.SetEvenAngle(true);
   e.SetAngleMax(360), e.SetAngleMin(0);
   e.SetRadiusMax(20), e.SetRadiusMin(10);
   e.SetUseDirection(true);
   e.SetSpeedMax(300), e.SetSpeedMin(200);
-  e.SetDoubleSided(true);
   FadeOut(e);
-  layer.elements = {e};
-  emx.layers = {layer};
-  return emx;
+  return TimedEmx("flash.emx", 0.25f, {e});
 }
 
 // Sparks rising around a character that appears, each running its colours.
 dw::Emx SpawnEmx() {
-  dw::Emx emx = dw::NewEmx("spawn.emx");
-  emx.header.SetMotionType(1);
-  emx.header.SetLifetime(1.2f);
-  dw::EmxLayer layer = OneBurstLayer(1.2f);
   dw::EmxElementBytes e = Element("spark.bmx", 0.05f, 0.8f, 6);
   e.SetSpreadShape(2);
   e.SetAngleMax(360), e.SetAngleMin(0);
@@ -255,11 +235,8 @@ dw::Emx SpawnEmx() {
   e.SetUseGravity(true);
   e.SetGravity(-140);  // upwards
   e.SetResourceAnimation(true);
-  e.SetDoubleSided(true);
   FadeOut(e);
-  layer.elements = {e};
-  emx.layers = {layer};
-  return emx;
+  return TimedEmx("spawn.emx", 1.2f, {e});
 }
 
 }  // namespace

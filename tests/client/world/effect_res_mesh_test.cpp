@@ -47,6 +47,13 @@ dw::Bytes AlphaWaveBmx(float alpha) {
   return dw::WriteBmx(bmx);
 }
 
+dw::Bytes ScrollingBmx(float u) {
+  dw::Bmx bmx;
+  bmx.scroll = true, bmx.scrollU = u;
+  bmx.frames.push_back(dw::TgaFrame(dw::SolidImage(4, 4, 3, 1, 2, 3)));
+  return dw::WriteBmx(bmx);
+}
+
 class MeshResTest : public EffectTest {
  protected:
   CEffectResMesh& LoadMesh(const dw::Blk& blk) {
@@ -102,10 +109,7 @@ TEST_F(MeshResTest, ANegativeRateRunsBackAndAnOddPartShowsPartZero) {
 }
 
 TEST_F(MeshResTest, WithoutResourceAnimationPartZeroStillCoordinatesAndTheParticlesOpacity) {
-  dw::Bmx scrolling;
-  scrolling.scroll = true, scrolling.scrollU = 0.5f;
-  scrolling.frames.push_back(dw::TgaFrame(dw::SolidImage(4, 4, 3, 1, 2, 3)));
-  WriteEmxFile("mesh/key.bmx", dw::WriteBmx(scrolling));
+  WriteEmxFile("mesh/key.bmx", ScrollingBmx(0.5f));
   CEffectResMesh& mesh = LoadMesh(KeyFrameMesh(4, 2.0f, "key.bmx"));
   const EmxElementRecord record = Animated(false);
   CEffectInstList list;
@@ -120,10 +124,7 @@ TEST_F(MeshResTest, WithoutResourceAnimationPartZeroStillCoordinatesAndThePartic
 }
 
 TEST_F(MeshResTest, ScrollMovesTheCoordinatesBySpeedTimesSecondsWithoutWrapping) {
-  dw::Bmx scrolling;
-  scrolling.scroll = true, scrolling.scrollU = 0.5f;
-  scrolling.frames.push_back(dw::TgaFrame(dw::SolidImage(4, 4, 3, 1, 2, 3)));
-  WriteEmxFile("mesh/key.bmx", dw::WriteBmx(scrolling));
+  WriteEmxFile("mesh/key.bmx", ScrollingBmx(0.5f));
   CEffectResMesh& mesh = LoadMesh(KeyFrameMesh(1, 0.0f, "key.bmx"));
   const EmxElementRecord record = Animated(true);
   CEffectInstList list;
