@@ -29,8 +29,8 @@ void CEffectResTexture::UpdateInstances(CEffectInstList& particles, const EmxEle
   const int frames = m_texture->frameCount;
   for (CEffectInst* p = particles.head; p; p = p->next) {
     if (!(p->life > 0)) continue;
-    const float age = std::min(1.0f - p->life, 1.0f);
-    p->frameIndex = std::clamp(static_cast<int>(std::trunc(frames * std::max(age, 0.0f))), 0, frames - 1);
+    const float age = std::max(1.0f - p->life, 0.0f);  // below 1 while alive
+    p->frameIndex = std::clamp(static_cast<int>(std::trunc(frames * age)), 0, frames - 1);
   }
 }
 

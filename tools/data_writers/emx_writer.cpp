@@ -7,19 +7,19 @@
 namespace data_writers {
 
 template <std::size_t N>
-void EmxRecordBytes<N>::PutF32(std::size_t offset, float value) {
+void EmxRecordWriter<N>::PutF32(std::size_t offset, float value) {
   PutU32(offset, std::bit_cast<std::uint32_t>(value));
 }
 
 template <std::size_t N>
-void EmxRecordBytes<N>::PutName(std::size_t offset, std::size_t size, const std::string& name) {
+void EmxRecordWriter<N>::PutName(std::size_t offset, std::size_t size, const std::string& name) {
   std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), size, 0);
   std::memcpy(bytes.data() + offset, name.data(), std::min(name.size(), size));
 }
 
-template class EmxRecordBytes<kEmxHeaderSize>;
-template class EmxRecordBytes<kEmxLayerSize>;
-template class EmxRecordBytes<kEmxElementSize>;
+template class EmxRecordWriter<kEmxHeaderSize>;
+template class EmxRecordWriter<kEmxLayerSize>;
+template class EmxRecordWriter<kEmxElementSize>;
 
 Emx NewEmx(const std::string& name) {
   Emx emx;

@@ -18,7 +18,7 @@ constexpr std::size_t kEmxElementSize = 428;
 constexpr std::uint32_t kEmxVersion = 29;
 
 template <std::size_t N>
-class EmxRecordBytes {
+class EmxRecordWriter {
  public:
   Bytes bytes = Bytes(N, 0);
 
@@ -33,7 +33,7 @@ class EmxRecordBytes {
   void PutName(std::size_t offset, std::size_t size, const std::string& name);
 };
 
-class EmxHeaderBytes : public EmxRecordBytes<kEmxHeaderSize> {
+class EmxHeaderBytes : public EmxRecordWriter<kEmxHeaderSize> {
  public:
   void SetVersion(std::uint32_t v) { PutU32(0, v); }
   void SetName(const std::string& name) { PutName(4, 32, name); }
@@ -59,7 +59,7 @@ class EmxHeaderBytes : public EmxRecordBytes<kEmxHeaderSize> {
 // The spread, direction, speed and gravity fields, laid out alike in layer
 // and element records from their two starting offsets.
 template <std::size_t N, std::size_t kSpread, std::size_t kGravity>
-class EmxEmitterBytes : public EmxRecordBytes<N> {
+class EmxEmitterBytes : public EmxRecordWriter<N> {
  public:
   void SetSpreadShape(std::int32_t v) { this->PutU32(kSpread, static_cast<std::uint32_t>(v)); }
   void SetEvenRadius(bool on) { this->PutFlag(kSpread + 4, on); }

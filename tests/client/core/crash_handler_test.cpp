@@ -67,7 +67,9 @@ void ExpectHeader(const std::string& report) {
 }
 
 __attribute__((noinline, no_sanitize("address", "undefined"))) void WriteThroughNull() {
-  volatile int* p = nullptr;
+  // The pointer itself is volatile: an optimiser that knew it null could
+  // drop the write or trap instead of faulting.
+  volatile int* volatile p = nullptr;
   *p = 1;
 }
 
