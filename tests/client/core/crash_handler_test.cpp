@@ -67,8 +67,8 @@ void ExpectHeader(const std::string& report) {
 }
 
 __attribute__((noinline, no_sanitize("address", "undefined"))) void WriteThroughNull() {
-  // The pointer itself is volatile: an optimiser that knew it null could
-  // drop the write or trap instead of faulting.
+  // Both volatile: an optimiser that sees a store through null drops it as
+  // undefined.
   volatile int* volatile p = nullptr;
   *p = 1;
 }
