@@ -18,6 +18,7 @@ bool WriteSampleData(const std::string& dataRoot) {
       WriteSounds,
       WriteLoadingScreens,
       WriteMap,
+      WriteEffects,
   };
   for (Writer write : writers) {
     if (!write(dataRoot)) return false;

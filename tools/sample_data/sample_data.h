@@ -32,6 +32,11 @@ bool WriteSounds(const std::string& dataRoot);
 // The loading pictures of ui/loading and the ground-item box of Hero.
 bool WriteLoadingScreens(const std::string& dataRoot);
 
+// The effect templates of Sfx/emx with their textures, meshes and lighting
+// files: "glow.emx" (the map emitter's lit glow), "bolt.emx", "ring.emx",
+// "fireball.emx" (followed by "flash.emx"), "flash.emx" and "spawn.emx".
+bool WriteEffects(const std::string& dataRoot);
+
 // Writes one file of the set, making its folders; false on failure.
 bool Save(const std::string& path, const data_writers::Bytes& bytes);
 
