@@ -98,3 +98,21 @@ int gUIWinCtrl::OnLogMsgRep(std::uint8_t* body, std::size_t length, LoginSocket&
   m_systemLines.AddText(rep.Message(), kind);
   return 1;
 }
+
+int gUIWinCtrl::CreateWindows() { return 1; }
+
+void gUIWinCtrl::DestroyWindows() { ReleaseUITextures(); }
+
+void gUIWinCtrl::Draw() {}
+
+void gUIWinCtrl::ToggleWindow(const std::string&) {}
+
+int gUIWinCtrl::CloseSideWindows() { return 0; }
+
+gUIWin* gUIWinCtrl::FindWindow(const std::string&) { return nullptr; }
+
+void gUIWinCtrl::ResetWindows() {}
+
+int gUIWinCtrl::UpdateDragState() { return 0; }
+
+void gUIWinCtrl::GetSideState(int& leftShown, int& rightShown) { leftShown = rightShown = 0; }

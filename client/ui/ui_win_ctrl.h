@@ -1,6 +1,6 @@
 #pragma once
-// The window manager. Home: only the mouse routing, the system lines and the
-// UI texture list so far.
+// The window manager. Home: the mouse routing, the system lines and the UI
+// texture list; the window operations below create, draw and find nothing yet.
 
 #include <functional>
 #include <memory>
@@ -22,6 +22,21 @@ class gUIWinCtrl {
   static gUIWinCtrl& GetInstance();
 
   gUIStringList& GetSystemLines() { return m_systemLines; }
+
+  // The game windows' lifetime and the interface pass (the game core's calls).
+  int CreateWindows();
+  void DestroyWindows();
+  void Draw();
+  // Opens or closes a window by skin file name within its side group.
+  void ToggleWindow(const std::string& skinFile);
+  // Closes every side window and the dialog; how many side windows were shown.
+  int CloseSideWindows();
+  // The first window of that skin file name, or null.
+  gUIWin* FindWindow(const std::string& skinFile);
+  void ResetWindows();
+  // 1 while the inventory or the skill window holds something on the pointer.
+  int UpdateDragState();
+  void GetSideState(int& leftShown, int& rightShown);
 
   // The game windows in creation order, the order of mouse routing
   // (filled by CreateWindows; borrowed here).
