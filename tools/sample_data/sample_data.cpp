@@ -13,6 +13,7 @@ bool WriteSampleData(const std::string& dataRoot) {
   using Writer = bool (*)(const std::string&);
   const Writer writers[] = {
       WriteCursors,
+      WriteCharacters,
   };
   for (Writer write : writers) {
     if (!write(dataRoot)) return false;

@@ -16,6 +16,9 @@ bool WriteSampleData(const std::string& dataRoot);
 
 // The three mouse cursors of ui/mouse.
 bool WriteCursors(const std::string& dataRoot);
+// The character meshes, animations and their textures in "Hero" and the
+// map's "NPC/field", and the item name tables in the data root.
+bool WriteCharacters(const std::string& dataRoot);
 
 // Writes one file of the set, making its folders; false on failure.
 bool Save(const std::string& path, const data_writers::Bytes& bytes);

@@ -1,0 +1,21 @@
+#pragma once
+// A skill table entry: what the client shows and plays for a skill id.
+// Home: only the fields the character manager's skill table holds; the
+// table's reader, the SK_ names and the icon come with the skill script.
+
+class gCharAnimSet;
+
+class gCharSkill {
+ public:
+  virtual ~gCharSkill() = default;
+
+  int skillId = 0;
+  int firstEffect = -1;   // effect template index, -1 none
+  int secondEffect = -1;
+  int skillType = 0;      // SK_ value
+  float areaDistance = 0;
+  float areaWidth = 0;    // the teleport delay in ms for a teleport
+  float areaSpan = 0;
+  float fourthNumber = 0;
+  gCharAnimSet* anims[4] = {nullptr, nullptr, nullptr, nullptr};  // not owned
+};
