@@ -117,22 +117,23 @@ void gCharAnimSet::Release() {
 const gCharKey* gCharAnimSet::SharedPose() { return SharedBuffer().keys.get(); }
 
 void gCharAnimSet::ComputeWorldPoses() {
-  for (std::size_t k = 0; k < static_cast<std::size_t>(std::max(keyCount, 0)); ++k) {
-    for (std::size_t i = 0; i < bones.size(); ++i) {
-      if (k >= bones[i].keys.size()) continue;
-      gCharKey& key = bones[i].keys[k];
+  for (std::size_t i = 0; i < bones.size(); ++i) {
+    const int p = bones[i].parent;
+    const gCharBone* parent = p >= 0 && static_cast<std::size_t>(p) < i ? &bones[static_cast<std::size_t>(p)] : nullptr;
+    std::vector<gCharKey>& keys = bones[i].keys;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      gCharKey& key = keys[k];
       const gMatrix e = EulerRotation(key.localRotation);
-      const int p = bones[i].parent;
-      if (p < 0 || static_cast<std::size_t>(p) >= i || k >= bones[static_cast<std::size_t>(p)].keys.size()) {
+      if (!parent || k >= parent->keys.size()) {
         key.worldRot = e;
         key.worldPos = key.localOffset;
         continue;
       }
-      const gCharKey& parent = bones[static_cast<std::size_t>(p)].keys[k];
-      parent.worldRot.Multiply(key.worldRot, e);
+      const gCharKey& up = parent->keys[k];
+      up.worldRot.Multiply(key.worldRot, e);
       gVector3 turned;
-      parent.worldRot.TransformCoord(turned, key.localOffset);
-      key.worldPos = parent.worldPos + turned;
+      up.worldRot.TransformCoord(turned, key.localOffset);
+      key.worldPos = up.worldPos + turned;
     }
   }
 }

@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const gCharItemModel* model : {mesh->interfaceModel.get(), mesh->groundModel.get()})
       for (int t = 0; model && t < model->triangleCount * 3; ++t)
         sum += model->vertices[model->triangles[t] * kItemModelFloats];
-    mesh->SetBoneAll(static_cast<int>(sum) & 1);
+    mesh->SetBoneAll(sum > 0 ? 1 : 0);
   });
   archive.meshes.clear();
   return 0;
