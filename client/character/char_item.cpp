@@ -8,6 +8,7 @@
 #include "client/character/char_ctrl.h"
 #include "client/character/player_item.h"
 #include "client/core/crypt.h"
+#include "client/core/text_split.h"
 #include "client/core/util.h"
 
 namespace {
@@ -19,18 +20,6 @@ constexpr int kMagicGrade = 1, kRareGrade = 2, kReservedGrade = 13;
 constexpr int kMoneyIndex = 1, kMoneyType = 1, kSkillScrollType = 27;
 
 bool IsSeparator(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '"'; }
-
-std::vector<std::string> Tokens(std::string_view text) {
-  std::vector<std::string> tokens;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    while (pos < text.size() && IsSeparator(text[pos])) ++pos;
-    const std::size_t start = pos;
-    while (pos < text.size() && !IsSeparator(text[pos])) ++pos;
-    if (pos > start) tokens.emplace_back(text.substr(start, pos - start));
-  }
-  return tokens;
-}
 
 // The file's bytes up to its first zero byte; false when it cannot be read.
 bool ReadText(const std::string& file, bool enciphered, std::string& text) {
@@ -97,13 +86,13 @@ void gCharItem::LoadNameTable(std::vector<std::string>& table, const std::string
   const std::string csc = baseName + ".csc", txt = baseName + ".txt";
   if (!ReadText(csc, true, text) && !ReadText(txt, false, text))
     gUtil::FatalError(1, "[E1044] 파일을 찾을수 없습니다. = %s", txt.c_str());
-  const std::vector<std::string> tokens = Tokens(text);
+  const std::vector<std::string_view> tokens = gUtil::SplitRuns(text, IsSeparator);
   int expected = 0;
   for (std::size_t i = 0; i < tokens.size(); i += 2, ++expected) {
-    if (std::strtol(tokens[i].c_str(), nullptr, 10) != expected)
+    if (std::strtol(std::string(tokens[i]).c_str(), nullptr, 10) != expected)
       gUtil::FatalError(1, "[gCharItem::LoadNameTable] Script Error = %i Line", expected);
     if (i + 1 >= tokens.size()) break;
-    std::string name = tokens[i + 1];
+    std::string name(tokens[i + 1]);
     std::replace(name.begin(), name.end(), '_', ' ');
     table.push_back(std::move(name));
   }
