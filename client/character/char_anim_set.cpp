@@ -32,12 +32,6 @@ const gCharKey& IdentityKey() {
 
 bool BlendingOn() { return frameSeconds < kBlendFrameLimit; }
 
-gQuaternion RotationOf(const gMatrix& m) {
-  gQuaternion q;
-  q.FromMatrix(m);
-  return q;
-}
-
 }  // namespace
 
 gMatrix EulerRotation(const float r[3]) {
@@ -96,9 +90,8 @@ void gCharAnimSet::BuildBlendedPose(float time) {
     }
     const gCharKey& a = keys[static_cast<std::size_t>(k0)];
     const gCharKey& b = keys[static_cast<std::size_t>(k1)];
-    gQuaternion q;
-    RotationOf(a.worldRot).Slerp(q, RotationOf(b.worldRot), f);
-    q.ToMatrix(out.worldRot);
+    a.worldQuat.Slerp(out.worldQuat, b.worldQuat, f);
+    out.worldQuat.ToMatrix(out.worldRot);
     out.worldRot.Transpose();  // ToMatrix gives the row order
     out.worldPos = a.worldPos * (1 - f) + b.worldPos * f;
   }
@@ -127,13 +120,14 @@ void gCharAnimSet::ComputeWorldPoses() {
       if (!parent || k >= parent->keys.size()) {
         key.worldRot = e;
         key.worldPos = key.localOffset;
-        continue;
+      } else {
+        const gCharKey& up = parent->keys[k];
+        up.worldRot.Multiply(key.worldRot, e);
+        gVector3 turned;
+        up.worldRot.TransformCoord(turned, key.localOffset);
+        key.worldPos = up.worldPos + turned;
       }
-      const gCharKey& up = parent->keys[k];
-      up.worldRot.Multiply(key.worldRot, e);
-      gVector3 turned;
-      up.worldRot.TransformCoord(turned, key.localOffset);
-      key.worldPos = up.worldPos + turned;
+      key.worldQuat.FromMatrix(key.worldRot);
     }
   }
 }

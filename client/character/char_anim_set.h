@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/core/matrix.h"
+#include "client/core/quaternion.h"
 #include "client/core/vector3.h"
 
 struct gSoundRecord;
@@ -19,6 +20,7 @@ struct gCharKey {
   float localRotation[3] = {0, 0, 0};  // radians about x, y, z
   gVector3 worldPos;
   gMatrix worldRot;          // a pure rotation, OpenGL element order
+  gQuaternion worldQuat;     // the same rotation (FromMatrix), kept for blending
 };
 
 struct gCharBone {
