@@ -1,8 +1,11 @@
 #pragma once
-// One entry of the skill table. Home: only the fields that the delayed
-// events read; "skill.csc" is not read yet.
+// A skill table entry: what the client shows and plays for a skill id.
+// Home: only the fields the character manager's skill table holds; the
+// table's reader, the SK_ names and the icon come with the skill script.
 
 #include <cstdint>
+
+class gCharAnimSet;
 
 // Skill types.
 enum : std::int32_t {
@@ -18,8 +21,13 @@ class gCharSkill {
  public:
   virtual ~gCharSkill() = default;
 
-  std::int32_t m_skillId = 0;
-  std::int32_t m_effect1 = -1;  // effect template indices, -1 for none
-  std::int32_t m_effect2 = -1;
-  std::int32_t m_type = SK_PASSIVE;
+  int skillId = 0;
+  int firstEffect = -1;   // effect template index, -1 none
+  int secondEffect = -1;
+  int skillType = 0;      // SK_ value
+  float areaDistance = 0;
+  float areaWidth = 0;    // the teleport delay in ms for a teleport
+  float areaSpan = 0;
+  float fourthNumber = 0;
+  gCharAnimSet* anims[4] = {nullptr, nullptr, nullptr, nullptr};  // not owned
 };

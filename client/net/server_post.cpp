@@ -75,7 +75,7 @@ class HitReport {
   }
   void Send(const gCharInst& caster, const gSkillRecord& selected) const {
     if (!m_used) return;
-    const std::uint8_t animByte = caster.m_anim ? static_cast<std::uint8_t>(caster.m_anim->m_hitCount) : 0;
+    const std::uint8_t animByte = caster.m_anim ? static_cast<std::uint8_t>(caster.m_anim->hitCount) : 0;
     const auto body = gGameMsg::BuildSkillHitAsk(static_cast<std::uint32_t>(caster.m_handle), m_targets.data(),
                                                  m_targets.size(), selected.SkillHandle(), animByte);
     gServerMsg::GetInstance().SendGame(gGameMsg::vp_skillhit_ask, static_cast<int>(body.size()), body.data());
@@ -228,8 +228,8 @@ void gServerPost::OnSkillReactPoint(const gPostRecord& record) {
   if (react.SkillId() != kTeleportSkill) return;
   const gVector3 up(0, kEffectRise, 0);
   gSfxEffectCtrl& effects = gSfxEffectCtrl::GetInstance();
-  effects.SpawnAt(skill->m_effect1, 0, from, from + up);
-  effects.SpawnAt(skill->m_effect2, 0, c->m_pos, c->m_pos + up);
+  effects.SpawnAt(skill->firstEffect, 0, from, from + up);
+  effects.SpawnAt(skill->secondEffect, 0, c->m_pos, c->m_pos + up);
   gCharInstAct(c).SetSpawn();
 }
 
@@ -293,7 +293,7 @@ void gServerPost::OnAttackResult(const gPostRecord& record) {
     if (gCharInstAct(target).IsStand()) target->FaceTarget(*caster, 0);
     target->m_hitShake = HitShakeOf(*target);
     target->m_attackTarget = caster->m_handle;
-    switch (skill->m_type) {
+    switch (skill->skillType) {
       case SK_FIREBOLT:
       case SK_INFERNO:
       case SK_RANDOMSHOT:

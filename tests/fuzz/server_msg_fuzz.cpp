@@ -60,12 +60,12 @@ void BuildWorld() {
   gCharMainPlayer::GetInstance().SetCharInst(chars.FindChar(1));
   for (std::int32_t id = 0; id <= 5; ++id) {
     auto s = std::make_unique<gCharSkill>();
-    s->m_skillId = id;
-    s->m_type = id;
+    s->skillId = id;
+    s->skillType = id;
     chars.m_skills[id] = std::move(s);
   }
   chars.m_skills[31] = std::make_unique<gCharSkill>();
-  chars.m_items[1] = std::make_unique<gCharItem>();
+  chars.m_charItems[1] = std::make_unique<gCharItem>();
   static gUIWinUnder bar;
   static gSkillRecord selected;
   bar.m_selectedSkill = &selected;

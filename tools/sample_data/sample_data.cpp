@@ -19,6 +19,7 @@ bool WriteSampleData(const std::string& dataRoot) {
       WriteLoadingScreens,
       WriteMap,
       WriteEffects,
+      WriteCharacters,
   };
   for (Writer write : writers) {
     if (!write(dataRoot)) return false;

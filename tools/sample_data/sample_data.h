@@ -36,6 +36,9 @@ bool WriteLoadingScreens(const std::string& dataRoot);
 // files: "glow.emx" (the map emitter's lit glow), "bolt.emx", "ring.emx",
 // "fireball.emx" (followed by "flash.emx"), "flash.emx" and "spawn.emx".
 bool WriteEffects(const std::string& dataRoot);
+// The character meshes, animations and their textures in "Hero" and the
+// map's "NPC/field", and the item name tables in the data root.
+bool WriteCharacters(const std::string& dataRoot);
 
 // Writes one file of the set, making its folders; false on failure.
 bool Save(const std::string& path, const data_writers::Bytes& bytes);

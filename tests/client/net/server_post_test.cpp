@@ -59,8 +59,8 @@ gCharInst& AddChar(std::int32_t handle, int type = CT_NPC, int animType = AT_STA
 
 void AddSkill(std::int32_t id, std::int32_t type) {
   auto s = std::make_unique<gCharSkill>();
-  s->m_skillId = id;
-  s->m_type = type;
+  s->skillId = id;
+  s->skillType = type;
   Chars().m_skills[id] = std::move(s);
 }
 
@@ -249,7 +249,7 @@ TEST_F(QueueTest, ASlashBatchAppliesEveryHitAndReportsEight) {
   gCharInst& me = AddChar(1, CT_PLAYER_MAGE, kSkillAnim);
   Player().SetCharInst(&me);
   gCharAnimSet anim;
-  anim.m_hitCount = 0x0103;
+  anim.hitCount = 0x0103;
   me.m_anim = &anim;
   gUIWinUnder bar;
   gSkillRecord selected;
@@ -361,7 +361,7 @@ TEST_F(QueueTest, ATeleportMovesTheCharacterAndOnlySkill31Respawns) {
 TEST_F(QueueTest, AnItemDropNeedsItsTemplate) {
   auto item = std::make_unique<gCharItem>();
   const gCharItem* known = item.get();
-  Chars().m_items[42] = std::move(item);
+  Chars().m_charItems[42] = std::move(item);
   const auto drop = [](std::uint32_t handle, std::uint16_t index) {
     using R = gGameMsg::GroundItemRecord;
     return Body(R::kSize, [&](gBodyWriter& w) {
