@@ -36,6 +36,14 @@ inline std::vector<Ratio>& Ratios() {
 
 inline void AddRatio(Ratio ratio) { Ratios().push_back(std::move(ratio)); }
 
+// "<name>/<arg>", a benchmark's name with its argument.
+inline std::string Named(const std::string& name, long arg) {
+  std::string text = name;
+  text += '/';
+  text += std::to_string(arg);
+  return text;
+}
+
 // Shows the median of each benchmark and keeps every repetition's time.
 class MedianReporter : public benchmark::ConsoleReporter {
  public:

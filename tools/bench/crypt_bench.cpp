@@ -131,12 +131,11 @@ int main(int argc, char** argv) {
                   benchmark::RegisterBenchmark("BM_OpenSslDecrypt", BM_OpenSslDecrypt)})
     for (long size : kSizes) b->Arg(size);
   for (long size : kSizes) {
-    const std::string arg = "/" + std::to_string(size);
     const std::string label = size == 1600 ? "1,600 B" : "64 KiB";
-    bench::AddRatio({"cipher encrypt " + label + " / OpenSSL SEED-ECB", "BM_Encrypt" + arg, "BM_OpenSslEncrypt" + arg,
-                     true, 1.0});
-    bench::AddRatio({"cipher decrypt " + label + " / OpenSSL SEED-ECB", "BM_Decrypt" + arg, "BM_OpenSslDecrypt" + arg,
-                     true, 1.0});
+    for (const char* way : {"Encrypt", "Decrypt"})
+      bench::AddRatio({std::string("cipher ") + way + " " + label + " / OpenSSL SEED-ECB",
+                       bench::Named(std::string("BM_") + way, size), bench::Named(std::string("BM_OpenSsl") + way, size),
+                       true, 1.0});
   }
   return bench::Main(argc, argv);
 }
