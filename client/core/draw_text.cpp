@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -364,10 +365,15 @@ std::vector<std::uint8_t> gDrawText::Render(const std::string& text, const gText
 void gDrawText::ReadBack(std::vector<std::uint8_t>& image, int w, int h, const std::uint8_t color[3],
                          const std::uint8_t* outline) const {
   const auto at = [&](int x, int y) { return &image[(static_cast<std::size_t>(y) * w + x) * 4]; };
-  // The image's first row is the surface's bottom row, so it shows upright.
+  // The image's first row is the surface's bottom row, so it shows upright;
+  // what lies outside the surface stays clear.
+  const int columns = std::min(w, m_surface->Width());
   for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      if (!m_surface->GetPixel(x, h - 1 - y)) continue;
+    const int row = h - 1 - y;
+    if (row >= m_surface->Height()) continue;
+    const std::uint8_t* surface = m_surface->Row(row);
+    for (int x = 0; x < columns; ++x) {
+      if (!surface[x]) continue;
       std::uint8_t* p = at(x, y);
       p[0] = color[0];
       p[1] = color[1];
