@@ -77,7 +77,7 @@ std::size_t EncryptChunk(const unsigned char* piece, const SeedRoundKeys& keys, 
   out[0] = static_cast<unsigned char>(length / kBlock);
   out[1] = static_cast<unsigned char>(length % kBlock);
   const std::size_t blocks = (length + kBlock - 1) / kBlock;
-  std::memcpy(out + 2, piece, length);
+  if (length) std::memcpy(out + 2, piece, length);  // an empty piece may have no bytes at all
   std::memset(out + 2 + length, 0, blocks * kBlock - length);  // the last block's padding
   SeedEncryptBlocks(out + 2, blocks, keys);
   for (std::size_t i = size - kFiller; i < size; ++i) out[i] = static_cast<unsigned char>(plat::Rand() % 255);
@@ -90,6 +90,7 @@ std::size_t DecryptChunk(const unsigned char* chunk, const SeedRoundKeys& keys, 
   const std::size_t blocksHeld = (chunkLength - kBlock) / kBlock;
   const std::size_t claimed = kBlock * chunk[0] + chunk[1];
   const std::size_t plain = std::min(claimed, blocksHeld * kBlock);
+  if (plain == 0) return 0;
   const std::size_t whole = plain / kBlock, rest = plain % kBlock;
   std::memcpy(out, chunk + 2, whole * kBlock);
   SeedDecryptBlocks(out, whole, keys);
