@@ -2,8 +2,9 @@
 // wall time with glFinish inside the timed loop (the software renderer works
 // in threads of its own):
 // - a miss (text cache and glyphs emptied before each round, so every line
-//   is measured, rendered, read back, uploaded and drawn) against FreeType's own
-//   monochrome rendering of the same lines with the same font file and size;
+//   is measured, rendered, read back, uploaded and drawn) against FreeType's
+//   own monochrome rendering of the same lines with the same font file and
+//   size, each side's face opened anew before its round;
 // - a hit (every line from the cache) against one textured quad of the same
 //   size per line at the same pixels.
 
@@ -93,18 +94,23 @@ struct Scene {
     glFinish();
   }
 
-  // The normal font's file at the size that TextFont gives it: the cell
-  // height split by the face's Windows ascent and descent.
-  void OpenSameFont() {
+  // The normal font's file at the size that TextFont gives it (the cell
+  // height split by the face's Windows ascent and descent), opened anew
+  // with its first glyph loaded (which runs the hinting set-up), as the
+  // miss side's fonts are made before each round.
+  bool OpenSameFont() {
+    if (face) FT_Done_Face(face);
+    face = nullptr;
     const plat::TextFont* font = gDrawText::GetInstance().Surface()->SelectedFont();
-    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, font->File().c_str(), 0, &face) != 0) return;
+    if (!library && FT_Init_FreeType(&library) != 0) return false;
+    if (FT_New_Face(library, font->File().c_str(), 0, &face) != 0) return false;
     FT_Select_Charmap(face, FT_ENCODING_UNICODE);
     double cell = face->ascender - face->descender;
     if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)))
       if (os2->usWinAscent + os2->usWinDescent > 0) cell = os2->usWinAscent + os2->usWinDescent;
     const double em = font->Height() * face->units_per_EM / cell;
     FT_Size_RequestRec request{FT_SIZE_REQUEST_TYPE_NOMINAL, 0, static_cast<FT_Long>(std::lround(em * 64)), 0, 0};
-    FT_Request_Size(face, &request);
+    return FT_Request_Size(face, &request) == 0 && FT_Load_Char(face, 'X', FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) == 0;
   }
 
   // The lines' image sizes as AddText gives them, at the window pixels of
@@ -172,6 +178,13 @@ void BM_FreeTypeLines(benchmark::State& state) {
   constexpr int kWidth = 640, kHeight = 32, kBaseline = 24;
   std::vector<std::uint8_t> line(kWidth * kHeight);
   for (auto _ : state) {
+    state.PauseTiming();
+    const bool opened = scene.OpenSameFont();
+    state.ResumeTiming();
+    if (!opened) {
+      state.SkipWithError("font failed");
+      break;
+    }
     for (int i = 0; i < count; ++i) {
       std::fill(line.begin(), line.end(), 0);
       int pen = 0;
@@ -258,5 +271,5 @@ int main(int argc, char** argv) {
                      bench::Named("BM_BareQuads", count), false, 1.5});
   }
   TheScene();
-  return bench::Main(argc, argv);
+  return bench::Main(argc, argv, 15);
 }
