@@ -165,14 +165,14 @@ void gDrawText::Flush() {
       if (textures && entry.texture) {
         DrawQuad(entry, item.x1, item.y2);
       } else {
+        SetTexturing(false);  // glDrawPixels would be textured too
         glRasterPos2f(item.x1, item.y2);
         glDrawPixels(w, h, GL_RGBA, GL_UNSIGNED_BYTE, entry.pixels.data());
       }
     }
     // Edit fields pass black for no frame, so only a red above 0 draws one.
     if (item.frameRed > 0) {
-      if (m_texturing) glDisable(GL_TEXTURE_2D);
-      m_texturing = false;
+      SetTexturing(false);
       glColor4ub(static_cast<GLubyte>(item.frameRed), static_cast<GLubyte>(item.frameGreen),
                  static_cast<GLubyte>(item.frameBlue), 255);
       glBegin(GL_LINE_LOOP);
@@ -256,9 +256,15 @@ bool gDrawText::BeginTextures() {
   return true;
 }
 
+void gDrawText::SetTexturing(bool on) {
+  if (on == m_texturing) return;
+  if (on) glEnable(GL_TEXTURE_2D);
+  else glDisable(GL_TEXTURE_2D);
+  m_texturing = on;
+}
+
 void gDrawText::EndTextures() {
-  if (m_texturing) glDisable(GL_TEXTURE_2D);
-  m_texturing = false;
+  SetTexturing(false);
   m_texturesBegun = false;
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_previousTexture));
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, m_previousEnvMode);
@@ -296,8 +302,7 @@ void gDrawText::DrawQuad(const CacheEntry& entry, float x, float y) {
     glTexCoord2f(s, t);
     glVertex2f(map.ia * dx + map.ib * dy, map.id * dx + map.ie * dy);
   };
-  if (!m_texturing) glEnable(GL_TEXTURE_2D);
-  m_texturing = true;
+  SetTexturing(true);
   glBindTexture(GL_TEXTURE_2D, entry.texture);
   glBegin(GL_QUADS);
   corner(0, 0, left, bottom);

@@ -100,6 +100,8 @@ class gDrawText {
   bool TexturesUsable();
   bool BeginTextures();
   void EndTextures();
+  // GL_TEXTURE_2D on or off, set only when it changes.
+  void SetTexturing(bool on);
   void MakeTexture(CacheEntry& entry) const;
   // One image as a quad over the pixels glDrawPixels would cover at the
   // raster position (x, y); nothing where that position is invalid.
