@@ -4,11 +4,12 @@
 # floor's median, the ratio and its goal), headed by the date, the
 # processor and the load of the machine. Each program's own output goes to
 # build/bench/logs/. Arguments go to every program (for example
-# --benchmark_repetitions=15). JOBS sets the build's parallel jobs (3).
+# --benchmark_repetitions=15). JOBS sets the build's parallel jobs (3),
+# BUILD the build folder (build/bench).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 "$top/tools/setup.sh"
-build="$top/build/bench"
+build="${BUILD:-$top/build/bench}"
 programs=(crypt_bench net_bench texture_load_bench draw_text_bench updater_download_bench)
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "${JOBS:-3}" --target "${programs[@]}" >/dev/null
