@@ -169,12 +169,14 @@ int gMapMesh::Load(const std::string& file, std::vector<std::string>& names) {
   path = file;
   unsigned char* data = nullptr;
   std::size_t length = 0;
-  if (!gUtil::ReadFile(file, &data, &length)) gUtil::FatalError(1, kMeshFailed, file.c_str());
+  if (!gUtil::ReadFile(file, &data, &length)) ReportLoadFailure(file);
   const bool ok = Reader(*this, data, length, names).Read();
   delete[] data;
-  if (!ok) gUtil::FatalError(1, kMeshFailed, file.c_str());
+  if (!ok) ReportLoadFailure(file);
   return 1;
 }
+
+void gMapMesh::ReportLoadFailure(const std::string& file) { gUtil::FatalError(1, kMeshFailed, file.c_str()); }
 
 int gMapMesh::AddTextureName(const std::string& name, std::vector<std::string>& names) {
   for (std::size_t i = 0; i < names.size(); ++i)

@@ -10,7 +10,8 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 "$top/tools/setup.sh"
 build="${BUILD:-$top/build/bench}"
-programs=(crypt_bench net_bench texture_load_bench draw_text_bench updater_download_bench)
+programs=()
+for source in "$top"/tools/bench/*_bench.cpp; do programs+=("$(basename "$source" .cpp)"); done
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "${JOBS:-3}" --target "${programs[@]}" >/dev/null
 mkdir -p "$build/logs"

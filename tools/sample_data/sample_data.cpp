@@ -13,6 +13,12 @@ bool WriteSampleData(const std::string& dataRoot) {
   using Writer = bool (*)(const std::string&);
   const Writer writers[] = {
       WriteCursors,
+      WriteUi,
+      WriteLoginScreens,
+      WriteSounds,
+      WriteLoadingScreens,
+      WriteMap,
+      WriteEffects,
   };
   for (Writer write : writers) {
     if (!write(dataRoot)) return false;

@@ -67,7 +67,9 @@ void ExpectHeader(const std::string& report) {
 }
 
 __attribute__((noinline, no_sanitize("address", "undefined"))) void WriteThroughNull() {
-  volatile int* p = nullptr;
+  // Both volatile: an optimiser that sees a store through null drops it as
+  // undefined.
+  volatile int* volatile p = nullptr;
   *p = 1;
 }
 
