@@ -84,7 +84,7 @@ class gDrawText {
     std::string text;
     gTextItem item;
     int extent = 0;                    // of "X" + text + "X", as AddText measures it
-    std::vector<std::uint8_t> pixels;  // kept for glDrawPixels only
+    std::vector<std::uint8_t> pixels;  // kept for glDrawPixels, which draws it without a texture
     std::uint32_t texture = 0;         // 0: none
   };
   // Where the current matrices and viewport put a point, and back; set up

@@ -57,7 +57,6 @@ gScrambleRows& Current() {
   return table;
 }
 
-
 // Both directions work on 32-byte blocks, one table row wide, with
 // fixed-length inner loops and one 16-bit checksum lane per column, so that
 // the compiler vectorises them with the baseline instruction set. The lanes
