@@ -76,9 +76,9 @@ void gUIWinDlg::Setup(unsigned layout, unsigned input, const std::string& line1,
     int visible;
     float x;
   };
-  const Place places[] = {{m_okButton, layout == LAYOUT_OK || layout == LAYOUT_OK_CANCEL,
-                           layout == LAYOUT_OK ? 120.0f : 83.0f},
-                          {m_cancelButton, layout == LAYOUT_OK_CANCEL, 157.0f}};
+  const Place places[] = {
+      {m_okButton, layout == LAYOUT_OK || layout == LAYOUT_OK_CANCEL, layout == LAYOUT_OK ? 120.0f : 83.0f},
+      {m_cancelButton, layout == LAYOUT_OK_CANCEL, 157.0f}};
   for (const Place& place : places) {
     if (!place.button) continue;  // never created
     place.button->m_visible = place.visible;

@@ -56,10 +56,10 @@ TEST_F(WindowManagerTest, CreatesTheFourteenWindowsInOrderAndDestroysThemAgain) 
   const struct {
     const char* skin;
     int side;
-  } expected[] = {{"ui_under.blk", 3},     {"ui_hp.blk", 3},    {"ui_inventory.blk", 2}, {"ui_character.blk", 1},
-                  {"ui_help.blk", 1},      {"ui_option.blk", 2}, {"ui_party.blk", 1},     {"ui_quest.blk", 1},
-                  {"ui_skill.blk", 1},     {"ui_vendor.blk", 1}, {"ui_bank.blk", 1},      {"ui_trade.blk", 1},
-                  {"ui_exit.blk", 0},      {"ui_popup.blk", 0}};
+  } expected[] = {{"ui_under.blk", 3}, {"ui_hp.blk", 3},     {"ui_inventory.blk", 2}, {"ui_character.blk", 1},
+                  {"ui_help.blk", 1},  {"ui_option.blk", 2}, {"ui_party.blk", 1},     {"ui_quest.blk", 1},
+                  {"ui_skill.blk", 1}, {"ui_vendor.blk", 1}, {"ui_bank.blk", 1},      {"ui_trade.blk", 1},
+                  {"ui_exit.blk", 0},  {"ui_popup.blk", 0}};
   const std::vector<gUIWin*>& windows = Ctrl().Windows();
   ASSERT_EQ(windows.size(), std::size(expected));
   for (std::size_t i = 0; i < windows.size(); ++i) {
