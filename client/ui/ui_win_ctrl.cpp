@@ -116,3 +116,9 @@ void gUIWinCtrl::ResetWindows() {}
 int gUIWinCtrl::UpdateDragState() { return 0; }
 
 void gUIWinCtrl::GetSideState(int& leftShown, int& rightShown) { leftShown = rightShown = 0; }
+
+void gUIWinCtrl::OnChatEnter(int) {}
+
+int gUIWinCtrl::OnChatMsgRep(const std::uint8_t*, std::size_t, LoginSocket&) { return 1; }
+int gUIWinCtrl::OnWhisperRep(const std::uint8_t*, std::size_t, LoginSocket&) { return 1; }
+int gUIWinCtrl::OnFindPlayerRep(const std::uint8_t*, std::size_t, LoginSocket&) { return 1; }

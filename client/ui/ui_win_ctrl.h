@@ -1,6 +1,7 @@
 #pragma once
 // The window manager. Home: the mouse routing, the system lines and the UI
-// texture list; the window operations below create, draw and find nothing yet.
+// texture list; the window operations below create, draw and find nothing
+// yet, the chat line has no edit and the chat handlers show nothing.
 
 #include <functional>
 #include <memory>
@@ -72,6 +73,18 @@ class gUIWinCtrl {
   // the text at 9 as a system line of the kind at 8 ('e' kind 1 with the
   // error sound, 'f' kind 2, else 0). Returns 1.
   int OnLogMsgRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);
+
+  // The chat line: focuses its edit and types '~', '!' or '@' for modes 1
+  // to 3; with the focus already there, handles the typed line.
+  void OnChatEnter(int mode);
+  // The chat edit's window, 0 while it has none; empties its text.
+  HWND GetChatEditWindow() const { return m_chatEditWindow; }
+  void ClearChatLine() {}
+  // Game messages 159, 161 and 207 as chat lines; each returns 1.
+  int OnChatMsgRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);
+  int OnWhisperRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);
+  int OnFindPlayerRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);
+  HWND m_chatEditWindow = nullptr;  // the chat edit gives it once the window manager has one
 
  private:
   struct UITexture {
