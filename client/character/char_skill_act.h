@@ -21,11 +21,11 @@ class gCharSkillAct {
 
   // The skill messages, each with the body (one 156-byte skill record for
   // OnPlayerSkillRep) and its length; each returns 1.
-  int OnPlayerSkillRep(const std::uint8_t* record, std::size_t length);      // 132 per record, 133, 141
-  int OnSkillSlotInsertRep(const std::uint8_t* body, std::size_t length);    // 138
-  int OnSkillSlotDeleteRep(const std::uint8_t* body, std::size_t length);    // 140
-  int OnSkillEffectRep(const std::uint8_t* body, std::size_t length);        // 145
-  int OnSkillReactPointRep(const std::uint8_t* body, std::size_t length);    // 147
+  int OnPlayerSkillRep(const std::uint8_t* record, std::size_t length);    // 132 per record, 133, 141
+  int OnSkillSlotInsertRep(const std::uint8_t* body, std::size_t length);  // 138
+  int OnSkillSlotDeleteRep(const std::uint8_t* body, std::size_t length);  // 140
+  int OnSkillEffectRep(const std::uint8_t* body, std::size_t length);      // 145
+  int OnSkillReactPointRep(const std::uint8_t* body, std::size_t length);  // 147
   // 148, and 115 with its class tag: queues events 148 and 50003 with the body.
   int OnSkillAttackRep(const std::uint8_t* body, std::size_t length);
 };

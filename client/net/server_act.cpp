@@ -44,8 +44,7 @@ int ToWindow(int (Window::*handler)(const std::uint8_t*, std::size_t, LoginSocke
   return window ? (window->*handler)(body, length, connection) : 1;
 }
 
-int ToChars(int (gCharAct::*handler)(const std::uint8_t*, std::size_t), const std::uint8_t* body,
-            std::size_t length) {
+int ToChars(int (gCharAct::*handler)(const std::uint8_t*, std::size_t), const std::uint8_t* body, std::size_t length) {
   return (gCharAct::GetInstance().*handler)(body, length);
 }
 

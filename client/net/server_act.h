@@ -31,22 +31,22 @@ class gServerAct {
   int Dispatch(std::uint16_t id, std::uint8_t* body, std::size_t length, LoginSocket& connection);
 
   // Handlers of their own. Each returns 1 but the refused game login (0).
-  int OnLogMsgRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);           // 100
+  int OnLogMsgRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);  // 100
   // The keep-alive on the login connection; when it cannot be sent the
   // program ends 5,000 ms later. Then the characters' zone move.
-  int OnMoveZoneRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);         // 104
+  int OnMoveZoneRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);  // 104
   // A record for the login core's pending players, NPCs or ground items.
-  int OnCellPlayerListRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);   // 106, 128
-  int OnCellNpcListRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);      // 107, 182
-  int OnCellItemListRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);     // 108
+  int OnCellPlayerListRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);  // 106, 128
+  int OnCellNpcListRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);     // 107, 182
+  int OnCellItemListRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);    // 108
   // The visible area's refresh: what the rectangle holds that the pending
   // records do not list goes (the player's own and dying characters stay).
-  int OnCellRefreshRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);      // 109
+  int OnCellRefreshRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);  // 109
   // The caster's class tag at 4 of a copy of the body, then as 148.
-  int OnSkillTargetRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);      // 115
-  int OnStart(std::uint8_t* body, std::size_t length, LoginSocket& connection);               // 118
+  int OnSkillTargetRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);  // 115
+  int OnStart(std::uint8_t* body, std::size_t length, LoginSocket& connection);           // 118
   // A refusal shows its text and returns to the character selection.
-  int OnEnterResult(std::uint8_t* body, std::size_t length, LoginSocket& connection);         // 120
+  int OnEnterResult(std::uint8_t* body, std::size_t length, LoginSocket& connection);  // 120
   // The pending base record; a second replaces the first.
   int OnPlayerBase(std::uint8_t* body, std::size_t length, LoginSocket& connection);          // 125
   int OnInventoryListRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);    // 126
@@ -57,15 +57,15 @@ class gServerAct {
   int OnItemGetRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);          // 166
   int OnItemUseRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);          // 167
   // The item's fall, queued (as 171) after 800 and 10 ms.
-  int OnItemCreateRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);       // 171
-  int OnItemCreateSoonRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);   // 172
-  int OnItemDeleteRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);       // 173
-  int OnItemSellListRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);     // 179
-  int OnMoveServerRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);       // 187
-  int OnTradeItemAddRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);     // 202
+  int OnItemCreateRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);      // 171
+  int OnItemCreateSoonRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);  // 172
+  int OnItemDeleteRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);      // 173
+  int OnItemSellListRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);    // 179
+  int OnMoveServerRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);      // 187
+  int OnTradeItemAddRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);    // 202
   // The box "서버 접속이 끊어졌습니다.", then the end at the queue's next pass.
-  int OnDisconnect(std::uint8_t* body, std::size_t length, LoginSocket& connection);          // 205, 226
-  int OnChatBanRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);          // 224
+  int OnDisconnect(std::uint8_t* body, std::size_t length, LoginSocket& connection);  // 205, 226
+  int OnChatBanRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);  // 224
 
   // Handlers that only call the owner's operation of their id.
   int OnMoveRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);               // 102

@@ -163,8 +163,8 @@ TEST_F(GameCoreTest, WhileDyingEveryKeyButF11AsksForTheReturn) {
 
 TEST_F(GameCoreTest, TabStepsTheCameraFromTheMinimumToTheDefaultToTheMaximum) {
   gDrawMap& camera = gDrawMap::GetInstance();
-  for (const auto& [from, to] : std::vector<std::pair<float, float>>{
-           {700, 1684}, {1684, 2800}, {2800, 700}, {1000, 1684}, {2000, 2800}}) {
+  for (const auto& [from, to] :
+       std::vector<std::pair<float, float>>{{700, 1684}, {1684, 2800}, {2800, 700}, {1000, 1684}, {2000, 2800}}) {
     SCOPED_TRACE(from);
     camera.SetCameraDistance(from);
     Press(VK_TAB);

@@ -1,9 +1,8 @@
 // Entering the world: the game login's records kept by the login core, the
 // world built from them on the start message, and the map-change wait.
 
-#include <gtest/gtest.h>
-
 #include <GL/gl.h>
+#include <gtest/gtest.h>
 
 #include "client/core/draw_text.h"
 #include "client/core/mouse.h"
