@@ -33,6 +33,19 @@ std::int32_t Handle(const std::uint8_t* bytes) {
 // Class 1 to 4 of the record; any other value is a warrior.
 int PlayerType(std::uint8_t classId) { return classId >= 1 && classId <= 4 ? classId - 1 : CT_PLAYER_WARRIOR; }
 
+// A new character of `type` standing on the ground at the record's x and z.
+std::unique_ptr<gCharInst> StandingChar(std::int32_t handle, int type, const std::uint8_t* record, std::size_t xAt,
+                                        std::size_t zAt) {
+  auto c = std::make_unique<gCharInst>();
+  c->m_handle = handle;
+  c->m_type = type;
+  c->m_pos.x = U16(record, xAt);
+  c->m_pos.z = U16(record, zAt);
+  c->UpdateGroundHeight();
+  c->SetAnimType(AT_STAND);
+  return c;
+}
+
 // Takes the entry of `handle` out of the drop list; null when it holds none.
 template <typename T, typename HandleOf>
 std::unique_ptr<T> TakeBack(std::vector<std::unique_ptr<T>>& drops, std::int32_t handle, HandleOf handleOf) {
@@ -83,14 +96,8 @@ gCharSkill* gCharCtrl::FindSkill(std::int32_t skillId) const { return Find(m_ski
 int gCharCtrl::AddPlayer(const gCharInst::PlayerRecord& record) {
   const std::int32_t handle = Handle(record.data());
   if (m_chars.count(handle)) return 1;
-  auto c = std::make_unique<gCharInst>();
-  c->m_handle = handle;
-  c->m_type = PlayerType(record[kPlayerClass]);
+  auto c = StandingChar(handle, PlayerType(record[kPlayerClass]), record.data(), kPlayerX, kPlayerZ);
   c->m_playerRecord = std::make_unique<gCharInst::PlayerRecord>(record);
-  c->m_pos.x = U16(record.data(), kPlayerX);
-  c->m_pos.z = U16(record.data(), kPlayerZ);
-  c->UpdateGroundHeight();
-  c->SetAnimType(AT_STAND);
   m_chars[handle] = std::move(c);
   return 1;
 }
@@ -98,14 +105,8 @@ int gCharCtrl::AddPlayer(const gCharInst::PlayerRecord& record) {
 int gCharCtrl::AddNpc(const gCharInst::NpcRecord& record) {
   const std::int32_t handle = Handle(record.data());
   if (m_chars.count(handle)) return 1;
-  auto c = std::make_unique<gCharInst>();
-  c->m_handle = handle;
-  c->m_type = CT_NPC;
+  auto c = StandingChar(handle, CT_NPC, record.data(), kNpcX, kNpcZ);
   c->m_npcRecord = std::make_unique<gCharInst::NpcRecord>(record);
-  c->m_pos.x = U16(record.data(), kNpcX);
-  c->m_pos.z = U16(record.data(), kNpcZ);
-  c->UpdateGroundHeight();
-  c->SetAnimType(AT_STAND);
   m_chars[handle] = std::move(c);
   return 1;
 }

@@ -56,14 +56,12 @@ class EnterGameTest : public WorldFixture {
     dir_.Write("Data/" + name, std::string(bytes.begin(), bytes.end()));
   }
 
-  static void Pending(const Bytes& record, std::vector<std::array<std::uint8_t, 84>>& list) {
-    list.emplace_back();
-    std::copy(record.begin(), record.end(), list.back().begin());
+  static void PendingPlayer(std::uint32_t handle) {
+    Login().m_pendingPlayers.push_back(Copied<std::array<std::uint8_t, 84>>(PlayerRecord(handle, 1000, 1000)));
   }
   static void PendingBase(std::uint32_t handle) {
-    const Bytes base = BaseRecord(handle);
-    Login().m_pendingBase = std::make_unique<std::array<std::uint8_t, 128>>();
-    std::copy(base.begin(), base.end(), Login().m_pendingBase->begin());
+    Login().m_pendingBase = std::make_unique<std::array<std::uint8_t, 128>>(
+        Copied<std::array<std::uint8_t, 128>>(BaseRecord(handle)));
   }
 
   // The road from the game server's address (27, naming `map` and the
@@ -150,7 +148,7 @@ TEST_F(EnterGameTest, WithoutThePlayersOwnRecordsNothingIsEntered) {
     SCOPED_TRACE(c.what);
     Login().ClearPending();
     if (c.base) PendingBase(1);
-    for (std::uint32_t h : c.players) Pending(PlayerRecord(h, 100, 100), Login().m_pendingPlayers);
+    for (std::uint32_t h : c.players) PendingPlayer(h);
     Login().SetState(gLoginCore::kEnterGame);
     EXPECT_FALSE(Login().EnterGame());
     EXPECT_EQ(Login().m_pendingPlayers.size(), c.players.size());
@@ -165,7 +163,7 @@ TEST_F(EnterGameTest, TheTestMapInTheDataRootReplacesTheServersMap) {
   const std::string bytes = dir_.Read("Data/map/test.map");
   dir_.Write("Data/__temp_test__.map", bytes);
   PendingBase(1);
-  Pending(PlayerRecord(1, 1000, 1000), Login().m_pendingPlayers);
+  PendingPlayer(1);
   ASSERT_TRUE(Login().EnterGame());  // the server named no map at all
   EXPECT_FLOAT_EQ(Player().GetCharInst()->m_pos.y, 300.0f);
 }
@@ -179,7 +177,7 @@ TEST_F(EnterGameTest, TheLoadingPictureIsTheMapsOwnWhenTheFolderHoldsIt) {
 
 TEST_F(EnterGameTest, ANewGameConnectionForgetsTheRecordsOfAnAbortedEntry) {
   PendingBase(7);
-  Pending(PlayerRecord(7, 100, 100), Login().m_pendingPlayers);
+  PendingPlayer(7);
   Dispatch(gGameMsg::vp_cell_itemlist_rep, GroundItemRecord(9, 100, 100));
   auto peer = ConnectGame();
   EXPECT_FALSE(Login().m_pendingBase);

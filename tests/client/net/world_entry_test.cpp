@@ -38,9 +38,11 @@ class WorldEntryTest : public WorldFixture {
     servers_ = std::make_unique<local_servers::LocalServers>(
         local_servers::Config{}, local_servers::AccountBook::Parse(kAccounts, nullptr), *log_, clock_);
     ASSERT_TRUE(servers_->Start());
+    alsoEachPump_ = [this] { servers_->Poll(0); };
     Hub().SetLoginPort(servers_->LoginPort());
   }
   void TearDown() override {
+    alsoEachPump_ = nullptr;
     gMapCtrl::GetInstance().Unload();
     WorldFixture::TearDown();
     servers_.reset();
@@ -49,13 +51,7 @@ class WorldEntryTest : public WorldFixture {
   // Runs the client's messages and the servers' passes until `done`.
   template <typename Done>
   bool Run(Done done) {
-    const long start = RealMs();
-    while (!done()) {
-      if (RealMs() - start > kGuardMs) return false;
-      Pump();
-      servers_->Poll(0);
-    }
-    return true;
+    return PumpUntil(done);
   }
   bool Logged(const std::string& line) const { return dir_.Read("servers.log").find(line) != std::string::npos; }
   static bool InState(int state) { return Login().GetState() == state; }

@@ -106,18 +106,19 @@ class WorldFixture : public hub_test::HubFixture {
 
   // A character made from its record, as the world entry makes it.
   static gCharInst& AddPlayer(std::uint32_t handle, std::uint16_t x, std::uint16_t z, std::uint8_t hitEffect = 0) {
-    gCharInst::PlayerRecord record{};
-    const Bytes bytes = PlayerRecord(handle, x, z, hitEffect);
-    std::copy(bytes.begin(), bytes.end(), record.begin());
-    Chars().AddPlayer(record);
+    Chars().AddPlayer(Copied<gCharInst::PlayerRecord>(PlayerRecord(handle, x, z, hitEffect)));
     return *Chars().FindChar(handle);
   }
   static gCharInst& AddNpc(std::uint32_t handle, std::uint16_t x, std::uint16_t z, std::uint8_t hitEffect = 0) {
-    gCharInst::NpcRecord record{};
-    const Bytes bytes = NpcRecord(handle, x, z, hitEffect);
-    std::copy(bytes.begin(), bytes.end(), record.begin());
-    Chars().AddNpc(record);
+    Chars().AddNpc(Copied<gCharInst::NpcRecord>(NpcRecord(handle, x, z, hitEffect)));
     return *Chars().FindChar(handle);
+  }
+  // The bytes as a fixed-size record, zero-filled behind them.
+  template <typename Record>
+  static Record Copied(const Bytes& bytes) {
+    Record record{};
+    std::copy_n(bytes.begin(), std::min(bytes.size(), record.size()), record.begin());
+    return record;
   }
   // The next frame the game server peer reads, or id 0 when none comes in time.
   static test_peer::Frame Next(test_peer::Connection& peer, int timeoutMs = 2000) {
