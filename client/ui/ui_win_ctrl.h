@@ -77,14 +77,16 @@ class gUIWinCtrl {
   // The chat line: focuses its edit and types '~', '!' or '@' for modes 1
   // to 3; with the focus already there, handles the typed line.
   void OnChatEnter(int mode);
-  // The chat edit's window, 0 while it has none; empties its text.
+  // The chat edit's window, 0 while there is none (home: the window
+  // manager's chat edit gives it; until then only tests set it).
   HWND GetChatEditWindow() const { return m_chatEditWindow; }
+  // Empties the chat edit's text.
   void ClearChatLine() {}
   // Game messages 159, 161 and 207 as chat lines; each returns 1.
   int OnChatMsgRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);
   int OnWhisperRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);
   int OnFindPlayerRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);
-  HWND m_chatEditWindow = nullptr;  // the chat edit gives it once the window manager has one
+  HWND m_chatEditWindow = nullptr;
 
  private:
   struct UITexture {
