@@ -1,10 +1,11 @@
 #pragma once
-// The character manager. Home: the tables and lookups that the delayed
-// events and the character scripts use (characters, ground items, animation
-// sets, meshes, item templates, skills); tests fill the tables. Characters
-// are not created from records yet.
+// The character manager. Home: the tables and lookups, the creation of
+// characters from their records (handle, class, position and the stand
+// pose; no meshes, animations or attachments), the cell refresh and the
+// clearing of the world; Update and Draw do nothing yet.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -19,6 +20,8 @@
 
 class gCharCtrl {
  public:
+  // The 20-byte ground-item record as the server sends it (108, 171).
+  using GroundItemRecord = std::array<std::uint8_t, 20>;
   // One item lying on the ground.
   struct GroundItem {
     std::array<std::uint8_t, 20> record{};  // the ground-item record as received; its handle first
@@ -28,10 +31,28 @@ class gCharCtrl {
     std::int32_t state = 0;     // 2 lying on the ground; 0 just dropped, rising; 1 falling
     std::uint32_t created = 0;  // frame time stamp in ms
   };
+  // An inclusive rectangle of tiles (100 world units a tile).
+  struct TileRect {
+    std::uint16_t x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+    bool Holds(float x, float z) const;
+  };
+  // The cell refresh's drop lists, owned by its caller.
+  using CharDropList = std::vector<std::unique_ptr<gCharInst>>;
+  using GroundItemDropList = std::vector<std::unique_ptr<GroundItem>>;
 
   gCharCtrl();
   virtual ~gCharCtrl() = default;
   static gCharCtrl& GetInstance();
+
+  // Start-up; returns 1.
+  int Init();
+  void Draw();
+  void Update();
+  // Deletes every character, ground item, template and skill (end of the run).
+  void Clear();
+  // Deletes every character and ground item (leaving a map); the player's
+  // own character link goes with them.
+  void ClearLocal();
 
   // Null when the table holds no such entry.
   gCharInst* FindChar(std::uint32_t handle) const;
@@ -46,6 +67,24 @@ class gCharCtrl {
   int FindAnimElement(const std::string& group, const std::string& bone) const;
   // Appends every set of the group, in table order; returns the list's size.
   int CollectAnimSets(const std::string& group, std::vector<gCharAnimSet*>& list) const;
+
+  // Create a character from a copy of the record unless its handle (the
+  // record's first u32) is known already; return 1.
+  int AddPlayer(const gCharInst::PlayerRecord& record);
+  int AddNpc(const gCharInst::NpcRecord& record);
+
+  // The cell refresh. Moves every character in the rectangle but the
+  // player's own and the dying into `drops`; its new size.
+  std::size_t DetachCharsInRect(const TileRect& rect, CharDropList& drops);
+  // Takes the character of the record's handle back from `drops`, or
+  // creates it (dead when the record's state byte is 1). Return 1.
+  int RefreshPlayer(const gCharInst::PlayerRecord& record, CharDropList& drops);
+  int RefreshNpc(const gCharInst::NpcRecord& record, CharDropList& drops);
+  // Moves every ground item in the rectangle into `drops`; its new size.
+  std::size_t DetachGroundItemsInRect(const TileRect& rect, GroundItemDropList& drops);
+  // Takes the item of the record's handle back from `drops`, or makes it
+  // lying on the ground at the record's x and z. Returns 1.
+  int RefreshGroundItem(const GroundItemRecord& record, GroundItemDropList& drops);
 
   std::map<std::int32_t, std::unique_ptr<gCharInst>> m_chars;          // by server handle
   std::map<std::int32_t, std::unique_ptr<GroundItem>> m_groundItems;   // by handle

@@ -51,3 +51,10 @@ void gCharInst::AddDamageText(std::uint16_t hpDamage, std::uint16_t mpDamage) {
 }
 
 void gCharInst::PlayHitEffect(int, const gCharSkill*, int) {}
+
+int gCharInst::HitEffectKind() const {
+  constexpr std::size_t kPlayerHitEffect = 80, kNpcHitEffect = 65;
+  if (m_playerRecord) return (*m_playerRecord)[kPlayerHitEffect];
+  if (m_npcRecord) return (*m_npcRecord)[kNpcHitEffect];
+  return -1;
+}

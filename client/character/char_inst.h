@@ -1,6 +1,6 @@
 #pragma once
 // A character in the world. Home: only the fields and operations that the
-// mouse, the sound and the delayed events use; no animations, meshes,
+// mouse, the sound, the delayed events and the game core use; no animations, meshes,
 // attachments or movement yet, so SetAnimType only stores the type and
 // PlayHitEffect does nothing.
 
@@ -46,6 +46,9 @@ class gCharInst {
   // ("miss" when both are 0).
   void AddDamageText(std::uint16_t hpDamage, std::uint16_t mpDamage);
   void PlayHitEffect(int showEffect, const gCharSkill* skill, int hitEffectKind);
+  // The hit effect byte of the record (player byte 80, NPC byte 65), which
+  // also tags the class of a skill's caster; -1 without a record.
+  int HitEffectKind() const;
 
   int m_type = CT_PLAYER_WARRIOR;
   std::int32_t m_handle = 0;
@@ -59,4 +62,5 @@ class gCharInst {
   std::unique_ptr<NpcRecord> m_npcRecord;        // non-player characters only
   std::uint32_t m_deathTime = 0;
   std::vector<DamageText> m_damageTexts;
+  std::int32_t m_run = 0;  // nonzero: moves at run speed
 };

@@ -22,7 +22,19 @@ int gCharInstAct::IsSkillAnim() const {
 
 int gCharInstAct::IsDie() const { return m_inst->m_animType == AT_DIE1 || m_inst->m_animType == AT_DIE2; }
 
+int gCharInstAct::IsWalk() const {
+  const int t = m_inst->m_animType;
+  return t == 2 || t == 5 || t == 8 || t == 11 || t == 62 || t == 63 || t == 71;
+}
+
+int gCharInstAct::IsRun() const {
+  const int t = m_inst->m_animType;
+  return t == 3 || t == 6 || t == 9 || t == 12 || t == 64 || t == 65 || t == 72;
+}
+
 void gCharInstAct::SetSpawn() { m_inst->SetAnimType(AT_SPAWN); }
+void gCharInstAct::SetWalk() { m_inst->SetAnimType(AT_WALK); }
+void gCharInstAct::SetRun() { m_inst->SetAnimType(AT_RUN); }
 
 void gCharInstAct::Die() {
   const bool player = m_inst->m_type >= CT_PLAYER_WARRIOR && m_inst->m_type <= CT_PLAYER_CLERIC;

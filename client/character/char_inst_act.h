@@ -1,12 +1,13 @@
 #pragma once
 // The pose rules of one character, built on the stack around it. Home: only
-// the type tests and the pose setters that the delayed events call; the
-// weapon and terrain rules are not built yet.
+// the type tests and the pose setters that the delayed events and the game
+// keys call; the weapon and terrain rules are not built yet.
 
 #include "client/character/char_inst.h"
 
 // Animation types named outside the group tables.
 enum : int { AT_NOTUSE = 0, AT_STAND = 1, AT_DIE1 = 41, AT_DIE2 = 42, AT_SPAWN = 43 };
+enum : int { AT_WALK = 2, AT_RUN = 3 };
 
 class gCharInstAct {
  public:
@@ -16,8 +17,13 @@ class gCharInstAct {
   int IsStand() const;
   int IsSkillAnim() const;
   int IsDie() const;
+  int IsWalk() const;
+  int IsRun() const;
 
   void SetSpawn();
+  // The unarmed gaits (home: no weapon rules).
+  void SetWalk();
+  void SetRun();
   // Starts dying: the death lines for the player's own character, then the
   // die animation, the death time and no hit shake.
   void Die();

@@ -1,11 +1,17 @@
 #pragma once
 // The player's own state. Home: only the own-character link and the status
-// values that the server message hub and the delayed events write, and the
-// start, camera eye and header words that the map load sets.
+// values that the server message hub and the delayed events write, the
+// start, camera eye and header words that the map load sets, the base
+// record, items and run mode of the world entry, and the return request;
+// the potion slots and the use of items are not built yet.
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "client/character/player_item.h"
 #include "client/core/vector3.h"
 
 class gCharInst;
@@ -33,4 +39,22 @@ class gCharMainPlayer {
   gVector3 m_cameraEye;
   std::uint32_t m_mapHeaderWord1 = 0;
   std::uint32_t m_mapHeaderWord2 = 0;
+
+  // The player's base record (game message 125).
+  using BaseRecord = std::array<std::uint8_t, 128>;
+  // Copies the record into the status block.
+  void SetPlayerBase(const BaseRecord& record) { m_base = record; }
+  // Appends an item to the player's items, which own it from then on.
+  void AddItem(std::unique_ptr<gPlayerItem> item);
+  void ClearItems() { m_items.clear(); }
+  // Uses the last item of that kind (2, 3 or 4).
+  void UseItemOfKind(int kind);
+  void RefreshPotionSlots();
+  // Once 3,000 ms have passed since the own character died: the request to
+  // return (103) on every call.
+  void RequestMoveZone();
+
+  BaseRecord m_base{};
+  std::vector<std::unique_ptr<gPlayerItem>> m_items;
+  std::int32_t m_runMode = 0;  // the remembered run flag, copied into the own character at world entry
 };

@@ -1,6 +1,8 @@
 #pragma once
-// Skill use. Home: the two calls of the mouse's right button and the
-// delayed skill hit, which does nothing yet.
+// Skill use and the skill messages. Home: the two calls of the mouse's
+// right button, the delayed skill hit and the skill message handlers; only
+// the attack result queues its events (148 and 50003 at once, without the
+// animation's timing), the rest do nothing yet.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,4 +18,14 @@ class gCharSkillAct {
   void CastSelectedSkill(int flag);
   // The delayed hit of event 148 with the skill result body; returns 1.
   int OnSkillHit(const std::uint8_t* body, std::size_t length);
+
+  // The skill messages, each with the body (one 156-byte skill record for
+  // OnPlayerSkillRep) and its length; each returns 1.
+  int OnPlayerSkillRep(const std::uint8_t* record, std::size_t length);    // 132 per record, 133, 141
+  int OnSkillSlotInsertRep(const std::uint8_t* body, std::size_t length);  // 138
+  int OnSkillSlotDeleteRep(const std::uint8_t* body, std::size_t length);  // 140
+  int OnSkillEffectRep(const std::uint8_t* body, std::size_t length);      // 145
+  int OnSkillReactPointRep(const std::uint8_t* body, std::size_t length);  // 147
+  // 148, and 115 with its class tag: queues events 148 and 50003 with the body.
+  int OnSkillAttackRep(const std::uint8_t* body, std::size_t length);
 };

@@ -6,3 +6,5 @@ gDrawChar& gDrawChar::GetInstance() {
 }
 
 void gDrawChar::RefreshDrawLists(int) {}
+void gDrawChar::ClearDrawLists() {}
+void gDrawChar::DrawOverlay() {}

@@ -49,6 +49,8 @@ class gMouse {
   int GetClientWidth() const { return m_clientWidth; }
   int GetClientHeight() const { return m_clientHeight; }
   int IsHeldInWorld() const { return m_heldInWorld; }
+  // Forgets a button held down in the world (the world is being left).
+  void ClearHeldInWorld() { m_heldInWorld = 0; }
   int IsDragging() const { return m_dragging; }
   void SetDragging(int dragging) { m_dragging = dragging; }
   int GetCursorKind() const { return m_cursorKind; }

@@ -1,27 +1,66 @@
 #pragma once
-// The game core: creates, updates, draws and tears down the world.
-// Home: the frame runs only the update pass's delayed queue, and leaving the
-// world only empties the queue and ends the game connection; nothing is
-// drawn or loaded yet.
+// The game core: the in-world state of the client. It starts the game's
+// managers, loads a map when the player enters the world, runs the draw and
+// update passes of the game state, handles the game's keys and the chat
+// line's Enter and Esc, releases everything of the current map when the
+// player leaves it, moves the player to another game server and tears the
+// game down at the end of the run. The map control and the character
+// manager stay the process-wide objects they are.
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/win_types.h"
 
+class LoginSocket;
+
 class gGameCore {
  public:
+  static constexpr float kCameraMin = 700.0f;
+  static constexpr float kCameraMax = 2800.0f;
+  static constexpr float kFogStart = 3000.0f;
+  static constexpr float kFogEnd = 3200.0f;
+
   virtual ~gGameCore() = default;
   static gGameCore& GetInstance();
 
+  // Start-up before the login core: the characters, the windows, the
+  // effects, the character scripts and the kept item box texture. 0 when
+  // the characters or the windows cannot be set up.
   int Init();
+  // The end of the run: leaves the world, then releases the windows, the
+  // characters, the effects, the sound and the textures.
   void Shutdown();
+  // The frame in the game state; nothing but a cleared screen until the
+  // player's own character exists. Ends with UpdateWorld.
   void Draw();
-  void OnKeyDown(const std::uint32_t* keyStates, int key);
-  int PreTransMsg(const MSG& msg);
-
-  // The update pass at the end of Draw: the delayed events.
+  // The update pass: decals, area triggers, effects, characters, then the
+  // delayed events.
   void UpdateWorld();
-  // Leaves the current map: the delayed events are dropped unrun, the game
-  // logout (121) is sent when the game connection is open, and it is closed.
+  // A key press in the game state (the table is not read).
+  void OnKeyDown(const std::uint32_t* keyStates, int key);
+  // Enter and Esc pressed in the chat line's edit; 1 when consumed.
+  int PreTransMsg(const MSG& msg);
+  // Reads the map file (a name of the current folder) with its local
+  // character script, fog and weather, and sets the world's GL state. A map
+  // that cannot be read is fatal.
+  void LoadMap(const std::string& name);
+  // Leaves the current map: releases everything of it, sends the game
+  // logout (121) while the game connection is open and closes it.
   void DestoryLocal();
+  // Game message 187: leaves the world for the map-change wait and asks the
+  // login server (39) for the server of the body's code. Returns 1.
+  int MoveServer(const std::uint8_t* body, std::size_t length, LoginSocket& connection);
+
+  // The camera distance that Tab gives from `distance` (700 -> 1,684 ->
+  // 2,800 -> 700), the default distance being `standard`.
+  static float NextCameraDistance(float distance, float standard);
+
+ private:
+  void OnEscape();
+  void OnGameKey(int key);
+  void UseQuickSlot(int slot);
+  void ToggleRun();
+  void StepCamera();
 };

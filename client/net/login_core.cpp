@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "client/core/sound_ogg.h"
 #include "client/core/win_gl.h"
 #include "client/net/protocol_login.h"
 #include "client/net/server_msg.h"
@@ -58,4 +59,11 @@ void gLoginCore::SendSelectMapServer() {
   const auto list = gLoginMsg::BuildCharacterListAsk(id);
   if (!hub.SendLogin(gLoginMsg::VP_CHARACTERLIST_ASK, static_cast<int>(list.size()), list.data()))
     SetState(kLoginPanel);
+}
+
+int gLoginCore::ReleaseUI() {
+  if (CSoundOgg* music = CSoundOgg::GetInstance()) music->Stop();
+  m_skins = nullptr;
+  m_loginState = kLoginPanel;
+  return 1;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "client/character/player_item.h"
 #include "platform/win_types.h"
 
 class gUIWin;
@@ -80,4 +81,30 @@ class gLoginCore {
   int m_loginState = kLoginPanel;
   std::uint32_t m_accountStatus = 0;  // byte 108 of login message 11
   std::uint32_t m_accountGrade = 0;   // byte 109 of login message 11
+
+  // ---- Entering the world (login_enter.cpp) ----
+  // Login state 7, within one frame: the loading screen, the characters,
+  // the player's base record and items, the map, the NPCs, the ready
+  // message (117). False, with nothing released, when no base record
+  // arrived or no pending player is the base record's own.
+  bool EnterGame();
+  // The frame of login state 6: the waiting text on black.
+  void WaitMapServer();
+  // Releases the login screens, their fields and the click sound and stops
+  // the title music at once; state 0; returns 1. Home: only the skins'
+  // pointer and the music until the login screens are built.
+  int ReleaseUI();
+  // Forgets every pending record (a new game connection).
+  void ClearPending();
+  // "<name>.blk" for a map "<name>.map" when "ui/loading" holds that file,
+  // else "loading.blk".
+  static std::string LoadingPicture(const std::string& mapName);
+
+  // The records that arrive before the world is entered (and, in the world,
+  // between a visible area's records and its refresh), copied whole.
+  std::unique_ptr<std::array<std::uint8_t, 128>> m_pendingBase;  // 125
+  std::vector<std::unique_ptr<gPlayerItem>> m_pendingItems;      // 126, 127
+  std::vector<std::array<std::uint8_t, 84>> m_pendingPlayers;    // 128, 106
+  std::vector<std::array<std::uint8_t, 68>> m_pendingNpcs;       // 182, 107
+  std::vector<std::array<std::uint8_t, 20>> m_pendingGroundItems;  // 108
 };

@@ -176,6 +176,8 @@ int gServerMsg::OnGameSocketEvent(WPARAM socket, LPARAM event) {
 
 void gServerMsg::OnGameConnected() {
   gLoginCore& login = gLoginCore::GetInstance();
+  // A new game login: records left from an aborted entry belong to another map.
+  login.ClearPending();
   const auto body =
       gGameMsg::BuildPlayerInAsk(m_account, login.m_characterName, static_cast<std::uint8_t>(login.m_reentry));
   gCharMainPlayer::GetInstance().m_name = login.m_characterName;

@@ -34,14 +34,6 @@ constexpr float kDropHeight = 200.0f;  // a dropped item starts this far above t
 constexpr float kHitShake = 10.0f;
 constexpr std::size_t kNpcHeight = 60;  // u16 in the NPC record
 constexpr std::uint16_t kTallNpc = 180;
-constexpr std::size_t kPlayerHitEffect = 80, kNpcHitEffect = 65;
-
-// The hit effect byte of a character's record: -1 without one.
-int HitEffectKind(const gCharInst& c) {
-  if (c.m_playerRecord) return (*c.m_playerRecord)[kPlayerHitEffect];
-  if (c.m_npcRecord) return (*c.m_npcRecord)[kNpcHitEffect];
-  return -1;
-}
 
 float HitShakeOf(const gCharInst& target) {
   if (!target.m_npcRecord) return kHitShake;
@@ -302,7 +294,7 @@ void gServerPost::OnAttackResult(const gPostRecord& record) {
         break;
       case SK_SLASH:
         if (!gCharInstAct(caster).IsSkillAnim()) break;
-        target->PlayHitEffect(1, skill, HitEffectKind(*caster));
+        target->PlayHitEffect(1, skill, caster->HitEffectKind());
         if (selected) report.Add(i, hit.target);
         FlushPair(caster, target);
         break;

@@ -1,7 +1,21 @@
 #pragma once
-// The bank window. Home: only the base window, its skin from Create; no close
-// button or contents yet.
+// The bank window. Home: only the money message, which changes nothing yet.
+
+#include <cstddef>
+#include <cstdint>
 
 #include "client/ui/ui_win.h"
 
-class gUIWinBank : public gUIWin {};
+class LoginSocket;
+
+class gUIWinBank : public gUIWin {
+ public:
+  // Registers itself as the one window of its kind and starts hidden, as after Create.
+  gUIWinBank();
+  ~gUIWinBank() override;
+  // The registered window, or null when none exists.
+  static gUIWinBank* GetInstance();
+
+  // 155: the banked money; returns 1.
+  int OnBankMoneyRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);
+};

@@ -283,3 +283,10 @@ void gUIWinCtrl::GetSideState(int& leftShown, int& rightShown) {
     if (w->GetSideType() == SIDE_RIGHT) rightShown = 1;
   }
 }
+
+
+void gUIWinCtrl::OnChatEnter(int) {}
+
+int gUIWinCtrl::OnChatMsgRep(const std::uint8_t*, std::size_t, LoginSocket&) { return 1; }
+int gUIWinCtrl::OnWhisperRep(const std::uint8_t*, std::size_t, LoginSocket&) { return 1; }
+int gUIWinCtrl::OnFindPlayerRep(const std::uint8_t*, std::size_t, LoginSocket&) { return 1; }

@@ -7,6 +7,7 @@
 //
 // Side types: 0 modal (exit window, dialog), 1 the left group, 2 the right
 // group, 3 free (bottom bar, HP window: never toggled, closed or counted).
+// Home still: the chat line has no edit and the chat handlers show nothing.
 
 #include <functional>
 #include <memory>
@@ -96,6 +97,20 @@ class gUIWinCtrl {
   // the text at 9 as a system line of the kind at 8 ('e' kind 1 with the
   // error sound, 'f' kind 2, else 0). Returns 1.
   int OnLogMsgRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);
+
+  // The chat line: focuses its edit and types '~', '!' or '@' for modes 1
+  // to 3; with the focus already there, handles the typed line.
+  void OnChatEnter(int mode);
+  // The chat edit's window, 0 while there is none (home: the window
+  // manager's chat edit gives it; until then only tests set it).
+  HWND GetChatEditWindow() const { return m_chatEditWindow; }
+  // Empties the chat edit's text.
+  void ClearChatLine() {}
+  // Game messages 159, 161 and 207 as chat lines; each returns 1.
+  int OnChatMsgRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);
+  int OnWhisperRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);
+  int OnFindPlayerRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);
+  HWND m_chatEditWindow = nullptr;
 
  private:
   struct UITexture {

@@ -1,5 +1,7 @@
 #pragma once
-// The exit window. Home: only what the mouse needs so far.
+// The exit window. Home: only what the mouse and the world entry need so far.
+
+#include <string>
 
 #include "client/ui/ui_win.h"
 
@@ -10,4 +12,6 @@ class gUIWinExit : public gUIWin {
   ~gUIWinExit() override;
   // The registered window, or null when none exists.
   static gUIWinExit* GetInstance();
+
+  std::string m_serverName;  // the server the player is on, set at world entry
 };

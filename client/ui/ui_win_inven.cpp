@@ -26,3 +26,11 @@ int gUIWinInven::DropHeldItem(WPARAM, int, int) {
   m_heldItem = nullptr;
   return 1;
 }
+
+int gUIWinInven::OnInventoryCreateRep(const gPlayerItem&, LoginSocket&) { return 1; }
+int gUIWinInven::OnInventoryDeleteRep(const std::uint8_t*, std::size_t, LoginSocket&) { return 1; }
+
+int gUIWinInven::OnItemCountRep(const std::uint8_t*, std::size_t, LoginSocket&, int got) {
+  m_lastCountFlag = got;
+  return 1;
+}

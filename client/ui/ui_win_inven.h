@@ -1,9 +1,14 @@
 #pragma once
-// The inventory window. Home: only what the mouse needs so far.
+// The inventory window. Home: only what the mouse needs so far, and the
+// item messages, which change nothing yet (the count message keeps its flag).
+
+#include <cstddef>
+#include <cstdint>
 
 #include "client/ui/ui_win.h"
 
-class gPlayerItem;
+struct gPlayerItem;
+class LoginSocket;
 
 class gUIWinInven : public gUIWin {
  public:
@@ -21,6 +26,14 @@ class gUIWinInven : public gUIWin {
   // The held item at the pointer, after every window; 1 when drawn (home:
   // items have no models yet, so never).
   int DrawHeldItem() { return 0; }
+
+  // 164: a new item of the player (the window keeps its own copy).
+  int OnInventoryCreateRep(const gPlayerItem& item, LoginSocket& connection);
+  // 165: the item with the body's handle is gone.
+  int OnInventoryDeleteRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);
+  // 166 (got: flag 1) and 167 (used: flag 0): an item's new count.
+  int OnItemCountRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection, int got);
+  int m_lastCountFlag = -1;  // home: the flag of the last count message
 
   // The record on the pointer, or null; an entry of the player's item list.
   gPlayerItem* m_heldItem = nullptr;

@@ -1,7 +1,29 @@
 #pragma once
-// The party window. Home: only the base window, its skin from Create; no close
-// button or contents yet.
+// The party window. Home: only the party messages, which change nothing yet.
+
+#include <cstddef>
+#include <cstdint>
 
 #include "client/ui/ui_win.h"
 
-class gUIWinParty : public gUIWin {};
+class LoginSocket;
+
+class gUIWinParty : public gUIWin {
+ public:
+  // Registers itself as the one window of its kind and starts hidden, as after Create.
+  gUIWinParty();
+  ~gUIWinParty() override;
+  // The registered window, or null when none exists.
+  static gUIWinParty* GetInstance();
+
+  // The party messages; each returns 1.
+  int OnJoinRequestFor(const std::uint8_t* body, std::size_t length, LoginSocket& connection);  // 209
+  int OnJoinAnswerFor(const std::uint8_t* body, std::size_t length, LoginSocket& connection);   // 211
+  int OnLeaveRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);        // 213
+  int OnListRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);         // 215
+  int OnDestroyRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);      // 216
+  int OnCreateRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);       // 217
+  int OnJoinRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);         // 218
+  int OnRefreshRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);      // 219
+  int OnChatRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);         // 221
+};

@@ -1,6 +1,8 @@
 #pragma once
-// The bottom bar. Home: only the selected skill that the skill hit report
-// reads; no skin, slots or buttons yet.
+// The bottom bar. Home: only the quick slots and the selected skill that
+// the skill hit report and the game keys read; no skin or buttons yet.
+
+#include <array>
 
 #include "client/ui/ui_win.h"
 
@@ -17,4 +19,6 @@ class gUIWinUnder : public gUIWin {
   // The skill of the selected quick slot, or null; a record of the main
   // player's skills, not owned.
   const gSkillRecord* m_selectedSkill = nullptr;
+  // The skills of the quick slots F1 to F8, null when empty; not owned.
+  std::array<const gSkillRecord*, 8> m_quickSlots{};
 };

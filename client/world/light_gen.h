@@ -2,7 +2,7 @@
 // The light generator: bakes the map's light into the vertex colours of the
 // terrain and the structures when a map is loaded. Home: only Generate, and
 // it lights nothing yet: every colour it gives is black, as on a map without
-// lights.
+// lights; Clear has no lights to forget.
 
 class gLightGen {
  public:
@@ -12,4 +12,6 @@ class gLightGen {
 
   // Gives the terrain and every structure of the loaded map their lit colours.
   void Generate();
+  // Forgets the map's lights and the frame's dynamic lights (leaving a map).
+  void Clear() {}
 };

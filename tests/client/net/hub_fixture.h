@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,7 @@ class HubFixture : public ::testing::Test {
   void Pump() {
     MSG m;
     while (plat::PeekMessage(&m)) plat::DispatchMessage(m);
+    if (alsoEachPump_) alsoEachPump_();
   }
 
   // Pumps between the peers' polls; past the guard it ends the wait.
@@ -160,6 +162,8 @@ class HubFixture : public ::testing::Test {
   std::uint32_t loginSequence_ = 0;
   bool loginConnected_ = false;
   bool gameConnected_ = false;
+  // Runs after each pump: servers that the test runs in process.
+  std::function<void()> alsoEachPump_;
 };
 
 }  // namespace hub_test

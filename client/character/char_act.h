@@ -1,0 +1,32 @@
+#pragma once
+// The character part's handlers of game messages: moves, attacks, deaths,
+// players arriving, changing and leaving, teleports, status changes and new
+// NPCs. Home: only the handlers that the game message dispatch calls, each
+// returning 1 without effect yet (none queues its delayed event).
+
+#include <cstddef>
+#include <cstdint>
+
+class gCharAct {
+ public:
+  virtual ~gCharAct() = default;
+  static gCharAct& GetInstance();
+
+  // Each takes the message body and its length and returns 1.
+  int OnMove(const std::uint8_t* body, std::size_t length);               // 102
+  int OnMoveZone(const std::uint8_t* body, std::size_t length);           // 104
+  int OnPhysicalAttack(const std::uint8_t* body, std::size_t length);     // 112
+  int OnNpcPhysicalAttack(const std::uint8_t* body, std::size_t length);  // 113
+  int OnDead(const std::uint8_t* body, std::size_t length);               // 116
+  int OnPlayerNew(const std::uint8_t* body, std::size_t length);          // 123
+  int OnPlayerDelete(const std::uint8_t* body, std::size_t length);       // 124
+  int OnPlayerUpdate(const std::uint8_t* body, std::size_t length);       // 129
+  int OnSkillTeleport(const std::uint8_t* body, std::size_t length);      // 150
+  int OnChangePlayerBase(const std::uint8_t* body, std::size_t length);   // 151
+  int OnChangeLevel(const std::uint8_t* body, std::size_t length);        // 152
+  int OnChangeExp(const std::uint8_t* body, std::size_t length);          // 153
+  int OnChangeGold(const std::uint8_t* body, std::size_t length);         // 154
+  int OnChangeHp(const std::uint8_t* body, std::size_t length);           // 156
+  int OnChangeMp(const std::uint8_t* body, std::size_t length);           // 157
+  int OnNpcCreate(const std::uint8_t* body, std::size_t length);          // 183
+};

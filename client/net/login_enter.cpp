@@ -1,0 +1,121 @@
+// The login core's part in entering the world: the pending records of the
+// game login, the world entry of login state 7 and the map-change wait of
+// login state 6.
+
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "client/character/char_ctrl.h"
+#include "client/character/char_main_player.h"
+#include "client/core/draw_text.h"
+#include "client/core/mouse.h"
+#include "client/core/sound_ctrl.h"
+#include "client/core/util.h"
+#include "client/net/game_core.h"
+#include "client/net/login_core.h"
+#include "client/net/protocol_game.h"
+#include "client/net/server_msg.h"
+#include "client/ui/ui_win_ctrl.h"
+#include "client/ui/ui_win_exit.h"
+#include "client/ui/ui_win_loading.h"
+#include "client/ui/ui_win_option.h"
+#include "platform/clock.h"
+
+namespace {
+
+constexpr const char* kLoadingFolder = "ui/loading";
+constexpr const char* kDefaultPicture = "loading.blk";
+constexpr const char* kTestMap = "__temp_test__.map";
+
+std::uint32_t HandleOf(const std::uint8_t* record) {
+  return record[0] | (record[1] << 8) | (record[2] << 16) | (static_cast<std::uint32_t>(record[3]) << 24);
+}
+
+// The map the server named, from the folder "map", unless the data root
+// holds the test map, which takes its place.
+void LoadWorldMap(const std::string& mapName) {
+  gUtil::PushFolder("");
+  std::string map = kTestMap;
+  if (!gUtil::FileExists("", kTestMap)) {
+    gUtil::PopFolder();
+    gUtil::PushFolder("map");
+    map = mapName;
+  }
+  gGameCore::GetInstance().LoadMap(map);
+  gUtil::PopFolder();
+}
+
+}  // namespace
+
+std::string gLoginCore::LoadingPicture(const std::string& mapName) {
+  const std::size_t dot = mapName.find(".map");
+  if (dot == std::string::npos) return kDefaultPicture;
+  std::string picture = mapName;
+  picture.replace(dot, 4, ".blk");
+  return gUtil::FileExists(kLoadingFolder, picture) ? picture : kDefaultPicture;
+}
+
+void gLoginCore::ClearPending() {
+  m_pendingBase.reset();
+  m_pendingItems.clear();
+  m_pendingPlayers.clear();
+  m_pendingNpcs.clear();
+  m_pendingGroundItems.clear();
+}
+
+bool gLoginCore::EnterGame() {
+  const std::string& mapName = gServerMsg::GetInstance().MapName();
+  const auto loading = std::make_unique<gUIWinLoading>();
+  loading->Load(LoadingPicture(mapName), kLoadingFolder);
+  // Without the player's own record there would be a world without its player.
+  const std::uint32_t own = m_pendingBase ? HandleOf(m_pendingBase->data()) : 0;
+  bool ownListed = false;
+  for (const auto& record : m_pendingPlayers) ownListed = ownListed || HandleOf(record.data()) == own;
+  if (!m_pendingBase || !ownListed) return false;
+
+  ReleaseUI();
+  SetState(kEnterGame);  // the world is login state 7
+  gCharCtrl& chars = gCharCtrl::GetInstance();
+  for (const auto& record : m_pendingPlayers) chars.AddPlayer(record);
+  m_pendingPlayers.clear();
+
+  gCharMainPlayer& player = gCharMainPlayer::GetInstance();
+  player.SetPlayerBase(*m_pendingBase);
+  gCharInst* ownChar = chars.FindChar(own);
+  player.SetCharInst(ownChar);
+  ownChar->m_run = player.m_runMode;
+  m_pendingBase.reset();
+  for (auto& item : m_pendingItems) player.AddItem(std::move(item));
+  m_pendingItems.clear();
+
+  LoadWorldMap(mapName);
+  for (auto& [handle, character] : chars.m_chars) character->UpdateGroundHeight();
+  for (const auto& record : m_pendingNpcs) chars.AddNpc(record);
+  m_pendingNpcs.clear();
+
+  gServerMsg::GetInstance().SendGame(gGameMsg::vp_ready_ask, 0, nullptr);
+  gSoundCtrl::GetInstance().eax_SetListenerEnv("room");
+  if (gUIWinExit* exit = gUIWinExit::GetInstance()) {
+    const bool listed = m_selectedServer >= 0 && static_cast<std::size_t>(m_selectedServer) < m_serverNames.size();
+    exit->m_serverName = listed ? m_serverNames[static_cast<std::size_t>(m_selectedServer)] : std::string();
+  }
+  if (auto* options = dynamic_cast<gUIWinOption*>(gUIWinCtrl::GetInstance().FindWindow("ui_option.blk")))
+    options->SendGameOption();
+  return true;
+}
+
+void gLoginCore::WaitMapServer() {
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  gMouse::GetInstance().Set2DProjection();
+  char text[64];
+  std::snprintf(text, sizeof text, "맵이동을 준비하고 있습니다 : %i", static_cast<int>(plat::TimeGetTime()));
+  float box[4] = {200, 360, 600, 424};
+  gDrawText& renderer = gDrawText::GetInstance();
+  renderer.AddText(text, box, nullptr, nullptr, 1, gDrawText::FONT_NORMAL, 0);
+  renderer.Flush();
+}

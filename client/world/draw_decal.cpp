@@ -1,0 +1,6 @@
+#include "client/world/draw_decal.h"
+
+gDrawDecal& gDrawDecal::GetInstance() {
+  static gDrawDecal queue;
+  return queue;
+}

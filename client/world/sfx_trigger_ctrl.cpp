@@ -1,0 +1,6 @@
+#include "client/world/sfx_trigger_ctrl.h"
+
+gSfxTriggerCtrl& gSfxTriggerCtrl::GetInstance() {
+  static gSfxTriggerCtrl triggers;
+  return triggers;
+}

@@ -1,0 +1,279 @@
+#include "client/net/game_core.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "client/character/char_inst_act.h"
+#include "client/character/player_item.h"
+#include "client/character/skill_record.h"
+#include "client/core/frame_time.h"
+#include "client/core/sound_ctrl.h"
+#include "client/ui/ui_win_dlg.h"
+#include "client/ui/ui_win_exit.h"
+#include "client/ui/ui_win_inven.h"
+#include "client/ui/ui_win_trade.h"
+#include "client/ui/ui_win_under.h"
+#include "client/world/draw_map.h"
+#include "platform/audio.h"
+#include "platform/keyboard_input.h"
+#include "tests/client/net/world_fixture.h"
+#include "tools/ssx_writer/ssx_writer.h"
+
+using namespace world_test;
+
+namespace {
+
+gGameCore& Core() { return gGameCore::GetInstance(); }
+
+// The player in the world with the game windows, the interface sounds and
+// a game server peer that has read the game login.
+class GameCoreTest : public WorldFixture {
+ protected:
+  void SetUp() override {
+    WorldFixture::SetUp();
+    testing_support::UseDataRootIn(dir_);
+    for (const char* name : {"ui_error.ssx", "ui_win.ssx", "ui_button7.ssx"})
+      dir_.Write(std::string("Data/Sound/") + name, ssx::Build(ssx::Tone(22050, 1, 16, 0.5, 440, 0.5)));
+    plat::UseLoopbackAudio(true);
+    gSoundCtrl::GetInstance().Init(0);
+    peer_ = ConnectGame();
+    ASSERT_EQ(Next(*peer_).id, gGameMsg::VP_PLAYERIN_ASK);
+    own_ = &AddPlayer(1, 1000, 1000);
+    Player().SetCharInst(own_);
+    gWinGL::GetInstance().SetState(APP_GAME);
+  }
+  void TearDown() override {
+    plat::ClearKeyStates();
+    gSoundCtrl::GetInstance().Shutdown();
+    WorldFixture::TearDown();
+  }
+
+  static bool Playing(const std::string& name) {
+    gSound* sound = gSoundCtrl::GetInstance().FindSound(name);
+    return sound && sound->IsPlaying();
+  }
+  static void Press(int key) { Core().OnKeyDown(gWinGL::GetInstance().KeyStates(), key); }
+  static std::uint32_t Sent() { return Hub().GameConnection().NextSequence(); }
+
+  std::unique_ptr<test_peer::Connection> peer_;
+  gCharInst* own_ = nullptr;
+  gUIWinInven inventory_;
+  gUIWinExit exit_;
+  gUIWinDlg dialog_;
+  gUIWinTrade trade_;
+  gUIWinUnder bar_;
+};
+
+TEST_F(GameCoreTest, EscWithAnItemOnThePointerOnlyPlaysTheErrorSound) {
+  gPlayerItem held;
+  inventory_.m_heldItem = &held;
+  trade_.Show(1);
+  const std::uint32_t sent = Sent();
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(Playing("ui_error.ssx"));
+  EXPECT_FALSE(Playing("ui_win.ssx"));
+  EXPECT_TRUE(trade_.IsShow());
+  EXPECT_FALSE(exit_.IsShow());
+  EXPECT_EQ(Sent(), sent);
+}
+
+TEST_F(GameCoreTest, EscWithNothingOpenShowsTheExitWindowAndAgainHidesIt) {
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(exit_.IsShow());
+  EXPECT_TRUE(Playing("ui_win.ssx"));
+  const float distance = gDrawMap::GetInstance().GetCameraDistance();
+  Press(VK_TAB);  // ignored while the exit window is shown
+  EXPECT_EQ(gDrawMap::GetInstance().GetCameraDistance(), distance);
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(exit_.IsShow());
+}
+
+TEST_F(GameCoreTest, EscCancelsTheTradeOrTheDialogWithoutTheExitWindow) {
+  trade_.Show(1);
+  Press(VK_ESCAPE);
+  EXPECT_EQ(Next(*peer_).id, gGameMsg::vp_tradeoffer_ask);  // the trade's cancel
+  EXPECT_FALSE(trade_.IsShow());
+  EXPECT_FALSE(exit_.IsShow());
+
+  dialog_.Show(1);
+  trade_.Show(1);
+  const std::uint32_t sent = Sent();
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(dialog_.IsShow());
+  EXPECT_TRUE(trade_.IsShow());  // the dialog goes first, alone
+  EXPECT_FALSE(exit_.IsShow());
+  EXPECT_EQ(Sent(), sent);
+}
+
+TEST_F(GameCoreTest, WithTheDialogShownAnotherKeyConfirmsIt) {
+  dialog_.Show(1);
+  Press('R');
+  EXPECT_FALSE(dialog_.IsShow());
+  EXPECT_EQ(own_->m_run, 0);  // and does nothing else
+}
+
+TEST_F(GameCoreTest, AHeldLetterWinsOverThePressedKey) {
+  const float distance = gDrawMap::GetInstance().GetCameraDistance();
+  plat::SetKeyDown('C', true);
+  Press(VK_TAB);
+  EXPECT_EQ(gDrawMap::GetInstance().GetCameraDistance(), distance);
+  EXPECT_TRUE(Playing("ui_win.ssx"));  // the character window's toggle
+  plat::SetKeyDown('C', false);
+  Press(VK_TAB);
+  EXPECT_NE(gDrawMap::GetInstance().GetCameraDistance(), distance);
+}
+
+TEST_F(GameCoreTest, AQuickSlotSelectsItsSkillAndAnEmptyOneOnlyPlaysTheErrorSound) {
+  const std::uint32_t sent = Sent();
+  Press(VK_F3);
+  EXPECT_TRUE(Playing("ui_error.ssx"));
+  EXPECT_EQ(Sent(), sent);
+
+  gSkillRecord skill;
+  bar_.m_quickSlots[0] = &skill;
+  own_->SetAnimType(33);  // in a skill animation: nothing
+  Press(VK_F1);
+  EXPECT_EQ(bar_.m_selectedSkill, nullptr);
+  own_->SetAnimType(AT_STAND);
+  Press(VK_F1);
+  EXPECT_EQ(bar_.m_selectedSkill, &skill);
+  EXPECT_TRUE(Playing("ui_button7.ssx"));
+  const test_peer::Frame slot = Next(*peer_);
+  EXPECT_EQ(slot.id, gGameMsg::vp_quickslot_ask);
+  EXPECT_EQ(slot.payload, (Bytes{0}));
+}
+
+TEST_F(GameCoreTest, WhileDyingEveryKeyButF11AsksForTheReturn) {
+  frameClockMs = 1000;
+  gCharInstAct(own_).Die();
+  frameClockMs = 4000;
+  for (int key : {static_cast<int>('I'), VK_ESCAPE, VK_TAB}) {
+    SCOPED_TRACE(key);
+    Press(key);
+    const test_peer::Frame back = Next(*peer_);
+    EXPECT_EQ(back.id, gGameMsg::vp_movezone_ask);
+    EXPECT_EQ(back.payload, (Bytes{0}));
+  }
+  EXPECT_FALSE(exit_.IsShow());
+  const std::uint32_t sent = Sent();
+  Press(VK_F11);
+  EXPECT_EQ(Sent(), sent);
+}
+
+TEST_F(GameCoreTest, TabStepsTheCameraFromTheMinimumToTheDefaultToTheMaximum) {
+  gDrawMap& camera = gDrawMap::GetInstance();
+  for (const auto& [from, to] :
+       std::vector<std::pair<float, float>>{{700, 1684}, {1684, 2800}, {2800, 700}, {1000, 1684}, {2000, 2800}}) {
+    SCOPED_TRACE(from);
+    camera.SetCameraDistance(from);
+    Press(VK_TAB);
+    EXPECT_FLOAT_EQ(camera.GetCameraDistance(), to);
+    EXPECT_FLOAT_EQ(camera.GetPitchFactor(), std::sin(to / 2800.0f * 1.570796f));
+  }
+}
+
+TEST_F(GameCoreTest, RFlipsTheRunFlagAndSwitchesAMovingGait) {
+  Press('R');
+  EXPECT_EQ(own_->m_run, 1);
+  EXPECT_EQ(Player().m_runMode, 1);
+  EXPECT_EQ(own_->m_animType, AT_STAND);  // standing changes only the flag
+  own_->SetAnimType(AT_RUN);
+  Press('R');
+  EXPECT_EQ(own_->m_run, 0);
+  EXPECT_EQ(Player().m_runMode, 0);
+  EXPECT_EQ(own_->m_animType, AT_WALK);
+  Press('R');
+  EXPECT_EQ(own_->m_animType, AT_RUN);
+}
+
+TEST_F(GameCoreTest, TheChatEditTakesOnlyItsEnterAndEsc) {
+  gUIWinCtrl& windows = gUIWinCtrl::GetInstance();
+  const MSG noEdit{nullptr, WM_KEYDOWN, VK_RETURN, 0, 0};
+  EXPECT_EQ(Core().PreTransMsg(noEdit), 0);  // no chat edit yet: a window of 0 is no edit
+
+  const HWND edit = plat::CreateWindowHandle(&plat::DefWindowProc);
+  windows.m_chatEditWindow = edit;
+  plat::SetFocus(edit);
+  EXPECT_EQ(Core().PreTransMsg(MSG{edit, WM_KEYDOWN, 'A', 0, 0}), 0);
+  EXPECT_EQ(Core().PreTransMsg(MSG{edit, WM_CHAR, VK_ESCAPE, 0, 0}), 0);
+  EXPECT_EQ(Core().PreTransMsg(MSG{window_, WM_KEYDOWN, VK_ESCAPE, 0, 0}), 0);
+  EXPECT_EQ(plat::GetFocus(), edit);
+  EXPECT_EQ(Core().PreTransMsg(MSG{edit, WM_KEYDOWN, VK_RETURN, 0, 0}), 1);
+  EXPECT_EQ(Core().PreTransMsg(MSG{edit, WM_KEYDOWN, VK_ESCAPE, 0, 0}), 1);
+  EXPECT_EQ(plat::GetFocus(), gWinGL::GetInstance().GetWindow());
+  windows.m_chatEditWindow = nullptr;
+}
+
+TEST_F(GameCoreTest, LeavingSendsTheLogoutOnceAndNothingWithoutAConnection) {
+  Core().DestoryLocal();
+  EXPECT_EQ(Next(*peer_).id, gGameMsg::vp_logout_ask);
+  EXPECT_TRUE(peer_->WaitForEnd(2000, Idle()));
+  EXPECT_EQ(Hub().GameConnection().GetSocket(), 0u);
+  EXPECT_TRUE(Chars().m_chars.empty());
+  EXPECT_EQ(Player().GetCharInst(), nullptr);
+
+  ConnectLogin();
+  const std::uint32_t loginSent = Hub().LoginConnection().NextSequence();
+  Core().DestoryLocal();
+  Core().Shutdown();
+  EXPECT_EQ(Hub().LoginConnection().NextSequence(), loginSent);
+  EXPECT_FALSE(gameServer_.Accept(100, Idle()));
+}
+
+// 187 from the game server: the world goes, the login server is asked (39)
+// and its next game server is logged in to with re-entry 1.
+TEST_F(GameCoreTest, AServerMoveLeavesTheWorldAndReentersWithTheFlagSet) {
+  ConnectLogin();
+  Login().SetState(gLoginCore::kEnterGame);
+  Login().m_waitingForGameServer = 1;
+  Login().m_characterName = "용사";
+  const Bytes move = Body(4, [](gBodyWriter& w) { w.U32(0, 10305); });
+  ASSERT_TRUE(peer_->WriteFrame(gGameMsg::vp_moveserver_rep, 1, move.data(), move.size()));
+  ASSERT_TRUE(PumpUntil([] { return Login().GetState() == gLoginCore::kMapChangeWait; }));
+  EXPECT_EQ(gWinGL::GetInstance().GetState(), APP_LOGIN);
+  EXPECT_EQ(Next(*peer_).id, gGameMsg::vp_logout_ask);
+  EXPECT_TRUE(peer_->WaitForEnd(2000, Idle()));
+  EXPECT_EQ(Player().GetCharInst(), nullptr);
+  const auto ask = loginPeer_->ReadFrame(2000, Idle());
+  ASSERT_TRUE(ask);
+  EXPECT_EQ(ask->id, gLoginMsg::VP_MOVESERVER_ASK);
+  EXPECT_EQ(gBodyReader(ask->payload.data(), ask->payload.size()).U32(0), 10305u);
+
+  SendToClient(gLoginMsg::VP_GAMESERVER_REP, GameServerRep(gameServer_.Port(), "field.map", 10305));
+  auto next = AcceptGame();
+  const test_peer::Frame login = Next(*next);
+  ASSERT_EQ(login.id, gGameMsg::VP_PLAYERIN_ASK);
+  EXPECT_EQ(login.payload[gGameMsg::PlayerInAsk::kReentry], 1);
+}
+
+// Leaving through the exit window's events: the logout, the login screens,
+// and the next game login with re-entry 0.
+TEST_F(GameCoreTest, LeavingForTheServersOrTheCharactersResetsTheReentryFlag) {
+  for (const auto& [event, state] : std::vector<std::pair<std::uint32_t, int>>{
+           {gServerPost::kBackToServerSelect, gLoginCore::kServerGroups},
+           {gServerPost::kBackToCharacterSelect, gLoginCore::kCharacterSelect}}) {
+    SCOPED_TRACE(event);
+    if (!peer_) {
+      peer_ = ConnectGame();
+      Next(*peer_);
+      own_ = &AddPlayer(1, 1000, 1000);
+      Player().SetCharInst(own_);
+      gWinGL::GetInstance().SetState(APP_GAME);
+    }
+    Queue().Post(event, nullptr, 0, 0);
+    frameStartMs += 1;
+    Queue().Process();
+    EXPECT_EQ(Next(*peer_).id, gGameMsg::vp_logout_ask);
+    EXPECT_TRUE(peer_->WaitForEnd(2000, Idle()));
+    EXPECT_EQ(Login().GetState(), state);
+    EXPECT_EQ(gWinGL::GetInstance().GetState(), APP_LOGIN);
+    auto next = ConnectGame();
+    EXPECT_EQ(Next(*next).payload[gGameMsg::PlayerInAsk::kReentry], 0);
+    next->Close();
+    Hub().GameConnection().Close();
+    peer_.reset();
+  }
+}
+
+}  // namespace

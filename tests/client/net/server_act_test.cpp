@@ -1,0 +1,224 @@
+#include "client/net/server_act.h"
+
+#include <gtest/gtest.h>
+
+#include "client/character/char_inst_act.h"
+#include "client/core/mouse.h"
+#include "client/net/protocol_login.h"
+#include "client/ui/ui_win_inven.h"
+#include "tests/client/net/world_fixture.h"
+
+using namespace world_test;
+
+namespace {
+
+class ServerActTest : public WorldFixture {};
+
+// Tiles 10 to 12 are world units 1000 to 1299.
+TEST_F(ServerActTest, CellRefreshKeepsTheOwnTheDyingAndTheListedAndDropsTheRestOfItsRectangle) {
+  for (std::uint32_t h : {10u, 11u, 12u}) {
+    const std::uint16_t at = h == 12 ? 2000 : static_cast<std::uint16_t>(1000 + (h - 9) * 100);
+    Dispatch(gGameMsg::vp_cell_itemlist_rep, GroundItemRecord(h, at, at));
+  }
+  EXPECT_TRUE(Chars().m_groundItems.empty());  // until the refresh
+  Dispatch(gGameMsg::vp_cell_refresh_rep, Refresh(0, 0, 30, 30));
+  ASSERT_EQ(Chars().m_groundItems.size(), 3u);
+  const gCharCtrl::GroundItem* keptItem = Chars().m_groundItems.at(11).get();
+  gPickItem = reinterpret_cast<GroundItem*>(Chars().m_groundItems.at(10).get());
+
+  gCharInst& own = AddPlayer(1, 1100, 1100);
+  Player().SetCharInst(&own);
+  gCharInst& dying = AddNpc(2, 1150, 1150);
+  gCharInstAct(&dying).Die();
+  AddNpc(3, 1200, 1200);
+  gCharInst& listed = AddPlayer(4, 1250, 1250);
+  AddNpc(5, 2000, 2000);
+  Dispatch(gGameMsg::vp_cell_playerlist_rep, PlayerRecord(4, 1250, 1250));
+  Dispatch(gGameMsg::vp_player_list, PlayerRecord(6, 1000, 1000, 0, 1));  // arrives dead
+  Dispatch(gGameMsg::vp_cell_npclist_rep, NpcRecord(7, 1290, 1290));
+  Dispatch(gGameMsg::vp_cell_itemlist_rep, GroundItemRecord(11, 1200, 1200));
+  Dispatch(gGameMsg::vp_cell_itemlist_rep, GroundItemRecord(13, 1000, 1000));
+  Dispatch(gGameMsg::vp_cell_refresh_rep, Refresh(10, 10, 12, 12));
+
+  std::vector<std::int32_t> handles;
+  for (const auto& [handle, c] : Chars().m_chars) handles.push_back(handle);
+  EXPECT_EQ(handles, (std::vector<std::int32_t>{1, 2, 4, 5, 6, 7}));
+  EXPECT_EQ(Chars().FindChar(1), &own);
+  EXPECT_EQ(Chars().FindChar(2), &dying);
+  EXPECT_EQ(Chars().FindChar(4), &listed);  // taken back, not a second copy
+  EXPECT_TRUE(gCharInstAct(Chars().FindChar(6)).IsDie());
+  EXPECT_FALSE(gCharInstAct(Chars().FindChar(7)).IsDie());
+
+  std::vector<std::int32_t> items;
+  for (const auto& [handle, item] : Chars().m_groundItems) items.push_back(handle);
+  EXPECT_EQ(items, (std::vector<std::int32_t>{11, 12, 13}));
+  EXPECT_EQ(Chars().m_groundItems.at(11).get(), keptItem);
+  EXPECT_EQ(Chars().m_groundItems.at(13)->state, 2);
+  EXPECT_EQ(gPickItem, nullptr);  // it pointed at the item that went
+  EXPECT_TRUE(Login().m_pendingPlayers.empty());
+  EXPECT_TRUE(Login().m_pendingNpcs.empty());
+  EXPECT_TRUE(Login().m_pendingGroundItems.empty());
+}
+
+// 115 is 148 once the caster's class tag stands in its skill id (at 4).
+TEST_F(ServerActTest, SkillTargetReachesTheSkillHandlerWithTheCastersClassTag) {
+  struct Case {
+    bool npc;
+    std::uint8_t hitEffect;
+    std::int32_t tag;
+  };
+  for (const Case& c : {Case{false, 1, 65534}, Case{false, 2, 65533}, Case{true, 3, 65532}, Case{false, 0, 65535},
+                        Case{true, 7, 65535}}) {
+    SCOPED_TRACE(c.tag);
+    Chars().Clear();
+    if (c.npc)
+      AddNpc(1, 100, 100, c.hitEffect);
+    else
+      AddPlayer(1, 100, 100, c.hitEffect);
+    gCharInst& target = AddNpc(50, 200, 200);
+    auto skill = std::make_unique<gCharSkill>();
+    skill->skillType = SK_FIREBOLT;
+    Chars().m_skills[c.tag] = std::move(skill);
+    const Bytes body = Body(28, [](gBodyWriter& w) {
+      w.U32(0, 1);
+      w.U8(6, 1);
+      w.U32(8, 50);
+      w.U16(20, 30);
+    });
+    Bytes received = body;
+    Hub().Handlers().Dispatch(gGameMsg::vp_skilltarget_rep, received.data(), received.size(), Hub().GameConnection());
+    EXPECT_EQ(received, body);  // the tag went into a copy
+    frameStartMs += 1;
+    Queue().Process();
+    ASSERT_EQ(target.m_damageTexts.size(), 1u);
+    EXPECT_EQ(target.m_damageTexts[0].hp, "30");
+  }
+  Dispatch(gGameMsg::vp_skilltarget_rep, Body(28, [](gBodyWriter& w) { w.U32(0, 99); }));
+  EXPECT_EQ(Queue().Count(), 0u);  // no such caster
+}
+
+TEST_F(ServerActTest, ItemCountMessagesDifferOnlyInTheirFlag) {
+  gUIWinInven inventory;
+  Dispatch(gGameMsg::vp_itemget_rep, Bytes(8));
+  EXPECT_EQ(inventory.m_lastCountFlag, 1);
+  Dispatch(gGameMsg::vp_itemget_rep_167, Bytes(8));
+  EXPECT_EQ(inventory.m_lastCountFlag, 0);
+}
+
+TEST_F(ServerActTest, EachDisconnectQueuesAnEndAndTheFirstEndsTheClient) {
+  gWinGL::GetInstance().SetState(APP_GAME);
+  Dispatch(gGameMsg::vp_disconnect_rep);
+  Dispatch(gGameMsg::vp_disconnect_rep_226);
+  EXPECT_EQ(boxes_, (std::vector<std::string>{"에러:서버 접속이 끊어졌습니다.", "에러:서버 접속이 끊어졌습니다."}));
+  EXPECT_EQ(Queue().Count(), 2u);
+  frameStartMs += 1;
+  Queue().Process();
+  EXPECT_EQ(gWinGL::GetInstance().IsRunning(), 0);
+  EXPECT_EQ(gWinGL::GetInstance().GetState(), APP_SHUTDOWN);
+}
+
+TEST_F(ServerActTest, ARefusedGameLoginShowsItsTextAndReturnsToTheCharacterSelection) {
+  auto peer = ConnectGame();
+  Login().SetState(gLoginCore::kMapChangeWait);
+  gWinGL::GetInstance().SetState(APP_LOGIN);
+  EXPECT_EQ(Dispatch(gGameMsg::vp_playerin_rep, {1, 0}), 1);  // accepted: the records follow
+  EXPECT_EQ(Login().GetState(), gLoginCore::kMapChangeWait);
+  EXPECT_NE(Hub().GameConnection().GetSocket(), 0u);
+
+  Bytes refusal = {0};
+  for (char ch : std::string("꽉 찼습니다 %s%n")) refusal.push_back(static_cast<std::uint8_t>(ch));
+  refusal.push_back(0);
+  EXPECT_EQ(Dispatch(gGameMsg::vp_playerin_rep, refusal), 0);
+  EXPECT_EQ(boxes_, (std::vector<std::string>{"에러:꽉 찼습니다 %s%n"}));
+  EXPECT_EQ(Login().GetState(), gLoginCore::kCharacterSelect);
+  EXPECT_EQ(gWinGL::GetInstance().GetState(), APP_LOGIN);
+  EXPECT_EQ(Hub().GameConnection().GetSocket(), 0u);
+  EXPECT_TRUE(peer->WaitForEnd(2000, Idle()));
+
+  Dispatch(gGameMsg::vp_playerin_rep, {0, 0});  // no text, no box
+  EXPECT_EQ(boxes_.size(), 1u);
+}
+
+TEST_F(ServerActTest, AZoneMoveSendsTheKeepAliveAndWithoutTheLoginServerEndsTheClientLater) {
+  ConnectLogin();
+  frameStartMs = 4321;
+  Dispatch(gGameMsg::vp_movezone_rep, Bytes(8));
+  const auto alive = loginPeer_->ReadFrame(2000, Idle());
+  ASSERT_TRUE(alive);
+  EXPECT_EQ(alive->id, gLoginMsg::VP_ALIVE_ASK);
+  EXPECT_EQ(gBodyReader(alive->payload.data(), alive->payload.size()).U32(0), 4321u);
+  EXPECT_TRUE(boxes_.empty());
+
+  Hub().LoginConnection().Close();
+  frameStartMs = 1000;
+  Dispatch(gGameMsg::vp_movezone_rep, Bytes(8));
+  EXPECT_EQ(boxes_, (std::vector<std::string>{"에러:로그인서버 연결이 끊어졌습니다."}));
+  const auto& lines = gUIWinCtrl::GetInstance().GetSystemLines().Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().text, "5초 후에 게임을 종료");
+  frameStartMs = 6000;
+  Queue().Process();
+  EXPECT_EQ(gWinGL::GetInstance().IsRunning(), 1);
+  frameStartMs = 6001;
+  Queue().Process();
+  EXPECT_EQ(gWinGL::GetInstance().IsRunning(), 0);
+}
+
+TEST_F(ServerActTest, RecordsAreCopiedZeroFilledAndCountsClampedToTheBody) {
+  Dispatch(gGameMsg::vp_cell_playerlist_rep, {7, 0, 0, 0, 'a', 'b'});
+  ASSERT_EQ(Login().m_pendingPlayers.size(), 1u);
+  const auto& short_ = Login().m_pendingPlayers[0];
+  EXPECT_EQ(short_[0], 7);
+  EXPECT_EQ(short_[5], 'b');
+  EXPECT_EQ(std::count(short_.begin() + 6, short_.end(), 0), 84 - 6);
+
+  // Five declared, one whole record and a part of the next.
+  Bytes inventory = Body(2 + 80 + 40, [](gBodyWriter& w) {
+    w.U16(0, 5);
+    w.U32(2, 77);
+  });
+  Dispatch(gGameMsg::vp_inventorylist_rep, inventory);
+  ASSERT_EQ(Login().m_pendingItems.size(), 1u);
+  EXPECT_EQ(Login().m_pendingItems[0]->dwItemHandle, 77u);
+  Dispatch(gGameMsg::vp_player_inventory, {9});
+  EXPECT_EQ(Login().m_pendingItems.size(), 2u);
+
+  Dispatch(gGameMsg::vp_player_base, BaseRecord(1));
+  Dispatch(gGameMsg::vp_player_base, {2});  // replaces the first
+  ASSERT_TRUE(Login().m_pendingBase);
+  EXPECT_EQ((*Login().m_pendingBase)[0], 2);
+  EXPECT_EQ((*Login().m_pendingBase)[64], 0);
+}
+
+TEST_F(ServerActTest, GroundItemRemovalForgetsThePickAndIgnoresUnknownHandles) {
+  Dispatch(gGameMsg::vp_cell_itemlist_rep, GroundItemRecord(5, 100, 100));
+  Dispatch(gGameMsg::vp_cell_refresh_rep, Refresh(0, 0, 5, 5));
+  GroundItem* picked = reinterpret_cast<GroundItem*>(Chars().m_groundItems.at(5).get());
+  gPickItem = picked;
+  Dispatch(gGameMsg::vp_itemdelete_rep, {6, 0, 0, 0});
+  EXPECT_EQ(Chars().m_groundItems.size(), 1u);
+  EXPECT_EQ(gPickItem, picked);
+  Dispatch(gGameMsg::vp_itemdelete_rep, {5, 0, 0, 0});
+  EXPECT_TRUE(Chars().m_groundItems.empty());
+  EXPECT_EQ(gPickItem, nullptr);
+}
+
+TEST_F(ServerActTest, StartChatBanAndUnknownIds) {
+  Login().SetState(gLoginCore::kCharacterSelect);
+  Dispatch(gGameMsg::vp_start);
+  EXPECT_EQ(Login().GetState(), gLoginCore::kEnterGame);
+
+  Bytes ban = Body(21, [](gBodyWriter& w) {
+    w.Text(0, 20, "someone");
+    w.U8(20, 1);
+  });
+  Dispatch(gGameMsg::vp_chatban_rep, ban);
+  EXPECT_EQ(Player().m_chatBan, 1);
+  Dispatch(gGameMsg::vp_chatban_rep, Bytes(20));  // the flag lies past a short body
+  EXPECT_EQ(Player().m_chatBan, 0);
+
+  EXPECT_EQ(Dispatch(gGameMsg::vp_gm_notice_ask), 0);
+  EXPECT_EQ(Dispatch(105), 0);
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// The game message dispatch on any bodies: an input is a run of messages,
+// each a byte that picks one of the handled ids (in the dispatch table's
+// order), a length byte and that many body bytes (cut at the input's end).
+// The run keeps the pending records from message to message, so records
+// meet the refresh and the world entry's lists. The world is four
+// characters with the game windows; the game connection is closed, so
+// every send fails quietly, and the queued events are dropped unrun.
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "client/character/char_ctrl.h"
+#include "client/character/char_main_player.h"
+#include "client/core/win_gl.h"
+#include "client/net/login_core.h"
+#include "client/net/protocol_game.h"
+#include "client/net/server_act.h"
+#include "client/net/server_msg.h"
+#include "client/net/server_post.h"
+#include "client/ui/ui_win_bank.h"
+#include "client/ui/ui_win_dlg.h"
+#include "client/ui/ui_win_exit.h"
+#include "client/ui/ui_win_inven.h"
+#include "client/ui/ui_win_party.h"
+#include "client/ui/ui_win_trade.h"
+#include "client/ui/ui_win_under.h"
+#include "client/ui/ui_win_vendor.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "platform/settings_store.h"
+#include "tests/fuzz/fuzz_support.h"
+#include "tests/support/item_templates.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// The table index of an id.
+std::uint8_t IndexOf(std::uint16_t id) {
+  const auto table = gServerAct::Table();
+  for (std::size_t i = 0; i < table.size(); ++i)
+    if (table[i].id == id) return static_cast<std::uint8_t>(i);
+  return 0;
+}
+
+// One message of an input: its id, and a body of `size` bytes filled by `fill`.
+void Message(fuzz::Bytes& input, std::uint16_t id, std::size_t size, void (*fill)(gBodyWriter&)) {
+  input.push_back(IndexOf(id));
+  input.push_back(static_cast<std::uint8_t>(size));
+  const std::size_t at = input.size();
+  input.resize(at + size);
+  gBodyWriter w(input.data() + at, size);
+  fill(w);
+}
+
+testing_support::TempDir& Dir() {
+  static testing_support::TempDir dir;
+  return dir;
+}
+
+// Characters 1 to 4 near (1000, 1000), 1 the player's own.
+void BuildWorld() {
+  gCharCtrl& chars = gCharCtrl::GetInstance();
+  chars.Clear();
+  for (std::uint32_t h = 1; h <= 4; ++h) {
+    gCharInst::PlayerRecord player{};
+    gCharInst::NpcRecord npc{};
+    player[0] = npc[0] = static_cast<std::uint8_t>(h);
+    player[80] = npc[65] = static_cast<std::uint8_t>(h);
+    player[26] = npc[28] = 0xE8;  // x 1000
+    player[27] = npc[29] = 0x03;
+    if (h <= 2)
+      chars.AddPlayer(player);
+    else
+      chars.AddNpc(npc);
+  }
+  gCharMainPlayer::GetInstance().SetCharInst(chars.FindChar(1));
+  // Items of other indices take the client's fatal path, which ends the run's input.
+  testing_support::UseSampleItemTemplates(Dir());
+}
+
+void SetUpOnce() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  testing_support::TempDir& dir = Dir();
+  testing_support::UseDataRootIn(dir);
+  plat::SettingsStore(testing_support::UseSettingsIn(dir, true)).SetString("HomePage", "");
+  plat::SetMessageBoxHandler([](const plat::MessageBoxRequest&) { return IDOK; });
+  static plat::FakeClock clock(1000);  // the end's 100 ms pause passes at once
+  plat::SetClockSource(&clock);
+  gFeatureFlags &= ~FEATURE_SOUND;
+  static gUIWinInven inventory;
+  static gUIWinTrade trade;
+  static gUIWinBank bank;
+  static gUIWinVendor vendor;
+  static gUIWinParty party;
+  static gUIWinExit exit;
+  static gUIWinDlg dialog;
+  static gUIWinUnder bar;
+}
+
+}  // namespace
+
+void fuzz::WriteSeeds(const std::string& dir) {
+  // Every handler once, on a body naming character 1.
+  for (const gServerAct::Entry& e : gServerAct::Table()) {
+    fuzz::Bytes input;
+    Message(input, e.id, 96, [](gBodyWriter& w) {
+      w.U32(0, 1);
+      w.U16(4, 3);
+      w.U8(6, 2);
+      w.U32(8, 2);
+    });
+    WriteSeed(dir, "id_" + std::to_string(e.id), input);
+  }
+  fuzz::Bytes area;
+  Message(area, gGameMsg::vp_cell_playerlist_rep, 84, [](gBodyWriter& w) {
+    w.U32(0, 2);
+    w.U16(26, 1000);
+    w.U16(28, 1000);
+  });
+  Message(area, gGameMsg::vp_cell_npclist_rep, 68, [](gBodyWriter& w) { w.U32(0, 7); });
+  Message(area, gGameMsg::vp_cell_itemlist_rep, 20, [](gBodyWriter& w) {
+    w.U32(0, 9);
+    w.U16(14, 1000);
+  });
+  Message(area, gGameMsg::vp_cell_refresh_rep, 8, [](gBodyWriter& w) {
+    w.U16(4, 20);
+    w.U16(6, 20);
+  });
+  Message(area, gGameMsg::vp_itemdelete_rep, 4, [](gBodyWriter& w) { w.U32(0, 9); });
+  WriteSeed(dir, "area", area);
+  fuzz::Bytes lists;
+  Message(lists, gGameMsg::vp_inventorylist_rep, 2 + 80 + 40, [](gBodyWriter& w) { w.U16(0, 200); });
+  Message(lists, gGameMsg::vp_player_skilllist_rep, 2 + 156 / 2, [](gBodyWriter& w) { w.U16(0, 3); });
+  Message(lists, gGameMsg::vp_itemselllist_rep, 250, [](gBodyWriter& w) { w.U16(0, 1); });
+  Message(lists, gGameMsg::vp_playerin_rep, 12, [](gBodyWriter& w) { w.Text(1, 11, "%s%n%x"); });
+  WriteSeed(dir, "lists", lists);
+  fuzz::Bytes skill;
+  Message(skill, gGameMsg::vp_skilltarget_rep, 5, [](gBodyWriter& w) { w.U32(0, 3); });
+  Message(skill, gGameMsg::vp_skilltarget_rep, 48, [](gBodyWriter& w) {
+    w.U32(0, 2);
+    w.U8(6, 255);
+    w.U32(8, 4);
+  });
+  WriteSeed(dir, "skill", skill);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  SetUpOnce();
+  BuildWorld();
+  gLoginCore::GetInstance().ClearPending();
+  gServerMsg& hub = gServerMsg::GetInstance();
+  const auto table = gServerAct::Table();
+  fuzz::RefusedFatally([&] {
+    std::size_t at = 0;
+    while (at + 2 <= size) {
+      const std::uint16_t id = table[data[at] % table.size()].id;
+      const std::size_t length = std::min<std::size_t>(data[at + 1], size - at - 2);
+      // A copy of its own, as the receive buffer holds exactly the message.
+      std::vector<std::uint8_t> body(data + at + 2, data + at + 2 + length);
+      hub.Handlers().Dispatch(id, body.data(), body.size(), hub.GameConnection());
+      at += 2 + length;
+    }
+  });
+  gServerPost::GetInstance().Clear();
+  gWinGL::GetInstance().SetState(APP_LOGIN);
+  return 0;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Item templates for tests that turn wire items into records: the three name
+// tables of the sample set in the data root, and a template for every sample
+// item (and for any further index a test names).
+
+#include <initializer_list>
+
+#include "tests/support/temp_dir.h"
+
+namespace testing_support {
+
+// Writes the name tables under `dir`/Data (the data root of UseDataRootIn)
+// and registers the sample item templates plus one plain template for each
+// of `extraIndices`.
+void UseSampleItemTemplates(const TempDir& dir, std::initializer_list<int> extraIndices = {});
+
+}  // namespace testing_support
