@@ -5,28 +5,11 @@
 // the goal towards the start, so that the parent links of the node at the
 // start lead to the goal; on open ground the path is the straight line.
 
-#include <cstdint>
 #include <deque>
 #include <vector>
 
-class gMapTileProp;
-
 class gPathFinder {
  public:
-  // One visited cell.
-  struct Node {
-    int f = 0;     // h + g
-    int h = 0;     // squared distance to the start in world units^2
-    int g = 0;     // steps from the goal
-    int x = 0;     // world position: the exact goal or a tile centre
-    int z = 0;
-    int cell = 0;  // column + row x columns
-    Node* parent = nullptr;  // towards the goal: the next node of a path
-    Node* children[8] = {};  // the neighbours this node reached, first slots first
-    Node* link = nullptr;    // next node in the open or closed list
-    bool closed = false;
-  };
-
   gPathFinder() = default;
   ~gPathFinder() = default;
   gPathFinder(const gPathFinder&) = delete;
@@ -51,6 +34,20 @@ class gPathFinder {
   void TakeOver(gPathFinder& other);
 
  private:
+  // One visited cell.
+  struct Node {
+    int f = 0;     // h + g
+    int h = 0;     // squared distance to the start in world units^2
+    int g = 0;     // steps from the goal
+    int x = 0;     // world position: the exact goal or a tile centre
+    int z = 0;
+    int cell = 0;  // column + row x columns
+    Node* parent = nullptr;  // towards the goal: the next node of a path
+    Node* children[8] = {};  // the neighbours this node reached, first slots first
+    Node* link = nullptr;    // next node in the open or closed list
+    bool closed = false;
+  };
+
   class Search;
 
   // Frees both lists and the current node.
