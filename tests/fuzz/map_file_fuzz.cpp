@@ -11,10 +11,14 @@
 #include <fstream>
 #include <vector>
 
+#include "client/character/char_inst.h"
+#include "client/character/char_main_player.h"
 #include "client/core/win_gl.h"
 #include "client/world/archive_map.h"
 #include "client/world/draw_map.h"
+#include "client/world/light_gen.h"
 #include "client/world/map_ctrl.h"
+#include "client/world/path_finder.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tools/data_writers/blk_writer.h"
 #include "tools/data_writers/bmx_writer.h"
@@ -104,8 +108,52 @@ dw::RpgMap SeedMap() {
       {1, 5, 100, 50, 100, 0, 0, "light_flare_prop f.bmx 1 2 3\n"},
       {1, 6, 300, 0, 200, 0, 0, "emx_prop fire\n"},
       {1, 6, 320, 0, 200, 0, 0, "emx_prop\n"},
+      {1, 2, 200, 80, 150, 0, 0, "type light_static_dist\nlight_color 300 -20 90\nlight_range 1e30\nlight_hotspot 0.5\n"},
+      {1, 3, 0, 0, 0, 0, 0, "type light_static_dark\nlight_color 40 40 40\nlight_range 150\nlight_hotspot 2\n"},
+      {1, 1, 150, 0, 150, 0, 0, "type light_dynamic 2 0 1\nlight_color 9 9 9\nlight_range 90\n"},
+      {1, 4, 150, 20, 150, 0, 0, "type light_dynamic 0 1 1\nlight_color 255 100 0\nlight_range 400\n"},
   };
   return map;
+}
+
+// The dynamic lights around a character in the middle of the map, and
+// paths between the grid's corners and beyond.
+void ExerciseLightsAndPaths() {
+  gMapCtrl& map = gMapCtrl::GetInstance();
+  gMapTileProp& terrain = map.GetTileProp();
+  gLightGen& lights = gLightGen::GetInstance();
+  static gCharInst me;
+  me.m_pos.Set(terrain.width * 50.0f, 0, terrain.height * 50.0f);
+  gCharMainPlayer::GetInstance().SetCharInst(&me);
+  const std::uint8_t colour[3] = {200, 100, 50};
+  const float at[3] = {me.m_pos.x, 0, me.m_pos.z};
+  gLight* added = lights.AddDynamicLight(colour, 300, at);
+  lights.UpdateDynamic();
+  for (int z = -1; z <= terrain.height + 1; ++z) {
+    for (int x = -1; x <= terrain.width + 1; ++x) {
+      std::uint8_t c[4];
+      lights.GetVertexColor(x, z, c);
+    }
+  }
+  for (const gMapObject& object : map.GetObjectProp().objects) {
+    if (!lights.IsNearDynamicLight(object)) continue;
+    for (int k = -1; k < 40; ++k) {
+      std::uint8_t c[3] = {1, 2, 3};
+      lights.LightMeshCorner(object, k, c);
+    }
+  }
+  lights.RemoveLight(added);
+  gCharMainPlayer::GetInstance().SetCharInst(nullptr);
+
+  const int far = terrain.width * 100 + 99, deep = terrain.height * 100 + 99;
+  const int points[][2] = {{0, 0}, {far, deep}, {150, 150}, {-1, 50}, {far / 2, deep / 2}, {3300, 0}};
+  gPathFinder finder;
+  for (const auto& from : points) {
+    for (const auto& to : points) {
+      if (finder.FindPath(from[0], from[1], to[0], to[1]))
+        for (int steps = 0; !finder.IsAtEnd() && steps < 10000; ++steps) finder.NextStep();
+    }
+  }
 }
 
 void Exercise() {
@@ -138,6 +186,7 @@ void Exercise() {
     }
   }
   gDrawMap::GetInstance().ClearVisibleObjects();
+  ExerciseLightsAndPaths();
 }
 
 }  // namespace
@@ -159,6 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Save(root.MapPath(), fuzz::Bytes(data, data + size));
   const bool refused = fuzz::RefusedFatally([&] { gArchiveMap(gMapCtrl::GetInstance()).LoadMap(root.MapPath()); });
   if (!refused) Exercise();
+  gLightGen::GetInstance().Clear();
   gMapCtrl::GetInstance().Unload();
   return 0;
 }

@@ -122,10 +122,13 @@ dw::RpgMap FieldMap() {
       {0, 0, 2300, 0, 1100, 0, 0, ""},
       {0, 0, 2600, 0, 1450, 90, 0, ""},
       {0, 0, 1200, 600, 3400, 30, 1, ""},
-      Special(1, 2400, 2000, 2400, "type light_static\nlight_color 255 244 214\nlight_range 6000\nlight_hotspot 0.4\n"),
-      Special(2, 2400, 300, 1200, "type light_static_dist\nlight_color 90 80 60\nlight_range 800\nlight_hotspot 0.2\n"),
-      Special(3, 600, 200, 600, "type light_static_dark\nlight_color 120 120 120\nlight_range 700\nlight_hotspot 0.1\n"),
-      Special(4, 2450, 100, 1250, "type light_dynamic 1 2 1\nlight_color 255 140 40\nlight_range 500\nlight_hotspot 0.2\n"),
+      // The warm light over the start and the house, high enough to reach the whole map.
+      Special(1, 2400, 2000, 2400, "type light_static\nlight_color 210 190 150\nlight_range 6000\nlight_hotspot 0.4\n"),
+      Special(2, 2400, 300, 1200, "type light_static_dist\nlight_color 50 40 25\nlight_range 800\nlight_hotspot 0.2\n"),
+      // East of the wall, in the shadow the warm light would not cast by itself.
+      Special(3, 3500, 100, 2000, "type light_static_dark\nlight_color 110 110 90\nlight_range 900\nlight_hotspot 0.2\n"),
+      // A lamp by the house, blinking once every 3 seconds.
+      Special(4, 2450, 100, 1250, "type light_dynamic 0 1 1\nlight_color 255 140 40\nlight_range 500\nlight_hotspot 0.2\n"),
       Special(5, 2450, 150, 1250, "type light_flare\nlight_flare_prop flare.bmx 60 60 4\n"),
       Special(6, 2450, 0, 1250, "emx_prop fire_small\n"),
   };

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "client/character/char_inst.h"
 #include "client/character/char_main_player.h"
+#include "client/core/frame_time.h"
 #include "client/core/sound_ctrl.h"
 #include "client/core/util.h"
 #include "client/ui/ui_win_hp.h"
+#include "client/world/light_gen.h"
+#include "client/world/path_finder.h"
 #include "platform/audio.h"
 #include "tests/client/world/map_fixture.h"
 #include "tools/sample_data/sample_data.h"
@@ -19,8 +25,14 @@ class SampleMapTest : public map_testing::MapTest {
     ASSERT_TRUE(sample_data::WriteMap(Map().GetDataRoot()));
   }
   void TearDown() override {
+    gLightGen::GetInstance().Clear();
+    gCharMainPlayer::GetInstance().SetCharInst(nullptr);
     MapTest::TearDown();
     gSoundCtrl::GetInstance().Shutdown();
+  }
+  static int VertexSum(int x, int z) {
+    const std::uint8_t* c = &Terrain().litColours[(std::size_t(z) * 49 + std::size_t(x)) * 3];
+    return c[0] + c[1] + c[2];
   }
   // As the login core loads it: from the folder "map".
   static int LoadField() {
@@ -68,6 +80,56 @@ TEST_F(SampleMapTest, LoadsWithSoundOnAndItsFootsteps) {
   EXPECT_EQ(Terrain().textures[1].soundRecords[1]->kind, 1);
   EXPECT_NE(Terrain().areas[0].sound, nullptr);
   EXPECT_NE(gSoundCtrl::GetInstance().FindSound("mill_loop.ssx"), nullptr);
+}
+
+TEST_F(SampleMapTest, TheStartAndTheHouseAreLitAndTheWallsShadowIsDarker) {
+  ASSERT_EQ(LoadField(), 1);
+  EXPECT_GT(VertexSum(22, 9), 450);  // the start, warm
+  const std::vector<std::uint8_t>& house = Objects().objects[0].meshInst->litColours;
+  ASSERT_FALSE(house.empty());
+  int darkest = 255, brightest = 0;
+  for (std::size_t corner = 0; corner < house.size(); corner += 3) {
+    darkest = std::min<int>(darkest, house[corner]);
+    brightest = std::max<int>(brightest, house[corner]);
+  }
+  EXPECT_GT(darkest, 0);  // walls facing away still get the light beside the house
+  EXPECT_GT(brightest, 150);
+  // Eleven tiles either side of the warm light, flat ground: east of the
+  // wall the dark light takes its share away.
+  EXPECT_LT(VertexSum(35, 20), VertexSum(13, 20) - 200);
+}
+
+TEST_F(SampleMapTest, TheLampByTheHouseBlinks) {
+  ASSERT_EQ(LoadField(), 1);
+  ASSERT_EQ(gLightGen::GetInstance().GetDynamicLights().size(), 1u);
+  gCharInst me;
+  me.m_pos = gCharMainPlayer::GetInstance().m_startPos;
+  gCharMainPlayer::GetInstance().SetCharInst(&me);
+  std::uint8_t on[4], off[4];
+  gameClockSeconds = 0.5f;
+  gLightGen::GetInstance().UpdateDynamic();
+  gLightGen::GetInstance().GetVertexColor(24, 13, on);
+  gameClockSeconds = 1.5f;
+  gLightGen::GetInstance().UpdateDynamic();
+  gLightGen::GetInstance().GetVertexColor(24, 13, off);
+  EXPECT_EQ(gLightGen::GetInstance().GetActiveLights().size(), 1u);
+  EXPECT_GT(on[0] + on[1] + on[2], off[0] + off[1] + off[2] + 100);
+}
+
+TEST_F(SampleMapTest, APathAcrossTheWallGoesThroughItsGap) {
+  ASSERT_EQ(LoadField(), 1);
+  gPathFinder path;
+  ASSERT_EQ(path.FindPath(2650, 2050, 3450, 2050), 1);
+  EXPECT_LT(path.GetStepCount(), 65);  // short enough for a character to keep
+  bool throughGap = false;
+  for (; !path.IsAtEnd(); path.NextStep()) {
+    const gMapTile* tile = Terrain().GetTile(float(path.GetX()), float(path.GetZ()));
+    ASSERT_NE(tile, nullptr);
+    EXPECT_FALSE(tile->flags & TILE_BLOCKED);
+    throughGap |= path.GetX() / 100 == 30 && path.GetZ() / 100 == 24;
+  }
+  EXPECT_TRUE(throughGap);
+  EXPECT_EQ(path.GetX(), 3450);
 }
 
 }  // namespace
