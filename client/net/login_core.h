@@ -11,7 +11,9 @@
 // The code lives in files named for what they hold: login_core.cpp (the
 // states, start-up and shutdown), login_screens.cpp (skins, drawing, the
 // pointer and the prompt), login_select.cpp (server and character
-// selection) and login_account.cpp (logo and account login).
+// selection) and login_account.cpp (logo and account login). The world's
+// entry (EnterGame, WaitMapServer) and the records that wait for it come
+// with the game core.
 
 #include <array>
 #include <cstddef>
