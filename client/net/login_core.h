@@ -210,6 +210,13 @@ class gLoginCore {
   bool IsServerSelectable(std::size_t i) const;
   // The records of the character list (at most 4); 0 without a list.
   std::size_t CharacterCount() const;
+  // Record k of the character list: its slot number (1-4 for a card), name and class.
+  struct Character {
+    int slot;
+    std::string name;
+    std::uint32_t classId;
+  };
+  Character CharacterAt(std::size_t k) const;
 
   // ---- Logo and account login (login_account.cpp) ----
 

@@ -16,11 +16,9 @@
 
 namespace {
 
-using Core = gLoginCore;
-
 constexpr const char* kSkinFolder = "ui/Login";
 // Slots 10, 37 and 49 stay without a skin.
-constexpr const char* kSkinFiles[Core::kSkinCount] = {
+constexpr const char* kSkinFiles[gLoginCore::kSkinCount] = {
     "login_back_in.blk", "login_back_out.blk", "login_pannel.blk", "server_pannel.blk", "servergroup_off.blk",
     "servergroup_on.blk", "name_000.blk", "new_character.blk", "select_back_in.blk", "select_back_out.blk", nullptr,
     "warrior_card_c.blk", "warrior_card_g.blk", "mage_card_c.blk", "mage_card_g.blk", "archer_card_c.blk",
@@ -227,14 +225,11 @@ void gLoginCore::DrawServers() {
 void gLoginCore::DrawCharacterSelect() {
   DrawSkin(kSelectBackIn);
   DrawSkin(kSelectBackOut);
-  if (m_characterList) {
-    const gLoginMsg::CharacterListRep list(m_characterList->data(), m_characterList->size());
-    for (std::size_t k = 0; k < CharacterCount(); ++k) {
-      const int slot = list.At(k).slot;
-      if (slot < 1 || slot > 4) continue;
-      if (m_hoveredCard == slot - 1) DrawCardFrame(slot - 1);
-      DrawCharacterCard(k, true);
-    }
+  for (std::size_t k = 0; k < CharacterCount(); ++k) {
+    const int slot = CharacterAt(k).slot;
+    if (slot < 1 || slot > 4) continue;
+    if (m_hoveredCard == slot - 1) DrawCardFrame(slot - 1);
+    DrawCharacterCard(k, true);
   }
   DrawButtons(kSelectButtons);
   if (m_deletePrompt) DrawPrompt("캐릭터를 정말 지우시겠습니까?", true, true);
@@ -244,8 +239,7 @@ void gLoginCore::DrawCharacterSelect() {
 }
 
 void gLoginCore::DrawCharacterCard(std::size_t record, bool nameShown) {
-  if (!m_characterList || record >= CharacterCount()) return;
-  const auto character = gLoginMsg::CharacterListRep(m_characterList->data(), m_characterList->size()).At(record);
+  const Character character = CharacterAt(record);
   if (character.slot < 1 || character.slot > 4) return;
   const int card = character.slot - 1;
   const float x = CardX(card);

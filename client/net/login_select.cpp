@@ -22,8 +22,6 @@ bool SendLogin(std::uint16_t id, const gBody<N>& body) {
   return gServerMsg::GetInstance().SendLogin(id, static_cast<int>(N), body.data()) != 0;
 }
 
-bool IsMouse(const MSG& msg, UINT message) { return msg.message == message; }
-
 }  // namespace
 
 bool gLoginCore::IsGroupSelectable(std::size_t i) const { return i < m_groupStates.size() && m_groupStates[i] != 0; }
@@ -39,11 +37,16 @@ std::size_t gLoginCore::CharacterCount() const {
   return gLoginMsg::CharacterListRep(m_characterList->data(), m_characterList->size()).Count();
 }
 
+gLoginCore::Character gLoginCore::CharacterAt(std::size_t k) const {
+  if (!m_characterList || k >= CharacterCount()) return {};
+  const auto record = gLoginMsg::CharacterListRep(m_characterList->data(), m_characterList->size()).At(k);
+  return {record.slot, record.name, record.classId};
+}
+
 int gLoginCore::RecordOfCard(int card) const {
-  if (card < 0 || card >= kCards || !m_characterList) return -1;
-  const gLoginMsg::CharacterListRep list(m_characterList->data(), m_characterList->size());
+  if (card < 0 || card >= kCards) return -1;
   for (std::size_t k = 0; k < CharacterCount(); ++k)
-    if (list.At(k).slot == card + 1) return static_cast<int>(k);
+    if (CharacterAt(k).slot == card + 1) return static_cast<int>(k);
   return -1;
 }
 
@@ -68,8 +71,7 @@ void gLoginCore::SetCharacterList(const CharacterList& block) {
 bool gLoginCore::SelectCharacter() {
   const int record = RecordOfCard(m_selectedCard);
   if (record < 0) return false;
-  const auto character =
-      gLoginMsg::CharacterListRep(m_characterList->data(), m_characterList->size()).At(static_cast<std::size_t>(record));
+  const Character character = CharacterAt(static_cast<std::size_t>(record));
   if (character.classId > kLastSelectableClass) gUtil::FatalError(1, "궁수, 성직자 사용불가");
   // Unsent, nothing waits for a game server.
   if (!SendLogin(gLoginMsg::VP_SELECTCHARACTER_ASK, gLoginMsg::BuildSelectCharacterAsk(character.name))) {
@@ -83,11 +85,8 @@ bool gLoginCore::SelectCharacter() {
 void gLoginCore::SendAddCharacter() {
   const std::string name = m_nameField.GetText();
   std::array<bool, kCards + 1> taken{};
-  if (m_characterList) {
-    const gLoginMsg::CharacterListRep list(m_characterList->data(), m_characterList->size());
-    for (std::size_t k = 0; k < CharacterCount(); ++k)
-      if (const int slot = list.At(k).slot; slot >= 1 && slot <= kCards) taken[static_cast<std::size_t>(slot)] = true;
-  }
+  for (std::size_t k = 0; k < CharacterCount(); ++k)
+    if (const int slot = CharacterAt(k).slot; slot >= 1 && slot <= kCards) taken[static_cast<std::size_t>(slot)] = true;
   int slot = 1;
   while (slot <= kCards && taken[static_cast<std::size_t>(slot)]) ++slot;
   if (slot > kCards || m_chosenClass < 0) return;
@@ -103,8 +102,7 @@ void gLoginCore::SendAddCharacter() {
 void gLoginCore::SendDeletCharacter() {
   const int record = RecordOfCard(m_selectedCard);
   if (record < 0) return;
-  const std::string name =
-      gLoginMsg::CharacterListRep(m_characterList->data(), m_characterList->size()).At(static_cast<std::size_t>(record)).name;
+  const std::string name = CharacterAt(static_cast<std::size_t>(record)).name;
   if (!SendLogin(gLoginMsg::VP_DELETECHARACTER_ASK, gLoginMsg::BuildDeleteCharacterAsk(name))) SetState(kLoginPanel);
 }
 
@@ -113,7 +111,7 @@ void gLoginCore::OpenCreate() {
 }
 
 int gLoginCore::OnServerGroupInput(const MSG& msg) {
-  if (IsMouse(msg, WM_MOUSEMOVE)) {
+  if (msg.message == WM_MOUSEMOVE) {
     if (m_buttonHeld) return 0;
     m_buttonState = 0;
     m_hoveredGroup = -1;
@@ -122,7 +120,7 @@ int gLoginCore::OnServerGroupInput(const MSG& msg) {
     HighlightButtons(kServerButtons);
     return 0;
   }
-  const bool press = IsMouse(msg, WM_LBUTTONDOWN), release = IsMouse(msg, WM_LBUTTONUP);
+  const bool press = msg.message == WM_LBUTTONDOWN, release = msg.message == WM_LBUTTONUP;
   if (!press && !release) return 0;
   for (int i = 0; i < static_cast<int>(m_groupNames.size()); ++i) {
     if (!IsGroupSelectable(static_cast<std::size_t>(i))) continue;
@@ -142,14 +140,14 @@ int gLoginCore::OnServerGroupInput(const MSG& msg) {
 }
 
 int gLoginCore::OnServerInput(const MSG& msg) {
-  if (IsMouse(msg, WM_MOUSEMOVE)) {
+  if (msg.message == WM_MOUSEMOVE) {
     if (m_buttonHeld) return 0;
     m_hoveredServer = -1;
     for (int i = 0; i < static_cast<int>(m_serverNames.size()); ++i)
       if (IsOver(ServerRow(i))) m_hoveredServer = i;
     return 0;
   }
-  const bool press = IsMouse(msg, WM_LBUTTONDOWN), release = IsMouse(msg, WM_LBUTTONUP);
+  const bool press = msg.message == WM_LBUTTONDOWN, release = msg.message == WM_LBUTTONUP;
   for (int i = 0; i < static_cast<int>(m_serverNames.size()) && (press || release); ++i) {
     if (!IsServerSelectable(static_cast<std::size_t>(i))) continue;
     if (press && IsPressed(ServerRow(i))) m_selectedServer = i;
@@ -173,7 +171,7 @@ int gLoginCore::OnCharacterSelectInput(const MSG& msg) {
     if (OnPromptInput(msg, false) == 1) m_waitingForGameServer = 0;
     return 0;
   }
-  if (IsMouse(msg, WM_MOUSEMOVE)) {
+  if (msg.message == WM_MOUSEMOVE) {
     if (m_buttonHeld) return 0;
     m_buttonState = 0;
     m_hoveredCard = -1;
@@ -182,7 +180,7 @@ int gLoginCore::OnCharacterSelectInput(const MSG& msg) {
       if (IsOver(CardRect(card))) m_hoveredCard = card;
     return 0;
   }
-  if (IsMouse(msg, WM_LBUTTONDBLCLK)) {
+  if (msg.message == WM_LBUTTONDBLCLK) {
     for (int card = 0; card < kCards; ++card) {
       if (RecordOfCard(card) < 0 || !IsPressed(CardRect(card))) continue;
       m_selectedCard = card;
@@ -192,7 +190,7 @@ int gLoginCore::OnCharacterSelectInput(const MSG& msg) {
     }
     return 0;
   }
-  if (IsMouse(msg, WM_LBUTTONDOWN)) {
+  if (msg.message == WM_LBUTTONDOWN) {
     for (int card = 0; card < kCards; ++card) {
       if (RecordOfCard(card) < 0 || !IsPressed(CardRect(card))) continue;
       m_selectedCard = card;
@@ -201,7 +199,7 @@ int gLoginCore::OnCharacterSelectInput(const MSG& msg) {
     PressButtons(kSelectButtons);
     return 0;
   }
-  if (!IsMouse(msg, WM_LBUTTONUP)) return 0;
+  if (msg.message != WM_LBUTTONUP) return 0;
   const ScreenButton* released = ReleasedButton(kSelectButtons);
   if (!released) return 0;
   PlayClickSound();
@@ -227,7 +225,7 @@ int gLoginCore::OnCharacterCreateInput(const MSG& msg) {
     PlayClickSound();
     return 0;
   }
-  if (IsMouse(msg, WM_MOUSEMOVE)) {
+  if (msg.message == WM_MOUSEMOVE) {
     // The highlight follows the pointer here also while the button is held.
     m_buttonState = 0;
     m_hoveredCard = -1;
@@ -236,7 +234,7 @@ int gLoginCore::OnCharacterCreateInput(const MSG& msg) {
       if (IsOver(CardRect(card))) m_hoveredCard = card;
     return 0;
   }
-  if (IsMouse(msg, WM_LBUTTONDOWN)) {
+  if (msg.message == WM_LBUTTONDOWN) {
     for (int card = 0; card < kClassCards; ++card) {
       if (!IsPressed(CardRect(card))) continue;
       m_chosenClass = card;
@@ -246,7 +244,7 @@ int gLoginCore::OnCharacterCreateInput(const MSG& msg) {
     if (IsOver(367, 548, 130, 22)) plat::SetFocus(m_nameField.m_hWnd);
     return 0;
   }
-  if (!IsMouse(msg, WM_LBUTTONUP)) return 0;
+  if (msg.message != WM_LBUTTONUP) return 0;
   const ScreenButton* released = ReleasedButton(kCreateButtons);
   if (!released) return 0;
   PlayClickSound();

@@ -85,7 +85,8 @@ void FillLists() {
   l.m_groupNames = {Cp949("오르룬"), Cp949("점검중")};
   l.m_groupIds = {1, 2};
   l.m_groupStates = {1, 0};
-  l.m_serverNames = {Cp949("바람의 들판"), Cp949("푸른 언덕"), Cp949("붉은 계곡"), Cp949("운영자 서버")};
+  l.m_serverNames = {Cp949("바람의 들판"), Cp949("푸른 언덕"), Cp949("붉은 계곡"),
+                     Cp949("운영자 서버")};
   l.m_serverIds = {101, 102, 103, 104};
   l.m_serverLoads = {20, 70, 100, 10};
   l.m_serverOpen = {1, 1, 1, 1};
