@@ -34,9 +34,13 @@ bool gLoginCore::Init() {
   // The outcome of the attempt arrives later as a socket notification.
   if (!gServerMsg::GetInstance().ConnectLogin(gWinGL::GetInstance().GetWindow())) return false;
   gTex::SetDetailLevel(0);
-  if (!m_musicPlayer) m_musicPlayer = std::make_unique<CSoundOgg>();
+  CreateMusicPlayer();
   m_musicPlayer->Init();
   return Start() != 0;
+}
+
+void gLoginCore::CreateMusicPlayer() {
+  if (!m_musicPlayer) m_musicPlayer = std::make_unique<CSoundOgg>();
 }
 
 int gLoginCore::Start() {

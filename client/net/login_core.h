@@ -122,6 +122,8 @@ class gLoginCore {
   // Releases what Start built (fields, skins, click sound) and stops the
   // music at once; state 0. Returns 1.
   int ReleaseUI();
+  // The process-wide music player (the first made), started for the title music.
+  void CreateMusicPlayer();
   // Once at the end: ReleaseUI, the music player, the name lists, the
   // logout, the login connection and the character list. Returns 1.
   int Shutdown();

@@ -197,7 +197,7 @@ TEST_F(LoginTest, TheTitleMusicStartsOnceARun) {
   plat::UseLoopbackAudio(true);
   gSoundCtrl::GetInstance().Init(0);
   gTitleMusicStarted = 0;
-  Login().m_musicPlayer = std::make_unique<CSoundOgg>();
+  Login().CreateMusicPlayer();
   Send(WM_MOUSEMOVE, 1, 1);
   EXPECT_TRUE(CSoundOgg::IsPlaying());
   // Entering the world stops it; the screens of the return do not start it.
