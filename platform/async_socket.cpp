@@ -108,6 +108,23 @@ void FinishConnect(SOCKET s, Entry& e, int error) {
   Post(s, e, FD_WRITE, 0);
 }
 
+// A connecting socket that has become writable: its outcome.
+void CompleteConnect(SOCKET s, Entry& e) {
+  int error = 0;
+  socklen_t len = sizeof error;
+  if (getsockopt(e.fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0) error = errno;
+  FinishConnect(s, e, ToSocketError(error));
+}
+
+// A send may come before the poller saw the connection complete, as a
+// socket's sends may before its connect notification is read: the
+// connection is finished here when it is ready.
+void CompleteConnectIfReady(SOCKET s, Entry& e) {
+  if (e.phase != Phase::Connecting || !e.selected || e.connectError) return;
+  pollfd p{e.fd, POLLOUT, 0};
+  if (poll(&p, 1, 0) > 0) CompleteConnect(s, e);
+}
+
 // Data waiting gives FD_READ; an empty buffer at end of stream gives FD_CLOSE.
 void CheckReadable(SOCKET s, Entry& e) {
   int waiting = 0;
@@ -176,6 +193,7 @@ bool ConnectSocket(SOCKET s, const std::string& address, std::uint16_t port) {
 long SendSocket(SOCKET s, const void* data, std::size_t n) {
   Entry* e = Find(s);
   if (!e) return Fail(WSAENOTSOCK, -1L);
+  CompleteConnectIfReady(s, *e);
   if (e->phase != Phase::Connected) return Fail(WSAENOTCONN, -1L);
   const ssize_t sent = send(e->fd, data, n, MSG_NOSIGNAL | MSG_DONTWAIT);
   if (sent >= 0) return static_cast<long>(sent);
@@ -255,10 +273,7 @@ void PollSockets() {
     Entry* e = Find(handles[i]);
     if (!e) continue;
     if (e->phase == Phase::Connecting) {
-      int error = 0;
-      socklen_t len = sizeof error;
-      if (getsockopt(e->fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0) error = errno;
-      FinishConnect(handles[i], *e, ToSocketError(error));
+      CompleteConnect(handles[i], *e);
       continue;
     }
     if (!e->closeReported && (got & (POLLIN | POLLRDHUP | POLLHUP | POLLERR))) CheckReadable(handles[i], *e);

@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "platform/clock.h"
 #include "platform/codepage.h"
+#include "platform/edit_control.h"
 #include "platform/keyboard_input.h"
 #include "platform/message_queue.h"
 
@@ -84,10 +87,21 @@ SDL_Scancode ScancodeFromVirtualKey(int vk) {
   }
 }
 
+// A composition that the client committed itself when a key ended the line
+// or the focus moved; the input method's own commit of it that may follow
+// is not typed again.
+constexpr std::uint32_t kLateCommitMs = 500;
+
+struct EarlyCommit {
+  std::string cp949;
+  std::uint32_t atMs = 0;
+};
+
 struct Translation {
   HWND main = nullptr;
   int pump = 0;
   int pointerX = 0, pointerY = 0;
+  EarlyCommit early;
 };
 
 Translation g_tr;
@@ -96,6 +110,40 @@ HWND KeyTarget() {
   HWND focus = GetFocus();
   return focus ? focus : g_tr.main;
 }
+
+// The focused edit control, or null: text is made only while there is one.
+HWND FocusedEdit() {
+  HWND focus = GetFocus();
+  return IsEditControl(focus) ? focus : nullptr;
+}
+
+void CommitComposition(HWND edit) {
+  const std::string shown = CommitEditComposition(edit);
+  if (!shown.empty()) g_tr.early = EarlyCommit{shown, TimeGetTime()};
+}
+
+bool IsLateCommit(const std::string& cp949) {
+  const EarlyCommit early = std::exchange(g_tr.early, EarlyCommit{});
+  return !early.cp949.empty() && early.cp949 == cp949 && TimeGetTime() - early.atMs < kLateCommitMs;
+}
+
+// Text input runs while an edit control has the focus; the input method
+// puts its candidates at the control's rectangle.
+void FollowFocus(HWND lost, HWND gained) {
+  if (IsEditControl(lost)) CommitComposition(lost);
+  if (!IsEditControl(gained)) {
+    SDL_StopTextInput();
+    return;
+  }
+  const EditRect r = GetEditInputRect(gained);
+  SDL_Rect rect{r.x, r.y, r.width, r.height};
+  SDL_StartTextInput();
+  SDL_SetTextInputRect(&rect);
+}
+
+// Enter, Tab and Escape end the line: what is being composed belongs to it
+// before the key is seen.
+bool EndsTheLine(int vk) { return vk == VK_RETURN || vk == VK_TAB || vk == VK_ESCAPE; }
 
 WPARAM MouseKeyFlags() {
   WPARAM flags = 0;
@@ -123,6 +171,9 @@ void TranslateKey(const SDL_KeyboardEvent& e) {
   hook.time = TimeGetTime();
   if (OfferToKeyboardHook(message, hook)) return;
 
+  if (down && EndsTheLine(vk))
+    if (HWND edit = FocusedEdit()) CommitComposition(edit);
+
   const bool wasDown = GetAsyncKeyState(vk) != 0;
   SetKeyDown(vk, down);
   if (int sided = SidedModifier(scan)) SetKeyDown(sided, down);
@@ -134,8 +185,24 @@ void TranslateKey(const SDL_KeyboardEvent& e) {
   PostMessage(KeyTarget(), message, static_cast<WPARAM>(vk), static_cast<LPARAM>(lParam));
 }
 
+// A commit: its bytes go to the focused edit as WM_CHAR; keys make no text
+// while any other window has the focus.
 void TranslateText(const char* utf8) {
-  for (unsigned char byte : Utf8ToCp949(utf8)) PostMessage(KeyTarget(), WM_CHAR, byte, 1);
+  HWND edit = FocusedEdit();
+  if (!edit) return;
+  const std::string cp949 = Utf8ToCp949(utf8);
+  SetEditComposition(edit, "");
+  if (IsLateCommit(cp949)) return;
+  for (unsigned char byte : cp949) PostMessage(edit, WM_CHAR, byte, 1);
+}
+
+void TranslateComposition(const char* utf8) {
+  HWND edit = FocusedEdit();
+  if (!edit) return;
+  const std::string cp949 = Utf8ToCp949(utf8);
+  // The early commit's own clearing is no new composition.
+  if (!cp949.empty()) g_tr.early = EarlyCommit{};
+  SetEditComposition(edit, cp949);
 }
 
 void TranslateButton(const SDL_MouseButtonEvent& e) {
@@ -194,6 +261,7 @@ void Translate(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: TranslateKey(e.key); break;
     case SDL_TEXTINPUT: TranslateText(e.text.text); break;
+    case SDL_TEXTEDITING: TranslateComposition(e.edit.text); break;
     case SDL_MOUSEMOTION: TranslateMotion(e.motion); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: TranslateButton(e.button); break;
@@ -228,13 +296,19 @@ void StartInputTranslation(HWND mainWindow) {
   StopInputTranslation();
   g_tr.main = mainWindow;
   g_tr.pump = AddMessagePump(PumpEvents);
-  SDL_StartTextInput();
+  SetFocusListener(FollowFocus);
+  FollowFocus(nullptr, GetFocus());
 }
 
 void StopInputTranslation() {
-  if (g_tr.pump) RemoveMessagePump(g_tr.pump);
+  if (g_tr.pump) {
+    RemoveMessagePump(g_tr.pump);
+    SetFocusListener({});
+  }
   g_tr = Translation{};
 }
+
+bool IsTextInputActive() { return SDL_IsTextInputActive() == SDL_TRUE; }
 
 int VirtualKeyFromKeyName(const std::string& name) {
   return VirtualKeyFromScancode(SDL_GetScancodeFromName(name.c_str()));
@@ -253,6 +327,14 @@ void SimulateText(const std::string& utf8) {
   SDL_Event e{};
   e.type = SDL_TEXTINPUT;
   std::strncpy(e.text.text, utf8.c_str(), sizeof e.text.text - 1);
+  Push(e);
+}
+
+void SimulateComposition(const std::string& utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTEDITING;
+  std::strncpy(e.edit.text, utf8.c_str(), sizeof e.edit.text - 1);
+  e.edit.start = static_cast<Sint32>(utf8.size());
   Push(e);
 }
 

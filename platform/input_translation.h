@@ -6,6 +6,13 @@
 // WM_SIZE and WM_CLOSE. Key messages go to the focus window when one is
 // set, everything else to the main window. The live key state is kept and
 // the keyboard hook is offered every key event first.
+//
+// Text input runs only while an edit control (edit_control.h) has the
+// focus; the input method then shows its candidates at the control's
+// rectangle, its composition is the control's composition, and its commit
+// arrives as WM_CHAR bytes. Enter, Tab and Escape, and the focus leaving the
+// control, commit the composition first; the input method's own late commit
+// of the same text is then not typed again.
 
 #include <string>
 
@@ -16,6 +23,9 @@ namespace plat {
 void StartInputTranslation(HWND mainWindow);
 void StopInputTranslation();
 
+// Whether the window system delivers text (an edit control has the focus).
+bool IsTextInputActive();
+
 // The virtual-key code of a key by its name ("F11", "A", "Left Alt"), 0 when unknown.
 int VirtualKeyFromKeyName(const std::string& name);
 
@@ -23,6 +33,8 @@ int VirtualKeyFromKeyName(const std::string& name);
 // by the next PeekMessage like any other.
 void SimulateKey(int vk, bool down);
 void SimulateText(const std::string& utf8);
+// The input method's composition (empty: none).
+void SimulateComposition(const std::string& utf8);
 void SimulateMouseMove(int x, int y);
 // button 1 left, 2 middle, 3 right; clicks 2 makes a double-click.
 void SimulateMouseButton(int button, bool down, int x, int y, int clicks = 1);

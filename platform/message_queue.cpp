@@ -10,6 +10,7 @@
 struct HWND__ {
   WNDPROC proc;
   HWND parent;
+  std::unique_ptr<plat::WindowData> data;
 };
 
 namespace plat {
@@ -29,6 +30,7 @@ struct QueueState {
   int nextPump = 1;
   UINT_PTR nextTimerId = 1;
   HWND focus = nullptr;
+  FocusListener focusListener;
 };
 
 // Immortal, so windows released during exit still find it.
@@ -52,10 +54,20 @@ bool TakeDueTimer(MSG* out, bool remove) {
   return false;
 }
 
+void ChangeFocus(HWND hwnd) {
+  QueueState& s = State();
+  HWND old = s.focus;
+  s.focus = hwnd;
+  if (old != hwnd && s.focusListener) {
+    const FocusListener listener = s.focusListener;  // it may replace itself
+    listener(old, hwnd);
+  }
+}
+
 }  // namespace
 
-HWND CreateWindowHandle(WNDPROC proc, HWND parent) {
-  auto w = std::make_unique<HWND__>(HWND__{proc, parent});
+HWND CreateWindowHandle(WNDPROC proc, HWND parent, std::unique_ptr<WindowData> data) {
+  auto w = std::make_unique<HWND__>(HWND__{proc, parent, std::move(data)});
   HWND h = w.get();
   State().windows[h] = std::move(w);
   return h;
@@ -66,9 +78,11 @@ void DestroyWindowHandle(HWND hwnd) {
   if (!s.windows.count(hwnd)) return;
   std::erase_if(s.posted, [&](const MSG& m) { return m.hwnd == hwnd; });
   std::erase_if(s.timers, [&](const auto& t) { return t.first.first == hwnd; });
-  if (s.focus == hwnd) s.focus = nullptr;
+  if (s.focus == hwnd) ChangeFocus(nullptr);
   s.windows.erase(hwnd);
 }
+
+WindowData* GetWindowData(HWND hwnd) { return IsWindow(hwnd) ? hwnd->data.get() : nullptr; }
 
 bool IsWindow(HWND hwnd) { return hwnd && State().windows.count(hwnd) > 0; }
 
@@ -133,11 +147,13 @@ bool KillTimer(HWND hwnd, UINT_PTR id) { return State().timers.erase({hwnd, id})
 
 HWND SetFocus(HWND hwnd) {
   HWND old = State().focus;
-  if (!hwnd || IsWindow(hwnd)) State().focus = hwnd;
+  if (!hwnd || IsWindow(hwnd)) ChangeFocus(hwnd);
   return old;
 }
 
 HWND GetFocus() { return State().focus; }
+
+void SetFocusListener(FocusListener listener) { State().focusListener = std::move(listener); }
 
 int AddMessagePump(std::function<void()> pump) {
   QueueState& s = State();

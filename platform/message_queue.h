@@ -7,14 +7,25 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 #include "platform/win_types.h"
 
 namespace plat {
 
-HWND CreateWindowHandle(WNDPROC proc, HWND parent = nullptr);
-// Destroys the window and its timers; queued messages for it are dropped.
+// What a kind of window keeps beside its procedure (an edit control's
+// text); it lives and dies with its window.
+class WindowData {
+ public:
+  virtual ~WindowData() = default;
+};
+
+HWND CreateWindowHandle(WNDPROC proc, HWND parent = nullptr, std::unique_ptr<WindowData> data = nullptr);
+// Destroys the window, its data and its timers; queued messages for it are
+// dropped. A focused window leaves the focus empty.
 void DestroyWindowHandle(HWND hwnd);
+// The data the window was created with, or null.
+WindowData* GetWindowData(HWND hwnd);
 bool IsWindow(HWND hwnd);
 HWND GetParent(HWND hwnd);
 
@@ -40,12 +51,16 @@ bool KillTimer(HWND hwnd, UINT_PTR id);
 
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();
+// Told of every change of the focus (also to none when the focused window
+// is destroyed), after it took effect. One listener; an empty one removes it.
+using FocusListener = std::function<void(HWND lost, HWND gained)>;
+void SetFocusListener(FocusListener listener);
 
 int AddMessagePump(std::function<void()> pump);
 void RemoveMessagePump(int id);
 
 std::size_t PendingMessageCount();
-// Forgets every window, message, timer and pump (tests).
+// Forgets every window, message, timer, pump and the focus listener (tests).
 void ResetMessageQueue();
 
 }  // namespace plat

@@ -61,6 +61,7 @@ class gDrawText {
   // Inspection for tests and tools.
   std::size_t QueuedCount() const { return m_items.size(); }
   const gTextItem& QueuedItem(std::size_t i) const { return *m_items[i]; }
+  const std::string& QueuedText(std::size_t i) const { return m_texts[i]; }
   std::size_t CacheSize() const { return m_cache.size(); }
   // Images rendered since construction (cache misses).
   std::size_t RenderCount() const { return m_renderCount; }

@@ -1,20 +1,48 @@
 #include "client/ui/ui_edit.h"
 
+#include <cstring>
+#include <vector>
+
 #include "client/core/draw_text.h"
 #include "client/core/frame_time.h"
 #include "client/core/win_gl.h"
+#include "platform/edit_control.h"
 #include "platform/message_queue.h"
+
+namespace {
+
+constexpr std::size_t kLineBuffer = 4096;
+constexpr std::uint32_t kCaretPhaseMs = 500;
+constexpr std::uint8_t kFocusFrame[3] = {255, 255, 0};
+constexpr std::uint8_t kNoFrame[3] = {0, 0, 0};
+
+int g_nextId = gUIEdit::kFirstId;
+
+// The layout rectangle in window pixels, for the input method's candidates.
+plat::EditRect PixelRect(float left, float top, float right, float bottom) {
+  const gWinGL& app = gWinGL::GetInstance();
+  const float sx = app.GetWidth() / 800.0f, sy = app.GetHeight() / 600.0f;
+  return {static_cast<int>(left * sx), static_cast<int>(top * sy), static_cast<int>((right - left) * sx),
+          static_cast<int>((bottom - top) * sy)};
+}
+
+const char* Caret(std::uint32_t nowMs) { return (nowMs / kCaretPhaseMs) % 2 == 1 ? "_" : " "; }
+
+}  // namespace
 
 gUIEdit::~gUIEdit() { Destroy(); }
 
-int gUIEdit::Create(int left, int top, int right, int bottom, int) {
+int gUIEdit::Create(int left, int top, int right, int bottom, int numeric) {
   Destroy();
-  m_hWnd = plat::CreateWindowHandle(plat::DefWindowProc, gWinGL::GetInstance().GetWindow());
+  m_id = g_nextId++;
+  const gWinGL& app = gWinGL::GetInstance();
+  m_hWnd = plat::CreateEditControl(app.GetWindow(), numeric != 0, app.GetWidth());
   m_left = static_cast<float>(left);
   m_top = static_cast<float>(top);
   m_right = static_cast<float>(right);
   m_bottom = static_cast<float>(bottom);
-  plat::SetFocus(gWinGL::GetInstance().GetWindow());
+  plat::SetEditInputRect(m_hWnd, PixelRect(m_left, m_top, m_right, m_bottom));
+  plat::SetFocus(app.GetWindow());
   return 1;
 }
 
@@ -22,20 +50,36 @@ void gUIEdit::Destroy() {
   if (!m_hWnd) return;
   plat::DestroyWindowHandle(m_hWnd);
   m_hWnd = nullptr;
-  m_text.clear();
+  --g_nextId;
+}
+
+void gUIEdit::GetText(std::string& text) const {
+  std::vector<char> buffer(kLineBuffer, 0);
+  const WORD size = kLineBuffer - 1;
+  std::memcpy(buffer.data(), &size, sizeof size);
+  const LRESULT n = plat::SendMessage(m_hWnd, EM_GETLINE, 0, reinterpret_cast<LPARAM>(buffer.data()));
+  text.assign(buffer.data(), n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
+std::string gUIEdit::GetText() const {
+  std::string text;
+  GetText(text);
+  return text;
 }
 
 void gUIEdit::SetText(const std::string& text) {
-  if (m_hWnd) m_text = text;
+  plat::SendMessage(m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-void gUIEdit::Draw(const std::uint8_t* color, int onlyWhenFocused, int masked, int alignment) {
-  static const std::uint8_t kFocusedFrame[3] = {255, 255, 0}, kNoFrame[3] = {0, 0, 0};
-  const bool focused = m_hWnd && plat::GetFocus() == m_hWnd;
+bool gUIEdit::HasFocus() const { return m_hWnd && plat::GetFocus() == m_hWnd; }
+
+void gUIEdit::Draw(const std::uint8_t* colour, int onlyWhenFocused, int masked, int alignment) {
+  const bool focused = HasFocus();
   if (!focused && onlyWhenFocused) return;
-  std::string text = masked ? std::string(m_text.size(), '*') : m_text;
-  if (focused) text += (frameStartMs / 500) % 2 ? "_" : " ";  // the caret, blinking each 500 ms
-  float box[4] = {m_left, m_top, m_right, m_bottom};
-  gDrawText::GetInstance().AddText(text, box, color, focused ? kFocusedFrame : kNoFrame, alignment,
+  std::string text = GetText() + plat::GetEditComposition(m_hWnd);
+  if (masked) text.assign(text.size(), '*');
+  if (focused) text += Caret(frameStartMs);
+  gUtil::RectF box{m_left, m_top, m_right, m_bottom};
+  gDrawText::GetInstance().AddText(text, box, colour, focused ? kFocusFrame : kNoFrame, alignment,
                                    gDrawText::FONT_NORMAL, 0);
 }

@@ -1,10 +1,14 @@
 #pragma once
-// An edit field: a hidden child window of the main window takes the typing
-// while it holds the keyboard focus; the game draws the text itself in a
-// rectangle of the 800 x 600 layout.
-// Home: only what the pop-up dialog calls (Create, Destroy, GetText,
-// SetText, Draw and the window handle that takes the focus); the text is
-// held here, nothing is typed into it yet, and ids are not counted.
+// A text entry field of the game's interface. Typing, the editing keys and
+// the input method belong to a hidden edit control of the platform (the
+// stand-in for the EDIT child window): it takes keys only while it holds
+// the keyboard focus, so focusing a field starts typing into it and
+// focusing the application window ends it. The game reads the text every
+// frame and draws it itself at a rectangle of the 800 x 600 layout, with a
+// yellow frame and a blinking caret while the field has the focus.
+//
+// Every field gets an id from one counter that starts at 5000; Create takes
+// the next, Destroy of a live field gives one back.
 
 #include <cstdint>
 #include <string>
@@ -13,31 +17,39 @@
 
 class gUIEdit {
  public:
+  static constexpr int kFirstId = 5000;
+
   gUIEdit() = default;
   gUIEdit(const gUIEdit&) = delete;
   gUIEdit& operator=(const gUIEdit&) = delete;
   // Runs Destroy.
   virtual ~gUIEdit();
 
-  // Makes the hidden window (digits only when numeric is nonzero) and keeps
-  // the rectangle; the main window keeps the focus. Returns 1.
+  // Creates the control (digits only when numeric is nonzero) as a child of
+  // the application window, keeps the rectangle and gives the keyboard focus
+  // back to the application window, so that a new field never starts
+  // focused. A field that has a control gets a new one. Returns 1.
   int Create(int left, int top, int right, int bottom, int numeric);
-  // Ends the window when there is one.
+  // Destroys the control when there is one; else nothing.
   void Destroy();
-  void GetText(std::string& text) const { text = m_text; }
-  // An edit without a window keeps no text.
+  // The committed text (what is being composed is not part of it); empty
+  // without a control.
+  void GetText(std::string& text) const;
+  std::string GetText() const;
+  // Replaces the text; an empty string clears it. Nothing without a control.
   void SetText(const std::string& text);
-  // Queues the text in the rectangle (one "*" a byte when masked), outlined
-  // in yellow and followed by the caret while focused; nothing when
-  // unfocused and onlyWhenFocused.
-  // A null colour is white.
-  void Draw(const std::uint8_t* color, int onlyWhenFocused, int masked, int alignment);
-
-  // Null before Create and after Destroy.
+  // Queues the text, then the composition, then while focused the caret
+  // ("_" while the frame time / 500 is odd, else " "), with the text
+  // renderer in the rectangle: a yellow frame while focused, none otherwise;
+  // masked, one "*" per byte of text and composition. colour: (r, g, b), or
+  // null for white. Nothing when unfocused and onlyWhenFocused is set.
+  void Draw(const std::uint8_t* colour, int onlyWhenFocused, int masked, int alignment);
+  // Whether the keyboard focus is this field's control.
+  bool HasFocus() const;
+  // The control's window (compared with a message's window); null without one.
   HWND GetWindow() const { return m_hWnd; }
 
- private:
-  HWND m_hWnd = nullptr;
+  HWND m_hWnd = nullptr;  // the control; null before Create and after Destroy
   float m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
-  std::string m_text;
+  int m_id = 0;
 };

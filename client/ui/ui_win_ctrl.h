@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "client/core/tex.h"
+#include "client/ui/ui_edit.h"
 #include "client/ui/ui_string_list.h"
 #include "platform/win_types.h"
 
@@ -101,16 +102,15 @@ class gUIWinCtrl {
   // The chat line: focuses its edit and types '~', '!' or '@' for modes 1
   // to 3; with the focus already there, handles the typed line.
   void OnChatEnter(int mode);
-  // The chat edit's window, 0 while there is none (home: the window
-  // manager's chat edit gives it; until then only tests set it).
-  HWND GetChatEditWindow() const { return m_chatEditWindow; }
+  // The chat edit and its window (0 while the windows are not created).
+  gUIEdit& ChatEdit() { return m_chatEdit; }
+  HWND GetChatEditWindow() const { return m_chatEdit.GetWindow(); }
   // Empties the chat edit's text.
-  void ClearChatLine() {}
+  void ClearChatLine() { m_chatEdit.SetText(""); }
   // Game messages 159, 161 and 207 as chat lines; each returns 1.
   int OnChatMsgRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);
   int OnWhisperRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);
   int OnFindPlayerRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);
-  HWND m_chatEditWindow = nullptr;
 
  private:
   struct UITexture {
@@ -118,20 +118,23 @@ class gUIWinCtrl {
     std::unique_ptr<gTex> tex;
   };
 
-  // The chat edit's place: it joins here as a gUIEdit (plain text) over this
-  // rectangle, created with the windows, drawn white and only while focused
-  // after the HP window, and destroyed with the windows.
+  // The chat edit (plain text) over this rectangle, created with the
+  // windows, drawn white and only while focused after the HP window, and
+  // destroyed with the windows.
   struct ChatEditRect {
     int left, top, right, bottom;
   };
   static constexpr ChatEditRect kChatEditRect = {20, 551, 471, 573};
-  void CreateChatEdit() {}
-  void DrawChatEdit() {}
-  void DestroyChatEdit() {}
+  void CreateChatEdit() {
+    m_chatEdit.Create(kChatEditRect.left, kChatEditRect.top, kChatEditRect.right, kChatEditRect.bottom, 0);
+  }
+  void DrawChatEdit() { m_chatEdit.Draw(nullptr, 1, 0, 0); }
+  void DestroyChatEdit() { m_chatEdit.Destroy(); }
 
   void DrawWindows(int leftShown);
   void DrawHeld();
 
+  gUIEdit m_chatEdit;
   gUIStringList m_chatLines;
   gUIStringList m_systemLines;
   std::vector<gUIWin*> m_windows;

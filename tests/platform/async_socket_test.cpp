@@ -222,3 +222,21 @@ TEST_F(AsyncSocketTest, ClosedSocketsFallSilentAndHandlesAreNotReused) {
 }
 
 }  // namespace
+
+// As a socket whose connect notification is not read yet may send: the
+// send finds the connection complete, and the notifications still follow.
+TEST_F(AsyncSocketTest, ASendBeforeTheConnectNotificationFindsTheConnection) {
+  s_ = plat::CreateStreamSocket();
+  ASSERT_TRUE(plat::AsyncSelect(s_, window_, kNotify, kAll));
+  ASSERT_TRUE(plat::ConnectSocket(s_, "127.0.0.1", listener_.Port()));
+  long sent = -1;
+  for (int i = 0; i < 1000 && sent < 0; ++i) sent = plat::SendSocket(s_, "ping", 4);  // no pump in between
+  EXPECT_EQ(sent, 4);
+  auto peer = listener_.Accept(5000, Idle());
+  ASSERT_TRUE(peer);
+  EXPECT_EQ(WaitFor(plat::FD_CONNECT), 0);
+  EXPECT_EQ(Count(plat::FD_CONNECT), 1);
+  const auto got = peer->Read(4, 5000, Idle());
+  ASSERT_TRUE(got);
+  EXPECT_EQ(std::string(got->begin(), got->end()), "ping");
+}

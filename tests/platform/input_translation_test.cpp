@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/edit_control.h"
 #include "platform/gl_window.h"
 #include "platform/keyboard_input.h"
 #include "platform/message_queue.h"
@@ -73,7 +74,7 @@ TEST_F(InputTranslation, AltCombinationsAndF10AreSystemKeys) {
 }
 
 TEST_F(InputTranslation, TypedKoreanArrivesAsCodePageBytesAtTheFocusWindow) {
-  HWND edit = plat::CreateWindowHandle(NullProc, hwnd_);
+  HWND edit = plat::CreateEditControl(hwnd_, false, 800);
   plat::SetFocus(edit);
   plat::SimulateText("\xED\x95\x9C" "a");  // one Hangul syllable and a Latin letter
   auto msgs = Drain();

@@ -8,7 +8,9 @@
 
 // The login screens' skins in "ui/Login", the start-up logo and title in
 // "ui/loading", and the title music. Each skin is a readable stand-in at
-// the place and size the login screens draw it.
+// the place and size the login screens draw it. The screens draw their
+// skins without blending (only the server rows blend), so every skin is
+// opaque and covers only what it shows.
 
 namespace sample_data {
 namespace {
@@ -33,11 +35,11 @@ Image Background(Rgb tint, const std::string& title) {
   return img;
 }
 
-// A frame around the screen, open in the middle.
-Image Frame() {
-  Image img = panels::Panel(400, 300, kDark, kGold, 6, 0);
-  panels::Fill(img, 0, 0, 400, 4, kDark);
-  panels::Fill(img, 0, 296, 400, 4, kDark);
+// The bar under the screen's buttons, across the bottom (drawn at half size).
+constexpr int kBarTop = 508;
+Image ButtonBar() {
+  Image img = panels::Panel(400, (600 - kBarTop) / 2, kDark, kDark, 0);
+  panels::Fill(img, 0, 0, 400, 1, kGold);
   return img;
 }
 
@@ -65,7 +67,7 @@ Image Card(const std::string& name, Rgb colour, bool grey) {
 }
 
 // A list row: selected rows are lit.
-Image Row(int w, int h, bool lit) { return panels::Panel(w, h, lit ? kLight : kSlate, lit ? kYellow : kDark, 1, 220); }
+Image Row(int w, int h, bool lit) { return panels::Panel(w, h, lit ? kLight : kSlate, lit ? kYellow : kDark, 1); }
 
 struct Skin {
   std::string name;
@@ -75,27 +77,27 @@ struct Skin {
 
 void AddScreens(std::vector<Skin>& s) {
   s.push_back({"login_back_in", 0, 0, 800, 600, Background(kNight, "ORLUNE ONLINE")});
-  s.push_back({"login_back_out", 0, 0, 800, 600, Frame()});
-  Image login = panels::Panel(240, 140, kDusk, kGold, 2, 235);
+  s.push_back({"login_back_out", 0, kBarTop, 800, 600 - kBarTop, ButtonBar()});
+  Image login = panels::Panel(240, 140, kDusk, kGold, 2);
   panels::CentredCaption(login, "LOGIN", 120, 8, 2, kGold);
   panels::Caption(login, "ID", 12, 42, 2, kWhite);
   panels::Caption(login, "PW", 12, 91, 2, kWhite);
   panels::Fill(login, 53, 36, 133, 25, kDark);  // under the account field at (335, 318)
   panels::Fill(login, 53, 85, 133, 25, kDark);  // under the password field at (335, 367)
   s.push_back({"login_pannel", 280, 280, 240, 140, login});
-  Image server = panels::Panel(320, 330, kDusk, kGold, 2, 225);
+  Image server = panels::Panel(320, 330, kDusk, kGold, 2);
   panels::Caption(server, "GROUP", 20, 72, 2, kGold);
   panels::Caption(server, "SERVER", 168, 16, 2, kGold);
   s.push_back({"server_pannel", 320, 150, 320, 330, server});
   s.push_back({"select_back_in", 0, 0, 800, 600, Background(Rgb{20, 48, 40}, "CHARACTERS")});
-  s.push_back({"select_back_out", 0, 0, 800, 600, Frame()});
-  Image create = panels::Panel(280, 90, kDusk, kGold, 2, 235);
+  s.push_back({"select_back_out", 0, kBarTop, 800, 600 - kBarTop, ButtonBar()});
+  Image create = panels::Panel(280, 90, kDusk, kGold, 2);
   panels::CentredCaption(create, "NEW CHARACTER", 140, 8, 2, kGold);
   panels::Caption(create, "NAME", 10, 44, 2, kWhite);
   s.push_back({"new_character", 300, 500, 280, 90, create});
   Image entry = panels::Panel(140, 28, kDark, kGold);
   s.push_back({"name", 362, 536, 140, 28, entry});
-  Image popup = panels::Panel(272, 150, kDusk, kGold, 3, 240);
+  Image popup = panels::Panel(272, 150, kDusk, kGold, 3);
   panels::Fill(popup, 3, 3, 266, 20, kSlate);
   s.push_back({"popup", 0, 0, 272, 150, popup});
   s.push_back({"box", 0, 0, 64, 64, panels::Panel(64, 64, kSlate, kGold)});
@@ -106,10 +108,10 @@ void AddRowsAndCards(std::vector<Skin>& s) {
   s.push_back({"servergroup_on", 0, 0, 122, 23, Row(122, 23, true)});
   s.push_back({"server_off", 0, 0, 130, 24, Row(130, 24, true)});  // the selected server
   s.push_back({"server_on", 0, 0, 130, 24, Row(130, 24, false)});
-  Image plate = panels::Panel(128, 62, kDark, kDark, 0, 0);
-  panels::Fill(plate, 0, 37, 128, 25, kDark, 230);
-  panels::Fill(plate, 0, 37, 128, 2, kGold);
-  s.push_back({"name_000", 0, 0, 128, 62, plate});
+  // Drawn with its origin 39 above the name's box: the plate is that box.
+  Image plate = panels::Panel(128, 25, kDark, kDark, 0);
+  panels::Fill(plate, 0, 0, 128, 2, kGold);
+  s.push_back({"name_000", 0, 37, 128, 25, plate});
   const struct {
     const char* file;
     const char* caption;

@@ -8,6 +8,7 @@
 
 #include "client/core/registry.h"
 #include "client/net/server_msg.h"
+#include "platform/clock.h"
 #include "platform/keyboard_input.h"
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
@@ -94,8 +95,11 @@ TEST(Startup, SecondClientEndsSilently) {
 }
 
 // A whole run on the offscreen driver: settings during and after the run,
-// the first frame, and the shutdown on a window close.
+// the logo's last picture when the loop starts, and the shutdown on a
+// window close. The logo waits on the fake clock.
 TEST(Run, OpensTheWindowRunsTheLoopAndRestoresTheSettingsAtShutdown) {
+  plat::FakeClock clock(1000);
+  plat::SetClockSource(&clock);
   TempDir dir;
   const std::string path = testing_support::UseSettingsIn(dir, true);
   testing_support::UseDataRootIn(dir);
@@ -122,7 +126,8 @@ TEST(Run, OpensTheWindowRunsTheLoopAndRestoresTheSettingsAtShutdown) {
   EXPECT_EQ(app.Run(nullptr, nullptr, "-start", 1), 0);
   EXPECT_EQ(app.GetWidth(), 1024);
   EXPECT_EQ(app.GetHeight(), 768);
-  EXPECT_EQ(firstPixel, 0u);
+  EXPECT_NE(firstPixel, 0xFFFFFFFFu);
+  EXPECT_NE(firstPixel, 0u);  // the title picture, not the cleared frame
   EXPECT_EQ(backMusicDuringRun, 0u);
   EXPECT_EQ(eaxDuringRun, 0u);
   EXPECT_EQ(store.QueryDword("BackMusic"), 1u);
@@ -134,6 +139,7 @@ TEST(Run, OpensTheWindowRunsTheLoopAndRestoresTheSettingsAtShutdown) {
   store.SetDword("EAX", 5);
   app.KillGLWindow();  // a second shutdown does nothing
   EXPECT_EQ(store.QueryDword("EAX"), 5u);
+  plat::SetClockSource(nullptr);
 }
 
 namespace {
@@ -142,6 +148,7 @@ namespace {
 class Loop : public ::testing::Test {
  protected:
   void SetUp() override {
+    plat::SetClockSource(&clock_);  // the logo's waits
     testing_support::UseSettingsIn(dir_, false);
     testing_support::UseDataRootIn(dir_);
     ASSERT_TRUE(sample_data::WriteSampleData(dir_ / "Data"));
@@ -151,6 +158,8 @@ class Loop : public ::testing::Test {
     while (plat::PeekMessage(&m, true)) {
     }
   }
+  void TearDown() override { plat::SetClockSource(nullptr); }
+  plat::FakeClock clock_{1000};
   TempDir dir_;
 };
 

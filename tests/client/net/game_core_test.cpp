@@ -192,8 +192,9 @@ TEST_F(GameCoreTest, TheChatEditTakesOnlyItsEnterAndEsc) {
   const MSG noEdit{nullptr, WM_KEYDOWN, VK_RETURN, 0, 0};
   EXPECT_EQ(Core().PreTransMsg(noEdit), 0);  // no chat edit yet: a window of 0 is no edit
 
-  const HWND edit = plat::CreateWindowHandle(&plat::DefWindowProc);
-  windows.m_chatEditWindow = edit;
+  windows.ChatEdit().Create(20, 551, 471, 573, 0);
+  const HWND edit = windows.GetChatEditWindow();
+  ASSERT_NE(edit, nullptr);
   plat::SetFocus(edit);
   EXPECT_EQ(Core().PreTransMsg(MSG{edit, WM_KEYDOWN, 'A', 0, 0}), 0);
   EXPECT_EQ(Core().PreTransMsg(MSG{edit, WM_CHAR, VK_ESCAPE, 0, 0}), 0);
@@ -202,7 +203,7 @@ TEST_F(GameCoreTest, TheChatEditTakesOnlyItsEnterAndEsc) {
   EXPECT_EQ(Core().PreTransMsg(MSG{edit, WM_KEYDOWN, VK_RETURN, 0, 0}), 1);
   EXPECT_EQ(Core().PreTransMsg(MSG{edit, WM_KEYDOWN, VK_ESCAPE, 0, 0}), 1);
   EXPECT_EQ(plat::GetFocus(), gWinGL::GetInstance().GetWindow());
-  windows.m_chatEditWindow = nullptr;
+  windows.ChatEdit().Destroy();
 }
 
 TEST_F(GameCoreTest, LeavingSendsTheLogoutOnceAndNothingWithoutAConnection) {
@@ -250,6 +251,7 @@ TEST_F(GameCoreTest, AServerMoveLeavesTheWorldAndReentersWithTheFlagSet) {
 // Leaving through the exit window's events: the logout, the login screens,
 // and the next game login with re-entry 0.
 TEST_F(GameCoreTest, LeavingForTheServersOrTheCharactersResetsTheReentryFlag) {
+  UseLoginScreens();
   for (const auto& [event, state] : std::vector<std::pair<std::uint32_t, int>>{
            {gServerPost::kBackToServerSelect, gLoginCore::kServerGroups},
            {gServerPost::kBackToCharacterSelect, gLoginCore::kCharacterSelect}}) {

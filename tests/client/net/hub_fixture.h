@@ -24,7 +24,9 @@
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
 #include "platform/settings_store.h"
+#include "tests/support/gl_context.h"
 #include "tests/support/temp_dir.h"
+#include "tools/sample_data/sample_data.h"
 #include "tools/test_peer/test_peer.h"
 
 namespace hub_test {
@@ -79,6 +81,18 @@ class HubFixture : public ::testing::Test {
   }
 
   static gServerMsg& Hub() { return gServerMsg::GetInstance(); }
+
+  // The login screens' skins and sounds, a context for their textures and
+  // the window size their fonts need, for the paths that (re)open the login
+  // screens.
+  void UseLoginScreens() {
+    gl_ = std::make_unique<testing_support::GLContext>(800, 600);
+    ASSERT_TRUE(gl_->Ok());
+    testing_support::UseDataRootIn(dir_);
+    ASSERT_TRUE(sample_data::WriteLoginScreens(dir_ / "Data"));
+    ASSERT_TRUE(sample_data::WriteSounds(dir_ / "Data"));
+    gWinGL::GetInstance().Resize(800, 600);
+  }
 
   static long RealMs() {
     std::timespec t{};
@@ -152,6 +166,7 @@ class HubFixture : public ::testing::Test {
   }
 
   static inline HubFixture* self_ = nullptr;
+  std::unique_ptr<testing_support::GLContext> gl_;
   testing_support::TempDir dir_;
   plat::FakeClock clock_{50000};
   std::vector<std::string> boxes_;

@@ -118,6 +118,7 @@ TEST_F(ServerActTest, EachDisconnectQueuesAnEndAndTheFirstEndsTheClient) {
 }
 
 TEST_F(ServerActTest, ARefusedGameLoginShowsItsTextAndReturnsToTheCharacterSelection) {
+  UseLoginScreens();
   auto peer = ConnectGame();
   Login().SetState(gLoginCore::kMapChangeWait);
   gWinGL::GetInstance().SetState(APP_LOGIN);

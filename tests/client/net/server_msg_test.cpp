@@ -137,6 +137,7 @@ TEST_F(HubTest, TheLoginRequestCarriesThePasswordEncipheredUnderTheAccount) {
 }
 
 TEST_F(HubTest, TheLoginAnswerSetsTheStateTheChatBanAndThePrompts) {
+  UseLoginScreens();
   using R = gLoginMsg::PlayerInRep;
   struct Case {
     std::uint32_t result;
@@ -323,6 +324,7 @@ TEST_F(HubTest, ARefusedOrUnsafeGameServerAnswerIsAFailure) {
 }
 
 TEST_F(HubTest, AGameServerThatCannotBeReachedReturnsToCharacterSelection) {
+  UseLoginScreens();
   Hub().LoginConnection().SetWindow(window_);
   for (const char* address : {"game.example", "127.0.0.1"}) {
     Login().m_waitingForGameServer = 1;
@@ -419,7 +421,8 @@ TEST_F(HubTest, TheLoginServerClosingStopsTheKeepAliveAndActsByState) {
     ASSERT_TRUE(PumpUntil([] { return Hub().LoginConnection().LastEvent() == plat::FD_CLOSE; }));
     clock_.Advance(30000);
     Pump();
-    EXPECT_EQ(Hub().LoginConnection().NextSequence(), 1u) << c.state;  // no keep-alive
+    // No keep-alive; shutting down sends the logout (12).
+    EXPECT_EQ(Hub().LoginConnection().NextSequence(), c.running ? 1u : 2u) << c.state;
     EXPECT_EQ(gWinGL::GetInstance().IsRunning(), c.running ? 1 : 0) << c.state;
     EXPECT_EQ(gServerPost::GetInstance().Count(), c.queued) << c.state;
   }

@@ -144,6 +144,7 @@ TEST_F(QueueTest, RecordsRunInALaterFrameWhenTheirDelayHasPassed) {
 }
 
 TEST_F(QueueTest, LeavingTheWorldEndsTheWalkAndReturnsToTheLoginScreens) {
+  UseLoginScreens();
   for (std::uint32_t id : {gServerPost::kBackToServerSelect, gServerPost::kBackToCharacterSelect}) {
     gWinGL::GetInstance().SetState(APP_GAME);
     gLoginCore::GetInstance().m_reentry = 1;

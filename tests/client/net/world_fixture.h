@@ -94,6 +94,7 @@ class WorldFixture : public hub_test::HubFixture {
     HubFixture::SetUp();
     testing_support::UseDataRootIn(dir_);
     testing_support::UseSampleItemTemplates(dir_, {0, 1, 10, 20, 30, 31, 40});
+    gWinGL::GetInstance().Resize(800, 600);  // a size the fonts know: the login screens reopen
   }
   void TearDown() override {
     gCharCtrl::GetInstance().Clear();

@@ -44,6 +44,7 @@ class DialogTest : public ui_testing::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
+    gWinGL::GetInstance().Resize(800, 600);  // the edit fields take screen width / 8 bytes
     WriteQuad(dir_, "ui/main/ui_popup.blk", {0, 0, 270, 136}, {"ui_popup.bmx"});
     WriteQuad(dir_, "ui/main/btn_ok.blk", {0, 0, 30, 20}, {"btn_ok.bmx"});
     WriteQuad(dir_, "ui/main/btn_cancel.blk", {0, 0, 30, 20}, {"btn_cancel.bmx"});
