@@ -10,6 +10,11 @@ typename Table::mapped_type::pointer FindIn(const Table& table, typename Table::
   return it == table.end() ? nullptr : it->second.get();
 }
 
+template <typename Entry>
+bool IsLocal(const Entry& entry) {
+  return entry->global == 0;
+}
+
 }  // namespace
 
 gCharCtrl::gCharCtrl() { m_animSets.reserve(kReservedAnimSets); }
@@ -17,6 +22,28 @@ gCharCtrl::gCharCtrl() { m_animSets.reserve(kReservedAnimSets); }
 gCharCtrl& gCharCtrl::GetInstance() {
   static gCharCtrl ctrl;
   return ctrl;
+}
+
+void gCharCtrl::ClearLocal() {
+  m_chars.clear();
+  m_groundItems.clear();
+  std::erase_if(m_charItems, [](const auto& entry) { return IsLocal(entry.second); });
+  std::erase_if(m_meshes, IsLocal<std::unique_ptr<gCharMesh>>);
+  std::erase_if(m_animSets, [](std::unique_ptr<gCharAnimSet>& set) {
+    if (!IsLocal(set)) return false;
+    set->Release();
+    return true;
+  });
+}
+
+void gCharCtrl::Clear() {
+  m_chars.clear();
+  m_groundItems.clear();
+  m_skills.clear();  // they point into the animation sets
+  m_charItems.clear();
+  m_meshes.clear();
+  for (std::unique_ptr<gCharAnimSet>& set : m_animSets) set->Release();
+  m_animSets.clear();
 }
 
 gCharInst* gCharCtrl::FindChar(std::uint32_t handle) const {

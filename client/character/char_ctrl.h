@@ -1,8 +1,10 @@
 #pragma once
 // The character manager. Home: the tables and lookups that the delayed
 // events and the character scripts use (characters, ground items, animation
-// sets, meshes, item templates, skills); tests fill the tables. Characters
-// are not created from records yet.
+// sets, meshes, item templates, skills), and the emptying of the tables on
+// leaving the world and at shutdown; tests and the scripts fill the tables.
+// Characters are not created from records yet, and the renderer's lists are
+// not emptied with them.
 
 #include <array>
 #include <cstdint>
@@ -32,6 +34,13 @@ class gCharCtrl {
   gCharCtrl();
   virtual ~gCharCtrl() = default;
   static gCharCtrl& GetInstance();
+
+  // Leaving the world: deletes every character and ground item, and the
+  // item templates, meshes and animation sets whose global flag is 0; the
+  // others keep their order.
+  void ClearLocal();
+  // Shutdown: deletes everything in every table.
+  void Clear();
 
   // Null when the table holds no such entry.
   gCharInst* FindChar(std::uint32_t handle) const;

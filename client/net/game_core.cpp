@@ -1,18 +1,25 @@
 #include "client/net/game_core.h"
 
+#include "client/character/char_ctrl.h"
 #include "client/character/char_main_player.h"
+#include "client/character/script_char.h"
 #include "client/net/login_socket.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
 #include "client/net/server_post.h"
+#include "client/world/effect_ctrl.h"
 
 gGameCore& gGameCore::GetInstance() {
   static gGameCore core;
   return core;
 }
 
-int gGameCore::Init() { return 1; }
-void gGameCore::Shutdown() {}
+int gGameCore::Init() {
+  gSfxEffectCtrl::GetInstance().Init();
+  gScriptChar::LoadAll();
+  return 1;
+}
+void gGameCore::Shutdown() { gCharCtrl::GetInstance().Clear(); }
 void gGameCore::Draw() {
   if (!gCharMainPlayer::GetInstance().GetCharInst()) return;
   UpdateWorld();

@@ -1,8 +1,9 @@
 #pragma once
 // The game core: creates, updates, draws and tears down the world.
-// Home: the frame runs only the update pass's delayed queue, and leaving the
-// world only empties the queue and ends the game connection; nothing is
-// drawn or loaded yet.
+// Home: start-up loads only the effect templates and the character scripts,
+// shutdown empties the character manager, the frame runs only the update
+// pass's delayed queue, and leaving the world only empties the queue and
+// ends the game connection; nothing is drawn and no map is loaded yet.
 
 #include <cstdint>
 
