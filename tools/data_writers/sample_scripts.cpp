@@ -1,6 +1,7 @@
 #include "tools/data_writers/sample_scripts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "tools/data_writers/bmx_writer.h"
@@ -28,8 +29,8 @@ bool In(int type, int lo, int hi) { return type >= lo && type <= hi; }
 // `count` hits spread over the middle of the animation.
 void Hits(AnimInfoLine& line, int count) {
   const float length = kFigureKeys / line.speed * 1000;  // ms
-  line.firstHitDelay = length * 0.45f;
-  line.hitInterval = count > 1 ? length * 0.15f : 0;
+  line.firstHitDelay = std::round(length * 0.45f);
+  line.hitInterval = count > 1 ? std::round(length * 0.15f) : 0;
   line.hitCount = static_cast<float>(count);
 }
 
