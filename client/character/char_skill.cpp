@@ -11,9 +11,8 @@ struct SkillTypeName {
 
 // The SK_ names; the terminator's name is none.
 constexpr SkillTypeName kSkillTypes[] = {
-    {SK_PASSIVE, "SK_PASSIVE"}, {SK_FIREBOLT, "SK_FIREBOLT"}, {SK_SLASH, "SK_SLASH"},
-    {SK_INFERNO, "SK_INFERNO"}, {SK_TELEPORT, "SK_TELEPORT"}, {SK_RANDOMSHOT, "SK_RANDOMSHOT"},
-    {-1, nullptr},
+    {SK_PASSIVE, "SK_PASSIVE"},   {SK_FIREBOLT, "SK_FIREBOLT"},     {SK_SLASH, "SK_SLASH"}, {SK_INFERNO, "SK_INFERNO"},
+    {SK_TELEPORT, "SK_TELEPORT"}, {SK_RANDOMSHOT, "SK_RANDOMSHOT"}, {-1, nullptr},
 };
 
 }  // namespace

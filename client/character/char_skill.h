@@ -32,11 +32,11 @@ class gCharSkill {
   static std::int32_t TypeFromName(const std::string& name);
 
   int skillId = 0;
-  int firstEffect = -1;   // effect template index, -1 none
+  int firstEffect = -1;  // effect template index, -1 none
   int secondEffect = -1;
   int skillType = SK_PASSIVE;
   float areaDistance = 0;
-  float areaWidth = 0;    // the teleport delay in ms for a teleport
+  float areaWidth = 0;  // the teleport delay in ms for a teleport
   float areaSpan = 0;
   float fourthNumber = 0;
   gCharAnimSet* anims[4] = {nullptr, nullptr, nullptr, nullptr};  // not owned

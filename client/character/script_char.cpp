@@ -55,7 +55,7 @@ class FolderScope {
 };
 
 // The values of one anim_info line, for the set of its position in the block.
-struct AnimInfo {
+struct AnimValues {
   std::int32_t type = 0;
   float speed = 0;
   gSoundRecord* sound = nullptr;
@@ -106,7 +106,9 @@ class CharScriptReader {
     (this->*keyword->handle)(i);
   }
 
-  [[noreturn]] void Error(int i) const { gScriptChar::ScriptError(m_file, m_script.lines[static_cast<std::size_t>(i)]); }
+  [[noreturn]] void Error(int i) const {
+    gScriptChar::ScriptError(m_file, m_script.lines[static_cast<std::size_t>(i)]);
+  }
   std::string Str(int i, int arg) const { return m_script.GetString(i, arg); }
   int Int(int i, int arg) const { return m_script.GetInt(i, arg); }
   float Float(int i, int arg) const { return m_script.GetFloat(i, arg); }
@@ -148,8 +150,8 @@ class CharScriptReader {
     m_archive.meshes.clear();
   }
 
-  void AnimInfoLine(int i) {
-    AnimInfo info;
+  void AnimInfo(int i) {
+    AnimValues info;
     info.type = gScriptChar::NameToId(Str(i, 0));
     info.speed = Float(i, 1);
     info.sound = gSoundCtrl::GetInstance().FindSoundRecord(Str(i, 2));
@@ -177,14 +179,14 @@ class CharScriptReader {
     if (sets.size() < m_anims.size()) gUtil::FatalError(1, kTooFewAnimations, m_animFile.c_str());
 
     for (std::size_t n = 0; n < sets.size(); ++n) {
-      if (n < m_anims.size()) ApplyAnimInfo(m_anims[n], *sets[n]);
+      if (n < m_anims.size()) ApplyAnimValues(m_anims[n], *sets[n]);
       sets[n]->global = static_cast<std::uint32_t>(m_global);
       gCharCtrl::GetInstance().m_animSets.push_back(std::move(sets[n]));
     }
     m_anims.clear();
   }
 
-  static void ApplyAnimInfo(const AnimInfo& info, gCharAnimSet& set) {
+  static void ApplyAnimValues(const AnimValues& info, gCharAnimSet& set) {
     set.sound = info.sound;
     set.effectTemplate = info.effect;
     set.firstHitDelay = info.firstHitDelay;
@@ -271,8 +273,8 @@ class CharScriptReader {
   const std::string m_asset;
   const int m_global;
   std::string m_animFile;
-  std::vector<AnimInfo> m_anims;       // the anim_info lines since the last anim_end
-  std::unique_ptr<gCharItem> m_item;   // the open item template
+  std::vector<AnimValues> m_anims;      // the anim_info lines since the last anim_end
+  std::unique_ptr<gCharItem> m_item;    // the open item template
   std::vector<std::string> m_textures;  // the texture list's names, then the meshes' new ones
   gCharArchive m_archive;
 };
@@ -282,7 +284,7 @@ const CharScriptReader::Keyword CharScriptReader::kKeywords[kKeywordCount] = {
     {"sound", 1, kSoundLine, &CharScriptReader::Sound},
     {"sound_fx", 4, kSoundLine, &CharScriptReader::SoundFx},
     {"anim_begin", 1, kPlain, &CharScriptReader::AnimBegin},
-    {"anim_info", 13, kPlain, &CharScriptReader::AnimInfoLine},
+    {"anim_info", 13, kPlain, &CharScriptReader::AnimInfo},
     {"anim_end", 0, kPlain, &CharScriptReader::AnimEnd},
     {"mesh", 4, kPlain, &CharScriptReader::Mesh},
     {"item_begin", 4, kPlain, &CharScriptReader::ItemBegin},

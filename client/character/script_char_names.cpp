@@ -14,6 +14,7 @@ struct TypeName {
 // The character types, item kinds and animation types of the scripts, in
 // that order; the animation types' values are their positions. The entry
 // of value -1 ends the table.
+// clang-format off
 constexpr TypeName kTypeNames[] = {
     {0, "CT_PLAYER_WARRIOR"}, {1, "CT_PLAYER_MAGE"}, {2, "CT_PLAYER_ARCHER"}, {3, "CT_PLAYER_CLERIC"},
     {5, "CT_PLAYER"}, {4, "CT_NPC"},
@@ -51,6 +52,7 @@ constexpr TypeName kTypeNames[] = {
     {80, "AT_WARRIOR_SKILL_ATTACK2_SPEAR"},
     {-1, ""},
 };
+// clang-format on
 static_assert(std::size(kTypeNames) == 114);
 
 }  // namespace

@@ -308,7 +308,8 @@ void gSoundCtrl::PreloadInventorySounds() {
   // Without a "Sound" folder there is nothing to list (not the folder we are in).
   const bool inSoundFolder = gUtil::PushFolder("Sound") != 0;
   std::vector<std::string> flat, positioned;
-  const std::vector<std::string> files = inSoundFolder ? plat::ListFiles(plat::CurrentDir(), ".ssx") : std::vector<std::string>{};
+  const std::vector<std::string> files =
+      inSoundFolder ? plat::ListFiles(plat::CurrentDir(), ".ssx") : std::vector<std::string>{};
   for (const std::string& file : files) {
     const std::string name = plat::ToLowerAscii(file);
     if (StartsWith(name, "ui_"))

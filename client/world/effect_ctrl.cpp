@@ -12,7 +12,8 @@ void CEffectCtrl::Release() { m_templates.clear(); }
 int CEffectCtrl::LoadTemplates() {
   // Without the folder there is nothing to list (not the folder we are in).
   const bool inFolder = gUtil::PushFolder("Sfx/emx") != 0;
-  const std::vector<std::string> files = inFolder ? plat::ListFiles(plat::CurrentDir(), ".emx") : std::vector<std::string>{};
+  const std::vector<std::string> files =
+      inFolder ? plat::ListFiles(plat::CurrentDir(), ".emx") : std::vector<std::string>{};
   for (const std::string& file : files) {
     auto effect = std::make_unique<CEffect>();
     effect->LoadEmx(file);  // a file of another version still counts as a template

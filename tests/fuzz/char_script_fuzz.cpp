@@ -3,8 +3,6 @@
 // effect template for the lines to name. What a script leaves, accepted or
 // refused, is dropped as leaving the world drops it.
 
-#include "tests/fuzz/fake_gl_upload.h"  // the one file of this target with it
-
 #include <filesystem>
 
 #include "client/character/char_ctrl.h"
@@ -14,6 +12,7 @@
 #include "client/core/util.h"
 #include "client/core/win_gl.h"
 #include "client/world/effect_ctrl.h"
+#include "tests/fuzz/fake_gl_upload.h"  // the one file of this target with it
 #include "tests/fuzz/fuzz_files.h"
 #include "tools/data_writers/bmx_writer.h"
 #include "tools/data_writers/char_script_writer.h"

@@ -2,14 +2,13 @@
 // sets, with the sample skill icons and the effect templates they name. The
 // table is emptied after every input.
 
-#include "tests/fuzz/fake_gl_upload.h"  // the one file of this target with it
-
 #include <filesystem>
 
 #include "client/character/char_ctrl.h"
 #include "client/character/script_char.h"
 #include "client/core/util.h"
 #include "client/world/effect_ctrl.h"
+#include "tests/fuzz/fake_gl_upload.h"  // the one file of this target with it
 #include "tests/fuzz/fuzz_files.h"
 #include "tools/data_writers/button_writer.h"
 #include "tools/data_writers/char_script_writer.h"

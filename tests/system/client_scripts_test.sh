@@ -32,7 +32,11 @@ export LOGIN_PORT=$port SERVERS_LOG=$work/servers.log
 ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" bash -c '
   "'"$bin"'/client" -start -ip:127.0.0.1 -port:$LOGIN_PORT > client.log 2>&1 &
   pid=$!
-  for _ in $(seq 300); do grep -q "connected" "$SERVERS_LOG" && break; kill -0 $pid 2> /dev/null || break; sleep 0.1; done
+  for _ in $(seq 300); do
+    grep -q "connected" "$SERVERS_LOG" && break
+    kill -0 $pid 2> /dev/null || break
+    sleep 0.1
+  done
   grep -q "connected" "$SERVERS_LOG" || { echo "no login connection"; exit 1; }
   kill -0 $pid || { echo "client ended"; exit 1; }
   kill -TERM $pid

@@ -3,6 +3,8 @@
 // test servers send has its entry there (an unknown item index is fatal in
 // the client).
 
+#include "tools/data_writers/sample_scripts.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +24,6 @@
 #include "tests/support/gl_context.h"
 #include "tests/support/temp_dir.h"
 #include "tools/data_writers/sample_items.h"
-#include "tools/data_writers/sample_scripts.h"
 #include "tools/local_servers/sample_world.h"
 #include "tools/sample_data/sample_data.h"
 

@@ -19,14 +19,14 @@ std::string ScriptNumber(float value);
 
 // One anim_info line.
 struct AnimInfoLine {
-  std::string type;    // AT_ name
-  float speed = 0;     // keys per second
-  std::string sound;   // sound record name, empty for none
-  std::string effect;  // effect template name, empty for none
+  std::string type;         // AT_ name
+  float speed = 0;          // keys per second
+  std::string sound;        // sound record name, empty for none
+  std::string effect;       // effect template name, empty for none
   float firstHitDelay = 0;  // ms
   float hitInterval = 0;    // ms
   float hitCount = 0;
-  float trailBrightness = 0;  // percent, 0 no trail
+  float trailBrightness = 0;          // percent, 0 no trail
   float trailFade[4] = {0, 0, 0, 0};  // red, green, blue, alpha per segment
   float trailFadeSpeed = 0;
 };
@@ -34,13 +34,13 @@ struct AnimInfoLine {
 // One skill line.
 struct SkillLine {
   int id = 0;
-  std::string icon;          // ".blk" of "ui/skill"
-  std::string firstEffect;   // effect template names, empty for none
+  std::string icon;         // ".blk" of "ui/skill"
+  std::string firstEffect;  // effect template names, empty for none
   std::string secondEffect;
   std::string anims[4] = {"AT_NOTUSE", "AT_NOTUSE", "AT_NOTUSE", "AT_NOTUSE"};
-  std::string type;          // SK_ name, empty for the passive type
+  std::string type;  // SK_ name, empty for the passive type
   float areaDistance = 0;
-  float areaWidth = 0;       // the teleport delay in ms for a teleport
+  float areaWidth = 0;  // the teleport delay in ms for a teleport
   float areaSpan = 0;
   float fourthNumber = 0;
 };

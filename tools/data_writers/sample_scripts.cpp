@@ -66,10 +66,17 @@ AnimInfoLine InfoOf(const FigureAnim& anim, const Voice& voice) {
       Hits(line, 1);
       if (In(anim.type, 13, 30)) Trail(line, 70);  // weapons, not hands or claws
       break;
-    case FigurePose::Skill: SkillInfo(anim, voice, line); break;
-    case FigurePose::Die: line.sound = voice.die; break;
-    case FigurePose::Spawn: line.effect = "spawn.emx"; break;
-    default: break;
+    case FigurePose::Skill:
+      SkillInfo(anim, voice, line);
+      break;
+    case FigurePose::Die:
+      line.sound = voice.die;
+      break;
+    case FigurePose::Spawn:
+      line.effect = "spawn.emx";
+      break;
+    default:
+      break;
   }
   return line;
 }
@@ -94,8 +101,8 @@ void TipFlare(ScriptText& script, const SampleItem& item, const std::string& tex
 }
 
 void Item(ScriptText& script, const SampleItem& item) {
-  script.Line("item_begin", {std::to_string(item.index), item.mesh, std::to_string(item.width),
-                             std::to_string(item.height)});
+  script.Line("item_begin",
+              {std::to_string(item.index), item.mesh, std::to_string(item.width), std::to_string(item.height)});
   script.Line("item_name", {item.name});
   if (item.index == kWand) TipFlare(script, item, "flare_blue.bmx");
   if (item.index == kStaff) {
@@ -123,9 +130,12 @@ std::string SkillCaption(const SampleSkill& skill) { return skill.name.substr(0,
 
 Rgb ClassColour(int classId) {
   switch (classId) {
-    case 1: return {150, 50, 40};
-    case 2: return {45, 65, 160};
-    default: return {40, 120, 55};
+    case 1:
+      return {150, 50, 40};
+    case 2:
+      return {45, 65, 160};
+    default:
+      return {40, 120, 55};
   }
 }
 
@@ -186,9 +196,9 @@ std::string SampleSkillScript() {
 
 const std::vector<SampleSound>& SampleCharacterSounds() {
   static const std::vector<SampleSound> sounds = {
-      {"ch_swing.ssx", 520, 0.12},   {"ch_cast.ssx", 740, 0.30},     {"ch_shot.ssx", 900, 0.08},
-      {"ch_die.ssx", 160, 0.50},     {"cs_bone1.ssx", 240, 0.10},    {"cs_bone2.ssx", 270, 0.10},
-      {"cs_flesh_s.ssx", 200, 0.08}, {"cs_flesh_h.ssx", 180, 0.14},  {"cs_metal_s.ssx", 1200, 0.08},
+      {"ch_swing.ssx", 520, 0.12},    {"ch_cast.ssx", 740, 0.30},    {"ch_shot.ssx", 900, 0.08},
+      {"ch_die.ssx", 160, 0.50},      {"cs_bone1.ssx", 240, 0.10},   {"cs_bone2.ssx", 270, 0.10},
+      {"cs_flesh_s.ssx", 200, 0.08},  {"cs_flesh_h.ssx", 180, 0.14}, {"cs_metal_s.ssx", 1200, 0.08},
       {"cs_metal_h.ssx", 1000, 0.14}, {"cs_player.ssx", 300, 0.10},  {"wolf_bite.ssx", 330, 0.15},
       {"wolf_die.ssx", 120, 0.60},
   };
@@ -210,11 +220,11 @@ const std::vector<SampleSkill>& SampleSkills() {
       {Line(21, "skill_firebolt.blk", "flash.emx", "fireball.emx", {"AT_MAGE_ATTACK1", "AT_MAGE_ATTACK2"},
             "SK_FIREBOLT", 900, 0, 0),
        "파이어 볼트", 2, 5},
-      {Line(23, "skill_inferno.blk", "ring.emx", "fireball.emx", {"AT_MAGE_ATTACK3", "AT_MAGE_ATTACK4"},
-            "SK_INFERNO", 700, 250, 0),
+      {Line(23, "skill_inferno.blk", "ring.emx", "fireball.emx", {"AT_MAGE_ATTACK3", "AT_MAGE_ATTACK4"}, "SK_INFERNO",
+            700, 250, 0),
        "인페르노", 2, 5},
-      {Line(31, "skill_teleport.blk", "spawn.emx", "spawn.emx", {"AT_MAGE_TELE", "AT_MAGE_TELE"}, "SK_TELEPORT",
-            1200, 600, 0),
+      {Line(31, "skill_teleport.blk", "spawn.emx", "spawn.emx", {"AT_MAGE_TELE", "AT_MAGE_TELE"}, "SK_TELEPORT", 1200,
+            600, 0),
        "순간이동", 2, 3},
       {Line(41, "skill_randomshot.blk", "", "bolt.emx", {"AT_ARCHER_ATKS_BOW", "AT_ARCHER_ATKS_CROSSBOW"},
             "SK_RANDOMSHOT", 900, 40, 60),

@@ -110,7 +110,9 @@ TEST_F(ScriptCharTest, LocalContentGoesOnLeavingTheWorldAndGlobalContentStays) {
   // The local script names the global sound too: it stays kept.
   LoadLocal(
       "sound howl.ssx\nsound swing.ssx\nsound_fx howl howl.ssx 1 1\n"
-      "anim_begin beast.cax\n" + Info("AT_STAND") + "anim_end\n"
+      "anim_begin beast.cax\n" +
+      Info("AT_STAND") +
+      "anim_end\n"
       "mesh wolf.cmx IT_NPC beast.cax CT_NPC\nitem_begin 60 wolf.cmx 1 1\nitem_end\n");
   gSoundCtrl& sounds = gSoundCtrl::GetInstance();
   ASSERT_EQ(Chars().m_animSets.size(), 3u);
@@ -144,13 +146,12 @@ TEST_F(ScriptCharTest, EachBlockTakesItsValuesFromItsOwnLines) {
   WriteEffect("spark.emx");
   gSfxEffectCtrl::GetInstance().Init();
   WriteCax("Hero/two.cax", 2);
-  LoadGlobal(
-      "sound swing.ssx\nsound_fx swing swing.ssx 1 1\nanim_begin human.cax\n" +
-      Info("AT_RUN", "12.5 swing spark.emx 400 150 3.9 70.7 40 41 42 43 12") + Info("AT_STAND") +
-      "anim_end\nanim_begin two.cax\n" +
-      // Hits, trails and fades are truncated, saturated, then cut to their low byte.
-      Info("AT_DIE1", "6 nothing nowhere.emx 0 0 1e10 -1e10 300 255.9 -1 1e10 258") + Info("AT_SPAWN", "7 \"\" \"\" 0 0 0 0 0 0 0 0 0") +
-      "anim_end\n");
+  LoadGlobal("sound swing.ssx\nsound_fx swing swing.ssx 1 1\nanim_begin human.cax\n" +
+             Info("AT_RUN", "12.5 swing spark.emx 400 150 3.9 70.7 40 41 42 43 12") + Info("AT_STAND") +
+             "anim_end\nanim_begin two.cax\n" +
+             // Hits, trails and fades are truncated, saturated, then cut to their low byte.
+             Info("AT_DIE1", "6 nothing nowhere.emx 0 0 1e10 -1e10 300 255.9 -1 1e10 258") +
+             Info("AT_SPAWN", "7 \"\" \"\" 0 0 0 0 0 0 0 0 0") + "anim_end\n");
   const auto& sets = Chars().m_animSets;
   ASSERT_EQ(sets.size(), 4u);
   const gCharAnimSet& run = *sets[0];
@@ -211,9 +212,13 @@ TEST_F(ScriptCharTest, MeshesTakeTheirFieldsAndTheSkeletonOfTheLatestBlock) {
   WriteMesh("Hero/late.cmx", "steel.bmx");
   LoadGlobal(
       "mesh early.cmx IT_HP human.cax CT_PLAYER\n"
-      "anim_begin human.cax\n" + Info("AT_STAND") + Info("AT_WALK") + "anim_end\n"
+      "anim_begin human.cax\n" +
+      Info("AT_STAND") + Info("AT_WALK") +
+      "anim_end\n"
       "mesh sword.cmx IT_WARRIOR_ONEHAND human.cax CT_PLAYER_MAGE\n"
-      "anim_begin reversed.cax\n" + Info("AT_STAND") + "anim_end\nanim_end\n"
+      "anim_begin reversed.cax\n" +
+      Info("AT_STAND") +
+      "anim_end\nanim_end\n"
       "mesh late.cmx IT_NPC reversed.cax CT_NPC\n");
   const auto& meshes = Chars().m_meshes;
   ASSERT_EQ(meshes.size(), 3u);
@@ -234,15 +239,15 @@ TEST_F(ScriptCharTest, ItemLinesFillTheTemplateAndItsBoneEffects) {
   gScriptChar::LoadSubTextures();
   WriteEffect("glow.emx");
   gSfxEffectCtrl::GetInstance().Init();
-  LoadGlobal(
-      "anim_begin human.cax\n" + Info("AT_STAND") + "anim_end\n"
-      "mesh sword.cmx IT_WARRIOR_ONEHAND human.cax CT_PLAYER_WARRIOR\n"
-      "item_begin 19 sword.cmx 1 1\n"  // still open at the next item_begin: dropped
-      "item_begin 20 sword.cmx 258 3x\nitem_name 긴_검_이다\nitem_env 1 2 3 -4\nitem_attach 7\n"
-      "item_shadowoff any words\n"
-      "item_fx_flare R_Hand_tip 1 2 3 24.5 FLARE.bmx 4\n"
-      "item_fx_emx Nowhere 4 5 6 glow.emx\nitem_end\n"
-      "item_begin 21 sword.cmx x 2\nitem_end\n");
+  LoadGlobal("anim_begin human.cax\n" + Info("AT_STAND") +
+             "anim_end\n"
+             "mesh sword.cmx IT_WARRIOR_ONEHAND human.cax CT_PLAYER_WARRIOR\n"
+             "item_begin 19 sword.cmx 1 1\n"  // still open at the next item_begin: dropped
+             "item_begin 20 sword.cmx 258 3x\nitem_name 긴_검_이다\nitem_env 1 2 3 -4\nitem_attach 7\n"
+             "item_shadowoff any words\n"
+             "item_fx_flare R_Hand_tip 1 2 3 24.5 FLARE.bmx 4\n"
+             "item_fx_emx Nowhere 4 5 6 glow.emx\nitem_end\n"
+             "item_begin 21 sword.cmx x 2\nitem_end\n");
   EXPECT_EQ(Chars().FindCharItem(19), nullptr);
   const gCharItem* item = Chars().FindCharItem(20);
   ASSERT_NE(item, nullptr);
@@ -379,12 +384,13 @@ TEST(TypeNames, EveryNameHasItsValue) {
   const struct {
     const char* name;
     int value;
-  } names[] = {{"CT_PLAYER_WARRIOR", 0}, {"CT_PLAYER_CLERIC", 3}, {"CT_PLAYER", 5},      {"CT_NPC", 4},
-               {"IT_ARMOR_GLOVES", 0},   {"IT_AMULET", 22},       {"IT_NPC", 25},         {"IT_SCROLL_RE", 23},
-               {"IT_SCROLL_SK", 24},     {"AT_NOTUSE", 0},        {"AT_MAGE_TELE", 37},   {"AT_STAND_SP4", 51}};
+  } names[] = {{"CT_PLAYER_WARRIOR", 0}, {"CT_PLAYER_CLERIC", 3}, {"CT_PLAYER", 5},     {"CT_NPC", 4},
+               {"IT_ARMOR_GLOVES", 0},   {"IT_AMULET", 22},       {"IT_NPC", 25},       {"IT_SCROLL_RE", 23},
+               {"IT_SCROLL_SK", 24},     {"AT_NOTUSE", 0},        {"AT_MAGE_TELE", 37}, {"AT_STAND_SP4", 51}};
   for (const auto& n : names) EXPECT_EQ(gScriptChar::NameToId(n.name), n.value) << n.name;
   // The figures' animation names, written apart from the client's table.
-  for (const dw::FigureAnim& anim : dw::HumanAnims()) EXPECT_EQ(gScriptChar::NameToId(anim.name), anim.type) << anim.name;
+  for (const dw::FigureAnim& anim : dw::HumanAnims())
+    EXPECT_EQ(gScriptChar::NameToId(anim.name), anim.type) << anim.name;
 }
 
 TEST(TypeNames, UnknownNamesEndTheProgram) {
@@ -418,8 +424,9 @@ const std::string kSword = kBlock + "mesh sword.cmx IT_WARRIOR_ONEHAND human.cax
 INSTANTIATE_TEST_SUITE_P(
     Lines, BadScriptTest,
     testing::Values(
-        BadScript{"Count", "anim_begin a.cax b.cax\n", "SCRIPT ERROR \\(File : global\\.csc, Line : 0\\)\n"
-                                                       "\\[anim_begin a\\.cax b\\.cax\\]"},
+        BadScript{"Count", "anim_begin a.cax b.cax\n",
+                  "SCRIPT ERROR \\(File : global\\.csc, Line : 0\\)\n"
+                  "\\[anim_begin a\\.cax b\\.cax\\]"},
         BadScript{"CountOfAnimInfo", "anim_info AT_STAND 1\n", "Line : 0\\)\n\\[anim_info AT_STAND 1\\]"},
         BadScript{"CountOfSoundWhileOn", "sound a.ssx b.ssx\n", "\\[sound a\\.ssx b\\.ssx\\]"},
         BadScript{"SoundNotMade", "sound a.ssx\n", "Line : 0\\)\n\\[sound a\\.ssx\\]"},
@@ -443,8 +450,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "CAN NOT FIND UNIQUE ID = IT_SWORD"},
         BadScript{"UnknownClass", kBlock + "mesh sword.cmx IT_NPC human.cax CT_MONSTER\n",
                   "CAN NOT FIND UNIQUE ID = CT_MONSTER"},
-        BadScript{"TooFewAnimations", "anim_begin two.cax\n" + Info("AT_STAND") + Info("AT_WALK") + Info("AT_RUN") +
-                                          "anim_end\n",
+        BadScript{"TooFewAnimations",
+                  "anim_begin two.cax\n" + Info("AT_STAND") + Info("AT_WALK") + Info("AT_RUN") + "anim_end\n",
                   "\\[two\\.cax\\]\n"},
         BadScript{"MissingAnimationFile", "anim_begin absent.cax\nanim_end\n", "\\[E1024\\].*absent\\.cax"},
         BadScript{"AnimationFileOutsideTheData", "anim_begin ../../human.cax\nanim_end\n", "\\[E1024\\]"}),

@@ -55,8 +55,9 @@ class SkillScriptTest : public testing::Test {
 };
 
 TEST_F(SkillScriptTest, ASkillLineFillsItsEntry) {
-  Load("skill 21 fire.blk fire.emx nowhere.emx AT_MAGE_ATTACK1 AT_MAGE_ATTACK2 AT_NOTUSE AT_NOTUSE SK_FIREBOLT "
-       "900 10.5 30 7\n");
+  Load(
+      "skill 21 fire.blk fire.emx nowhere.emx AT_MAGE_ATTACK1 AT_MAGE_ATTACK2 AT_NOTUSE AT_NOTUSE SK_FIREBOLT "
+      "900 10.5 30 7\n");
   const gCharSkill* skill = Chars().FindSkill(21);
   ASSERT_NE(skill, nullptr);
   EXPECT_EQ(skill->skillId, 21);
@@ -91,9 +92,10 @@ TEST_F(SkillScriptTest, AnEmptyTypeIsPassiveAndNoSetForAT_NOTUSEIsNoError) {
 }
 
 TEST_F(SkillScriptTest, TheFirstOfTwoEqualIdsStaysAndOtherKeywordsAreIgnored) {
-  Load("// skill 5\nskills 5 x\nmesh 1 2 3\nSKILL 5\n"
-       "skill 5 fire.blk \"\" \"\" AT_MAGE_ATTACK1 AT_NOTUSE AT_NOTUSE AT_NOTUSE SK_SLASH 1 0 0 0\n"
-       "skill 5 fire.blk \"\" \"\" AT_MAGE_ATTACK2 AT_NOTUSE AT_NOTUSE AT_NOTUSE SK_INFERNO 2 0 0 0\n");
+  Load(
+      "// skill 5\nskills 5 x\nmesh 1 2 3\nSKILL 5\n"
+      "skill 5 fire.blk \"\" \"\" AT_MAGE_ATTACK1 AT_NOTUSE AT_NOTUSE AT_NOTUSE SK_SLASH 1 0 0 0\n"
+      "skill 5 fire.blk \"\" \"\" AT_MAGE_ATTACK2 AT_NOTUSE AT_NOTUSE AT_NOTUSE SK_INFERNO 2 0 0 0\n");
   ASSERT_EQ(Chars().m_skills.size(), 1u);
   EXPECT_EQ(Chars().FindSkill(5)->skillType, SK_SLASH);
   EXPECT_FLOAT_EQ(Chars().FindSkill(5)->areaDistance, 1);
