@@ -10,6 +10,7 @@ CEffectCtrl::~CEffectCtrl() = default;
 void CEffectCtrl::Release() { m_templates.clear(); }
 
 int CEffectCtrl::LoadTemplates() {
+  m_templates.clear();  // a second start-up does not load them twice
   // Without the folder there is nothing to list (not the folder we are in).
   const bool inFolder = gUtil::PushFolder("Sfx/emx") != 0;
   const std::vector<std::string> files =
