@@ -322,7 +322,7 @@ void gScriptChar::LoadSubTextures() {
 
 void gScriptChar::ScriptError(const std::string& fileName, const gScriptLine& line) {
   std::string text = line.keyword;
-  for (const std::string& arg : line.args) text += " " + arg;
+  for (const std::string& arg : line.args) text.append(" ").append(arg);
   gUtil::FatalError(1, "SCRIPT ERROR (File : %s, Line : %i)\n[%s]", fileName.c_str(), line.ordinal, text.c_str());
   std::abort();  // a fatal error with the exit flag does not return
 }

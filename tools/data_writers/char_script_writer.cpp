@@ -57,7 +57,7 @@ std::string ScriptNumber(float value) {
 
 ScriptText& ScriptText::Line(const std::string& keyword, const std::vector<std::string>& args) {
   text_ += keyword;
-  for (const std::string& arg : args) text_ += " " + Argument(arg);
+  for (const std::string& arg : args) text_.append(" ").append(Argument(arg));
   text_ += "\r\n";
   return *this;
 }
