@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <vector>
@@ -92,6 +93,23 @@ bool MakeDir(const std::string& path) {
   std::error_code ec;
   std::filesystem::create_directories(ResolvePath(path), ec);
   return std::filesystem::is_directory(ResolvePath(path), ec);
+}
+
+std::vector<std::string> ListFiles(const std::string& folder, const std::string& extension) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(ResolvePath(folder), ec)) {
+    if (!entry.is_regular_file(ec)) continue;
+    const std::string name = entry.path().filename().string();
+    if (name.size() > extension.size() &&
+        EqualNoCase(std::string_view(name).substr(name.size() - extension.size()), extension))
+      names.push_back(name);
+  }
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const std::string la = ToLowerAscii(a), lb = ToLowerAscii(b);
+    return la != lb ? la < lb : a < b;
+  });
+  return names;
 }
 
 std::FILE* OpenFile(const std::string& path, const char* mode) { return std::fopen(ResolvePath(path).c_str(), mode); }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -21,6 +22,12 @@ bool IsInside(const std::string& root, const std::string& path);
 std::string CurrentDir();
 bool ChangeDir(const std::string& path);
 bool MakeDir(const std::string& path);
+
+// The regular files of `folder` (resolved) whose names end in `extension`
+// (".bmx") and are longer than it, the letters of both compared without
+// regard to case; sorted by name without regard to case, so the order does
+// not hang on the file system's. None when the folder cannot be read.
+std::vector<std::string> ListFiles(const std::string& folder, const std::string& extension);
 
 // fopen of the resolved name.
 std::FILE* OpenFile(const std::string& path, const char* mode);

@@ -61,6 +61,11 @@ std::unique_ptr<T> TakeBack(std::vector<std::unique_ptr<T>>& drops, std::int32_t
 std::int32_t CharHandle(const gCharInst& c) { return c.m_handle; }
 std::int32_t GroundHandle(const gCharCtrl::GroundItem& g) { return Handle(g.record.data()); }
 
+template <typename Entry>
+bool IsLocal(const Entry& entry) {
+  return entry->global == 0;
+}
+
 }  // namespace
 
 gCharCtrl::gCharCtrl() { m_animSets.reserve(kReservedAnimSets); }
@@ -74,6 +79,32 @@ bool gCharCtrl::TileRect::Holds(float x, float z) const {
 gCharCtrl& gCharCtrl::GetInstance() {
   static gCharCtrl ctrl;
   return ctrl;
+}
+
+void gCharCtrl::ClearLocal() {
+  gCharMainPlayer::GetInstance().SetCharInst(nullptr);
+  gDrawChar::GetInstance().ClearDrawLists();
+  m_chars.clear();
+  m_groundItems.clear();
+  std::erase_if(m_charItems, [](const auto& entry) { return IsLocal(entry.second); });
+  std::erase_if(m_meshes, IsLocal<std::unique_ptr<gCharMesh>>);
+  std::erase_if(m_animSets, [](std::unique_ptr<gCharAnimSet>& set) {
+    if (!IsLocal(set)) return false;
+    set->Release();
+    return true;
+  });
+}
+
+void gCharCtrl::Clear() {
+  gCharMainPlayer::GetInstance().SetCharInst(nullptr);
+  gDrawChar::GetInstance().ClearDrawLists();
+  m_chars.clear();
+  m_groundItems.clear();
+  m_skills.clear();  // they point into the animation sets
+  m_charItems.clear();
+  m_meshes.clear();
+  for (std::unique_ptr<gCharAnimSet>& set : m_animSets) set->Release();
+  m_animSets.clear();
 }
 
 gCharInst* gCharCtrl::FindChar(std::uint32_t handle) const {
@@ -105,21 +136,6 @@ int gCharCtrl::CollectAnimSets(const std::string& group, std::vector<gCharAnimSe
 int gCharCtrl::Init() { return 1; }
 void gCharCtrl::Draw() {}
 void gCharCtrl::Update() {}
-
-void gCharCtrl::Clear() {
-  ClearLocal();
-  m_charItems.clear();
-  m_meshes.clear();
-  m_animSets.clear();
-  m_skills.clear();
-}
-
-void gCharCtrl::ClearLocal() {
-  gCharMainPlayer::GetInstance().SetCharInst(nullptr);
-  gDrawChar::GetInstance().ClearDrawLists();
-  m_chars.clear();
-  m_groundItems.clear();
-}
 
 
 int gCharCtrl::AddPlayer(const gCharInst::PlayerRecord& record) {

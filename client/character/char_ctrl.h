@@ -48,11 +48,12 @@ class gCharCtrl {
   int Init();
   void Draw();
   void Update();
-  // Deletes every character, ground item, template and skill (end of the run).
-  void Clear();
-  // Deletes every character and ground item (leaving a map); the player's
-  // own character link goes with them.
+  // Leaving the world: deletes every character and ground item, and the
+  // item templates, meshes and animation sets whose global flag is 0; the
+  // others keep their order.
   void ClearLocal();
+  // Shutdown: deletes everything in every table.
+  void Clear();
 
   // Null when the table holds no such entry.
   gCharInst* FindChar(std::uint32_t handle) const;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <filesystem>
 #include <span>
 
 #include "client/character/char_inst.h"
@@ -43,20 +42,6 @@ bool FactorMatches(float stored, float wanted) {
 }
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
-
-// The "*.ssx" files of the current folder, sorted by name.
-std::vector<std::string> ListSsxFiles() {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(plat::CurrentDir(), ec)) {
-    if (!entry.is_regular_file(ec)) continue;
-    const std::string name = entry.path().filename().string();
-    const std::string lower = plat::ToLowerAscii(name);
-    if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".ssx") == 0) names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 }  // namespace
 
@@ -298,6 +283,15 @@ int gSoundCtrl::CommitListener() {
   return 1;
 }
 
+void gSoundCtrl::SetListenerValues(const float (&values)[kListenerValueCount]) {
+  std::copy(values, values + 6, m_listenerOrientation);
+  std::copy(values + 6, values + 9, m_listenerOffset);
+  m_distanceFactor = values[9];
+  m_rolloffFactor = values[10];
+  m_voiceMinDistance = values[11];
+  m_voiceMaxDistance = values[12];
+}
+
 void gSoundCtrl::eax_SetListenerEnv(const std::string& name) {
   if (!m_eaxInUse || !m_eaxProps) return;
   for (int id = 0; kEaxEnvironments[id][0] != '\0'; ++id) {
@@ -314,7 +308,9 @@ void gSoundCtrl::PreloadInventorySounds() {
   // Without a "Sound" folder there is nothing to list (not the folder we are in).
   const bool inSoundFolder = gUtil::PushFolder("Sound") != 0;
   std::vector<std::string> flat, positioned;
-  for (const std::string& file : inSoundFolder ? ListSsxFiles() : std::vector<std::string>{}) {
+  const std::vector<std::string> files =
+      inSoundFolder ? plat::ListFiles(plat::CurrentDir(), ".ssx") : std::vector<std::string>{};
+  for (const std::string& file : files) {
     const std::string name = plat::ToLowerAscii(file);
     if (StartsWith(name, "ui_"))
       flat.push_back(name);

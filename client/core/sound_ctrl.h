@@ -17,6 +17,8 @@ class gSoundCtrl {
   static constexpr int kVoiceCount = 32;
   // Positioned sounds farther than 1600 units from the player are not played.
   static constexpr float kMaxPlayDistanceSq = 2560000.0f;
+  // The listener values of a character script's sound_orient line.
+  static constexpr int kListenerValueCount = 13;
 
   gSoundCtrl();
   virtual ~gSoundCtrl();
@@ -34,6 +36,10 @@ class gSoundCtrl {
   gSoundInst* Play3D(const std::string& name, const gVector3& position, int loop);
   void SetListener(const gVector3* position, const float* orientation, const gVector3* velocity);
   int CommitListener();
+  // In order: the front vector, the top vector, the offset added to the
+  // player's position, the distance factor, the rolloff factor and the
+  // voices' minimum and maximum distance. Taken whether sound is on or not.
+  void SetListenerValues(const float (&values)[kListenerValueCount]);
   void eax_SetListenerEnv(const std::string& name);
   int CheckEaxSupport(int property);
   void ReleaseLocal();
@@ -49,6 +55,8 @@ class gSoundCtrl {
   gSoundInst& GetVoice(int index) { return m_voices[index]; }
   const float* GetListenerOrientation() const { return m_listenerOrientation; }
   const float* GetListenerOffset() const { return m_listenerOffset; }
+  float GetDistanceFactor() const { return m_distanceFactor; }
+  float GetRolloffFactor() const { return m_rolloffFactor; }
   float GetVoiceMinDistance() const { return m_voiceMinDistance; }
   float GetVoiceMaxDistance() const { return m_voiceMaxDistance; }
 

@@ -32,6 +32,15 @@ std::string FormatV(std::size_t limit, const char* format, va_list args) {
   return buf.data();
 }
 
+// The whole text, however long (a script error quotes its whole line).
+std::string FormatWhole(const char* format, va_list args) {
+  va_list measure;
+  va_copy(measure, args);
+  const int length = std::vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  return length < 0 ? std::string() : FormatV(static_cast<std::size_t>(length) + 1, format, args);
+}
+
 }  // namespace
 
 int PushFolder(const std::string& folder) {
@@ -59,7 +68,7 @@ void SetFatalExitHandler(FatalExitHandler handler) { g_fatalExitHandler = handle
 void FatalError(int exitFlag, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  const std::string message = FormatV(4096, format, args);
+  const std::string message = FormatWhole(format, args);
   va_end(args);
 
   if (exitFlag && g_fatalExitHandler) g_fatalExitHandler(message);

@@ -44,6 +44,14 @@ TEST(Paths, ResolvesBackslashesAndLetterCase) {
   std::fclose(f);
 }
 
+TEST(Paths, ListsFilesOfAnExtensionWithoutRegardToCaseInNameOrder) {
+  TempDir dir;
+  for (const char* name : {"b.BMX", "C.bmx", "a.bmx", ".bmx", "d.bmx.txt", "sub.bmx/e.bmx"})
+    dir.Write(std::string("Sub/") + name, "x");
+  EXPECT_EQ(plat::ListFiles(dir / "sub", ".bmx"), (std::vector<std::string>{"a.bmx", "b.BMX", "C.bmx"}));
+  EXPECT_TRUE(plat::ListFiles(dir / "none", ".bmx").empty());
+}
+
 TEST(Paths, InsideTestIsLexical) {
   EXPECT_TRUE(plat::IsInside("/a/Data", "/a/Data/x/../y.txt"));
   EXPECT_TRUE(plat::IsInside("/a/Data", "/a/Data"));

@@ -1,5 +1,8 @@
 #include "tools/data_writers/bmx_writer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/jpeg_codec.h"
 
 namespace data_writers {
@@ -24,6 +27,22 @@ Image SolidImage(int width, int height, int channels, std::uint8_t r, std::uint8
     image.pixels.insert(image.pixels.end(), {r, g, b});
     if (channels == 4) image.pixels.push_back(a);
   }
+  return image;
+}
+
+Image GlowImage(int size, std::uint8_t r, std::uint8_t g, std::uint8_t b, float sharpness) {
+  Image image = SolidImage(size, size, 4, 0, 0, 0, 0);
+  const float half = size / 2.0f;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float d = std::hypot(x + 0.5f - half, y + 0.5f - half) / half;
+      const float k = std::pow(std::max(0.0f, 1.0f - d), sharpness);
+      std::uint8_t* p = image.At(x, y);
+      p[0] = static_cast<std::uint8_t>(r * k);
+      p[1] = static_cast<std::uint8_t>(g * k);
+      p[2] = static_cast<std::uint8_t>(b * k);
+      p[3] = static_cast<std::uint8_t>(255 * k);
+    }
   return image;
 }
 

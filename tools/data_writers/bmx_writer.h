@@ -24,6 +24,10 @@ struct Image {
 Image SolidImage(int width, int height, int channels, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                  std::uint8_t a = 255);
 
+// A size x size RGBA disc fading from (r, g, b) in the middle to clear black
+// at the rim; a higher sharpness narrows the bright middle.
+Image GlowImage(int size, std::uint8_t r, std::uint8_t g, std::uint8_t b, float sharpness);
+
 // Uncompressed true-colour TGA (image type 2), 24 or 32 bits after the
 // image's channels, rows bottom-up in B, G, R(, A) order.
 Bytes TgaFrame(const Image& image);

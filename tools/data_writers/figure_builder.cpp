@@ -70,7 +70,7 @@ const char* const kAnimNames[] = {
 };
 static_assert(std::size(kAnimNames) == 81);
 
-enum class Pose { Stand, Walk, Run, Attack, Skill, Hit, Die, Spawn };
+using Pose = FigurePose;
 
 bool In(int type, int lo, int hi) { return type >= lo && type <= hi; }
 
@@ -506,6 +506,8 @@ std::vector<FigureAnim> NpcAnims() {
     anims.push_back({kAnimNames[type], type, SpeedOf(PoseOf(type))});
   return anims;
 }
+
+FigurePose FigurePoseOf(int type) { return PoseOf(type); }
 
 Cax HumanCax(const std::vector<FigureAnim>& anims) { return BuildCax(kHuman, anims, HumanPose); }
 

@@ -23,6 +23,10 @@ struct FigureAnim {
 
 constexpr int kFigureKeys = 8;
 
+// The pose group of an AT_ type, as the figures move in it.
+enum class FigurePose { Stand, Walk, Run, Attack, Skill, Hit, Die, Spawn };
+FigurePose FigurePoseOf(int type);
+
 // The humanoid's bones, in index order ("Spine02", "Head", "R_Hand_tip" and
 // "L_Hand_tip" among them), and the monster's.
 const std::vector<std::string>& HumanBones();

@@ -74,7 +74,7 @@ void GameSession::OnEnter(const gBodyReader& body) {
   const std::uint8_t accepted[] = {PlayerInRep::kAccepted, 0};
   outbox_.Send(vp_playerin_rep, accepted, sizeof accepted);
   outbox_.Send(vp_player_base, world::PlayerBase(*c));
-  outbox_.Send(vp_inventorylist_rep, world::InventoryList(*c));
+  outbox_.Send(vp_inventorylist_rep, world::InventoryList());
   outbox_.Send(vp_player_list, world::OwnPlayerRecord(*c));
   for (const auto& other : world::OtherPlayers()) outbox_.Send(vp_player_list, other);
   for (const auto& npc : world::Npcs()) outbox_.Send(vp_npclist_rep, npc);

@@ -4,71 +4,47 @@
 #include <string>
 
 #include "client/net/protocol.h"
+#include "tools/data_writers/sample_items.h"
+#include "tools/data_writers/sample_scripts.h"
+#include "tools/data_writers/wire_item_writer.h"
 
 namespace local_servers::sample_world {
 namespace {
 
 Body Zeroed(std::size_t size) { return Body(size, 0); }
 
-// One item of the sample catalogue.
-struct Item {
+// One of the vendor's goods: its item of the sample catalog and its terms.
+struct Good {
   std::uint16_t index;
-  std::uint16_t kind;
-  std::uint8_t slotType;  // equipment place
-  std::uint8_t width, height;
   std::uint32_t price;
   std::uint16_t attackMin, attackMax;
-  std::uint16_t count;
-  const char* name;
+  bool stacked;
 };
 
-constexpr Item kSwordItem{kSword, 16, 1, 1, 3, 500, 8, 14, 0, "장검"};
-constexpr Item kArmourItem{kLeatherArmour, 9, 5, 2, 3, 400, 0, 0, 0, "가죽 갑옷"};
-constexpr Item kRedPotionItem{kRedPotion, 2, 0, 1, 1, 20, 0, 0, 5, "빨간 물약"};
-constexpr Item kBluePotionItem{kBluePotion, 3, 0, 1, 1, 20, 0, 0, 5, "파란 물약"};
-constexpr Item kScrollItem{kReturnScroll, 5, 0, 1, 1, 50, 0, 0, 1, "귀환 주문서"};
-constexpr Item kCatalogue[] = {kSwordItem, kArmourItem, kRedPotionItem, kBluePotionItem, kScrollItem};
-
-// Where an item of the player stands: equipped, or at a grid cell.
-struct Place {
-  std::uint8_t where;  // 0 grid, 1 equipped
-  std::uint8_t column, row;
+constexpr Good kShopGoods[] = {
+    {kSword, 500, 8, 14, false},    {kWarriorBreast, 400, 0, 0, false}, {kRedPotion, 20, 0, 0, true},
+    {kBluePotion, 20, 0, 0, true},  {kReturnScroll, 50, 0, 0, true},
 };
-constexpr std::uint8_t kNoCell = 255;
-
-constexpr std::size_t kWireItemSize = 80;
-
-void WriteWireItem(gBodyWriter& w, std::size_t at, std::uint32_t handle, const Item& item, const Place& place) {
-  w.U32(at + 0, handle);
-  w.U16(at + 10, item.index);
-  w.U16(at + 18, item.kind);
-  w.U8(at + 20, item.slotType);
-  w.U8(at + 21, place.where);
-  w.U8(at + 22, place.column);
-  w.U8(at + 23, place.row);
-  w.U32(at + 28, item.price);
-  w.U16(at + 32, item.attackMin);
-  w.U16(at + 34, item.attackMax);
-  w.U16(at + 36, 1);  // level requirement
-  w.U16(at + 76, item.count);
-}
 
 // The 188-byte client item record of a vendor's goods.
-void WriteClientItem(gBodyWriter& w, std::size_t at, std::uint32_t handle, const Item& item, std::uint8_t column) {
+void WriteClientItem(gBodyWriter& w, std::size_t at, std::uint32_t handle, const Good& good, std::uint8_t column) {
+  const data_writers::SampleItem& item = *data_writers::FindSampleItem(good.index);
+  std::string name = item.name;
+  std::replace(name.begin(), name.end(), '_', ' ');
   w.U32(at + 0, handle);
   w.U8(at + 5, column);
   w.U8(at + 6, 0);
-  w.U32(at + 12, item.index);
-  w.Text(at + 17, 50, item.name);
-  w.U16(at + 74, item.kind);
-  w.U8(at + 76, item.slotType);
-  w.U32(at + 80, item.price);
-  w.U16(at + 84, item.attackMin);
-  w.U16(at + 86, item.attackMax);
-  w.U16(at + 174, item.count ? 1 : 0);
+  w.U32(at + 12, good.index);
+  w.Text(at + 17, 50, name);
+  w.U16(at + 74, static_cast<std::uint16_t>(item.itemType));
+  w.U8(at + 76, static_cast<std::uint8_t>(item.slotType));
+  w.U32(at + 80, good.price);
+  w.U16(at + 84, good.attackMin);
+  w.U16(at + 86, good.attackMax);
+  w.U16(at + 174, good.stacked ? 1 : 0);
   w.U16(at + 178, 1);
-  w.U8(at + 182, item.width);
-  w.U8(at + 183, item.height);
+  w.U8(at + 182, static_cast<std::uint8_t>(item.width));
+  w.U8(at + 183, static_cast<std::uint8_t>(item.height));
 }
 
 struct Npc {
@@ -76,35 +52,19 @@ struct Npc {
   const char* name;
   std::uint16_t shopId;
   std::uint16_t kind;  // below 100 a monster; 100 vendor; 102 bank
+  std::uint16_t body;  // the item its figure wears
   std::uint16_t x, z, facing;
   std::uint8_t hitSound;
 };
 
 constexpr Npc kNpcs[] = {
-    {3001, "늑대", 0, 1, kStartX + 300, kStartZ, 0, 1},
-    {3002, "늑대", 0, 1, kStartX + 100, kStartZ + 350, 0, 1},
-    {3003, "늑대", 0, 1, kStartX - 250, kStartZ + 200, 0, 1},
-    {3101, "상인", kShopId, 100, kStartX + 200, kStartZ - 200, 180, 6},
-    {3102, "은행원", 0, 102, kStartX - 200, kStartZ - 200, 180, 6},
+    {3001, "늑대", 0, 1, kWolfBody, kStartX + 300, kStartZ, 0, 1},
+    {3002, "늑대", 0, 1, kWolfBody, kStartX + 100, kStartZ + 350, 0, 1},
+    {3003, "늑대", 0, 1, kWolfBody, kStartX - 250, kStartZ + 200, 0, 1},
+    {3101, "상인", kShopId, 100, kVendorBody, kStartX + 200, kStartZ - 200, 180, 6},
+    {3102, "은행원", 0, 102, kBankerBody, kStartX - 200, kStartZ - 200, 180, 6},
 };
 
-struct Skill {
-  std::uint16_t id;
-  std::uint16_t type;  // 0 passive
-  std::uint8_t slot;   // bottom-bar slot, 8 none
-  const char* name;
-};
-
-// Two skills a class: an active one in the first quick slot and a passive.
-const Skill* SkillsOf(std::uint32_t classId) {
-  static constexpr Skill kWarrior[] = {{1, 2, 0, "강타"}, {2, 0, 8, "검술 숙련"}};
-  static constexpr Skill kMage[] = {{11, 1, 0, "화염구"}, {12, 0, 8, "마나 집중"}};
-  static constexpr Skill kArcher[] = {{21, 5, 0, "연사"}, {22, 0, 8, "활 숙련"}};
-  if (classId == 2) return kMage;
-  if (classId == 3) return kArcher;
-  return kWarrior;
-}
-constexpr std::size_t kSkillsPerClass = 2;
 constexpr std::size_t kSkillSize = 156;
 
 }  // namespace
@@ -134,16 +94,7 @@ Body PlayerBase(const Character& c) {
   return b;
 }
 
-Body InventoryList(const Character& c) {
-  const Place places[] = {{1, kNoCell, kNoCell}, {0, 0, 0}, {0, 2, 0}, {0, 3, 0}, {0, 4, 0}};
-  constexpr std::size_t n = std::size(kCatalogue);
-  Body b = Zeroed(2 + kWireItemSize * n);
-  gBodyWriter w(b.data(), b.size());
-  w.U16(0, static_cast<std::uint16_t>(n));
-  for (std::size_t i = 0; i < n; ++i)
-    WriteWireItem(w, 2 + i * kWireItemSize, c.handle * 100 + static_cast<std::uint32_t>(i), kCatalogue[i], places[i]);
-  return b;
-}
+Body InventoryList() { return data_writers::InventoryListBody(data_writers::SampleInventory()); }
 
 Body PlayerRecord(std::uint32_t handle, const std::string& name, std::uint8_t classId, std::uint16_t x,
                   std::uint16_t z) {
@@ -179,7 +130,8 @@ std::vector<Body> Npcs() {
     w.U16(28, npc.x);
     w.U16(30, npc.z);
     w.U16(32, npc.facing);
-    w.U32(36, 0xFFFFFFFFu);  // no items carried
+    w.U32(36, npc.body);
+    w.U32(40, 0xFFFFFFFFu);  // nothing more carried
     w.U16(58, 40);           // radius
     w.U16(60, 160);          // height
     w.U16(62, npc.kind < 100 ? 150 : 0);
@@ -224,19 +176,21 @@ Body AreaRefresh() {
 }
 
 Body SkillList(const Character& c) {
-  const Skill* skills = SkillsOf(c.classId);
-  Body b = Zeroed(2 + kSkillSize * kSkillsPerClass);
+  std::vector<const data_writers::SampleSkill*> skills;
+  for (const data_writers::SampleSkill& skill : data_writers::SampleSkills())
+    if (skill.classId == static_cast<int>(c.classId)) skills.push_back(&skill);
+  Body b = Zeroed(2 + kSkillSize * skills.size());
   gBodyWriter w(b.data(), b.size());
-  w.U16(0, kSkillsPerClass);
-  for (std::size_t i = 0; i < kSkillsPerClass; ++i) {
+  w.U16(0, static_cast<std::uint16_t>(skills.size()));
+  for (std::size_t i = 0; i < skills.size(); ++i) {
     const std::size_t at = 2 + i * kSkillSize;
     w.U32(at + 0, c.handle * 100 + 50 + static_cast<std::uint32_t>(i));
-    w.U16(at + 4, skills[i].id);
-    w.U16(at + 6, 1);  // level
-    w.U8(at + 8, skills[i].slot);
+    w.U16(at + 4, static_cast<std::uint16_t>(skills[i]->line.id));
+    w.U16(at + 6, 1);                                  // level
+    w.U8(at + 8, static_cast<std::uint8_t>(i));        // the bottom bar's slots in order
     w.U8(at + 9, static_cast<std::uint8_t>(c.classId));
-    w.Text(at + 11, 51, skills[i].name);
-    w.U16(at + 62, skills[i].type);
+    w.Text(at + 11, 51, skills[i]->name);
+    w.U16(at + 62, static_cast<std::uint16_t>(skills[i]->recordType));
     w.U16(at + 66, 1);
   }
   return b;
@@ -245,7 +199,7 @@ Body SkillList(const Character& c) {
 Body ShopGoods() {
   constexpr std::size_t kEntrySize = 196;
   constexpr std::uint8_t kColumns[] = {0, 1, 3, 4, 5};
-  constexpr std::size_t n = std::size(kCatalogue);
+  constexpr std::size_t n = std::size(kShopGoods);
   Body b = Zeroed(2 + kEntrySize * n);
   gBodyWriter w(b.data(), b.size());
   w.U16(0, static_cast<std::uint16_t>(n));
@@ -253,7 +207,7 @@ Body ShopGoods() {
     const std::size_t at = 2 + i * kEntrySize;
     w.U16(at, kShopId);
     w.U8(at + 2, 0);  // first page
-    WriteClientItem(w, at + 4, 7001 + static_cast<std::uint32_t>(i), kCatalogue[i], kColumns[i]);
+    WriteClientItem(w, at + 4, 7001 + static_cast<std::uint32_t>(i), kShopGoods[i], kColumns[i]);
   }
   return b;
 }

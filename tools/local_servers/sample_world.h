@@ -4,9 +4,10 @@
 // the vendor and the banker, items, skills, the shop's goods and the party.
 // Every body is built zero-filled with the record layouts the client reads.
 //
-// The item indices, skill ids and monster kinds name entries that the
-// character scripts of the sample data hold; they are kept here, in one
-// place, so the two can be aligned.
+// The item indices, skill ids and the monsters' and townspeople's bodies name
+// entries that the character scripts of the sample data hold (the sample
+// item catalog, "NPC/field/local.csc" and "skill.csc" of data_writers); the
+// choices are kept here, in one place, so the two stay aligned.
 
 #include <cstdint>
 #include <vector>
@@ -24,21 +25,24 @@ constexpr std::uint16_t kStartZ = 1600;
 std::uint16_t PlayerX(const Character& c);
 std::uint16_t PlayerZ(const Character& c);
 
-// Item indices of the sample items.
+// Item indices of the sample item catalog.
 enum ItemIndex : std::uint16_t {
-  kSword = 10,
-  kLeatherArmour = 20,
-  kRedPotion = 30,
-  kBluePotion = 31,
-  kReturnScroll = 40,
+  kSword = 20,
+  kWarriorBreast = 3,
+  kRedPotion = 40,
+  kBluePotion = 41,
+  kReturnScroll = 45,
+  kWolfBody = 60,    // items of "NPC/field/local.csc"
+  kVendorBody = 61,
+  kBankerBody = 62,
 };
 constexpr std::uint16_t kShopId = 1;
 constexpr std::uint32_t kPartyId = 1;
 
 // 125: the player's base record.
 Body PlayerBase(const Character& c);
-// 126: the player's inventory (a sword worn, armour, potions, a scroll).
-Body InventoryList(const Character& c);
+// 126: the sample inventory of data_writers, the same for every character.
+Body InventoryList();
 // 128 and 106: an 84-byte player record.
 Body PlayerRecord(std::uint32_t handle, const std::string& name, std::uint8_t classId, std::uint16_t x,
                   std::uint16_t z);
@@ -51,7 +55,7 @@ std::vector<Body> Npcs();
 std::vector<Body> GroundItems();
 // 109: the tile rectangle of everything above.
 Body AreaRefresh();
-// 132: the class's skills.
+// 132: the sample skills of the character's class.
 Body SkillList(const Character& c);
 // 179: the vendor's goods.
 Body ShopGoods();

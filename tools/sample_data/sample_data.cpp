@@ -25,6 +25,7 @@ bool WriteSampleData(const std::string& dataRoot) {
       WriteMap,
       WriteEffects,
       WriteCharacters,
+      WriteCharacterScripts,
   };
   for (Writer write : writers) {
     if (!write(dataRoot)) return false;

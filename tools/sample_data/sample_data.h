@@ -29,7 +29,8 @@ bool WriteGameWindows(const std::string& dataRoot);
 // ui/loading, and the title music.
 bool WriteLoginScreens(const std::string& dataRoot);
 
-// The interface and character sounds of Sound, as tones.
+// The interface and character sounds of Sound, as tones (those of the
+// character scripts among them).
 bool WriteSounds(const std::string& dataRoot);
 
 // The loading pictures of ui/loading and the ground-item box of Hero.
@@ -42,6 +43,9 @@ bool WriteEffects(const std::string& dataRoot);
 // The character meshes, animations and their textures in "Hero" and the
 // map's "NPC/field", and the item name tables in the data root.
 bool WriteCharacters(const std::string& dataRoot);
+// The enciphered character scripts "global.csc", "NPC/field/local.csc" and
+// "skill.csc", the skill icons of ui/skill and the flares of sfx/sub.
+bool WriteCharacterScripts(const std::string& dataRoot);
 
 // Writes one file of the set, making its folders; false on failure.
 bool Save(const std::string& path, const data_writers::Bytes& bytes);

@@ -17,27 +17,9 @@ struct Colour {
   std::uint8_t r, g, b;
 };
 
-// A disc fading from `centre` in the middle to black at the rim (the effect
-// pass adds colours, so black is clear).
-dw::Image Glow(int size, Colour centre, float sharpness) {
-  dw::Image image = dw::SolidImage(size, size, 4, 0, 0, 0, 0);
-  const float half = size / 2.0f;
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      const float d = std::hypot(x + 0.5f - half, y + 0.5f - half) / half;
-      const float k = std::pow(std::max(0.0f, 1.0f - d), sharpness);
-      std::uint8_t* p = image.At(x, y);
-      p[0] = static_cast<std::uint8_t>(centre.r * k);
-      p[1] = static_cast<std::uint8_t>(centre.g * k);
-      p[2] = static_cast<std::uint8_t>(centre.b * k);
-      p[3] = static_cast<std::uint8_t>(255 * k);
-    }
-  return image;
-}
-
 dw::Bytes GlowBmx(Colour centre, float sharpness) {
   dw::Bmx bmx;
-  bmx.frames.push_back(dw::TgaFrame(Glow(32, centre, sharpness)));
+  bmx.frames.push_back(dw::TgaFrame(dw::GlowImage(32, centre.r, centre.g, centre.b, sharpness)));
   return dw::WriteBmx(bmx);
 }
 
@@ -46,7 +28,7 @@ dw::Bytes SparkBmx() {
   dw::Bmx bmx;
   bmx.frameRate = 8;
   const Colour steps[] = {{255, 255, 255}, {255, 240, 140}, {255, 170, 60}, {220, 60, 30}};
-  for (const Colour& c : steps) bmx.frames.push_back(dw::TgaFrame(Glow(16, c, 2.0f)));
+  for (const Colour& c : steps) bmx.frames.push_back(dw::TgaFrame(dw::GlowImage(16, c.r, c.g, c.b, 2.0f)));
   return dw::WriteBmx(bmx);
 }
 

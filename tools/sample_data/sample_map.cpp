@@ -108,7 +108,7 @@ dw::RpgMap FieldMap() {
   map.start[0] = 2200, map.start[2] = 900;
   map.folder = "field";
   map.secondName = "field";
-  map.npcScript = "field.csc";
+  map.npcScript = "field";  // its local characters: NPC/field/local.csc
   map.script = "title \"초원\"\nweather SFXC_WIND_SIDE 300 6 120 wind_leaf.bmx\n";
   map.textures = {"default.bmx", "grass.bmx", "stone.bmx"};
   LayOutGrid(map);

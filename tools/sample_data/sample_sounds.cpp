@@ -1,3 +1,4 @@
+#include "tools/data_writers/sample_scripts.h"
 #include "tools/sample_data/sample_data.h"
 #include "tools/ssx_writer/ssx_writer.h"
 
@@ -20,10 +21,13 @@ constexpr ToneSound kSounds[] = {
 }  // namespace
 
 bool WriteSounds(const std::string& dataRoot) {
-  for (const ToneSound& s : kSounds) {
-    const ssx::Wave wave = ssx::Tone(22050, 1, 16, s.seconds, s.frequency, 0.3);
-    if (!Save(dataRoot + "/Sound/" + s.name, ssx::Build(wave))) return false;
-  }
+  const auto save = [&](const std::string& name, double frequency, double seconds) {
+    return Save(dataRoot + "/Sound/" + name, ssx::Build(ssx::Tone(22050, 1, 16, seconds, frequency, 0.3)));
+  };
+  for (const ToneSound& s : kSounds)
+    if (!save(s.name, s.frequency, s.seconds)) return false;
+  for (const data_writers::SampleSound& s : data_writers::SampleCharacterSounds())
+    if (!save(s.name, s.frequency, s.seconds)) return false;
   return true;
 }
 

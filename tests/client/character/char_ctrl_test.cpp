@@ -51,4 +51,16 @@ TEST_F(CharCtrlTablesTest, LookupsFindExactKeysOnly) {
   EXPECT_EQ(ctrl_.FindSkill(-1), nullptr);
 }
 
+TEST_F(CharCtrlTablesTest, ClearEmptiesEveryTable) {
+  ctrl_.m_chars[7] = std::make_unique<gCharInst>();
+  ctrl_.m_groundItems[8] = std::make_unique<gCharCtrl::GroundItem>();
+  ctrl_.Clear();
+  EXPECT_TRUE(ctrl_.m_chars.empty());
+  EXPECT_TRUE(ctrl_.m_groundItems.empty());
+  EXPECT_TRUE(ctrl_.m_animSets.empty());
+  EXPECT_TRUE(ctrl_.m_meshes.empty());
+  EXPECT_TRUE(ctrl_.m_charItems.empty());
+  EXPECT_TRUE(ctrl_.m_skills.empty());
+}
+
 }  // namespace

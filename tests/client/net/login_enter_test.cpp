@@ -39,7 +39,9 @@ class EnterGameTest : public WorldFixture {
     map.folder = "test";
     map.textures = {"default.bmx"};
     dw::FlatGrid(map, 30, 30, 158);
+    map.npcScript = "test";
     Write("map/test.map", dw::WriteRpgMap(map));
+    dir_.Write("Data/NPC/test/local.txt", "// no characters of its own\n");
     Write("Terrain/test/default.bmx", dw::SolidBmx(2, 2, 3, 40, 160, 40));
     for (const char* picture : {"loading.blk", "test.blk"}) {
       Write(std::string("ui/loading/") + picture, dw::WriteBlk(dw::ScreenQuad({0, 0, 800, 600}, "pic.bmx", 8, 8)));

@@ -3,6 +3,8 @@
 // core's records as built, the login requests sent as the login screens
 // send them.
 
+#include "client/character/script_char.h"
+#include "client/world/effect_ctrl.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -33,6 +35,9 @@ class WorldEntryTest : public WorldFixture {
     testing_support::UseDataRootIn(dir_);
     ASSERT_TRUE(sample_data::WriteSampleData(dir_ / "Data"));
     gFeatureFlags &= ~FEATURE_SOUND;
+    gCharCtrl::GetInstance().Clear();  // the sample scripts' templates, not the fixture's
+    gSfxEffectCtrl::GetInstance().Init();
+    gScriptChar::LoadAll();
     gWinGL::GetInstance().Resize(800, 600);
     log_ = std::make_unique<local_servers::ServerLog>(dir_ / "servers.log", clock_);
     servers_ = std::make_unique<local_servers::LocalServers>(
