@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <span>
 
@@ -117,6 +118,7 @@ int gSoundCtrl::ProbeEax() {
 }
 
 int gSoundCtrl::NoDevice() {
+  std::fputs("sound is off: no sound device\n", stderr);
   m_manager.reset();
   gFeatureFlags &= ~FEATURE_SOUND;
   return 0;

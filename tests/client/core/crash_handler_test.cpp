@@ -67,7 +67,7 @@ void ExpectHeader(const std::string& report) {
 }
 
 __attribute__((noinline, no_sanitize("address", "undefined"))) void WriteThroughNull() {
-  volatile int* p = nullptr;
+  int* volatile p = nullptr;  // read back, so no compiler can drop the write
   *p = 1;
 }
 

@@ -133,6 +133,20 @@ TEST_F(SoundCtrlTest, WithoutADeviceSoundIsOffAndEveryCallDoesNothing) {
   EXPECT_FALSE(CSoundOgg::IsPlaying());
 }
 
+// OpenAL tries ALSA's device, which does not exist: the libraries' own
+// complaints stay quiet and the program says once that sound is off.
+TEST_F(SoundCtrlTest, WithoutADeviceOneLineSaysSoundIsOff) {
+  setenv("ALSOFT_DRIVERS", "alsa", 1);
+  setenv("ALSOFT_CONF", dir_.Write("alsoft.conf", "[alsa]\ndevice = no_such_device\n").c_str(), 1);
+  unsetenv("ALSOFT_LOGLEVEL");
+  plat::UseLoopbackAudio(false);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Ctrl().Init(1), 1);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(gFeatureFlags & FEATURE_SOUND);
+  EXPECT_EQ(printed, "sound is off: no sound device\n");
+}
+
 TEST_F(SoundCtrlTest, TwoDimensionalSoundIsHeardAtItsLevelAndRestartsWhenPlayedAgain) {
   WriteSound("ui_beep.ssx", sound_testing::ToneAfterSilence(0.1, 1.0, 0.5));
   WriteSound("sfx_boom.ssx", ssx::Tone(22050, 1, 16, 1.0, 440, 0.5));

@@ -221,13 +221,13 @@ TEST(ProtocolReadTest, ReadersStayInsideShortLongAndUnterminatedBodies) {
          gGameMsg::PlayerRecord r(b, n);
          std::uint8_t copy[84];
          r.CopyRecord(copy);
-         num(r.Handle()), use(r.Name()), num(r.Class()), num(copy[83]), num(r.Complete());
+         num(r.Handle()), use(r.Name()), num(r.Class()), num(r.HitEffect()), num(copy[83]), num(r.Complete());
        }},
       {"107", [&](const std::uint8_t* b, std::size_t n) {
          gGameMsg::NpcRecord r(b, n);
          std::uint8_t copy[68];
          r.CopyRecord(copy);
-         num(r.Handle()), use(r.Name()), num(r.Class()), num(copy[67]);
+         num(r.Handle()), use(r.Name()), num(r.HitEffect()), num(copy[67]);
        }},
       {"108", [&](const std::uint8_t* b, std::size_t n) {
          gGameMsg::GroundItemRecord r(b, n);
@@ -333,9 +333,33 @@ TEST(ProtocolReadTest, TextsEndAtTheirFieldAndAtTheBody) {
   Bytes result = {1, 'o', 'k'};
   EXPECT_EQ(gLoginMsg::ResultRep(result.data(), result.size()).Message(), "ok");
 
-  // The player record's name stops before the class byte at 80.
+}
+
+// Player record: name at 4 (at most 20 bytes with its zero), class at 24,
+// hit effect at 80; NPC record: name at 4 (20 bytes), hit effect at 65.
+TEST(ProtocolReadTest, PlayerAndNpcRecordFields) {
   Bytes player(84, 'P');
-  EXPECT_EQ(gGameMsg::PlayerRecord(player.data(), player.size()).Name(), std::string(76, 'P'));
+  player[24] = 2;
+  player[80] = 3;
+  gGameMsg::PlayerRecord p(player.data(), player.size());
+  EXPECT_EQ(p.Name(), std::string(19, 'P'));
+  EXPECT_EQ(p.Class(), 2);
+  EXPECT_EQ(p.HitEffect(), 3);
+  std::copy_n("Hong\0", 5, player.begin() + 4);
+  EXPECT_EQ(gGameMsg::PlayerRecord(player.data(), player.size()).Name(), "Hong");
+
+  Bytes npc(68, 'N');
+  npc[65] = 1;
+  gGameMsg::NpcRecord n(npc.data(), npc.size());
+  EXPECT_EQ(n.Name(), std::string(19, 'N'));
+  EXPECT_EQ(n.HitEffect(), 1);
+
+  // 115 tags the caster by that byte; a character without a record is -1.
+  const struct {
+    int byte;
+    std::uint16_t tag;
+  } tags[] = {{1, 65534}, {2, 65533}, {3, 65532}, {4, 65535}, {0, 65535}, {-1, 65535}};
+  for (auto t : tags) EXPECT_EQ(gGameMsg::SkillTargetRep::ClassTag(t.byte), t.tag) << t.byte;
 }
 
 TEST(ProtocolReadTest, RecordCountsAreClampedToTheRecordsThere) {
