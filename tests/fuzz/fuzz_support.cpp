@@ -11,7 +11,6 @@
 #include "client/core/util.h"
 #include "client/world/map_ctrl.h"
 #include "platform/message_box.h"
-#include "platform/paths.h"
 
 namespace fuzz {
 
@@ -69,7 +68,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("ALSOFT_DRIVERS", "null", 0);
   gMapCtrl::GetInstance().SetDataRoot(fuzz::ScratchFolder() + "/Data");
-  plat::ChangeDir(fuzz::ScratchFolder());
   for (int i = 1; i + 1 < *argc; ++i) {
     if (std::strcmp((*argv)[i], "--write-seeds") == 0) {
       fuzz::WriteSeeds((*argv)[i + 1]);
