@@ -12,9 +12,15 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build/fuzz"
 jobs=${FUZZ_BUILD_JOBS:-2}
 
+# Runs of several targets side by side build one at a time.
 configure_and_build() {
-  CC=clang CXX=clang++ cmake -S "$top/tests/fuzz/cp949_build" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j "$jobs"
+  mkdir -p "$build"
+  (
+    flock 9
+    CC=clang CXX=clang++ cmake -S "$top/tests/fuzz/cp949_build" -B "$build" -G Ninja \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$build" -j "$jobs"
+  ) 9>"$build/.build.lock"
 }
 
 targets() { (cd "$top/tests/fuzz" && ls -- *_fuzz.cpp | sed 's/\.cpp$//'); }
