@@ -68,6 +68,38 @@ TEST_F(UpdaterSession, EqualVersionsSendReadyAndAllowTheStart) {
   EXPECT_EQ(Store().QueryDword("ClientVersion"), 5u);
 }
 
+// The exchange pinned by bytes written out by hand, not by the program's
+// own framer: the version question, the answers, and the ready message.
+TEST_F(UpdaterSession, TheExchangeInKnownBytes) {
+  using Bytes = std::vector<std::uint8_t>;
+  Store().SetDword("ClientVersion", 0x0105);
+  server.OnVersionAsk([](FakeUpdateServer& s, std::int32_t) {
+    Bytes entry = {0x40, 0x02, 0, 0, 13, 0, 0, 0};  // 576 bytes, type 13
+    entry.resize(576, 0);
+    std::copy_n("data/ui", 7, entry.begin() + 8);
+    std::copy_n("a.bmx", 5, entry.begin() + 8 + 256);
+    entry[8 + 512] = 0x34, entry[8 + 513] = 0x12;  // 0x1234 bytes
+    Bytes server = {0x40, 0, 0, 0, 19, 0, 0, 0};  // 64 bytes, type 19
+    server.resize(64, 0);
+    std::copy_n("10.1.2.3", 8, server.begin() + 8);
+    server[8 + 52] = 0xA0, server[8 + 53] = 0x0F;  // port 4000
+    s.SendRaw(entry);
+    s.SendRaw(server);
+    s.SendRaw({0x0C, 0, 0, 0, 11, 0, 0, 0, 0x05, 0x01, 0, 0});  // the latest version is 0x0105
+  });
+  StartDialog(server.Port());
+  ASSERT_TRUE(RunUntil([&] { return server.ReceivedBytes().size() >= 24; }));
+  const Bytes expected = {0x0C, 0, 0, 0, 10, 0, 0, 0, 0x05, 0x01, 0, 0,   // version question, installed 0x0105
+                          0x0C, 0, 0, 0, 18, 0, 0, 0, 0, 0, 0, 0};        // ready, the versions being equal
+  EXPECT_EQ(server.ReceivedBytes(), expected);
+  ASSERT_EQ(dlg->FileList().size(), 1u);
+  EXPECT_EQ(dlg->FileList()[0].folder, "data/ui");
+  EXPECT_EQ(dlg->FileList()[0].name, "a.bmx");
+  EXPECT_EQ(dlg->FileList()[0].size, 0x1234u);
+  EXPECT_TRUE(dlg->UpToDate());
+  EXPECT_EQ(dlg->LatestVersion(), 0x0105);
+}
+
 TEST_F(UpdaterSession, DifferingVersionsWaitForTheDownload) {
   server.OnVersionAsk([](FakeUpdateServer& s, std::int32_t) { s.Send(up::upd_version_rep, up::I32Body(9)); });
   StartDialog(server.Port());
