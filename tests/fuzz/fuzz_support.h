@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "client/core/util.h"
+
 namespace fuzz {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -40,13 +42,17 @@ struct FatalExit {
 };
 
 // Runs `body`; a fatal error inside it returns true instead of ending the
-// process, so the input counts as refused and the run goes on.
+// process, so the input counts as refused and the run goes on. Folders the
+// body pushed and could not pop are popped, so no input leaves its folder
+// to the next.
 template <typename Body>
 bool RefusedFatally(Body&& body) {
+  const std::size_t depth = gUtil::FolderDepth();
   try {
     body();
     return false;
   } catch (const FatalExit&) {
+    while (gUtil::FolderDepth() > depth) gUtil::PopFolder();
     return true;
   }
 }
