@@ -67,7 +67,8 @@ void ExpectHeader(const std::string& report) {
 }
 
 __attribute__((noinline, no_sanitize("address", "undefined"))) void WriteThroughNull() {
-  int* volatile p = nullptr;  // read back, so no compiler can drop the write
+  // Both the pointer and its target volatile: no optimiser may drop the write.
+  volatile int* volatile p = nullptr;
   *p = 1;
 }
 
