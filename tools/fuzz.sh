@@ -36,7 +36,7 @@ run_target() {
   local corpus="$build/corpus/$name" seeds="$build/seeds/$name" found="$build/crashes/$name"
   mkdir -p "$corpus" "$found"
   rm -rf "$seeds"
-  "$build/$name" --write-seeds "$seeds" >/dev/null 2>&1
+  "$build/$name" --write-seeds "$seeds" >/dev/null 2>&1 || { echo "$name: FINDING: its seeds could not be written"; return 1; }
   local log="$build/logs/$name.log"
   mkdir -p "$build/logs"
   if "$build/$name" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
