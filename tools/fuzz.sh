@@ -4,9 +4,10 @@
 #   tools/fuzz.sh --ci        every target for 10 seconds, two at a time
 # TARGET is the name of tests/fuzz/TARGET.cpp (bmx_texture_fuzz ...). The
 # build is build/fuzz (clang, a code page 949 copy of the sources); each
-# target starts from its seed corpus, which its own seed writer makes, and
-# keeps what it finds in build/fuzz/corpus/TARGET. A crash prints the path
-# of its reproducer and fails.
+# target starts from its seed corpus, which the build makes with the
+# target's own seed writer, and keeps what it finds in
+# build/fuzz/corpus/TARGET. A crash prints the path of its reproducer and
+# fails.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build/fuzz"
@@ -35,8 +36,7 @@ run_target() {
   local name=$1 seconds=$2
   local corpus="$build/corpus/$name" seeds="$build/seeds/$name" found="$build/crashes/$name"
   mkdir -p "$corpus" "$found"
-  rm -rf "$seeds"
-  "$build/$name" --write-seeds "$seeds" >/dev/null 2>&1 || { echo "$name: FINDING: its seeds could not be written"; return 1; }
+  [ -d "$seeds" ] || { echo "$name: FINDING: the build wrote no seeds"; return 1; }
   local log="$build/logs/$name.log"
   mkdir -p "$build/logs"
   if "$build/$name" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
@@ -57,7 +57,8 @@ case "${1:-}" in
     targets; exit 0 ;;
   --ci)
     configure_and_build
-    failed=0
+    mkdir -p "$build/logs"
+    passed=0 failed=0
     mapfile -t all < <(targets)
     for ((i = 0; i < ${#all[@]}; i += 2)); do
       pids=()
@@ -65,10 +66,13 @@ case "${1:-}" in
         run_target "$name" 10 > "$build/logs/$name.ci" 2>&1 &
         pids+=($!)
       done
-      for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+      for pid in "${pids[@]}"; do
+        if wait "$pid"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+      done
       for name in "${all[@]:i:2}"; do cat "$build/logs/$name.ci"; done
     done
-    exit $failed ;;
+    echo "fuzz: $passed passed, $failed failed"
+    [ "$failed" -eq 0 ] ;;
   *)
     [ -f "$top/tests/fuzz/$1.cpp" ] || { echo "no target $1 (tools/fuzz.sh --list)"; exit 2; }
     configure_and_build
