@@ -215,6 +215,15 @@ bool CloseSocket(SOCKET s) {
   return true;
 }
 
+int SocketDescriptor(SOCKET s) {
+  const Entry* e = Find(s);
+  return e ? e->fd : -1;
+}
+
+void CloseDescriptorSignalSafe(int fd) {
+  if (fd >= 0) close(fd);
+}
+
 void PollSockets() {
   Service& svc = State();
   std::vector<pollfd>& fds = svc.pollFds;

@@ -87,6 +87,12 @@ bool ShutdownSend(SOCKET s);
 // Closes the socket; notifications not yet posted are dropped.
 bool CloseSocket(SOCKET s);
 
+// The descriptor of an open socket, or -1. A crash handler keeps it to close
+// the connection from inside a signal handler.
+int SocketDescriptor(SOCKET s);
+// close(2) alone: async-signal-safe. Nothing for a negative descriptor.
+void CloseDescriptorSignalSafe(int fd);
+
 // Checks every socket once and posts the notifications due; the message
 // pump calls it on every pass.
 void PollSockets();

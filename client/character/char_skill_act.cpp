@@ -8,3 +8,5 @@ gCharSkillAct& gCharSkillAct::GetInstance() {
 void gCharSkillAct::UseSkillKey() {}
 
 void gCharSkillAct::CastSelectedSkill(int) {}
+
+int gCharSkillAct::OnSkillHit(const std::uint8_t*, std::size_t) { return 1; }

@@ -104,6 +104,20 @@ int gCrypt::Decrypt(const std::string& key, const unsigned char* in, std::size_t
   return 1;
 }
 
+bool gCrypt::IsWellFormed(const unsigned char* in, std::size_t length) {
+  if (!in || length == 0) return false;
+  for (std::size_t offset = 0; offset < length; offset += kCryptChunkSize) {
+    const std::size_t chunkLength = std::min(kCryptChunkSize, length - offset);
+    const bool last = offset + chunkLength == length;
+    const unsigned char* chunk = in + offset;
+    if (chunkLength < kBlock || chunk[1] >= kBlock) return false;
+    const std::size_t claimed = kBlock * chunk[0] + chunk[1];
+    if (ChunkSize(claimed) != chunkLength) return false;
+    if (last ? claimed >= kCryptPieceSize : claimed != kCryptPieceSize) return false;
+  }
+  return true;
+}
+
 std::size_t SeedEncryptChunk(const unsigned char* piece, const unsigned char key[16], std::size_t length,
                              unsigned char* out) {
   length = std::min(length, kCryptPieceSize);

@@ -31,6 +31,11 @@ class gCrypt {
   int Decrypt(const std::string& key, const unsigned char* in, std::size_t length, unsigned char** out,
               std::size_t* outLength);
 
+  // True when the data are a container exactly as Encrypt builds it: every
+  // chunk's header claims the bytes its length holds, full pieces before the
+  // last. Decrypt itself takes anything.
+  static bool IsWellFormed(const unsigned char* in, std::size_t length);
+
   // The fill, then the first min(16, key length) bytes of the key text.
   static void BuildKeyBlock(const std::string& key, unsigned char block[16]);
   static std::string ScriptPassPhrase();

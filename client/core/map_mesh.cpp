@@ -171,12 +171,14 @@ int gMapMesh::Load(const std::string& file, std::vector<std::string>& names) {
   path = file;
   unsigned char* data = nullptr;
   std::size_t length = 0;
-  if (!gUtil::ReadFile(file, &data, &length)) gUtil::FatalError(1, kMeshFailed, file.c_str());
+  if (!gUtil::ReadFile(file, &data, &length)) ReportLoadFailure(file);
   // Owned, as the mesh sound's load may end in a fatal error of its own.
   const std::unique_ptr<unsigned char[]> image(data);
-  if (!Reader(*this, image.get(), length, names).Read()) gUtil::FatalError(1, kMeshFailed, file.c_str());
+  if (!Reader(*this, image.get(), length, names).Read()) ReportLoadFailure(file);
   return 1;
 }
+
+void gMapMesh::ReportLoadFailure(const std::string& file) { gUtil::FatalError(1, kMeshFailed, file.c_str()); }
 
 int gMapMesh::AddTextureName(const std::string& name, std::vector<std::string>& names) {
   for (std::size_t i = 0; i < names.size(); ++i)

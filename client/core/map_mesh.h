@@ -37,6 +37,8 @@ class gMapMesh {
   int Load(const std::string& path, std::vector<std::string>& names);
   // The index of the first entry equal to `name`, appending it when absent.
   static int AddTextureName(const std::string& name, std::vector<std::string>& names);
+  // The fatal error of a mesh file that cannot be used ("[E1042]" with its name).
+  static void ReportLoadFailure(const std::string& file);
 
   std::uint32_t kind = 0;  // 0: one part; else key-frame parts
   std::uint32_t blendMode = 0;

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "client/core/crypt.h"
+#include "client/core/text_split.h"
 #include "client/core/util.h"
 #include "client/world/map_ctrl.h"
 
@@ -17,23 +18,10 @@ namespace {
 bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
 bool IsWordBreak(char c) { return c == ' ' || c == '\t' || IsLineBreak(c); }
 
-template <typename Pred>
-std::vector<std::string_view> Split(std::string_view text, Pred isBreak) {
-  std::vector<std::string_view> parts;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    while (pos < text.size() && isBreak(text[pos])) ++pos;
-    const std::size_t start = pos;
-    while (pos < text.size() && !isBreak(text[pos])) ++pos;
-    if (pos > start) parts.push_back(text.substr(start, pos - start));
-  }
-  return parts;
-}
-
 gScriptLine ParseLine(std::string_view text, int ordinal) {
   gScriptLine line;
   line.ordinal = ordinal;
-  const std::vector<std::string_view> words = Split(text, IsWordBreak);
+  const std::vector<std::string_view> words = gUtil::SplitRuns(text, IsWordBreak);
   if (words.empty() || words[0].starts_with("//")) return line;
   line.keyword = words[0];
   for (std::size_t w = 1; w < words.size(); ++w) line.args.emplace_back(words[w]);
@@ -76,7 +64,7 @@ bool ReadEnciphered(const std::string& path, std::string& text) {
 void gScriptBase::Parse(std::string_view text) {
   text = text.substr(0, text.find('\0'));
   if (text.empty()) return;
-  const std::vector<std::string_view> rows = Split(text, IsLineBreak);
+  const std::vector<std::string_view> rows = gUtil::SplitRuns(text, IsLineBreak);
   lines.clear();
   lines.reserve(rows.size());
   for (std::size_t k = 0; k < rows.size(); ++k) lines.push_back(ParseLine(rows[k], static_cast<int>(k)));

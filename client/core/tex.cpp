@@ -43,10 +43,6 @@ float Wave(std::uint32_t type, float x) {
   }
 }
 
-float WaveValue(std::uint32_t type, const gTexWave& w, float t) {
-  return Wave(type, (t + w.phase) * w.frequency) * w.amplitude + w.offset;
-}
-
 bool IsTga(const unsigned char* data, std::size_t length) {
   return length >= 4 && data[0] == 0 && data[1] == 0 && data[2] == 2 && data[3] == 0;
 }
@@ -64,6 +60,10 @@ std::uint32_t TruncU32(double x) {
 }
 
 }  // namespace
+
+float gTex::WaveValue(std::uint32_t type, const gTexWave& w, float t) {
+  return Wave(type, (t + w.phase) * w.frequency) * w.amplitude + w.offset;
+}
 
 gTexFrame::~gTexFrame() {
   if (glName == kNoTexture) return;

@@ -94,6 +94,9 @@ class gTex {
   // Scroll, rotation and scale of one texture coordinate, in place.
   void AnimateTexCoord(float& u, float& v) const;
   int GetAlpha() const;
+  // A wave of `type` (0 sine, 1 step, 2 saw, 3 step-saw) at time t:
+  // W((t + phase) x frequency) x amplitude + offset.
+  static float WaveValue(std::uint32_t type, const gTexWave& wave, float t);
   // GL blending and alpha testing for blendMode; returns GetAlpha().
   int ApplyBlendState() const;
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "client/core/crash_handler.h"
@@ -84,6 +85,9 @@ int ReadFile(const std::string& path, unsigned char** buffer, std::size_t* lengt
   *length = 0;
   const std::string root = gMapCtrl::GetInstance().GetDataRoot();
   if (!root.empty() && !plat::IsInside(root, path)) return 0;
+  // A folder opens as a file here, and its end lies far beyond any buffer.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(plat::ResolvePath(path), ec)) return 0;
   std::FILE* f = plat::OpenFile(path, "rb");
   if (!f) return 0;
   const long size = FileLength(f);

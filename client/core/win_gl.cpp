@@ -33,9 +33,6 @@ std::uint32_t gFeatureFlags = FEATURE_SOUND | FEATURE_EXCLUSIVE;
 
 namespace {
 
-constexpr UINT kLoginSocketMessage = WM_USER + 1;
-constexpr UINT kGameSocketMessage = WM_USER + 2;
-
 plat::InstanceLock g_instanceLock;
 // Lives until the process ends; the shutdown releases what it holds.
 plat::GLWindow& g_glWindow = *new plat::GLWindow;
@@ -208,8 +205,8 @@ LRESULT gWinGL::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     default:
       break;
   }
-  if (message == kLoginSocketMessage && gServerMsg::GetInstance().OnLoginSocketEvent(wParam, lParam)) return 0;
-  if (message == kGameSocketMessage && gServerMsg::GetInstance().OnGameSocketEvent(wParam, lParam)) return 0;
+  if (message == gServerMsg::kLoginNotify && gServerMsg::GetInstance().OnLoginSocketEvent(wParam, lParam)) return 0;
+  if (message == gServerMsg::kGameNotify && gServerMsg::GetInstance().OnGameSocketEvent(wParam, lParam)) return 0;
   return plat::DefWindowProc(hwnd, message, wParam, lParam);
 }
 

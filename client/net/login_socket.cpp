@@ -54,6 +54,7 @@ int LoginSocket::Connect(const std::string& address, int port, UINT notifyMessag
     return 0;
   }
   socket_ = s;
+  descriptor_ = plat::SocketDescriptor(s);
   // The outcome arrives as the connect event.
   plat::ConnectSocket(s, address, static_cast<std::uint16_t>(port));
   return 1;
@@ -83,6 +84,7 @@ int LoginSocket::Send(std::uint16_t id, int length, const void* body) {
 }
 
 void LoginSocket::Close() {
+  descriptor_ = -1;
   if (socket_) {
     plat::ShutdownSend(socket_);
     plat::CloseSocket(socket_);
@@ -90,6 +92,8 @@ void LoginSocket::Close() {
   socket_ = 0;
   DropPending();
 }
+
+void LoginSocket::CloseForCrash() const { plat::CloseDescriptorSignalSafe(descriptor_); }
 
 int LoginSocket::OnSocketEvent(WPARAM socket, LPARAM event) {
   if (!socket_ || socket != socket_) return SOCK_OTHER_SOCKET;

@@ -4,6 +4,7 @@
 // events arrive as window messages to `window` under the notify message
 // chosen at Connect; the owner hands them to OnSocketEvent.
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -44,6 +45,9 @@ class LoginSocket {
   // no socket, a body over 4,134 bytes, a full queue or a socket error.
   int Send(std::uint16_t id, int length, const void* body);
   void Close();
+  // Closes the open socket's descriptor and nothing else: async-signal-safe,
+  // for the crash handler. The process ends right after it.
+  void CloseForCrash() const;
 
   int OnSocketEvent(WPARAM socket, LPARAM event);
   // Reads at most one message.
@@ -62,6 +66,8 @@ class LoginSocket {
   const std::uint8_t* ReceiveBuffer() const { return receiveBuffer_; }
   gPacketHeader ReceivedHeader() const { return gPacketHeader::Read(receiveBuffer_); }
   const std::uint8_t* ReceivedBody() const { return receiveBuffer_ + gPacketHeader::kSize; }
+  // Handlers may rewrite fields of the received body in place.
+  std::uint8_t* ReceivedBody() { return receiveBuffer_ + gPacketHeader::kSize; }
   std::size_t ReceivedBodyLength() const;
 
  private:
@@ -73,6 +79,7 @@ class LoginSocket {
 
   HWND window_ = nullptr;
   UINT_PTR socket_ = 0;
+  volatile std::sig_atomic_t descriptor_ = -1;  // of socket_, for CloseForCrash
   std::uint32_t lastError_ = 0;
   std::uint32_t received_ = 0;
   std::uint32_t lastEvent_ = 0;

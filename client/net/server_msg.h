@@ -1,15 +1,40 @@
 #pragma once
-// The server message hub: the login and game connections.
+// The server message hub: the one object through which the client talks to
+// its two servers. It owns the login and the game connection, sends on
+// either, makes the login request, keeps the login connection alive, takes
+// both connections' socket notifications from the window procedure and runs
+// their complete messages: the login dispatcher drives the login core
+// itself, the game dispatcher hands each message to the game message handlers.
+//
+// Setting (a built-in address): "LoginServerAddress", the login server's
+// dotted IPv4 address, "127.0.0.1" by default; the command line's "-ip"
+// replaces it and "-port" the port 2010.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
+#include "client/net/login_socket.h"
+#include "client/net/server_act.h"
 #include "platform/win_types.h"
 
 class gServerMsg {
  public:
+  static constexpr int kDefaultLoginPort = 2010;
+  static constexpr const char* kLoginAddressSetting = "LoginServerAddress";
+  static constexpr const char* kDefaultLoginAddress = "127.0.0.1";
+  // The window messages of the two connections' notifications.
+  static constexpr UINT kLoginNotify = WM_USER + 1;
+  static constexpr UINT kGameNotify = WM_USER + 2;
+  // The keep-alive timer on the application window.
+  static constexpr UINT_PTR kKeepAliveTimer = 2003;
+  static constexpr UINT kKeepAliveMs = 30000;
+
+  gServerMsg();
   virtual ~gServerMsg() = default;
   static gServerMsg& GetInstance();
 
+  // Both return 1.
   int OnLoginSocketEvent(WPARAM socket, LPARAM event);
   int OnGameSocketEvent(WPARAM socket, LPARAM event);
 
@@ -18,7 +43,64 @@ class gServerMsg {
   void SetLoginAddress(const std::string& address) { m_loginAddress = address; }
   void SetLoginPort(int port) { m_loginPort = port; }
 
+  // Opens the login connection on `window`, the application window, which
+  // receives its notifications; 1 when the attempt is under way.
+  int ConnectLogin(HWND window);
+  // The login request (10) with the password enciphered under the account
+  // name. 1 when sent; 0 for an empty account or password, a password over
+  // 16 bytes (its cipher text would not fit) or a failed send. The password
+  // is wiped from the object once the request is built.
+  int SendPlayerInAsk(const std::string& account, const std::string& password);
+  // 0 when no game connection is open or the send failed; silent.
+  int SendGame(std::uint16_t id, int length, const void* body);
+  // On failure shows "로그인 서버 접속에 실패했습니다." on the login screen and returns 0.
+  int SendLogin(std::uint16_t id, int length, const void* body);
+
+  // Timer 2003: the keep-alive (40) with the frame start time.
+  static void KeepAliveTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
+
+  // Run the message that the connection's receive buffer holds.
+  void DispatchLogin();
+  void DispatchGame();
+  // One login message (ids 10 to 40); other ids are ignored.
+  void DispatchLoginMessage(std::uint16_t id, const std::uint8_t* body, std::size_t length);
+
+  // The connections, for the parts that close them.
+  LoginSocket& LoginConnection() { return m_login; }
+  LoginSocket& GameConnection() { return m_game; }
+  gServerAct& Handlers() { return m_act; }
+  // The map file that login message 27 named with the game server.
+  const std::string& MapName() const { return m_mapName; }
+  const std::string& Account() const { return m_account; }
+
  private:
+  void OnLoginServerClosed();
+  void OnLoginLost();
+  void OnGameConnected();
+  void OnGameConnectFailed();
+  void OnGameLost();
+  // The countdown line now and the end of the program 5,000 ms later, both
+  // run by the delayed queue in the world.
+  void QueueClosingCountdown();
+
+  void OnPlayerInRep(const std::uint8_t* body, std::size_t length);
+  void OnFatalMsgRep(const std::uint8_t* body, std::size_t length);
+  void OnDbServerListRep(const std::uint8_t* body, std::size_t length);
+  void OnMapServerListRep(const std::uint8_t* body, std::size_t length);
+  void OnGameServerRep(const std::uint8_t* body, std::size_t length);
+  void OnCharacterListRep(const std::uint8_t* body, std::size_t length);
+  void OnCharacterChangeRep(const std::uint8_t* body, std::size_t length);
+  void OnSelectCharacterRep(const std::uint8_t* body, std::size_t length);
+
   std::string m_loginAddress;
-  int m_loginPort = 0;
+  int m_loginPort = kDefaultLoginPort;
+  std::string m_mapName;
+  LoginSocket m_login;
+  LoginSocket m_game;
+  gServerAct m_act;
+  std::string m_account;
+  std::string m_password;  // memory only, wiped once the login request is built
+  // Each connection's loss is reported once per run.
+  bool m_reportLoginLoss = true;
+  bool m_reportGameLoss = true;
 };

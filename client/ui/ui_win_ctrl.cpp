@@ -1,5 +1,8 @@
 #include "client/ui/ui_win_ctrl.h"
 
+#include "client/ui/ui_skin.h"
+#include "client/core/sound_ctrl.h"
+#include "client/net/protocol_game.h"
 #include "client/ui/ui_win.h"
 #include "client/ui/ui_win_dlg.h"
 #include "client/ui/ui_win_exit.h"
@@ -61,3 +64,55 @@ void gUIWinCtrl::OnRButtonUp(WPARAM flags, int x, int y) {
   for (gUIWin* w : m_windows)
     if (w->IsShow()) w->OnRButtonUp(flags, x, y);
 }
+
+int gUIWinCtrl::AddUITexture(const std::vector<std::string>& names, int slot, const std::string& meshFile) {
+  if (slot < 0 || !gUISkin::CheckSlot(names, slot, meshFile)) return -1;
+  const std::string& name = names[static_cast<std::size_t>(slot)];
+  for (std::size_t i = 0; i < m_uiTextures.size(); ++i)
+    if (m_uiTextures[i].name == name) return static_cast<int>(i);
+  auto tex = std::make_unique<gTex>();
+  if (m_uiTextureLoader) m_uiTextureLoader(*tex, name);
+  else tex->Load(name);
+  m_uiTextures.push_back({name, std::move(tex)});
+  return UITextureCount() - 1;
+}
+
+gTex* gUIWinCtrl::GetUITexture(int index) const {
+  if (index < 0 || index >= UITextureCount()) return nullptr;
+  return m_uiTextures[static_cast<std::size_t>(index)].tex.get();
+}
+
+void gUIWinCtrl::ReleaseUITextures() { m_uiTextures.clear(); }
+int gUIWinCtrl::OnLogMsgRep(std::uint8_t* body, std::size_t length, LoginSocket&) {
+  // The text ends at 108 at the latest.
+  constexpr std::size_t kTextEnd = gGameMsg::LogMsgRep::kText + gGameMsg::LogMsgRep::kTextMax;
+  if (length > kTextEnd) body[kTextEnd] = 0;
+  const gGameMsg::LogMsgRep rep(body, length);
+  int kind = 0;
+  if (rep.Kind() == 'e') {
+    kind = 1;
+    gSoundCtrl::GetInstance().Play("ui_error.ssx", 0);
+  } else if (rep.Kind() == 'f') {
+    kind = 2;
+  }
+  m_systemLines.AddText(rep.Message(), kind);
+  return 1;
+}
+
+int gUIWinCtrl::CreateWindows() { return 1; }
+
+void gUIWinCtrl::DestroyWindows() { ReleaseUITextures(); }
+
+void gUIWinCtrl::Draw() {}
+
+void gUIWinCtrl::ToggleWindow(const std::string&) {}
+
+int gUIWinCtrl::CloseSideWindows() { return 0; }
+
+gUIWin* gUIWinCtrl::FindWindow(const std::string&) { return nullptr; }
+
+void gUIWinCtrl::ResetWindows() {}
+
+int gUIWinCtrl::UpdateDragState() { return 0; }
+
+void gUIWinCtrl::GetSideState(int& leftShown, int& rightShown) { leftShown = rightShown = 0; }

@@ -10,4 +10,8 @@ class gUIWinDlg : public gUIWin {
   ~gUIWinDlg() override;
   // The registered window, or null when none exists.
   static gUIWinDlg* GetInstance();
+
+  // The key handler's answers: OK and Cancel (home: they only hide it).
+  void Confirm() { Show(0); }
+  void Cancel() { Show(0); }
 };

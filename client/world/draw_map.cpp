@@ -2,7 +2,10 @@
 
 #include <cmath>
 
-gDrawMap::gDrawMap() { ResetCamera(); }
+gDrawMap::gDrawMap() {
+  ResetCamera();
+  m_visibleMeshes.reserve(64);
+}
 
 gDrawMap& gDrawMap::GetInstance() {
   static gDrawMap renderer;

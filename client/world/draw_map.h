@@ -1,6 +1,11 @@
 #pragma once
 // The map renderer. Home: the camera distance and pitch factor that the
-// mouse zoom changes.
+// mouse zoom changes; the list of visible structures that the height query
+// reads; the passes the map control hands on, which draw nothing yet.
+
+#include <vector>
+
+class gMapObject;
 
 class gDrawMap {
  public:
@@ -16,7 +21,16 @@ class gDrawMap {
   void SetCameraDistance(float distance) { m_cameraDistance = distance; }
   void SetPitchFactor(float factor) { m_pitchFactor = factor; }
 
+  void DrawFrame() {}
+  void DrawObjects() {}
+  void SetupProjection() {}
+  void DrawDeferredObjects() {}
+  // The kind-0 objects inside the culling range, in the object array's order.
+  std::vector<gMapObject*>& GetVisibleMeshes() { return m_visibleMeshes; }
+  void ClearVisibleObjects() { m_visibleMeshes.clear(); }
+
  private:
   float m_cameraDistance = 0;
   float m_pitchFactor = 0;
+  std::vector<gMapObject*> m_visibleMeshes;
 };

@@ -1,7 +1,13 @@
 #pragma once
-// Map control: holds the data root, the folder "Data" under the start folder.
+// Map control: holds the data root, the folder "Data" under the start folder,
+// and the map the player is in: its names and script, the terrain and the
+// placed objects. It answers the height queries and hands the two drawing
+// passes to the map renderer.
 
 #include <string>
+
+#include "client/world/map_object_prop.h"
+#include "client/world/map_tile_prop.h"
 
 class gMapCtrl {
  public:
@@ -13,6 +19,40 @@ class gMapCtrl {
   // Tests point the data root at a folder of their own.
   void SetDataRoot(const std::string& root) { m_dataRoot = root; }
 
+  // The first pass of the world frame: terrain, opaque structures, flares.
+  void DrawWorld();
+  // The pass after characters, effects and weather: blended and fading structures.
+  void DrawDeferred();
+  // Height of the terrain's two triangles under (x, z): 1 with the height,
+  // 0 off the grid or without one (out untouched).
+  int GetTerrainHeight(float x, float z, float* out) const;
+  // The top of a visible walkable structure under (x, z): 1 with the
+  // height, else 0 (out untouched).
+  int GetObjectHeight(float x, float z, float* out) const;
+  // Empties the objects, then the terrain, then the three names; the map
+  // script stays until the next map replaces it.
+  void Unload();
+
+  const std::string& GetMapFolder() const { return m_mapFolder; }
+  const std::string& GetSecondMapName() const { return m_secondMapName; }
+  const std::string& GetNpcScriptName() const { return m_npcScriptName; }
+  const std::string& GetMapScript() const { return m_mapScript; }
+  gMapTileProp& GetTileProp() { return m_tileProp; }
+  const gMapTileProp& GetTileProp() const { return m_tileProp; }
+  gMapObjectProp& GetObjectProp() { return m_objectProp; }
+  const gMapObjectProp& GetObjectProp() const { return m_objectProp; }
+
  private:
+  friend class gArchiveMap;
+
+  // One visible structure's part of GetObjectHeight.
+  int HitObjectTop(const gMapObject& object, float x, float z, float* out) const;
+
+  std::string m_mapFolder;      // under "Terrain" and "Struct"
+  std::string m_secondMapName;  // kept, nothing reads it
+  std::string m_npcScriptName;  // the map's local character script
   std::string m_dataRoot;
+  std::string m_mapScript;  // "title" and "weather" lines
+  gMapTileProp m_tileProp;
+  gMapObjectProp m_objectProp;
 };

@@ -13,6 +13,7 @@
 #include "client/core/util.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/temp_dir.h"
+#include "tools/bench/ratio_reporter.h"
 #include "tools/data_writers/bmx_writer.h"
 
 namespace {
@@ -81,18 +82,6 @@ void BM_ReadFile(benchmark::State& state, const std::string& kind) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Data().sizes[kind]));
 }
 
-// Prints the usual table and remembers each benchmark's time per iteration.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,7 +94,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Data();
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const char* kind : {"tga", "jpeg"}) {
     const auto load = reporter.times.find(std::string("LoadBmx/") + kind);

@@ -157,4 +157,38 @@ Blk QuadMesh(float x0, float y0, float x1, float y1, const std::string& texture)
   return blk;
 }
 
+namespace {
+
+// Appends a quad of four corners (counter-clockwise seen from its front) as
+// two faces of texture slot `slot`.
+void AddQuad(BlkFrame& frame, BlkLayer& layer, const float corners[4][3], std::int32_t slot) {
+  const std::uint32_t base = static_cast<std::uint32_t>(frame.positions.size() / 3);
+  for (int c = 0; c < 4; ++c) frame.positions.insert(frame.positions.end(), corners[c], corners[c] + 3);
+  frame.indices.insert(frame.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  layer.slots.insert(layer.slots.end(), {slot, slot});
+  layer.uv.insert(layer.uv.end(), {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1});
+}
+
+}  // namespace
+
+Blk BoxMesh(const float lo[3], const float hi[3], const std::string& wall, const std::string& roof) {
+  Blk blk;
+  blk.textures = {wall, roof};
+  BlkFrame frame;
+  BlkLayer layer;
+  const float x0 = lo[0], y0 = lo[1], z0 = lo[2], x1 = hi[0], y1 = hi[1], z1 = hi[2];
+  const float walls[4][4][3] = {{{x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}},
+                                {{x1, y0, z0}, {x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}},
+                                {{x1, y0, z1}, {x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}},
+                                {{x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0}}};
+  for (const auto& quad : walls) AddQuad(frame, layer, quad, 0);
+  const float top[4][3] = {{x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}, {x0, y1, z0}};
+  AddQuad(frame, layer, top, 1);
+  ComputeNormals(frame);
+  blk.frames = {frame};
+  blk.layers = {layer};
+  ComputeBounds(blk);
+  return blk;
+}
+
 }  // namespace data_writers

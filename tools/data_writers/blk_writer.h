@@ -64,4 +64,8 @@ void ComputeBounds(Blk& blk);
 // one layer textured by `texture` (coordinates 0 to 1, v up).
 Blk QuadMesh(float x0, float y0, float x1, float y1, const std::string& texture);
 
+// A box from lo to hi of ten faces with one layer: four walls textured by
+// `wall` and a roof (the top face, two triangles) by `roof`; no floor.
+Blk BoxMesh(const float lo[3], const float hi[3], const std::string& wall, const std::string& roof);
+
 }  // namespace data_writers

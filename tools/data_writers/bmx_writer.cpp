@@ -55,11 +55,15 @@ Bytes TgaFrame(const Image& image) {
 
 Bytes JpegFrame(const Image& image, int quality, bool progressive) {
   Bytes rgb;
-  rgb.reserve(std::size_t(image.width) * image.height * 3);
-  for (std::size_t i = 0; i + image.channels <= image.pixels.size(); i += image.channels)
-    rgb.insert(rgb.end(), image.pixels.begin() + i, image.pixels.begin() + i + 3);
+  if (image.channels != 3) {
+    rgb.reserve(std::size_t(image.width) * image.height * 3);
+    for (std::size_t i = 0; i + image.channels <= image.pixels.size(); i += image.channels)
+      rgb.insert(rgb.end(), image.pixels.begin() + i, image.pixels.begin() + i + 3);
+  }
+  // An RGB image is encoded as it stands.
+  const std::uint8_t* pixels = image.channels == 3 ? image.pixels.data() : rgb.data();
   Bytes out;
-  if (!plat::EncodeJpeg(rgb.data(), image.width, image.height, quality, progressive, &out)) out.clear();
+  if (!plat::EncodeJpeg(pixels, image.width, image.height, quality, progressive, &out)) out.clear();
   return out;
 }
 

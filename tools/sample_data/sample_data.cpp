@@ -13,6 +13,13 @@ bool WriteSampleData(const std::string& dataRoot) {
   using Writer = bool (*)(const std::string&);
   const Writer writers[] = {
       WriteCursors,
+      WriteUi,
+      WriteLoginScreens,
+      WriteSounds,
+      WriteLoadingScreens,
+      WriteMap,
+      WriteEffects,
+      WriteCharacters,
   };
   for (Writer write : writers) {
     if (!write(dataRoot)) return false;

@@ -16,6 +16,29 @@ bool WriteSampleData(const std::string& dataRoot);
 
 // The three mouse cursors of ui/mouse.
 bool WriteCursors(const std::string& dataRoot);
+// The map "map/field.map" with its terrain, structures and sounds.
+bool WriteMap(const std::string& dataRoot);
+
+// The base window's sample skin (ui/main/ui_quest.blk) and the close, plus,
+// text and check-box buttons of ui/main.
+bool WriteUi(const std::string& dataRoot);
+// The 47 skins of the login screens in ui/Login, the logo and title in
+// ui/loading, and the title music.
+bool WriteLoginScreens(const std::string& dataRoot);
+
+// The interface and character sounds of Sound, as tones.
+bool WriteSounds(const std::string& dataRoot);
+
+// The loading pictures of ui/loading and the ground-item box of Hero.
+bool WriteLoadingScreens(const std::string& dataRoot);
+
+// The effect templates of Sfx/emx with their textures, meshes and lighting
+// files: "glow.emx" (the map emitter's lit glow), "bolt.emx", "ring.emx",
+// "fireball.emx" (followed by "flash.emx"), "flash.emx" and "spawn.emx".
+bool WriteEffects(const std::string& dataRoot);
+// The character meshes, animations and their textures in "Hero" and the
+// map's "NPC/field", and the item name tables in the data root.
+bool WriteCharacters(const std::string& dataRoot);
 
 // Writes one file of the set, making its folders; false on failure.
 bool Save(const std::string& path, const data_writers::Bytes& bytes);

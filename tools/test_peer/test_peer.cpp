@@ -148,6 +148,15 @@ std::unique_ptr<Connection> Listener::Accept(int timeoutMs, const Idle& idle) {
   return std::make_unique<Connection>(std::move(stream));
 }
 
+std::unique_ptr<Connection> Connect(std::uint16_t port, int timeoutMs, const Idle& idle) {
+  auto stream = std::make_unique<plat::TcpStream>();
+  if (!stream->Connect("127.0.0.1", port)) return nullptr;
+  plat::TcpStream* s = stream.get();
+  if (!WaitUntil([&](int slice) { return s->WaitReady(true, slice); }, timeoutMs, idle) || s->ConnectError() != 0)
+    return nullptr;
+  return std::make_unique<Connection>(std::move(stream));
+}
+
 std::uint16_t UnusedPort() {
   Listener probe;
   return probe.Port();  // closed again when probe goes

@@ -80,6 +80,10 @@ class Listener {
   plat::TcpListener listener_;
 };
 
+// A connection to a listener on 127.0.0.1 at `port` (the peer as the
+// client), or null when it cannot be made in time.
+std::unique_ptr<Connection> Connect(std::uint16_t port, int timeoutMs = 5000, const Idle& idle = {});
+
 // A loopback port where nothing listens (connections to it are refused).
 std::uint16_t UnusedPort();
 

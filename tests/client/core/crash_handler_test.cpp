@@ -67,7 +67,8 @@ void ExpectHeader(const std::string& report) {
 }
 
 __attribute__((noinline, no_sanitize("address", "undefined"))) void WriteThroughNull() {
-  // Both the pointer and its target volatile: no optimiser may drop the write.
+  // Both volatile: an optimiser that sees a store through null drops it as
+  // undefined.
   volatile int* volatile p = nullptr;
   *p = 1;
 }

@@ -231,4 +231,24 @@ TEST_F(Crypt, RandomGarbageStaysInBounds) {
   }
 }
 
+TEST_F(Crypt, OnlyContainersAsEncryptBuildsThemAreWellFormed) {
+  for (std::size_t n : {0u, 1u, 15u, 16u, 1599u, 1600u, 1601u, 3200u, 4000u}) {
+    const Bytes cipher = Encrypt(Pattern(n));
+    EXPECT_TRUE(gCrypt::IsWellFormed(cipher.data(), cipher.size())) << n;
+  }
+  const Bytes good = Encrypt(Pattern(2000));  // a full chunk and one of 400 bytes
+  const auto broken = [&](auto change) {
+    Bytes c = good;
+    change(c);
+    return !gCrypt::IsWellFormed(c.data(), c.size());
+  };
+  EXPECT_TRUE(broken([](Bytes& c) { c.pop_back(); }));
+  EXPECT_TRUE(broken([](Bytes& c) { c.resize(1616); }));  // the last piece is missing
+  EXPECT_TRUE(broken([](Bytes& c) { c.push_back(0); }));
+  EXPECT_TRUE(broken([](Bytes& c) { c[1616] += 1; }));   // claims another block
+  EXPECT_TRUE(broken([](Bytes& c) { c[1617] = 16; }));   // remainder out of range
+  EXPECT_TRUE(broken([](Bytes& c) { c[1] = 1; }));       // a full chunk claiming 1,601
+  EXPECT_TRUE(broken([](Bytes& c) { c.clear(); }));
+}
+
 }  // namespace

@@ -42,6 +42,13 @@ class FakeWindow : public gUIWin {
   std::vector<Call> calls;
 };
 
+// Gives the window a skin in memory whose bounding box covers the screen
+// rectangle (files count y upward from the bottom).
+void SetScreenRect(gUIWin& w, float left, float top, float right, float bottom) {
+  w.Skin().boxMin = {left, 600 - bottom, 0};
+  w.Skin().boxMax = {right, 600 - top, 0};
+}
+
 class MouseTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -50,10 +57,10 @@ class MouseTest : public ::testing::Test {
     gWinGL::GetInstance().SetState(APP_GAME);
     gCharMainPlayer::GetInstance().SetCharInst(&own);
     // A shown window over the top-left corner; the modal windows hidden.
-    panel.SetScreenRect(0, 0, 200, 200);
+    SetScreenRect(panel, 0, 0, 200, 200);
     gUIWinCtrl::GetInstance().Windows() = {&panel, &inven, &skill, &trade, &exit, &dlg};
     for (gUIWin* w : std::vector<gUIWin*>{&exit, &dlg, &trade, &inven, &skill})
-      w->SetScreenRect(300, 300, 500, 500);
+      SetScreenRect(*w, 300, 300, 500, 500);
   }
   void TearDown() override {
     gUIWinCtrl::GetInstance().Windows().clear();

@@ -20,7 +20,17 @@ using sound_testing::Rms;
 constexpr long kRate = 44100;
 
 // An Ogg Vorbis file of `seconds` of stereo: 440 Hz on the left, 660 Hz on the right.
-std::vector<unsigned char> EncodeOgg(double seconds) { return data_writers::OggTone(seconds, kRate); }
+std::vector<unsigned char> EncodeOgg(double seconds) {
+  const long frames = static_cast<long>(seconds * kRate);
+  std::vector<float> samples;
+  samples.reserve(std::size_t(frames) * 2);
+  for (long i = 0; i < frames; ++i) {
+    const double t = double(i) / kRate;
+    samples.push_back(static_cast<float>(0.5 * std::sin(2 * M_PI * 440 * t)));
+    samples.push_back(static_cast<float>(0.3 * std::sin(2 * M_PI * 660 * t)));
+  }
+  return data_writers::WriteOggVorbis(samples, 2, kRate, 0.4f);
+}
 
 // The decoded track as the output should carry it: interleaved floats.
 std::vector<float> Decode(const std::string& path) {

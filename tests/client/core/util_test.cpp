@@ -59,6 +59,9 @@ TEST_F(FolderStack, ReadFileAddsThirtyTwoZerosAndStaysInsideTheDataRoot) {
   EXPECT_FALSE(gUtil::ReadFile(dir_ / "Data/../outside.txt", &buf, &len));
   EXPECT_EQ(buf, nullptr);
   EXPECT_FALSE(gUtil::ReadFile(dir_ / "Data/missing.txt", &buf, &len));
+  // A folder opens like a file but is none: its end lies far beyond any buffer.
+  EXPECT_FALSE(gUtil::ReadFile(dir_ / "Data", &buf, &len));
+  EXPECT_FALSE(gUtil::ReadFile(dir_ / "Data/.", &buf, &len));
   EXPECT_TRUE(gUtil::FileExists("", "Data/five.txt"));
 }
 
@@ -118,5 +121,5 @@ TEST(Util, SystemMessageSkipsARepeatedLine) {
   const auto& lines = gUIWinCtrl::GetInstance().GetSystemLines().Lines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].text, "5초 후에 게임을 종료");
-  EXPECT_EQ(lines[0].kind, 1);
+  EXPECT_EQ(lines[0].color[3], 2);  // kind 1
 }

@@ -56,7 +56,7 @@ TEST(CommandLine, WithoutStartItEnds) {
 TEST(CommandLine, AnOverlongLineIsCut) {
   std::string line = "-start " + std::string(1100, 'x') + " -port:77";
   EXPECT_EQ(gWinGL::GetInstance().ParseCommandLine(line.c_str()), 1);
-  EXPECT_EQ(gServerMsg::GetInstance().LoginPort(), 0);  // beyond the 1,024-byte copy
+  EXPECT_EQ(gServerMsg::GetInstance().LoginPort(), 2010);  // beyond the 1,024-byte copy: the default
 }
 
 TEST(DisplaySize, GraphicSetting) {

@@ -368,4 +368,11 @@ TEST_F(LoginSocketTest, NotificationSetUpFailureShowsABox) {
   plat::SetMessageBoxHandler({});
 }
 
+TEST_F(LoginSocketTest, TheCrashCloseEndsTheStream) {
+  auto peer = ConnectAndAccept();
+  ASSERT_TRUE(peer);
+  sock_.CloseForCrash();
+  EXPECT_TRUE(peer->WaitForEnd(5000, Idle()));
+}
+
 }  // namespace

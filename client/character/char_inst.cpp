@@ -1,0 +1,53 @@
+#include "client/character/char_inst.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "client/world/map_ctrl.h"
+
+namespace {
+
+// A young number pair takes the next hit's damage.
+constexpr float kMergeAge = 64.0f;
+
+int ParseDamage(const std::string& text) { return text.empty() ? 0 : std::atoi(text.c_str()); }
+std::string DamageString(int value) { return value ? std::to_string(value) : std::string(); }
+
+}  // namespace
+
+void gCharInst::FaceTarget(const gCharInst& other, int) {
+  const float dx = other.m_pos.x - m_pos.x;
+  const float dz = other.m_pos.z - m_pos.z;
+  const float length = std::sqrt(dx * dx + dz * dz);
+  if (length == 0) return;
+  const float angle = std::acos(dz / length);
+  m_facing = dx < 0 ? -angle : angle;
+}
+
+void gCharInst::UpdateGroundHeight() {
+  float height = 0;
+  if (gMapCtrl::GetInstance().GetTerrainHeight(m_pos.x, m_pos.z, &height)) m_pos.y = height;
+}
+
+void gCharInst::AddDamageText(std::uint16_t hpDamage, std::uint16_t mpDamage) {
+  if (!m_damageTexts.empty() && m_damageTexts.back().age <= kMergeAge) {
+    DamageText& last = m_damageTexts.back();
+    const int hp = ParseDamage(last.hp) + hpDamage;
+    const int mp = ParseDamage(last.mp) + mpDamage;
+    if (hp + mp > 0) {
+      last.hp = DamageString(hp);
+      last.mp = DamageString(mp);
+    }
+    return;
+  }
+  DamageText text;
+  if (hpDamage == 0 && mpDamage == 0) {
+    text.hp = "miss";
+  } else {
+    text.hp = DamageString(hpDamage);
+    text.mp = DamageString(mpDamage);
+  }
+  m_damageTexts.push_back(text);
+}
+
+void gCharInst::PlayHitEffect(int, const gCharSkill*, int) {}

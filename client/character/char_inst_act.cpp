@@ -1,0 +1,43 @@
+#include "client/character/char_inst_act.h"
+
+#include "client/character/char_main_player.h"
+#include "client/core/frame_time.h"
+#include "client/core/util.h"
+
+namespace {
+
+bool InRange(int type, int low, int high) { return type >= low && type <= high; }
+
+}  // namespace
+
+int gCharInstAct::IsStand() const {
+  const int t = m_inst->m_animType;
+  return t == 1 || t == 4 || t == 7 || t == 10 || InRange(t, 48, 51) || t == 60 || t == 61 || t == 70;
+}
+
+int gCharInstAct::IsSkillAnim() const {
+  const int t = m_inst->m_animType;
+  return InRange(t, 33, 37) || InRange(t, 52, 59) || InRange(t, 66, 69) || InRange(t, 73, 80);
+}
+
+int gCharInstAct::IsDie() const { return m_inst->m_animType == AT_DIE1 || m_inst->m_animType == AT_DIE2; }
+
+void gCharInstAct::SetSpawn() { m_inst->SetAnimType(AT_SPAWN); }
+
+void gCharInstAct::Die() {
+  const bool player = m_inst->m_type >= CT_PLAYER_WARRIOR && m_inst->m_type <= CT_PLAYER_CLERIC;
+  if (player && !IsDie() && gCharMainPlayer::GetInstance().GetCharInst() == m_inst) {
+    gUtil::SystemMessage(1, "대지의 품으로 쓰러졌습니다.");
+    gUtil::SystemMessage(1, "다시 시작하려면 아무키나 누르세요.");
+  }
+  ClearAnim();
+  m_inst->SetAnimType(AT_DIE1);
+  m_inst->m_deathTime = frameClockMs;
+  m_inst->m_hitShake = -1.0f;
+}
+
+void gCharInstAct::ClearAnim() {
+  m_inst->m_animType = -1;
+  m_inst->m_anim = nullptr;
+  m_inst->m_frame = 0;
+}

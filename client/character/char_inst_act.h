@@ -1,0 +1,28 @@
+#pragma once
+// The pose rules of one character, built on the stack around it. Home: only
+// the type tests and the pose setters that the delayed events call; the
+// weapon and terrain rules are not built yet.
+
+#include "client/character/char_inst.h"
+
+// Animation types named outside the group tables.
+enum : int { AT_NOTUSE = 0, AT_STAND = 1, AT_DIE1 = 41, AT_DIE2 = 42, AT_SPAWN = 43 };
+
+class gCharInstAct {
+ public:
+  explicit gCharInstAct(gCharInst* inst) : m_inst(inst) {}
+  virtual ~gCharInstAct() = default;
+
+  int IsStand() const;
+  int IsSkillAnim() const;
+  int IsDie() const;
+
+  void SetSpawn();
+  // Starts dying: the death lines for the player's own character, then the
+  // die animation, the death time and no hit shake.
+  void Die();
+  void ClearAnim();
+
+ private:
+  gCharInst* m_inst;
+};

@@ -1,0 +1,88 @@
+// The ".emx" reader on any bytes, with a resource cache over a small data
+// tree holding one texture, one mesh and one lighting file it may name.
+
+#include <filesystem>
+
+#include "client/world/effect_dir.h"
+#include "client/world/effect_inst_pool.h"
+#include "client/world/effect_object.h"
+#include "client/world/effect_rand_table.h"
+#include "client/world/effect_res_mgr.h"
+#include "client/world/map_ctrl.h"
+#include "platform/paths.h"
+#include "tests/fuzz/fake_gl_upload.h"
+#include "tests/fuzz/fuzz_support.h"
+#include "tests/support/temp_dir.h"
+#include "tools/data_writers/blk_writer.h"
+#include "tools/data_writers/bmx_writer.h"
+#include "tools/data_writers/emx_writer.h"
+#include "tools/data_writers/lex_writer.h"
+
+namespace {
+
+namespace dw = data_writers;
+
+dw::Emx ThreeResources() {
+  dw::Emx emx = dw::NewEmx("seed.emx");
+  emx.header.SetFollowUpName("next.emx");
+  emx.layers.resize(2);
+  emx.layers[0].elements.resize(3);
+  emx.layers[0].elements[0].SetResourceFile("fire.bmx");
+  emx.layers[0].elements[1].SetResourceFile("ring.blk");
+  emx.layers[0].elements[2].SetResourceFile("bolt.lex");
+  emx.layers[1].elements.resize(1);
+  emx.layers[1].elements[0].SetResourceFile(std::string(40, 'x') + ".blk");
+  return emx;
+}
+
+struct EffectTree {
+  testing_support::TempDir dir;
+  CEffectDir effectDir;
+  CEffectResMgr cache;
+
+  EffectTree() {
+    gMapCtrl::GetInstance().SetDataRoot(dir / "Data");
+    dir.Write("Data/Sfx/emx/texture/fire.bmx", dw::SolidBmx(4, 4, 4, 255, 128, 0));
+    dir.Write("Data/Sfx/emx/mesh/ring.blk", dw::WriteBlk(dw::QuadMesh(-1, -1, 1, 1, "ring.bmx")));
+    dir.Write("Data/Sfx/emx/mesh/ring.bmx", dw::SolidBmx(4, 4, 3, 0, 0, 255));
+    dir.Write("Data/Sfx/emx/lighting/bolt.lex", dw::WriteLex({.name = "bolt.lex", .texture = "bolt.bmx"}));
+    dir.Write("Data/Sfx/emx/lighting/bolt.bmx", dw::SolidBmx(4, 4, 3, 200, 200, 255));
+  }
+  std::string EmxFolder() const { return dir / "Data/Sfx/emx"; }
+};
+
+EffectTree& Tree() {
+  static EffectTree tree;
+  return tree;
+}
+
+}  // namespace
+
+void fuzz::WriteSeeds(const std::string& dir) {
+  WriteSeed(dir, "three_resources.emx", dw::WriteEmx(ThreeResources()));
+  dw::Emx old = ThreeResources();
+  old.header.SetVersion(28);
+  WriteSeed(dir, "version_28.emx", dw::WriteEmx(old));
+  dw::Bytes huge = dw::WriteEmx(ThreeResources());
+  dw::PatchU32(huge, dw::kEmxHeaderSize, 0x80000000u);
+  dw::PatchU32(huge, dw::kEmxHeaderSize + 4 + dw::kEmxLayerSize, 0xFFFFFFFFu);
+  WriteSeed(dir, "huge_counts.emx", huge);
+  huge.resize(dw::kEmxHeaderSize + 4 + dw::kEmxLayerSize + 4 + 300);
+  WriteSeed(dir, "cut_in_an_element.emx", huge);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  EffectTree& tree = Tree();
+  tree.dir.Write("Data/Sfx/emx/input.emx", std::vector<unsigned char>(data, data + size));
+  plat::ChangeDir(tree.EmxFolder());
+  fuzz::RefusedFatally([] {
+    CEffect effect;
+    effect.LoadEmx("input.emx");
+    if (const EmxHeader* header = effect.GetHeader()) (void)header->Name().size();
+    for (const auto& layer : effect.GetLayers()) {
+      for (const auto& element : layer->GetElements()) (void)element->HasMeshResource();
+    }
+  });
+  tree.cache.Clear();  // each input loads what it names afresh
+  return 0;
+}

@@ -1,0 +1,382 @@
+#include <gtest/gtest.h>
+
+#include "tests/tools/local_servers_fixture.h"
+
+namespace local_servers_test {
+namespace {
+
+using namespace gLoginMsg;
+namespace game = gGameMsg;
+
+TEST_F(LocalServersTest, LoginRoadAnswersInOrderWithTheClientsLayouts) {
+  Peer p = OpenLogin();
+  SendEmpty(p, VP_ALIVE_ASK);  // keep-alives are never answered
+  SendLogin(p, "tester", "secret77");
+  const test_peer::Frame login = Next(p);
+  ASSERT_EQ(login.id, VP_PLAYERIN_REP);
+  ASSERT_GE(login.payload.size(), 110u);
+  const PlayerInRep rep(login.payload.data(), login.payload.size());
+  EXPECT_EQ(rep.Result(), PlayerInRep::kAccepted);
+  EXPECT_EQ(rep.AccountGrade(), 1);
+
+  const test_peer::Frame groups = Next(p);  // unasked
+  ASSERT_EQ(groups.id, VP_DBSERVERLIST_REP);
+  const DbServerListRep g(groups.payload.data(), groups.payload.size());
+  ASSERT_EQ(g.Count(), 2u);
+  EXPECT_EQ(g.At(0).name, "Main");
+  EXPECT_EQ(g.At(1).state, 0);
+
+  Send(p, VP_SELECTDBSERVER_ASK, BuildSelectDbServerAsk(1));
+  const test_peer::Frame servers = Next(p);
+  ASSERT_EQ(servers.id, VP_MAPSERVERLIST_REP);
+  const MapServerListRep s(servers.payload.data(), servers.payload.size());
+  ASSERT_EQ(s.Count(), 3u);
+  EXPECT_EQ(s.At(1).serverId, 102);
+  EXPECT_EQ(s.At(2).load, 100);
+
+  Send(p, VP_SELECTMAPSERVER_ASK, BuildSelectMapServerAsk(102));
+  Send(p, VP_CHARACTERLIST_ASK, BuildCharacterListAsk(102));
+  const test_peer::Frame empty = Next(p);
+  ASSERT_EQ(empty.id, VP_CHARACTERLIST_REP);
+  EXPECT_EQ(empty.payload.size(), 244u);
+  EXPECT_EQ(CharacterListRep(empty.payload.data(), 244).Count(), 0u);
+
+  Send(p, VP_SELECTMAPSERVER_ASK, BuildSelectMapServerAsk(101));
+  Send(p, VP_CHARACTERLIST_ASK, BuildCharacterListAsk(101));
+  const test_peer::Frame chars = Next(p);
+  ASSERT_EQ(chars.payload.size(), 244u);
+  const CharacterListRep list(chars.payload.data(), 244);
+  ASSERT_EQ(list.Count(), 2u);
+  EXPECT_EQ(list.At(0).name, "Hero");
+  EXPECT_EQ(list.At(1).slot, 3);
+  EXPECT_EQ(list.At(1).classId, 2u);
+
+  Send(p, VP_SELECTCHARACTER_ASK, BuildSelectCharacterAsk("Hero"));
+  const test_peer::Frame selected = Next(p);
+  ASSERT_EQ(selected.id, VP_SELECTCHARACTER_REP);
+  EXPECT_EQ(selected.payload[0], 1);
+  const test_peer::Frame where = Next(p);
+  ASSERT_EQ(where.id, VP_GAMESERVER_REP);
+  ASSERT_GE(where.payload.size(), 128u);
+  const GameServerRep gs(where.payload.data(), where.payload.size());
+  EXPECT_EQ(gs.Address(), "127.0.0.1");
+  EXPECT_EQ(gs.Port(), servers_->GamePort());
+  EXPECT_EQ(gs.MapName(), "field.map");
+  EXPECT_EQ(gs.Ok(), 1);
+  EXPECT_EQ(gs.ServerCode(), 10100u);
+  EXPECT_EQ(gs.ServerIndex(), 0);
+
+  SendEmpty(p, VP_LOGOUT_ASK);  // 2 bytes in the client; any body ends it
+  EXPECT_TRUE(Ended(p));
+}
+
+TEST_F(LocalServersTest, CreatedAndDeletedCharactersShowInTheNextList) {
+  Peer p = SelectCharacter("Hero");
+  Send(p, VP_ADDCHARACTER_ASK, BuildAddCharacterAsk(2, "Knight", 1));
+  const test_peer::Frame added = Next(p);
+  ASSERT_EQ(added.id, VP_ADDCHARACTER_REP);
+  EXPECT_EQ(added.payload[0], 1);
+
+  struct Refusal {
+    std::uint16_t slot;
+    const char* name;
+    std::uint16_t classId;
+  };
+  for (const Refusal& r : {Refusal{2, "Second", 1}, Refusal{4, "Bowman", 1}, Refusal{4, "Cleric", 4},
+                           Refusal{4, "", 1}, Refusal{4, "SeventeenLetters1", 1}}) {
+    Send(p, VP_ADDCHARACTER_ASK, BuildAddCharacterAsk(r.slot, r.name, r.classId));
+    const test_peer::Frame f = Next(p);
+    EXPECT_EQ(f.payload.at(0), 0) << r.name;
+    EXPECT_FALSE(ResultRep(f.payload.data(), f.payload.size()).Message().empty()) << r.name;
+  }
+
+  Send(p, VP_DELETECHARACTER_ASK, BuildDeleteCharacterAsk("Wizard"));
+  EXPECT_EQ(Next(p).payload.at(0), 1);
+  Send(p, VP_DELETECHARACTER_ASK, BuildDeleteCharacterAsk("Bowman"));  // another account's
+  EXPECT_EQ(Next(p).payload.at(0), 0);
+
+  Send(p, VP_SELECTMAPSERVER_ASK, BuildSelectMapServerAsk(101));
+  Send(p, VP_CHARACTERLIST_ASK, BuildCharacterListAsk(101));
+  const test_peer::Frame f = Next(p);
+  const CharacterListRep list(f.payload.data(), f.payload.size());
+  ASSERT_EQ(list.Count(), 2u);
+  EXPECT_EQ(list.At(0).name, "Hero");
+  EXPECT_EQ(list.At(1).name, "Knight");
+  EXPECT_EQ(list.At(1).slot, 2);
+}
+
+TEST_F(LocalServersTest, WrongPasswordOrAccountIsRefusedAndNoLogLineHoldsAPassword) {
+  for (const auto& [account, password] : {std::pair{"tester", "secret78"}, std::pair{"nobody", "secret77"},
+                                          std::pair{"tester", ""}, std::pair{"tester", "secret77"}}) {
+    Peer p = OpenLogin();
+    SendLogin(p, account, password);
+    const test_peer::Frame f = Next(p);
+    ASSERT_EQ(f.id, VP_PLAYERIN_REP);
+    const PlayerInRep rep(f.payload.data(), f.payload.size());
+    const bool right = std::string(password) == "secret77" && std::string(account) == "tester";
+    EXPECT_EQ(rep.Result(), right ? PlayerInRep::kAccepted : PlayerInRep::kRefused) << account << password;
+    if (!right) EXPECT_FALSE(rep.Message().empty());
+    SendEmpty(p, VP_LOGOUT_ASK);
+    EXPECT_TRUE(Ended(p));
+  }
+  const std::string log = LogText();
+  EXPECT_NE(log.find("password did not match"), std::string::npos);
+  EXPECT_NE(log.find("password matched"), std::string::npos);
+  EXPECT_EQ(log.find("secret7"), std::string::npos);
+}
+
+TEST_F(LocalServersTest, SecondLoginAsksFirstAndEndsItOnlyWithTheRightPassword) {
+  Peer first = SelectCharacter("Hero");
+  Peer g = EnterGame("Hero", 0);
+
+  Peer intruder = OpenLogin();
+  Send(intruder, VP_DISCONNECTLOGIN_ASK, BuildDisconnectLoginAsk("tester"));  // no password shown
+  Peer second = OpenLogin();
+  SendLogin(second, "tester", "secret77");
+  const test_peer::Frame busy = Next(second);
+  EXPECT_EQ(PlayerInRep(busy.payload.data(), busy.payload.size()).Result(), PlayerInRep::kAlreadyLoggedIn);
+  EXPECT_FALSE(PlayerInRep(busy.payload.data(), busy.payload.size()).Message().empty());
+  EXPECT_TRUE(Quiet(first));
+
+  Send(second, VP_DISCONNECTLOGIN_ASK, BuildDisconnectLoginAsk("tester"));
+  EXPECT_TRUE(Ended(first));
+  EXPECT_TRUE(Ended(g));
+  SendLogin(second, "tester", "secret77");
+  const test_peer::Frame f = Next(second);
+  EXPECT_EQ(PlayerInRep(f.payload.data(), f.payload.size()).Result(), PlayerInRep::kAccepted);
+}
+
+TEST_F(LocalServersTest, RequestsBeforeALoginAreNotAnswered) {
+  Peer p = OpenLogin();
+  Send(p, VP_SELECTDBSERVER_ASK, BuildSelectDbServerAsk(1));
+  Send(p, VP_CHARACTERLIST_ASK, BuildCharacterListAsk(101));
+  Send(p, VP_SELECTCHARACTER_ASK, BuildSelectCharacterAsk("Hero"));
+  SendLogin(p, "tester", "secret77");
+  EXPECT_EQ(Next(p).id, VP_PLAYERIN_REP);
+}
+
+TEST_F(LocalServersTest, WorldEntrySendsTheRecordsThenTheAreaAfterReady) {
+  Peer login = SelectCharacter("Hero");
+  std::vector<std::uint16_t> ids;
+  Peer g = EnterGame("Hero", 0, &ids);
+  const std::vector<std::uint16_t> entry = {120, 125, 126, 128, 128, 128, 182, 182, 182, 182, 182, 132, 118};
+  EXPECT_EQ(ids, entry);
+
+  SendEmpty(g, game::vp_ready_ask);
+  std::vector<test_peer::Frame> area;
+  for (int i = 0; i < 10; ++i) area.push_back(Next(g));
+  std::vector<std::uint16_t> areaIds;
+  for (const auto& f : area) areaIds.push_back(f.id);
+  EXPECT_EQ(areaIds, (std::vector<std::uint16_t>{106, 106, 107, 107, 107, 107, 107, 108, 108, 109}));
+  EXPECT_EQ(area[0].payload.size(), 84u);
+  EXPECT_EQ(area[2].payload.size(), 68u);
+  EXPECT_EQ(area[7].payload.size(), 20u);
+  const game::CellRefreshRep rect(area[9].payload.data(), area[9].payload.size());
+  EXPECT_LT(rect.X0(), rect.X1());
+}
+
+TEST_F(LocalServersTest, RecordsFollowTheCharacterLayouts) {
+  Peer login = SelectCharacter("Hero");
+  Peer g = OpenGame();
+  Send(g, game::VP_PLAYERIN_ASK, game::BuildPlayerInAsk("tester", "Hero", 0));
+  std::vector<test_peer::Frame> frames;
+  for (int i = 0; i < 13; ++i) frames.push_back(Next(g));
+  const auto& base = frames[1].payload;
+  ASSERT_EQ(base.size(), 128u);
+  const gBodyReader b(base.data(), base.size());
+  const std::uint32_t handle = b.U32(0);
+  EXPECT_EQ(b.U8(4), 1);  // class
+
+  const gBodyReader items(frames[2].payload.data(), frames[2].payload.size());
+  ASSERT_EQ(frames[2].payload.size(), 2 + 80u * items.U16(0));
+  bool potion = false;
+  for (std::size_t i = 0; i < items.U16(0); ++i) potion |= items.U16(2 + 80 * i + 18) == 2;  // kind 2
+  EXPECT_TRUE(potion);
+
+  const gBodyReader own(frames[3].payload.data(), frames[3].payload.size());
+  EXPECT_EQ(own.U32(0), handle);
+  EXPECT_EQ(own.Text(4, 20), "Hero");
+  EXPECT_EQ(own.U8(24), 1);
+  EXPECT_EQ(own.U8(80), 0);
+
+  std::vector<std::uint16_t> kinds;
+  for (int i = 6; i < 11; ++i) {
+    const gBodyReader npc(frames[i].payload.data(), frames[i].payload.size());
+    EXPECT_FALSE(npc.Text(4, 20).empty());
+    kinds.push_back(npc.U16(26));
+  }
+  EXPECT_EQ(kinds, (std::vector<std::uint16_t>{1, 1, 1, 100, 102}));
+
+  const gBodyReader skills(frames[11].payload.data(), frames[11].payload.size());
+  EXPECT_EQ(frames[11].payload.size(), 2 + 156u * skills.U16(0));
+}
+
+TEST_F(LocalServersTest, InTheWorldMovesChatShopAndPartyAreAnswered) {
+  Peer login = SelectCharacter("Hero");
+  Peer g = EnterGame("Hero", 0);
+  game::MoveAsk move;
+  move.handle = 4242;  // not the player's: the answer names the player
+  move.fromX = 1600;
+  move.toX = 1700;
+  move.toZ = 1650;
+  move.run = 1;
+  Send(g, game::vp_move_ask, game::BuildMoveAsk(move));
+  const test_peer::Frame moved = Next(g);
+  ASSERT_EQ(moved.id, game::vp_move_rep);
+  const gBodyReader m(moved.payload.data(), moved.payload.size());
+  EXPECT_NE(m.U32(0), 4242u);
+  EXPECT_EQ(m.U16(14), 1700);
+  EXPECT_EQ(m.U16(16), 1650);
+  EXPECT_EQ(m.U8(18), 1);
+
+  std::vector<std::uint8_t> chat(112);
+  gBodyWriter w(chat.data(), chat.size());
+  w.U32(0, 4242);
+  w.U8(8, 1);
+  w.Text(9, 103, "Impostor\nhello there");
+  Send(g, game::vp_chatmsg_ask, chat);
+  const test_peer::Frame said = Next(g);
+  ASSERT_EQ(said.id, game::vp_chatmsg_rep);
+  const gBodyReader c(said.payload.data(), said.payload.size());
+  EXPECT_EQ(c.U32(0), m.U32(0));
+  EXPECT_EQ(c.Text(9, 100), "Hero\nhello there");
+
+  Send(g, game::vp_vendorlist_ask, std::vector<std::uint8_t>(4));
+  const test_peer::Frame goods = Next(g);
+  ASSERT_EQ(goods.id, game::vp_itemselllist_rep);
+  const game::ItemSellListRep shop(goods.payload.data(), goods.payload.size());
+  EXPECT_GT(shop.Count(), 0u);
+  EXPECT_EQ(shop.Record(0).U16(0), 1);  // the vendor's shop id
+
+  Send(g, game::VP_PARTYLIST_ASK, std::vector<std::uint8_t>(4));
+  const test_peer::Frame party = Next(g);
+  ASSERT_EQ(party.id, game::VP_PARTYLIST_REP);
+  const gBodyReader pr(party.payload.data(), party.payload.size());
+  EXPECT_EQ(pr.U8(4), 1);
+  EXPECT_EQ(pr.Text(12, 20), "Hero");
+
+  SendEmpty(g, 250);  // unknown: logged and ignored
+  SendEmpty(g, game::vp_logout_ask);
+  EXPECT_TRUE(Ended(g));
+  EXPECT_NE(LogText().find("ignored unknown message 250"), std::string::npos);
+}
+
+TEST_F(LocalServersTest, ServerMoveSendsGameServerAgainAfterThePauseAndReentryIsAccepted) {
+  Peer login = SelectCharacter("Hero");
+  Peer g = EnterGame("Hero", 0);
+  servers_->RequestMoveServer();
+  const test_peer::Frame move = Next(g);
+  ASSERT_EQ(move.id, game::vp_moveserver_rep);
+  const std::uint32_t code = game::MoveServerRep(move.payload.data(), move.payload.size()).ServerCode();
+  EXPECT_EQ(code, 10100u);
+  g.conn->Close();
+
+  Send(login, VP_MOVESERVER_ASK, BuildMoveServerAsk(code));
+  EXPECT_TRUE(Quiet(login));
+  Advance(1999);
+  EXPECT_TRUE(Quiet(login));
+  Advance(1);
+  const test_peer::Frame again = Next(login);
+  ASSERT_EQ(again.id, VP_GAMESERVER_REP);
+  EXPECT_EQ(GameServerRep(again.payload.data(), again.payload.size()).Port(), servers_->GamePort());
+
+  std::vector<std::uint16_t> ids;
+  Peer g2 = EnterGame("Hero", 1, &ids);
+  ASSERT_FALSE(ids.empty());
+  EXPECT_EQ(ids.front(), game::vp_playerin_rep);
+  EXPECT_EQ(ids.back(), game::vp_start);
+  EXPECT_NE(LogText().find("re-entry 1: accepted"), std::string::npos);
+}
+
+TEST_F(LocalServersTest, GameLoginIsRefusedWithoutTheCharacterSelectedOnTheLoginServer) {
+  Peer g = OpenGame();
+  Send(g, game::VP_PLAYERIN_ASK, game::BuildPlayerInAsk("tester", "Hero", 0));
+  const test_peer::Frame f = Next(g);
+  ASSERT_EQ(f.id, game::vp_playerin_rep);
+  EXPECT_EQ(f.payload.at(0), 0);
+  EXPECT_FALSE(game::PlayerInRep(f.payload.data(), f.payload.size()).Message().empty());
+
+  Peer login = SelectCharacter("Hero");
+  Peer other = OpenGame();
+  Send(other, game::VP_PLAYERIN_ASK, game::BuildPlayerInAsk("tester", "Wizard", 0));  // not the one selected
+  EXPECT_EQ(Next(other).payload.at(0), 0);
+  SendEmpty(other, game::vp_ready_ask);  // not entered: ignored
+  EXPECT_TRUE(Quiet(other));
+}
+
+TEST_F(LocalServersTest, SilentClientIsDroppedAtTheLimitAndKeepAlivesKeepItOpen) {
+  Peer silent = OpenLogin();
+  Peer alive = OpenLogin();
+  Advance(60000);
+  SendEmpty(alive, VP_ALIVE_ASK);
+  servers_->Poll(0);
+  Advance(29999);
+  EXPECT_TRUE(Quiet(silent));
+  Advance(1);
+  EXPECT_TRUE(Ended(silent));
+  EXPECT_FALSE(Ended(alive, 100));
+  Advance(60000);
+  EXPECT_TRUE(Ended(alive));
+  EXPECT_NE(LogText().find("dropped: silent"), std::string::npos);
+}
+
+TEST_F(LocalServersTest, PlayerInTheWorldStaysWhileItsLoginLives) {
+  Peer login = SelectCharacter("Hero");
+  Peer g = EnterGame("Hero", 0);
+  for (int i = 0; i < 4; ++i) {
+    Advance(30000);
+    SendEmpty(login, VP_ALIVE_ASK);
+    servers_->Poll(0);
+  }
+  EXPECT_FALSE(Ended(g, 100));
+  Advance(90000);  // the login falls silent, and with it the game connection
+  EXPECT_TRUE(Ended(login));
+  Advance(1);
+  EXPECT_TRUE(Ended(g));
+}
+
+TEST_F(LocalServersTest, BadFramesCloseTheirConnectionWithALogLine) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::vector<std::uint8_t> badSum = test_peer::BuildFrame(VP_ALIVE_ASK, 1, "abcd", 4);
+  badSum[8] ^= 1;
+  std::vector<std::uint8_t> tooLong = test_peer::BuildFrame(VP_ALIVE_ASK, 1, nullptr, 0);
+  tooLong[0] = 0x31;  // 4,145
+  tooLong[1] = 0x10;
+  const Case cases[] = {{"length 9", {9, 0, 40, 0, 1, 0, 0, 0, 0}}, {"length 4,145", tooLong}, {"checksum", badSum}};
+  for (const Case& c : cases) {
+    Peer p = OpenLogin();
+    ASSERT_TRUE(p.conn->Write(c.bytes, 5000, Idle()));
+    EXPECT_TRUE(Ended(p)) << c.what;
+  }
+  EXPECT_NE(LogText().find("dropped: bad frame"), std::string::npos);
+
+  Peer half = OpenLogin();
+  const std::vector<std::uint8_t> frame = test_peer::BuildFrame(VP_ALIVE_ASK, 1, "abcd", 4);
+  ASSERT_TRUE(half.conn->Write(frame.data(), 6, 5000, Idle()));
+  servers_->Poll(0);
+  Advance(9999);
+  EXPECT_TRUE(Quiet(half));
+  Advance(1);
+  EXPECT_TRUE(Ended(half));
+  EXPECT_NE(LogText().find("dropped: a frame half sent"), std::string::npos);
+}
+
+TEST_F(LocalServersTest, TimeLimitEndsTheServers) {
+  local_servers::ServerLog quiet("", clock_);
+  local_servers::Config config;
+  config.timeLimitMs = 10000;
+  local_servers::LocalServers limited(config, local_servers::AccountBook::Parse(kAccounts, nullptr), quiet, clock_);
+  ASSERT_TRUE(limited.Start());
+  clock_.Advance(9999);
+  limited.Poll(0);
+  EXPECT_FALSE(limited.Finished());
+  clock_.Advance(1);
+  limited.Poll(0);
+  EXPECT_TRUE(limited.Finished());
+}
+
+}  // namespace
+}  // namespace local_servers_test

@@ -1,0 +1,31 @@
+#include "tools/data_writers/panel_writer.h"
+
+namespace data_writers {
+namespace {
+
+Image PaintPanel(const Panel& panel, int textureWidth, int textureHeight) {
+  const int w = panel.rect.Width(), h = panel.rect.Height();
+  Image image = Canvas(textureWidth, textureHeight, panel.fill);
+  if (panel.fillBottom) FillGradient(image, 0, 0, w, h, panel.fill, *panel.fillBottom);
+  Bevel(image, 0, 0, w, h, panel.border, panel.light, panel.dark);
+  if (!panel.title.empty()) {
+    const int b = panel.border, band = panel.titleHeight + 10;
+    FillRect(image, b, b, w - b, b + band, Shade(panel.fill, -16));
+    FillRect(image, b, b + band, w - b, b + band + 1, panel.dark);
+    // Without a font the panel goes without its title.
+    Letter(image, panel.title, b, b, w - b, b + band, panel.titleHeight, panel.titleColor, panel.dark);
+  }
+  return image;
+}
+
+}  // namespace
+
+UiFiles WritePanel(const Panel& panel) {
+  const int tw = PowerOfTwo(panel.rect.Width()), th = PowerOfTwo(panel.rect.Height());
+  const Image image = PaintPanel(panel, tw, th);
+  Bmx bmx;
+  bmx.frames.push_back(panel.jpeg ? JpegFrame(image) : TgaFrame(image));
+  return {WriteBlk(ScreenQuad(panel.rect, panel.texture, tw, th)), panel.texture, WriteBmx(bmx)};
+}
+
+}  // namespace data_writers

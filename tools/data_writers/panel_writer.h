@@ -1,0 +1,31 @@
+#pragma once
+// Writer of interface panels: a window skin or a full-screen picture as a
+// ".blk" quad over a rectangle given in layout coordinates (written y up)
+// and one ".bmx" painted here: a fill or a vertical gradient, a bevelled
+// border and an optional title lettered with the platform's text surface.
+
+#include <optional>
+#include <string>
+
+#include "tools/data_writers/ui_art.h"
+
+namespace data_writers {
+
+struct Panel {
+  ScreenRect rect;
+  std::string texture;  // the ".bmx" name that the ".blk" names
+  Rgb fill = {34, 38, 58};
+  std::optional<Rgb> fillBottom;  // set: a gradient from fill at the top edge
+  int border = 3;                 // bevel width in pixels; 0 for none
+  Rgb light = {150, 160, 200};
+  Rgb dark = {12, 14, 24};
+  std::string title;  // code page 949; none when empty
+  Rgb titleColor = {255, 230, 160};
+  int titleHeight = 14;  // font pixels; the title band is 10 pixels taller
+  bool jpeg = false;     // a JPEG frame (no alpha) for large pictures
+};
+
+// One texel per layout unit, in a power-of-two texture.
+UiFiles WritePanel(const Panel& panel);
+
+}  // namespace data_writers

@@ -1,0 +1,121 @@
+#include "tools/local_servers/game_session.h"
+
+#include <algorithm>
+
+#include "client/net/protocol_game.h"
+#include "tools/local_servers/login_session.h"
+#include "tools/local_servers/sample_world.h"
+
+namespace local_servers {
+namespace {
+
+using namespace gGameMsg;
+namespace world = sample_world;
+
+constexpr std::size_t kChatSize = 112, kChatKind = 8, kChatText = 9, kChatTextMax = 99;
+constexpr std::uint8_t kOwnChat = 1;
+
+}  // namespace
+
+GameSession::GameSession(Shared& shared, Outbox& outbox) : shared_(shared), outbox_(outbox) {
+  shared_.games.push_back(this);
+}
+
+GameSession::~GameSession() { std::erase(shared_.games, this); }
+
+bool GameSession::DroppedWhenSilent() const { return !entered_ || !shared_.LoggedIn(account_); }
+
+void GameSession::End(const std::string& why) {
+  entered_ = false;
+  account_.clear();
+  outbox_.Close(why);
+}
+
+void GameSession::Note(const std::string& text) { shared_.log.Note(outbox_.Name(), text); }
+
+Character* GameSession::Player() { return entered_ ? shared_.book.FindCharacter(account_, serverId_, name_) : nullptr; }
+
+void GameSession::OnMessage(std::uint16_t id, const gBodyReader& body) {
+  if (id == VP_PLAYERIN_ASK) return OnEnter(body);
+  if (id == vp_logout_ask) return End("logout");
+  if (!FindMessage(id, gMsgDir::ClientToGame)) return Note("ignored unknown message " + std::to_string(id));
+  Character* player = Player();
+  if (!player) return Note("refused " + std::to_string(id) + ": not entered");
+  switch (id) {
+    case vp_ready_ask: return OnReady();
+    case vp_move_ask: return OnMove(body);
+    case vp_chatmsg_ask: return OnChat(body);
+    case vp_vendorlist_ask: return outbox_.Send(vp_itemselllist_rep, world::ShopGoods());
+    case VP_PARTYLIST_ASK: return outbox_.Send(VP_PARTYLIST_REP, world::PartyList(*player));
+    default: return;
+  }
+}
+
+void GameSession::OnEnter(const gBodyReader& body) {
+  const std::string account = body.Text(PlayerInAsk::kAccount, PlayerInAsk::kAccountField);
+  const std::string name = body.Text(PlayerInAsk::kCharacter, PlayerInAsk::kCharacterField);
+  const LoginSession* login = shared_.LoggedIn(account);
+  std::uint16_t serverId = 0;
+  Character* c = nullptr;
+  if (!entered_ && login && login->Selected(name, &serverId)) c = shared_.book.FindCharacter(account, serverId, name);
+  Note("game login \"" + ServerLog::Printable(name) + "\" re-entry " + std::to_string(body.U8(PlayerInAsk::kReentry)) +
+       (c ? ": accepted" : ": refused"));
+  if (!c) {
+    const std::uint8_t refused[] = "\0캐릭터 정보가 올바르지 않습니다.";
+    return outbox_.Send(vp_playerin_rep, refused, sizeof refused);
+  }
+  for (GameSession* other : std::vector<GameSession*>(shared_.games))
+    if (other != this && other->entered_ && other->account_ == account) other->End("replaced by a new game login");
+  account_ = account;
+  name_ = name;
+  serverId_ = serverId;
+  entered_ = true;
+
+  const std::uint8_t accepted[] = {PlayerInRep::kAccepted, 0};
+  outbox_.Send(vp_playerin_rep, accepted, sizeof accepted);
+  outbox_.Send(vp_player_base, world::PlayerBase(*c));
+  outbox_.Send(vp_inventorylist_rep, world::InventoryList(*c));
+  outbox_.Send(vp_player_list, world::OwnPlayerRecord(*c));
+  for (const auto& other : world::OtherPlayers()) outbox_.Send(vp_player_list, other);
+  for (const auto& npc : world::Npcs()) outbox_.Send(vp_npclist_rep, npc);
+  outbox_.Send(vp_player_skilllist_rep, world::SkillList(*c));
+  outbox_.Send(vp_start, nullptr, 0);
+}
+
+void GameSession::OnReady() {
+  for (const auto& other : world::OtherPlayers()) outbox_.Send(vp_cell_playerlist_rep, other);
+  for (const auto& npc : world::Npcs()) outbox_.Send(vp_cell_npclist_rep, npc);
+  for (const auto& item : world::GroundItems()) outbox_.Send(vp_cell_itemlist_rep, item);
+  outbox_.Send(vp_cell_refresh_rep, world::AreaRefresh());
+}
+
+void GameSession::OnMove(const gBodyReader& body) {
+  Character* player = Player();
+  player->x = body.U16(MoveAsk::kToX);
+  player->z = body.U16(MoveAsk::kToZ);
+  outbox_.Send(vp_move_rep, world::MoveRep(body.Data(), body.Length(), player->handle));
+}
+
+// The line comes back as the player's own: the speaker's handle and name are
+// the connection's, whatever the client wrote.
+void GameSession::OnChat(const gBodyReader& body) {
+  const Character* player = Player();
+  const std::string text = body.Text(kChatText, kChatSize - kChatText);
+  const std::size_t feed = text.find('\n');
+  const std::string line = feed == std::string::npos ? text : text.substr(feed + 1);
+  std::vector<std::uint8_t> b(kChatSize);
+  gBodyWriter w(b.data(), b.size());
+  w.U32(0, player->handle);
+  w.U8(kChatKind, kOwnChat);
+  w.Text(kChatText, kChatTextMax + 1, player->name + "\n" + line);
+  outbox_.Send(vp_chatmsg_rep, b);
+}
+
+void GameSession::MoveServer() {
+  if (!entered_) return;
+  std::vector<std::uint8_t> b(4);
+  gBodyWriter(b.data(), b.size()).U32(MoveServerRep::kServerCode, ServerCode(shared_.book, serverId_));
+  outbox_.Send(vp_moveserver_rep, b);
+}
+
+}  // namespace local_servers

@@ -1,0 +1,64 @@
+#pragma once
+// What the local game server shows around the sample map's start point:
+// the bodies of the player's own records, the other players, the monsters,
+// the vendor and the banker, items, skills, the shop's goods and the party.
+// Every body is built zero-filled with the record layouts the client reads.
+//
+// The item indices, skill ids and monster kinds name entries that the
+// character scripts of the sample data hold; they are kept here, in one
+// place, so the two can be aligned.
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/local_servers/accounts.h"
+
+namespace local_servers::sample_world {
+
+using Body = std::vector<std::uint8_t>;
+
+// The start point of the sample map, in world units (100 a tile).
+constexpr std::uint16_t kStartX = 1600;
+constexpr std::uint16_t kStartZ = 1600;
+// Where the player stands: the last position, else the start point.
+std::uint16_t PlayerX(const Character& c);
+std::uint16_t PlayerZ(const Character& c);
+
+// Item indices of the sample items.
+enum ItemIndex : std::uint16_t {
+  kSword = 10,
+  kLeatherArmour = 20,
+  kRedPotion = 30,
+  kBluePotion = 31,
+  kReturnScroll = 40,
+};
+constexpr std::uint16_t kShopId = 1;
+constexpr std::uint32_t kPartyId = 1;
+
+// 125: the player's base record.
+Body PlayerBase(const Character& c);
+// 126: the player's inventory (a sword worn, armour, potions, a scroll).
+Body InventoryList(const Character& c);
+// 128 and 106: an 84-byte player record.
+Body PlayerRecord(std::uint32_t handle, const std::string& name, std::uint8_t classId, std::uint16_t x,
+                  std::uint16_t z);
+Body OwnPlayerRecord(const Character& c);
+// The two other players standing near the start point.
+std::vector<Body> OtherPlayers();
+// 182 and 107: monsters near the start point, a vendor and a banker.
+std::vector<Body> Npcs();
+// 108: items lying on the ground near the start point.
+std::vector<Body> GroundItems();
+// 109: the tile rectangle of everything above.
+Body AreaRefresh();
+// 132: the class's skills.
+Body SkillList(const Character& c);
+// 179: the vendor's goods.
+Body ShopGoods();
+// 215: a party whose only member is the player.
+Body PartyList(const Character& c);
+// 102: the answer to a 101 of the player's own character: the same move,
+// with the player's handle and smooth turning.
+Body MoveRep(const std::uint8_t* ask, std::size_t length, std::uint32_t handle);
+
+}  // namespace local_servers::sample_world
