@@ -1,5 +1,6 @@
 // Defines every operation of platform/async_socket.h, so the program's own
-// socket service is never linked into a fuzz target.
+// socket service is never linked into a fuzz target (an operation added
+// there and missing here shows as a duplicate definition at link time).
 
 #include "tests/fuzz/fake_socket.h"
 
@@ -71,6 +72,8 @@ bool CloseSocket(SOCKET s) {
   if (s && g_open) --g_open;
   return s != 0;
 }
+int SocketDescriptor(SOCKET) { return -1; }
+void CloseDescriptorSignalSafe(int) {}
 void PollSockets() {}
 std::size_t OpenSocketCount() { return g_open; }
 
