@@ -13,7 +13,11 @@
 namespace plat {
 namespace {
 
-constexpr long kIdleCheckMs = 100;
+// How soon curl is driven again while transfers are under way and it asks
+// for no descriptor in time: between the steps of a session it sometimes
+// has nothing to watch and a timer of hundreds of milliseconds, yet could
+// go on at once.
+constexpr long kIdleCheckMs = 10;
 
 void GlobalInit() {
   static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();

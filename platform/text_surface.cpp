@@ -29,8 +29,9 @@ FT_Library Library() {
   return library;
 }
 
-// One two-byte character to its code point; '?' when it does not convert.
-char32_t DoubleByteToCodePoint(unsigned char lead, unsigned char trail) {
+// One two-byte character to its code point by the converter; '?' when it
+// does not convert.
+char32_t ConvertDoubleByte(unsigned char lead, unsigned char trail) {
   static iconv_t cd = iconv_open("UTF-32LE", "CP949");
   if (cd == reinterpret_cast<iconv_t>(-1)) return U'?';
   char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
@@ -41,6 +42,15 @@ char32_t DoubleByteToCodePoint(unsigned char lead, unsigned char trail) {
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
   if (iconv(cd, &ip, &inLeft, &op, &outLeft) == static_cast<size_t>(-1) || outLeft != 4) return U'?';
   return out[0] | (out[1] << 8) | (out[2] << 16) | (static_cast<char32_t>(out[3]) << 24);
+}
+
+// The same, each pair converted once: texts are laid out again and again.
+char32_t DoubleByteToCodePoint(unsigned char lead, unsigned char trail) {
+  constexpr char32_t kUnknown = 0xFFFFFFFF;
+  static std::vector<char32_t> table(65536, kUnknown);
+  char32_t& code = table[lead << 8 | trail];
+  if (code == kUnknown) code = ConvertDoubleByte(lead, trail);
+  return code;
 }
 
 struct Glyph {

@@ -84,6 +84,8 @@ class TextSurface {
   std::vector<std::string> WrapText(std::string_view textCp949, int width) const;
   // Width of the text on one line and the font's cell height.
   TextSize GetTextExtent(std::string_view textCp949) const;
+  // Row y (0 <= y < Height()), a byte a pixel, non-zero for white.
+  const std::uint8_t* Row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
   // True for a white pixel; points outside the surface read as black.
   bool GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;

@@ -68,10 +68,48 @@ void gCrypt::BuildKeyBlock(const std::string& key, unsigned char block[16]) {
 
 std::string gCrypt::ScriptPassPhrase() { return plat::SettingString("ScriptKey", "kobu_fensia"); }
 
+namespace {
+
+std::size_t EncryptChunk(const unsigned char* piece, const SeedRoundKeys& keys, std::size_t length,
+                         unsigned char* out) {
+  length = std::min(length, kCryptPieceSize);
+  const std::size_t size = ChunkSize(length);
+  out[0] = static_cast<unsigned char>(length / kBlock);
+  out[1] = static_cast<unsigned char>(length % kBlock);
+  const std::size_t blocks = (length + kBlock - 1) / kBlock;
+  if (length) std::memcpy(out + 2, piece, length);  // an empty piece may have no bytes at all
+  std::memset(out + 2 + length, 0, blocks * kBlock - length);  // the last block's padding
+  SeedEncryptBlocks(out + 2, blocks, keys);
+  for (std::size_t i = size - kFiller; i < size; ++i) out[i] = static_cast<unsigned char>(plat::Rand() % 255);
+  return size;
+}
+
+std::size_t DecryptChunk(const unsigned char* chunk, const SeedRoundKeys& keys, std::size_t chunkLength,
+                         unsigned char* out) {
+  if (chunkLength < kBlock) return 0;  // not even a header and the filler
+  const std::size_t blocksHeld = (chunkLength - kBlock) / kBlock;
+  const std::size_t claimed = kBlock * chunk[0] + chunk[1];
+  const std::size_t plain = std::min(claimed, blocksHeld * kBlock);
+  if (plain == 0) return 0;
+  const std::size_t whole = plain / kBlock, rest = plain % kBlock;
+  std::memcpy(out, chunk + 2, whole * kBlock);
+  SeedDecryptBlocks(out, whole, keys);
+  if (rest) {  // only the plain bytes of the last block are written
+    unsigned char block[kBlock];
+    std::memcpy(block, chunk + 2 + whole * kBlock, kBlock);
+    SeedDecryptBlock(block, keys);
+    std::memcpy(out + whole * kBlock, block, rest);
+  }
+  return plain;
+}
+
+}  // namespace
+
 int gCrypt::Encrypt(const std::string& key, const unsigned char* in, std::size_t length, unsigned char** out,
                     std::size_t* outLength) {
   unsigned char keyBlock[16];
   BuildKeyBlock(key, keyBlock);
+  const SeedRoundKeys keys = SeedExpandKey(keyBlock);
   const std::size_t fullPieces = length / kCryptPieceSize;
   const std::size_t lastPiece = length % kCryptPieceSize;
   const std::size_t total = fullPieces * kCryptChunkSize + ChunkSize(lastPiece);
@@ -80,7 +118,7 @@ int gCrypt::Encrypt(const std::string& key, const unsigned char* in, std::size_t
   std::size_t written = 0;
   for (std::size_t k = 0; k <= fullPieces; ++k) {
     const std::size_t pieceLength = k < fullPieces ? kCryptPieceSize : lastPiece;
-    written += SeedEncryptChunk(in + k * kCryptPieceSize, keyBlock, pieceLength, buffer + written);
+    written += EncryptChunk(in + k * kCryptPieceSize, keys, pieceLength, buffer + written);
   }
   *out = buffer;
   *outLength = written;
@@ -91,13 +129,14 @@ int gCrypt::Decrypt(const std::string& key, const unsigned char* in, std::size_t
                     std::size_t* outLength) {
   unsigned char keyBlock[16];
   BuildKeyBlock(key, keyBlock);
+  const SeedRoundKeys keys = SeedExpandKey(keyBlock);
   // Each chunk yields at most its length - 16 bytes, so the plain bytes stay
   // well inside the buffer and are followed by zeros.
   auto* buffer = new unsigned char[length + 64]();
   std::size_t written = 0;
   for (std::size_t offset = 0; offset < length; offset += kCryptChunkSize) {
     const std::size_t chunkLength = std::min(kCryptChunkSize, length - offset);
-    written += SeedDecryptChunk(in + offset, keyBlock, chunkLength, buffer + written);
+    written += DecryptChunk(in + offset, keys, chunkLength, buffer + written);
   }
   *out = buffer;
   *outLength = written;
@@ -120,37 +159,10 @@ bool gCrypt::IsWellFormed(const unsigned char* in, std::size_t length) {
 
 std::size_t SeedEncryptChunk(const unsigned char* piece, const unsigned char key[16], std::size_t length,
                              unsigned char* out) {
-  length = std::min(length, kCryptPieceSize);
-  const std::size_t size = ChunkSize(length);
-  out[0] = static_cast<unsigned char>(length / kBlock);
-  out[1] = static_cast<unsigned char>(length % kBlock);
-
-  const SeedRoundKeys keys = SeedExpandKey(key);
-  unsigned char* block = out + 2;
-  for (std::size_t done = 0; done < length; done += kBlock, block += kBlock) {
-    const std::size_t n = std::min(kBlock, length - done);
-    std::memset(block, 0, kBlock);
-    std::memcpy(block, piece + done, n);
-    SeedEncryptBlock(block, keys);
-  }
-  for (std::size_t i = size - kFiller; i < size; ++i) out[i] = static_cast<unsigned char>(plat::Rand() % 255);
-  return size;
+  return EncryptChunk(piece, SeedExpandKey(key), length, out);
 }
 
 std::size_t SeedDecryptChunk(const unsigned char* chunk, const unsigned char key[16], std::size_t chunkLength,
                              unsigned char* out) {
-  if (chunkLength < kBlock) return 0;  // not even a header and the filler
-  const std::size_t blocksHeld = (chunkLength - kBlock) / kBlock;
-  const std::size_t claimed = kBlock * chunk[0] + chunk[1];
-  const std::size_t plain = std::min(claimed, blocksHeld * kBlock);
-  if (plain == 0) return 0;
-
-  const SeedRoundKeys keys = SeedExpandKey(key);
-  unsigned char block[kBlock];
-  for (std::size_t done = 0; done < plain; done += kBlock) {
-    std::memcpy(block, chunk + 2 + done, kBlock);
-    SeedDecryptBlock(block, keys);
-    std::memcpy(out + done, block, std::min(kBlock, plain - done));
-  }
-  return plain;
+  return DecryptChunk(chunk, SeedExpandKey(key), chunkLength, out);
 }

@@ -2,7 +2,10 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "client/core/frame_time.h"
@@ -64,10 +67,20 @@ bool SameLook(const gTextItem& a, const gTextItem& b) {
          Near(a.blue, b.blue) && Near(a.font, b.font) && Near(a.outline, b.outline) && Near(a.align, b.align);
 }
 
+// The pixel that glDrawPixels starts at for a raster position: the GL
+// rounds each coordinate to the nearest integer, halves away from zero.
+float RasterPixel(float f) { return static_cast<float>(static_cast<int>(f >= 0.0f ? f + 0.5f : f - 0.5f)); }
+
 }  // namespace
 
 gDrawText::gDrawText() = default;
 gDrawText::~gDrawText() = default;
+
+gDrawText::CacheEntry::~CacheEntry() {
+  if (!texture) return;
+  const GLuint name = texture;
+  glDeleteTextures(1, &name);
+}
 
 gDrawText& gDrawText::GetInstance() {
   static gDrawText renderer;
@@ -100,8 +113,7 @@ void gDrawText::AddText(const std::string& text, float box[4], const std::uint8_
   const float sx = app.GetWidth() * 0.00125f;
   const float sy = app.GetHeight() * 0.0016666667f;
   const int boxWidth = gMath::Round(std::fabs(box[2] - box[0]) * sx);
-  int cx = 0, cy = 0;
-  GetTextExtent("X" + text + "X", &cx, &cy);
+  const int cx = TextExtent(text);
   int width = gMath::Round(static_cast<float>(cx));
   const int height = gMath::Round(std::fabs(box[3] - box[1]) * sy);
   // A left-aligned text gets an image just wide enough for itself, never
@@ -122,6 +134,17 @@ void gDrawText::AddText(const std::string& text, float box[4], const std::uint8_
   }
   m_items.push_back(std::move(item));
   m_texts.push_back(text);
+  m_extents.push_back(cx);
+}
+
+int gDrawText::TextExtent(const std::string& text) {
+  auto range = m_cache.equal_range(CacheKey(text));
+  for (auto it = range.first; it != range.second; ++it)
+    if (it->second->text == text) return it->second->extent;
+  ++m_measureCount;
+  int cx = 0, cy = 0;
+  GetTextExtent("X" + text + "X", &cx, &cy);
+  return cx;
 }
 
 void gDrawText::Flush() {
@@ -132,17 +155,24 @@ void gDrawText::Flush() {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glColor4ub(255, 255, 255, 255);
 
+  const bool textures = BeginTextures();
   for (std::size_t i = 0; i < m_items.size(); ++i) {
     const gTextItem& item = *m_items[i];
-    const std::uint8_t* pixels = CachedImage(m_texts[i], item);
+    const CacheEntry& entry = CachedImage(m_texts[i], item, m_extents[i]);
     const int w = static_cast<int>(item.width);
     const int h = static_cast<int>(item.height);
-    if (pixels && w > 0 && h > 0) {
-      glRasterPos2f(item.x1, item.y2);
-      glDrawPixels(w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    if (!entry.pixels.empty() && w > 0 && h > 0) {
+      if (textures && entry.texture) {
+        DrawQuad(entry, item.x1, item.y2);
+      } else {
+        SetTexturing(false);  // glDrawPixels would be textured too
+        glRasterPos2f(item.x1, item.y2);
+        glDrawPixels(w, h, GL_RGBA, GL_UNSIGNED_BYTE, entry.pixels.data());
+      }
     }
     // Edit fields pass black for no frame, so only a red above 0 draws one.
     if (item.frameRed > 0) {
+      SetTexturing(false);
       glColor4ub(static_cast<GLubyte>(item.frameRed), static_cast<GLubyte>(item.frameGreen),
                  static_cast<GLubyte>(item.frameBlue), 255);
       glBegin(GL_LINE_LOOP);
@@ -154,24 +184,148 @@ void gDrawText::Flush() {
       glColor4ub(255, 255, 255, 255);
     }
   }
+  if (textures) EndTextures();
   ClearQueue();
   PurgeCache();
   glColor4ub(255, 255, 255, 255);
 }
 
+void gDrawText::SetDrawPath(DrawPath path) {
+  m_path = path;
+  m_cache.clear();
+}
+
+std::size_t gDrawText::TextureCount() const {
+  std::size_t n = 0;
+  for (const auto& [key, entry] : m_cache) n += entry->texture != 0;
+  return n;
+}
+
+bool gDrawText::TexturesUsable() {
+  if (m_path != DrawPath::kTextures) return false;
+  if (m_textureSupport < 0) {
+    // Images of any size need textures of any size (GL 2.0).
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    const bool anySize = (version && std::atoi(version) >= 2) ||
+                         (extensions && std::strstr(extensions, "GL_ARB_texture_non_power_of_two"));
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    m_textureSupport = anySize && maxSize > 0 ? 1 : 0;
+    m_maxTextureSize = maxSize;
+  }
+  return m_textureSupport == 1;
+}
+
+// Keeps what the quads change (the bound texture and the texture
+// environment) and finds how the matrices map the virtual screen to the
+// window. False when images go by glDrawPixels in this Flush: the draw
+// path says so, the GL lacks the textures, or the transform is not a plain
+// 2-D one.
+bool gDrawText::BeginTextures() {
+  if (!TexturesUsable()) return false;
+  GLfloat mv[16], pr[16];
+  GLint vp[4];
+  glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+  glGetFloatv(GL_PROJECTION_MATRIX, pr);
+  glGetIntegerv(GL_VIEWPORT, vp);
+  double m[16];  // projection x modelview, column by column
+  for (int col = 0; col < 4; ++col)
+    for (int row = 0; row < 4; ++row) {
+      double sum = 0;
+      for (int k = 0; k < 4; ++k) sum += double(pr[k * 4 + row]) * mv[col * 4 + k];
+      m[col * 4 + row] = sum;
+    }
+  if (m[3] != 0 || m[7] != 0 || m[15] == 0) return false;
+  const double sx = vp[2] / 2.0 / m[15], sy = vp[3] / 2.0 / m[15];
+  WindowMap& map = m_map;
+  map.a = static_cast<float>(m[0] * sx), map.b = static_cast<float>(m[4] * sx);
+  map.c = static_cast<float>(vp[0] + (m[12] / m[15] + 1) * vp[2] / 2.0);
+  map.d = static_cast<float>(m[1] * sy), map.e = static_cast<float>(m[5] * sy);
+  map.f = static_cast<float>(vp[1] + (m[13] / m[15] + 1) * vp[3] / 2.0);
+  const double det = double(map.a) * map.e - double(map.b) * map.d;
+  if (std::fabs(det) < 1e-12) return false;
+  map.ia = static_cast<float>(map.e / det), map.ib = static_cast<float>(-map.b / det);
+  map.id = static_cast<float>(-map.d / det), map.ie = static_cast<float>(map.a / det);
+
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_previousTexture);
+  glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &m_previousEnvMode);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);  // the image's own colour and alpha
+  m_texturing = false;
+  m_texturesBegun = true;
+  return true;
+}
+
+void gDrawText::SetTexturing(bool on) {
+  if (on == m_texturing) return;
+  if (on) glEnable(GL_TEXTURE_2D);
+  else glDisable(GL_TEXTURE_2D);
+  m_texturing = on;
+}
+
+void gDrawText::EndTextures() {
+  SetTexturing(false);
+  m_texturesBegun = false;
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_previousTexture));
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, m_previousEnvMode);
+}
+
+void gDrawText::MakeTexture(CacheEntry& entry) const {
+  const int w = static_cast<int>(entry.item.width);
+  const int h = static_cast<int>(entry.item.height);
+  if (entry.pixels.empty() || w <= 0 || h <= 0 || w > m_maxTextureSize || h > m_maxTextureSize) return;
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  // Nearest filtering of a quad over exactly w x h pixels takes each texel once.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, entry.pixels.data());
+  entry.texture = name;
+}
+
+void gDrawText::DrawQuad(const CacheEntry& entry, float x, float y) {
+  glRasterPos2f(x, y);
+  GLint valid = 0;
+  glGetIntegerv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
+  if (!valid) return;  // glDrawPixels draws nothing then
+  GLfloat raster[4];
+  glGetFloatv(GL_CURRENT_RASTER_POSITION, raster);
+  const float left = RasterPixel(raster[0]), bottom = RasterPixel(raster[1]);
+  const float right = left + entry.item.width, top = bottom + entry.item.height;
+  const WindowMap& map = m_map;
+  // The first image row is the bottom one, as glDrawPixels draws it.
+  const auto corner = [&](float s, float t, float wx, float wy) {
+    const float dx = wx - map.c, dy = wy - map.f;
+    glTexCoord2f(s, t);
+    glVertex2f(map.ia * dx + map.ib * dy, map.id * dx + map.ie * dy);
+  };
+  SetTexturing(true);
+  glBindTexture(GL_TEXTURE_2D, entry.texture);
+  glBegin(GL_QUADS);
+  corner(0, 0, left, bottom);
+  corner(1, 0, right, bottom);
+  corner(1, 1, right, top);
+  corner(0, 1, left, top);
+  glEnd();
+}
+
 void gDrawText::ClearQueue() {
   m_items.clear();
   m_texts.clear();
+  m_extents.clear();
 }
 
-const std::uint8_t* gDrawText::CachedImage(const std::string& text, const gTextItem& item) {
+const gDrawText::CacheEntry& gDrawText::CachedImage(const std::string& text, const gTextItem& item, int extent) {
   const std::int32_t key = CacheKey(text);
   auto range = m_cache.equal_range(key);
   for (auto it = range.first; it != range.second; ++it) {
     CacheEntry& entry = *it->second;
     if (entry.text == text && SameLook(entry.item, item)) {
       entry.lastUse = frameStartMs;
-      return entry.pixels.data();
+      return entry;
     }
   }
   auto entry = std::make_unique<CacheEntry>();
@@ -179,10 +333,12 @@ const std::uint8_t* gDrawText::CachedImage(const std::string& text, const gTextI
   entry->lastUse = frameStartMs;
   entry->text = text;
   entry->item = item;
+  entry->extent = extent;
   entry->pixels = Render(text, item);
-  const std::uint8_t* pixels = entry->pixels.data();
+  if (m_texturesBegun) MakeTexture(*entry);
+  const CacheEntry& added = *entry;
   m_cache.emplace(key, std::move(entry));  // after the equal keys: insertion order
-  return pixels;
+  return added;
 }
 
 std::vector<std::uint8_t> gDrawText::Render(const std::string& text, const gTextItem& item) {
@@ -214,10 +370,15 @@ std::vector<std::uint8_t> gDrawText::Render(const std::string& text, const gText
 void gDrawText::ReadBack(std::vector<std::uint8_t>& image, int w, int h, const std::uint8_t color[3],
                          const std::uint8_t* outline) const {
   const auto at = [&](int x, int y) { return &image[(static_cast<std::size_t>(y) * w + x) * 4]; };
-  // The image's first row is the surface's bottom row, so it shows upright.
+  // The image's first row is the surface's bottom row, so it shows upright;
+  // what lies outside the surface stays clear.
+  const int columns = std::min(w, m_surface->Width());
   for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      if (!m_surface->GetPixel(x, h - 1 - y)) continue;
+    const int row = h - 1 - y;
+    if (row >= m_surface->Height()) continue;
+    const std::uint8_t* surface = m_surface->Row(row);
+    for (int x = 0; x < columns; ++x) {
+      if (!surface[x]) continue;
       std::uint8_t* p = at(x, y);
       p[0] = color[0];
       p[1] = color[1];
@@ -298,6 +459,7 @@ void gDrawText::CreateFonts() {
 void gDrawText::ReleaseFonts() {
   ClearQueue();
   m_cache.clear();
+  m_textureSupport = -1;
   m_surface.reset();
   for (auto& font : m_fonts) font.reset();
 }

@@ -83,24 +83,44 @@ void Round(std::uint32_t c, std::uint32_t d, const std::uint32_t* key, std::uint
   outD = b;
 }
 
-// Sixteen Feistel rounds; deciphering takes the round keys backwards.
-void Crypt(unsigned char block[16], const SeedRoundKeys& keys, bool decrypt) {
-  std::uint32_t l0 = LoadBig(block), l1 = LoadBig(block + 4);
-  std::uint32_t r0 = LoadBig(block + 8), r1 = LoadBig(block + 12);
-  for (int round = 0; round < 16; ++round) {
-    const int index = decrypt ? 15 - round : round;
-    std::uint32_t f0, f1;
-    Round(r0, r1, &keys.k[2 * index], f0, f1);
-    const std::uint32_t n0 = l0 ^ f0, n1 = l1 ^ f1;
-    l0 = r0;
-    l1 = r1;
-    r0 = n0;
-    r1 = n1;
+// Sixteen Feistel rounds over kLanes blocks side by side: each round is a
+// chain of dependent table reads, so independent blocks interleaved keep
+// the processor busy while one waits. Deciphering takes the round keys
+// backwards.
+template <int kLanes, bool kDecrypt>
+void CryptLanes(unsigned char* blocks, const SeedRoundKeys& keys) {
+  std::uint32_t l0[kLanes], l1[kLanes], r0[kLanes], r1[kLanes];
+  for (int n = 0; n < kLanes; ++n) {
+    const unsigned char* b = blocks + 16 * n;
+    l0[n] = LoadBig(b), l1[n] = LoadBig(b + 4), r0[n] = LoadBig(b + 8), r1[n] = LoadBig(b + 12);
   }
-  StoreBig(r0, block);
-  StoreBig(r1, block + 4);
-  StoreBig(l0, block + 8);
-  StoreBig(l1, block + 12);
+  for (int round = 0; round < 16; ++round) {
+    const std::uint32_t* key = &keys.k[2 * (kDecrypt ? 15 - round : round)];
+    for (int n = 0; n < kLanes; ++n) {
+      std::uint32_t f0, f1;
+      Round(r0[n], r1[n], key, f0, f1);
+      const std::uint32_t n0 = l0[n] ^ f0, n1 = l1[n] ^ f1;
+      l0[n] = r0[n];
+      l1[n] = r1[n];
+      r0[n] = n0;
+      r1[n] = n1;
+    }
+  }
+  for (int n = 0; n < kLanes; ++n) {
+    unsigned char* b = blocks + 16 * n;
+    StoreBig(r0[n], b);
+    StoreBig(r1[n], b + 4);
+    StoreBig(l0[n], b + 8);
+    StoreBig(l1[n], b + 12);
+  }
+}
+
+constexpr std::size_t kLanes = 4;
+
+template <bool kDecrypt>
+void CryptBlocks(unsigned char* blocks, std::size_t count, const SeedRoundKeys& keys) {
+  for (; count >= kLanes; count -= kLanes, blocks += 16 * kLanes) CryptLanes<kLanes, kDecrypt>(blocks, keys);
+  for (; count > 0; --count, blocks += 16) CryptLanes<1, kDecrypt>(blocks, keys);
 }
 
 }  // namespace
@@ -128,6 +148,14 @@ SeedRoundKeys SeedExpandKey(const unsigned char key[16]) {
   return keys;
 }
 
-void SeedEncryptBlock(unsigned char block[16], const SeedRoundKeys& keys) { Crypt(block, keys, false); }
+void SeedEncryptBlock(unsigned char block[16], const SeedRoundKeys& keys) { CryptBlocks<false>(block, 1, keys); }
 
-void SeedDecryptBlock(unsigned char block[16], const SeedRoundKeys& keys) { Crypt(block, keys, true); }
+void SeedDecryptBlock(unsigned char block[16], const SeedRoundKeys& keys) { CryptBlocks<true>(block, 1, keys); }
+
+void SeedEncryptBlocks(unsigned char* blocks, std::size_t count, const SeedRoundKeys& keys) {
+  CryptBlocks<false>(blocks, count, keys);
+}
+
+void SeedDecryptBlocks(unsigned char* blocks, std::size_t count, const SeedRoundKeys& keys) {
+  CryptBlocks<true>(blocks, count, keys);
+}

@@ -59,6 +59,63 @@ std::uint32_t TruncU32(double x) {
   return static_cast<std::uint32_t>(static_cast<std::int64_t>(t));
 }
 
+bool IsPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+
+// A frame that gluBuild2DMipmaps would upload at its own size: both sides
+// powers of two that the implementation takes.
+bool UploadsAsIs(int width, int height) {
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  return IsPowerOfTwo(width) && IsPowerOfTwo(height) && width <= maxSize && height <= maxSize;
+}
+
+// The next mipmap level of a w x h image of kStep bytes a pixel, both
+// sides powers of two: each pixel the mean of a 2 x 2 box, rounded, or of
+// a pair of pixels (rounded down) once one side is 1, as gluBuild2DMipmaps
+// makes them.
+template <int kStep>
+void HalveImage(const unsigned char* src, int w, int h, unsigned char* dst) {
+  if (w == 1 || h == 1) {  // a single row or column: the pixels lie one after another
+    const int pairs = w * h / 2;
+    for (int x = 0; x < pairs; ++x, src += 2 * kStep, dst += kStep)
+      for (int c = 0; c < kStep; ++c) dst[c] = static_cast<unsigned char>((src[c] + src[kStep + c]) / 2);
+    return;
+  }
+  const std::size_t row = std::size_t(w) * kStep;
+  for (int y = 0; y < h / 2; ++y) {
+    const unsigned char* top = src + 2 * y * row;
+    const unsigned char* bottom = top + row;
+    for (int x = 0; x < w / 2; ++x, top += 2 * kStep, bottom += 2 * kStep, dst += kStep)
+      for (int c = 0; c < kStep; ++c)
+        dst[c] = static_cast<unsigned char>((top[c] + top[kStep + c] + bottom[c] + bottom[kStep + c] + 2) / 4);
+  }
+}
+
+// Level 0 as given, then every level down to 1 x 1, each from the one
+// above, all in one buffer that is kept for the next frame.
+void UploadMipmaps(GLenum format, int step, int w, int h, const unsigned char* pixels) {
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
+  static std::vector<unsigned char> levels;
+  std::size_t total = 0;
+  for (int lw = w, lh = h; lw > 1 || lh > 1;) {
+    lw = lw > 1 ? lw / 2 : 1;
+    lh = lh > 1 ? lh / 2 : 1;
+    total += std::size_t(lw) * lh * step;
+  }
+  if (levels.size() < total) levels.resize(total);
+  const unsigned char* above = pixels;
+  unsigned char* below = levels.data();
+  for (int level = 1; w > 1 || h > 1; ++level) {
+    if (step == 3) HalveImage<3>(above, w, h, below);
+    else HalveImage<4>(above, w, h, below);
+    w = w > 1 ? w / 2 : 1;
+    h = h > 1 ? h / 2 : 1;
+    glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(format), w, h, 0, format, GL_UNSIGNED_BYTE, below);
+    above = below;
+    below += std::size_t(w) * h * step;
+  }
+}
+
 }  // namespace
 
 float gTex::WaveValue(std::uint32_t type, const gTexWave& w, float t) {
@@ -241,8 +298,13 @@ void gTex::Upload(gTexFrame* frame, unsigned char* pixels) {
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // the rows are tightly packed
   const GLenum format = frame->hasAlpha ? GL_RGBA : GL_RGB;
-  gluBuild2DMipmaps(GL_TEXTURE_2D, static_cast<GLint>(format), frame->width, frame->height, format, GL_UNSIGNED_BYTE,
-                    pixels);
+  if (UploadsAsIs(frame->width, frame->height)) {
+    UploadMipmaps(format, static_cast<int>(step), frame->width, frame->height, pixels);
+  } else {
+    // gluBuild2DMipmaps first rescales other sizes to a power of two.
+    gluBuild2DMipmaps(GL_TEXTURE_2D, static_cast<GLint>(format), frame->width, frame->height, format,
+                      GL_UNSIGNED_BYTE, pixels);
+  }
   glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 

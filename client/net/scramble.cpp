@@ -57,36 +57,70 @@ gScrambleRows& Current() {
   return table;
 }
 
+// Both directions work on 32-byte blocks, one table row wide, with
+// fixed-length inner loops and one 16-bit checksum lane per column, so that
+// the compiler vectorises them with the baseline instruction set. The lanes
+// wrap like the 16-bit sum, so adding them up at the end gives the same
+// checksum as a sum byte by byte.
+constexpr int kColumns = 32;
+
+// Column j of row `row` xor the length byte, and the position term
+// (n - i) mod 256 of the first block's byte j.
+struct BlockTerms {
+  std::uint8_t key[kColumns];
+  std::uint8_t position[kColumns];
+};
+
+BlockTerms TermsOf(int n, int row) {
+  const auto& table = Current()[row & 31];
+  const std::uint8_t lengthByte = static_cast<std::uint8_t>(n);
+  BlockTerms t;
+  for (int j = 0; j < kColumns; ++j) {
+    t.key[j] = table[j] ^ lengthByte;
+    t.position[j] = static_cast<std::uint8_t>(n - j);
+  }
+  return t;
+}
+
+std::uint16_t SumLanes(const std::uint16_t (&lanes)[kColumns]) {
+  std::uint16_t sum = 0;
+  for (std::uint16_t lane : lanes) sum = static_cast<std::uint16_t>(sum + lane);
+  return sum;
+}
+
+// One byte: its new value, with its plain value added to its lane.
+template <bool kScramble>
+std::uint8_t Step(std::uint8_t in, std::uint8_t key, std::uint8_t position, std::uint16_t& lane) {
+  const std::uint8_t plain = kScramble ? in : static_cast<std::uint8_t>((in ^ position) - key);
+  lane = static_cast<std::uint16_t>(lane + static_cast<std::uint16_t>(static_cast<std::int8_t>(plain)));
+  return kScramble ? static_cast<std::uint8_t>((key + in) ^ position) : plain;
+}
+
+// The position term falls by one a byte, so each block's terms are the
+// previous block's less 32 (mod 256).
+template <bool kScramble>
+std::uint16_t Transform(std::uint8_t* bytes, int n, int row) {
+  if (n < 1) return 0;
+  BlockTerms t = TermsOf(n, row);
+  std::uint16_t lanes[kColumns] = {};
+  int i = 0;
+  for (; i + kColumns <= n; i += kColumns) {
+    std::uint8_t* block = bytes + i;
+    for (int j = 0; j < kColumns; ++j) {
+      block[j] = Step<kScramble>(block[j], t.key[j], t.position[j], lanes[j]);
+      t.position[j] = static_cast<std::uint8_t>(t.position[j] - kColumns);
+    }
+  }
+  for (int j = 0; i + j < n; ++j) bytes[i + j] = Step<kScramble>(bytes[i + j], t.key[j], t.position[j], lanes[j]);
+  return SumLanes(lanes);
+}
+
 }  // namespace
 
 const gScrambleRows& ScrambleTable() { return Current(); }
 
 void ReloadScrambleTable() { Current() = FromSettings(); }
 
-std::uint16_t ScramblePayload(std::uint8_t* bytes, int n, int row) {
-  if (n < 1) return 0;
-  const auto& key = Current()[row & 31];
-  const std::uint8_t lengthByte = static_cast<std::uint8_t>(n);
-  std::uint16_t sum = 0;
-  for (int i = 0; i < n; ++i) {
-    const std::uint8_t plain = bytes[i];
-    sum = static_cast<std::uint16_t>(sum + static_cast<std::int8_t>(plain));
-    const std::uint8_t k = key[i & 31] ^ lengthByte;
-    bytes[i] = static_cast<std::uint8_t>((k + plain) ^ static_cast<std::uint8_t>(n - i));
-  }
-  return sum;
-}
+std::uint16_t ScramblePayload(std::uint8_t* bytes, int n, int row) { return Transform<true>(bytes, n, row); }
 
-std::uint16_t UnscramblePayload(std::uint8_t* bytes, int n, int row) {
-  if (n < 1) return 0;
-  const auto& key = Current()[row & 31];
-  const std::uint8_t lengthByte = static_cast<std::uint8_t>(n);
-  std::uint16_t sum = 0;
-  for (int i = 0; i < n; ++i) {
-    const std::uint8_t k = key[i & 31] ^ lengthByte;
-    const std::uint8_t plain = static_cast<std::uint8_t>((bytes[i] ^ static_cast<std::uint8_t>(n - i)) - k);
-    bytes[i] = plain;
-    sum = static_cast<std::uint16_t>(sum + static_cast<std::int8_t>(plain));
-  }
-  return sum;
-}
+std::uint16_t UnscramblePayload(std::uint8_t* bytes, int n, int row) { return Transform<false>(bytes, n, row); }

@@ -16,11 +16,6 @@ namespace {
 constexpr std::uint32_t kJustShownMs = 200;
 constexpr const char* kCloseButtonFile = "btn_close.blk";
 
-bool InventoryHoldsItem() {
-  const gUIWinInven* inven = gUIWinInven::GetInstance();
-  return inven && inven->m_heldItem;
-}
-
 }  // namespace
 
 gUIWin::~gUIWin() { gUIWin::Release(); }
@@ -94,7 +89,7 @@ void gUIWin::OnLButtonUp(WPARAM flags, int x, int y) {
   if (IsJustShown() || !m_shown) return;
   const gUIButton* under = GetButtonUnder(x, y);
   if (under && under->m_visible && under->m_file == kCloseButtonFile) {
-    if (InventoryHoldsItem()) {
+    if (gUIWinInven::HoldsItem()) {
       gSoundCtrl::GetInstance().Play("ui_error.ssx", 0);
       return;
     }

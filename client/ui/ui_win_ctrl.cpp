@@ -1,15 +1,72 @@
 #include "client/ui/ui_win_ctrl.h"
 
+#include <GL/gl.h>
+
 #include "client/ui/ui_skin.h"
+#include "client/core/draw_text.h"
+#include "client/core/mouse.h"
 #include "client/core/sound_ctrl.h"
 #include "client/net/protocol_game.h"
 #include "client/ui/ui_win.h"
+#include "client/ui/ui_win_bank.h"
+#include "client/ui/ui_win_char.h"
 #include "client/ui/ui_win_dlg.h"
 #include "client/ui/ui_win_exit.h"
+#include "client/ui/ui_win_help.h"
+#include "client/ui/ui_win_hp.h"
+#include "client/ui/ui_win_inven.h"
+#include "client/ui/ui_win_option.h"
+#include "client/ui/ui_win_party.h"
+#include "client/ui/ui_win_skill.h"
+#include "client/ui/ui_win_trade.h"
+#include "client/ui/ui_win_under.h"
+#include "client/ui/ui_win_vendor.h"
 
 namespace {
 
 bool Shown(const gUIWin* w) { return w && w->IsShow(); }
+
+template <class Window>
+std::unique_ptr<gUIWin> Make() {
+  return std::make_unique<Window>();
+}
+
+// The game windows in creation order, which is also the order of drawing
+// and of mouse routing.
+struct WindowRow {
+  std::unique_ptr<gUIWin> (*make)();
+  const char* skin;
+  int sideType;
+  int shown;
+};
+const WindowRow kWindowTable[] = {
+    {Make<gUIWinUnder>, "ui_under.blk", gUIWinCtrl::SIDE_FREE, 1},
+    {Make<gUIWinHP>, "ui_hp.blk", gUIWinCtrl::SIDE_FREE, 0},
+    {Make<gUIWinInven>, "ui_inventory.blk", gUIWinCtrl::SIDE_RIGHT, 0},
+    {Make<gUIWinChar>, "ui_character.blk", gUIWinCtrl::SIDE_LEFT, 0},
+    {Make<gUIWinHelp>, "ui_help.blk", gUIWinCtrl::SIDE_LEFT, 0},
+    {Make<gUIWinOption>, "ui_option.blk", gUIWinCtrl::SIDE_RIGHT, 0},
+    {Make<gUIWinParty>, "ui_party.blk", gUIWinCtrl::SIDE_LEFT, 0},
+    {Make<gUIWin>, "ui_quest.blk", gUIWinCtrl::SIDE_LEFT, 0},  // the quest window has no code of its own
+    {Make<gUIWinSkill>, "ui_skill.blk", gUIWinCtrl::SIDE_LEFT, 0},
+    {Make<gUIWinVendor>, "ui_vendor.blk", gUIWinCtrl::SIDE_LEFT, 0},
+    {Make<gUIWinBank>, "ui_bank.blk", gUIWinCtrl::SIDE_LEFT, 0},
+    {Make<gUIWinTrade>, "ui_trade.blk", gUIWinCtrl::SIDE_LEFT, 0},
+    {Make<gUIWinExit>, "ui_exit.blk", gUIWinCtrl::SIDE_MODAL, 0},
+    {Make<gUIWinDlg>, "ui_popup.blk", gUIWinCtrl::SIDE_MODAL, 0},
+};
+constexpr const char* kWindowFolder = "ui/main";
+constexpr const char* kHPSkin = "ui_hp.blk";
+
+// The chat lines above the bottom bar, the system lines higher up: eight
+// each, newest at the bottom, gone 12 s after the last addition.
+constexpr int kShownLines = 8;
+constexpr float kLinesX = 20, kChatLinesY = 540, kSystemLinesY = 280;
+constexpr std::uint32_t kLinesTimeoutMs = 12000;
+
+bool IsSideWindow(const gUIWin& w) {
+  return w.GetSideType() == gUIWinCtrl::SIDE_LEFT || w.GetSideType() == gUIWinCtrl::SIDE_RIGHT;
+}
 
 }  // namespace
 
@@ -99,20 +156,130 @@ int gUIWinCtrl::OnLogMsgRep(std::uint8_t* body, std::size_t length, LoginSocket&
   return 1;
 }
 
-int gUIWinCtrl::CreateWindows() { return 1; }
+int gUIWinCtrl::CreateWindows() {
+  DestroyWindows();
+  gTex::SetDetailLevel(0);  // interface textures load undiminished
+  for (const WindowRow& row : kWindowTable) {
+    std::unique_ptr<gUIWin> w = row.make();
+    w->Create(kWindowFolder, row.skin, row.sideType, row.shown);
+    m_windows.push_back(w.get());
+    m_ownedWindows.push_back(std::move(w));
+  }
+  CreateChatEdit();
+  return 1;
+}
 
-void gUIWinCtrl::DestroyWindows() { ReleaseUITextures(); }
+void gUIWinCtrl::DestroyWindows() {
+  m_windows.clear();
+  // The last created goes first, so that the dialog's dropped question may
+  // still reach the inventory.
+  while (!m_ownedWindows.empty()) m_ownedWindows.pop_back();
+  ReleaseUITextures();
+  DestroyChatEdit();
+}
 
-void gUIWinCtrl::Draw() {}
+void gUIWinCtrl::Draw() {
+  UpdateDragState();
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glDisable(GL_FOG);
+  gMouse::GetInstance().Set2DProjection();
+  int leftShown = 0, rightShown = 0;
+  GetSideState(leftShown, rightShown);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  // Each list flushes its texts.
+  m_chatLines.Draw(kShownLines, kLinesX, kChatLinesY, 0, kLinesTimeoutMs);
+  m_systemLines.Draw(kShownLines, kLinesX, kSystemLinesY, 0, kLinesTimeoutMs);
 
-void gUIWinCtrl::ToggleWindow(const std::string&) {}
+  glEnable(GL_TEXTURE_2D);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glColor4f(1, 1, 1, 1);
+  DrawWindows(leftShown);
+  DrawChatEdit();
+  gDrawText::GetInstance().Flush();
+  DrawHeld();
 
-int gUIWinCtrl::CloseSideWindows() { return 0; }
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+}
 
-gUIWin* gUIWinCtrl::FindWindow(const std::string&) { return nullptr; }
+void gUIWinCtrl::DrawWindows(int leftShown) {
+  gUIWin* bar = gUIWinUnder::GetInstance();
+  if (bar) bar->Draw();
+  for (gUIWin* w : m_windows)
+    if (w != bar && w->IsShow()) w->Draw();
+  // Shown only for its own draw, so it never takes the mouse.
+  if (gUIWin* hp = FindWindow(kHPSkin)) {
+    hp->Show(leftShown ? 0 : 1);
+    hp->Draw();
+    hp->Show(0);
+  }
+}
 
-void gUIWinCtrl::ResetWindows() {}
+void gUIWinCtrl::DrawHeld() {
+  if (gUIWinInven::HoldsItem()) {
+    gUIWinInven::GetInstance()->DrawHeldItem();
+  } else if (gUIWinSkill* skill = gUIWinSkill::GetInstance()) {
+    skill->DrawHeldSkill();
+  }
+}
 
-int gUIWinCtrl::UpdateDragState() { return 0; }
+void gUIWinCtrl::ToggleWindow(const std::string& skinFile) {
+  const gUIWin* target = FindWindow(skinFile);
+  if (!target) return;
+  for (gUIWin* w : m_windows) {
+    if (w->GetSideType() == SIDE_FREE) continue;
+    if (w == target) w->Show(w->IsShow() ? 0 : 1);
+    else if (w->GetSideType() == target->GetSideType()) w->Show(0);
+  }
+}
 
-void gUIWinCtrl::GetSideState(int& leftShown, int& rightShown) { leftShown = rightShown = 0; }
+int gUIWinCtrl::CloseSideWindows() {
+  int count = 0;
+  for (gUIWin* w : m_windows) {
+    if (!IsSideWindow(*w)) continue;
+    if (w->IsShow()) ++count;
+    w->Show(0);
+  }
+  if (gUIWinDlg* dlg = gUIWinDlg::GetInstance()) {
+    dlg->Cancel();
+    dlg->Show(0);
+  }
+  return count;
+}
+
+gUIWin* gUIWinCtrl::FindWindow(const std::string& skinFile) {
+  for (gUIWin* w : m_windows)
+    if (w->GetSkinFile() == skinFile) return w;
+  return nullptr;
+}
+
+void gUIWinCtrl::ResetWindows() {
+  for (gUIWin* w : m_windows) w->Reset();
+}
+
+int gUIWinCtrl::UpdateDragState() {
+  const gUIWinSkill* skill = gUIWinSkill::GetInstance();
+  const int holding = gUIWinInven::HoldsItem() || (skill && skill->m_heldSkill) ? 1 : 0;
+  gMouse::GetInstance().SetDragging(holding);
+  return holding;
+}
+
+void gUIWinCtrl::GetSideState(int& leftShown, int& rightShown) {
+  leftShown = rightShown = 0;
+  const gUIWin* bar = gUIWinUnder::GetInstance();
+  for (const gUIWin* w : m_windows) {
+    if (w == bar || !w->IsShow()) continue;
+    if (w->GetSideType() == SIDE_LEFT) leftShown = 1;
+    if (w->GetSideType() == SIDE_RIGHT) rightShown = 1;
+  }
+}

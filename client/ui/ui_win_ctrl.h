@@ -1,6 +1,12 @@
 #pragma once
-// The window manager. Home: the mouse routing, the system lines and the UI
-// texture list; the window operations below create, draw and find nothing yet.
+// The window manager of the game interface: it owns the fourteen game
+// windows and the UI texture list, draws the interface pass, routes the
+// mouse (the exit window, then the dialog, take it alone while shown), and
+// opens and closes windows by skin file name so that the windows of one side
+// group exclude each other. It also holds the chat and system lines.
+//
+// Side types: 0 modal (exit window, dialog), 1 the left group, 2 the right
+// group, 3 free (bottom bar, HP window: never toggled, closed or counted).
 
 #include <functional>
 #include <memory>
@@ -21,25 +27,43 @@ class gUIWinCtrl {
   virtual ~gUIWinCtrl() = default;
   static gUIWinCtrl& GetInstance();
 
+  enum { SIDE_MODAL = 0, SIDE_LEFT = 1, SIDE_RIGHT = 2, SIDE_FREE = 3 };
+
   gUIStringList& GetSystemLines() { return m_systemLines; }
+  gUIStringList& GetChatLines() { return m_chatLines; }
 
   // The game windows' lifetime and the interface pass (the game core's calls).
+  // Destroys any windows first, then creates the fourteen of "ui/main" in
+  // their order, all hidden but the bottom bar. Returns 1 (a missing skin or
+  // texture is fatal).
   int CreateWindows();
+  // Deletes the windows (the last created first) and the UI textures.
   void DestroyWindows();
+  // The interface pass: lines, the bottom bar, the shown windows, the HP
+  // window while no left window is shown, the chat edit and what the pointer
+  // holds, in the 2-D projection; the world's matrices come back after it.
   void Draw();
-  // Opens or closes a window by skin file name within its side group.
+  // Shows the window of that skin file name when hidden, hides it when shown,
+  // and hides the other windows of its side type; a free window or an unknown
+  // name changes nothing.
   void ToggleWindow(const std::string& skinFile);
-  // Closes every side window and the dialog; how many side windows were shown.
+  // Hides every left and right window and cancels the dialog; how many side
+  // windows were shown.
   int CloseSideWindows();
-  // The first window of that skin file name, or null.
+  // The first window of exactly that skin file name, or null.
   gUIWin* FindWindow(const std::string& skinFile);
+  // Every window forgets its per-world state (leaving the world).
   void ResetWindows();
-  // 1 while the inventory or the skill window holds something on the pointer.
+  // Sets the mouse's holding flag: 1 while the inventory holds an item or the
+  // skill window a skill on the pointer, else 0; returns it.
   int UpdateDragState();
+  // Whether a shown window other than the bottom bar is of the left,
+  // respectively the right group.
   void GetSideState(int& leftShown, int& rightShown);
 
-  // The game windows in creation order, the order of mouse routing
-  // (filled by CreateWindows; borrowed here).
+  // The game windows in creation order, the order of drawing and of mouse
+  // routing. CreateWindows fills it with the windows it owns; tests may fill
+  // it with windows of their own.
   std::vector<gUIWin*>& Windows() { return m_windows; }
 
   // Mouse routing in virtual-screen coordinates: the exit window, then the
@@ -79,8 +103,24 @@ class gUIWinCtrl {
     std::unique_ptr<gTex> tex;
   };
 
+  // The chat edit's place: it joins here as a gUIEdit (plain text) over this
+  // rectangle, created with the windows, drawn white and only while focused
+  // after the HP window, and destroyed with the windows.
+  struct ChatEditRect {
+    int left, top, right, bottom;
+  };
+  static constexpr ChatEditRect kChatEditRect = {20, 551, 471, 573};
+  void CreateChatEdit() {}
+  void DrawChatEdit() {}
+  void DestroyChatEdit() {}
+
+  void DrawWindows(int leftShown);
+  void DrawHeld();
+
+  gUIStringList m_chatLines;
   gUIStringList m_systemLines;
   std::vector<gUIWin*> m_windows;
+  std::vector<std::unique_ptr<gUIWin>> m_ownedWindows;  // those CreateWindows made, in creation order
   std::vector<UITexture> m_uiTextures;
   UITextureLoader m_uiTextureLoader;
 };

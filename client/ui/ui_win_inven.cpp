@@ -17,6 +17,8 @@ gUIWinInven::~gUIWinInven() {
 
 gUIWinInven* gUIWinInven::GetInstance() { return g_instance; }
 
+bool gUIWinInven::HoldsItem() { return g_instance && g_instance->m_heldItem; }
+
 int gUIWinInven::DropHeldItem(WPARAM, int, int) {
   const gUIWinTrade* trade = gUIWinTrade::GetInstance();
   if (!m_heldItem || (trade && trade->IsShow())) return 0;

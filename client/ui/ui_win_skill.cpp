@@ -15,3 +15,9 @@ gUIWinSkill::~gUIWinSkill() {
 
 gUIWinSkill* gUIWinSkill::GetInstance() { return g_instance; }
 
+
+int gUIWinSkill::DrawHeldSkill() {
+  if (IsShow() && m_heldSkill) return 1;
+  m_heldSkill = nullptr;
+  return 0;
+}

@@ -13,6 +13,11 @@ class gUIWinSkill : public gUIWin {
   // The registered window, or null when none exists.
   static gUIWinSkill* GetInstance();
 
+  // The held skill at the pointer, after every window: 1 while the window
+  // is shown and holds one (home: no icon is drawn yet); else the held skill
+  // is let go and 0.
+  int DrawHeldSkill();
+
   // The skill picked up with the mouse, or null; not owned.
   const gCharSkill* m_heldSkill = nullptr;
 };

@@ -1,10 +1,20 @@
-// Cost of a text line rendered and read back (a cache miss) against the same
-// line found in the cache (a hit): 200 distinct lines of 20 Korean
-// characters, flushed once fresh and once again.
+// Text lines of 20 Korean characters, 10, 200 and 1,000 distinct ones, in
+// wall time with glFinish inside the timed loop (the software renderer works
+// in threads of its own):
+// - a miss (text cache and glyphs emptied before each round, so every line
+//   is measured, rendered, read back, uploaded and drawn) against FreeType's
+//   own monochrome rendering of the same lines with the same font file and
+//   size, each side's face opened anew before its round;
+// - a hit (every line from the cache) against one textured quad of the same
+//   size per line at the same pixels.
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,45 +22,120 @@
 #include "client/core/mouse.h"
 #include "client/core/win_gl.h"
 #include "platform/codepage.h"
+#include "platform/text_surface.h"
 #include "tests/support/gl_context.h"
+#include "tools/bench/bench_ratio.h"
 
 namespace {
 
-constexpr int kLines = 200;
+constexpr int kMaxLines = 1000;
+constexpr long kLineCounts[] = {10, 200, 1000};
 
-std::vector<std::string> KoreanLines() {
-  std::vector<std::string> lines;
-  for (int i = 0; i < kLines; ++i) {
-    std::u32string text;
-    for (int j = 0; j < 20; ++j) text += static_cast<char32_t>(0xAC00 + (i * 37 + j * 401) % 11172);
-    std::string utf8;
-    for (char32_t c : text) {
-      utf8 += static_cast<char>(0xE0 | (c >> 12));
-      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    lines.push_back(plat::Utf8ToCp949(utf8));
-  }
-  return lines;
+std::u32string KoreanLine(int i) {
+  std::u32string text;
+  for (int j = 0; j < 20; ++j) text += static_cast<char32_t>(0xAC00 + (i * 37 + j * 401) % 11172);
+  return text;
 }
+
+std::string Utf8(const std::u32string& text) {
+  std::string utf8;
+  for (char32_t c : text) {
+    utf8 += static_cast<char>(0xE0 | (c >> 12));
+    utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    utf8 += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return utf8;
+}
+
+struct Quad {
+  float x, y;  // window pixel of the lower left corner
+  int width, height;
+};
 
 struct Scene {
   testing_support::GLContext gl{800, 600};
-  std::vector<std::string> lines = KoreanLines();
+  std::vector<std::string> lines;          // code page 949
+  std::vector<std::u32string> codePoints;  // the same lines for FreeType
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  std::vector<Quad> quads;  // where the project draws each line
+  std::vector<GLuint> textures;
+
   Scene() {
+    for (int i = 0; i < kMaxLines; ++i) {
+      codePoints.push_back(KoreanLine(i));
+      lines.push_back(plat::Utf8ToCp949(Utf8(codePoints.back())));
+    }
     gWinGL::GetInstance().Resize(800, 600);
     gMouse::GetInstance().SetClientSize(800, 600);
     gDrawText::GetInstance().RecreateFonts();
-    gMouse::GetInstance().Set2DProjection();
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    OpenSameFont();
+    MakeQuads();
   }
-  void QueueAndFlush() {
+
+  static void Box(int i, float box[4]) {
+    const float y = static_cast<float>(i % 40) * 15;
+    box[0] = 20, box[1] = y, box[2] = 420, box[3] = y + 15;
+  }
+
+  void Queue(int count) {
     gDrawText& text = gDrawText::GetInstance();
-    for (int i = 0; i < kLines; ++i) {
-      float box[4] = {20, static_cast<float>(i % 40) * 15, 420, static_cast<float>(i % 40) * 15 + 15};
+    for (int i = 0; i < count; ++i) {
+      float box[4];
+      Box(i, box);
       text.AddText(lines[i], box, nullptr, nullptr, 0, 0, 0);
     }
+  }
+  void Draw(int count) {
+    gMouse::GetInstance().Set2DProjection();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    Queue(count);
+    gDrawText::GetInstance().Flush();
+    glFinish();
+  }
+
+  // The normal font's file at the size that TextFont gives it (the cell
+  // height split by the face's Windows ascent and descent), opened anew
+  // with its first glyph loaded (which runs the hinting set-up), as the
+  // miss side's fonts are made before each round.
+  bool OpenSameFont() {
+    if (face) FT_Done_Face(face);
+    face = nullptr;
+    const plat::TextFont* font = gDrawText::GetInstance().Surface()->SelectedFont();
+    if (!library && FT_Init_FreeType(&library) != 0) return false;
+    if (FT_New_Face(library, font->File().c_str(), 0, &face) != 0) return false;
+    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    double cell = face->ascender - face->descender;
+    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)))
+      if (os2->usWinAscent + os2->usWinDescent > 0) cell = os2->usWinAscent + os2->usWinDescent;
+    const double em = font->Height() * face->units_per_EM / cell;
+    FT_Size_RequestRec request{FT_SIZE_REQUEST_TYPE_NOMINAL, 0, static_cast<FT_Long>(std::lround(em * 64)), 0, 0};
+    return FT_Request_Size(face, &request) == 0 && FT_Load_Char(face, 'X', FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) == 0;
+  }
+
+  // The lines' image sizes as AddText gives them, at the window pixels of
+  // their boxes (one virtual unit a pixel at 800 x 600), each with a
+  // texture of its own.
+  void MakeQuads() {
+    gDrawText& text = gDrawText::GetInstance();
+    Queue(kMaxLines);
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < kMaxLines; ++i) {
+      const gTextItem& item = text.QueuedItem(static_cast<std::size_t>(i));
+      quads.push_back({item.x1, 600 - item.y2, static_cast<int>(item.width), static_cast<int>(item.height)});
+      pixels.assign(std::size_t(quads.back().width) * quads.back().height * 4, 0);
+      for (std::size_t p = 3; p < pixels.size(); p += 4 * 7) pixels[p - 3] = pixels[p - 2] = pixels[p - 1] = pixels[p] = 255;
+      GLuint name = 0;
+      glGenTextures(1, &name);
+      glBindTexture(GL_TEXTURE_2D, name);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, quads.back().width, quads.back().height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   pixels.data());
+      textures.push_back(name);
+    }
     text.Flush();
+    text.RecreateFonts();
   }
 };
 
@@ -60,33 +145,131 @@ Scene& TheScene() {
 }
 
 void PerLine(benchmark::State& state) {
-  state.counters["per_line"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kLines, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_line"] = benchmark::Counter(static_cast<double>(state.iterations()) * state.range(0),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_DrawTextMiss(benchmark::State& state) {
+void BM_TextMiss(benchmark::State& state) {
   Scene& scene = TheScene();
+  const int count = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    gDrawText::GetInstance().RecreateFonts();  // empties the cache
+    gDrawText& text = gDrawText::GetInstance();
+    text.RecreateFonts();  // empties the text cache and the glyphs
+    // The first glyph of a new face runs its hinting set-up; the floor's
+    // face has run it too.
+    int cx = 0, cy = 0;
+    text.GetTextExtent("X", &cx, &cy);
     state.ResumeTiming();
-    scene.QueueAndFlush();
+    scene.Draw(count);
   }
-  glFinish();
   PerLine(state);
 }
-BENCHMARK(BM_DrawTextMiss)->Unit(benchmark::kMillisecond);
 
-void BM_DrawTextHit(benchmark::State& state) {
+// Each character loaded and rendered as a monochrome bitmap, its bits set
+// into a line image as the text surface holds one (a byte a pixel).
+void BM_FreeTypeLines(benchmark::State& state) {
   Scene& scene = TheScene();
-  gDrawText::GetInstance().RecreateFonts();
-  scene.QueueAndFlush();
-  for (auto _ : state) scene.QueueAndFlush();
-  glFinish();
+  const int count = static_cast<int>(state.range(0));
+  if (!scene.face) {
+    state.SkipWithError("no font");
+    return;
+  }
+  constexpr int kWidth = 640, kHeight = 32, kBaseline = 24;
+  std::vector<std::uint8_t> line(kWidth * kHeight);
+  for (auto _ : state) {
+    state.PauseTiming();
+    const bool opened = scene.OpenSameFont();
+    state.ResumeTiming();
+    if (!opened) {
+      state.SkipWithError("font failed");
+      break;
+    }
+    for (int i = 0; i < count; ++i) {
+      std::fill(line.begin(), line.end(), 0);
+      int pen = 0;
+      for (char32_t c : scene.codePoints[i]) {
+        if (FT_Load_Char(scene.face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) continue;
+        const FT_GlyphSlot slot = scene.face->glyph;
+        const FT_Bitmap& bm = slot->bitmap;
+        for (unsigned r = 0; r < bm.rows; ++r) {
+          const int y = kBaseline - slot->bitmap_top + static_cast<int>(r);
+          if (y < 0 || y >= kHeight) continue;
+          const unsigned char* bits = bm.buffer + r * bm.pitch;
+          for (unsigned col = 0; col < bm.width; ++col) {
+            const int x = pen + slot->bitmap_left + static_cast<int>(col);
+            if (x >= 0 && x < kWidth && (bits[col >> 3] & (0x80 >> (col & 7)))) line[y * kWidth + x] = 1;
+          }
+        }
+        pen += static_cast<int>((slot->advance.x + 32) >> 6);
+      }
+      benchmark::DoNotOptimize(line.data());
+    }
+  }
   PerLine(state);
 }
-BENCHMARK(BM_DrawTextHit)->Unit(benchmark::kMillisecond);
+
+void BM_TextHit(benchmark::State& state) {
+  Scene& scene = TheScene();
+  const int count = static_cast<int>(state.range(0));
+  gDrawText& text = gDrawText::GetInstance();
+  text.RecreateFonts();
+  scene.Draw(count);
+  const std::size_t measured = text.MeasureCount(), rendered = text.RenderCount();
+  for (auto _ : state) scene.Draw(count);
+  if (text.RenderCount() != rendered) state.SkipWithError("a hit rendered");
+  state.counters["extents_measured"] = static_cast<double>(text.MeasureCount() - measured);
+  PerLine(state);
+}
+
+// The same pixels as one textured quad a line, drawn in window pixels with
+// the hit's blending and texture environment.
+void BM_BareQuads(benchmark::State& state) {
+  Scene& scene = TheScene();
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glOrtho(0, 800, 0, 600, -1, 1);
+    glViewport(0, 0, 800, 600);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    for (int i = 0; i < count; ++i) {
+      const Quad& q = scene.quads[i];
+      glBindTexture(GL_TEXTURE_2D, scene.textures[i]);
+      glBegin(GL_QUADS);
+      glTexCoord2f(0, 0), glVertex2f(q.x, q.y);
+      glTexCoord2f(1, 0), glVertex2f(q.x + q.width, q.y);
+      glTexCoord2f(1, 1), glVertex2f(q.x + q.width, q.y + q.height);
+      glTexCoord2f(0, 1), glVertex2f(q.x, q.y + q.height);
+      glEnd();
+    }
+    glDisable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glFinish();
+  }
+  PerLine(state);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  for (auto* b : {benchmark::RegisterBenchmark("BM_TextMiss", BM_TextMiss),
+                  benchmark::RegisterBenchmark("BM_FreeTypeLines", BM_FreeTypeLines),
+                  benchmark::RegisterBenchmark("BM_TextHit", BM_TextHit),
+                  benchmark::RegisterBenchmark("BM_BareQuads", BM_BareQuads)})
+    for (long count : kLineCounts) b->Arg(count)->Unit(benchmark::kMillisecond)->UseRealTime();
+  for (long count : kLineCounts) {
+    const std::string lines = std::to_string(count) + " lines";
+    bench::AddRatio({"text miss " + lines + " / FreeType mono render", bench::Named("BM_TextMiss", count),
+                     bench::Named("BM_FreeTypeLines", count), false, count == 200 ? 1.2 : 0});
+    bench::AddRatio({"text hit " + lines + " / bare textured quads", bench::Named("BM_TextHit", count),
+                     bench::Named("BM_BareQuads", count), false, 1.5});
+  }
+  TheScene();
+  return bench::Main(argc, argv, 15);
+}

@@ -17,7 +17,7 @@
 #include "platform/paths.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/temp_dir.h"
-#include "tools/bench/ratio_reporter.h"
+#include "tools/bench/bench_ratio.h"
 #include "tools/data_writers/blk_writer.h"
 #include "tools/data_writers/bmx_writer.h"
 #include "tools/data_writers/emx_writer.h"
@@ -138,18 +138,8 @@ BENCHMARK(BM_LoadTemplates)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndUpload)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  bench::AddRatio({"effect load " + std::to_string(kTemplates) + " templates / read files + upload textures",
+                   "BM_LoadTemplates", "BM_ReadAndUpload", false, 0});
   Data();
-  bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double load = reporter.Time("BM_LoadTemplates");
-  const double floor = reporter.Time("BM_ReadAndUpload");
-  if (load > 0 && floor > 0) {
-    std::printf("%d templates sharing %d textures and %d meshes (%zu files, %zu textures): load %.2f ms, "
-                "read and upload %.2f ms, load/floor %.2f\n",
-                kTemplates, kShared, kShared, Data().files.size(), Data().images.size(), load, floor, load / floor);
-  }
-  benchmark::Shutdown();
-  return 0;
+  return bench::Main(argc, argv);
 }

@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +16,7 @@
 #include "client/world/map_ctrl.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/temp_dir.h"
-#include "tools/bench/ratio_reporter.h"
+#include "tools/bench/bench_ratio.h"
 #include "tools/data_writers/blk_writer.h"
 #include "tools/data_writers/bmx_writer.h"
 #include "tools/data_writers/rpgmap_writer.h"
@@ -119,17 +118,12 @@ void BM_ReadFilesAndLoadTextures(benchmark::State& state) {
 int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("LoadMap", BM_LoadMap)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("ReadFilesAndLoadTextures", BM_ReadFilesAndLoadTextures)->Unit(benchmark::kMillisecond);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  bench::AddRatio({"map load " + std::to_string(kSide) + "x" + std::to_string(kSide) + " tiles, " +
+                       std::to_string(kMeshes) + " meshes, " + std::to_string(kObjects) +
+                       " objects / read files + load textures",
+                   "LoadMap", "ReadFilesAndLoadTextures", false, 0});
   Data();
-  bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double load = reporter.Time("LoadMap"), floor = reporter.Time("ReadFilesAndLoadTextures");
-  if (load > 0 && floor > 0)
-    std::printf("map of %ux%u tiles, %d meshes, %d objects, %d textures, %zu bytes: load %.2f ms, floor %.2f ms, "
-                "load/floor %.2f\n",
-                kSide, kSide, kMeshes, kObjects, kTerrainTextures, Data().bytes, load, floor, load / floor);
+  const int result = bench::Main(argc, argv);
   gMapCtrl::GetInstance().Unload();
-  benchmark::Shutdown();
-  return 0;
+  return result;
 }

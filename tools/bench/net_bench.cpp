@@ -1,25 +1,40 @@
-// Payload scrambling and whole messages through a loopback socket pair, each
-// beside a plain memcpy of the same bytes.
+// Payload scrambling and unscrambling, a frame built and parsed, each
+// against a plain memcpy of the same bytes; and one message each way
+// through a loopback connection against a raw loopback round trip of the
+// same sizes on plain blocking sockets.
 
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "client/net/login_socket.h"
+#include "client/net/packet_header.h"
 #include "client/net/scramble.h"
 #include "platform/message_queue.h"
+#include "tools/bench/bench_ratio.h"
 #include "tools/test_peer/test_peer.h"
 
 namespace {
 
 constexpr UINT kNotify = 1025;
+constexpr long kSizes[] = {64, 1024, 4134};
 
 std::vector<std::uint8_t> Payload(std::size_t n) {
   std::vector<std::uint8_t> v(n);
   for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>(i * 31 + 7);
   return v;
+}
+
+void SetBytes(benchmark::State& state) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
 void BM_Memcpy(benchmark::State& state) {
@@ -30,31 +45,46 @@ void BM_Memcpy(benchmark::State& state) {
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+  SetBytes(state);
 }
-BENCHMARK(BM_Memcpy)->Arg(4134)->Arg(2 * 4144);
 
-void BM_ScramblePayload(benchmark::State& state) {
-  auto bytes = Payload(4134);
+template <std::uint16_t (*kTransform)(std::uint8_t*, int, int)>
+void BM_Transform(benchmark::State& state) {
+  auto bytes = Payload(static_cast<std::size_t>(state.range(0)));
   int row = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ScramblePayload(bytes.data(), static_cast<int>(bytes.size()), row++ & 31));
+    benchmark::DoNotOptimize(kTransform(bytes.data(), static_cast<int>(bytes.size()), row++ & 31));
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 4134);
+  SetBytes(state);
 }
-BENCHMARK(BM_ScramblePayload);
 
-void BM_UnscramblePayload(benchmark::State& state) {
-  auto bytes = Payload(4134);
-  int row = 0;
+// What a connection does to a message on its way out (header and
+// scrambled copy of the body) and on its way in (header, unscrambled
+// payload, checksum compared).
+void BM_FrameBuildAndParse(benchmark::State& state) {
+  const auto body = Payload(static_cast<std::size_t>(state.range(0)));
+  std::vector<std::uint8_t> frame(gPacketHeader::kSize + body.size());
+  std::uint32_t sequence = 1;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(UnscramblePayload(bytes.data(), static_cast<int>(bytes.size()), row++ & 31));
+    gPacketHeader out;
+    out.id = 158;
+    out.sequence = sequence++;
+    std::memcpy(frame.data() + gPacketHeader::kSize, body.data(), body.size());
+    out.checksum = ScramblePayload(frame.data() + gPacketHeader::kSize, static_cast<int>(body.size()),
+                                   gPacketHeader::RowOf(out.sequence));
+    out.length = static_cast<std::uint16_t>(frame.size());
+    out.Write(frame.data());
+
+    const gPacketHeader in = gPacketHeader::Read(frame.data());
+    const std::uint16_t sum = UnscramblePayload(frame.data() + gPacketHeader::kSize,
+                                                in.length - static_cast<int>(gPacketHeader::kSize),
+                                                gPacketHeader::RowOf(in.sequence));
+    if (sum != in.checksum) state.SkipWithError("checksum");
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 4134);
+  SetBytes(state);
 }
-BENCHMARK(BM_UnscramblePayload);
 
 // One connection and its peer on 127.0.0.1; the window procedure hands the
 // notifications to the connection and counts complete messages.
@@ -117,8 +147,98 @@ void BM_MessageRoundThroughSockets(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 2 * static_cast<std::int64_t>(n + 10));
 }
-BENCHMARK(BM_MessageRoundThroughSockets)->Arg(4134)->Arg(64);
+
+// Two blocking sockets joined on 127.0.0.1.
+struct RawPair {
+  int client = -1, server = -1;
+  RawPair() {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(listener, 1) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+      if (listener >= 0) close(listener);
+      return;
+    }
+    client = socket(AF_INET, SOCK_STREAM, 0);
+    if (client >= 0 && connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0)
+      server = accept(listener, nullptr, nullptr);
+    close(listener);
+  }
+  ~RawPair() {
+    if (client >= 0) close(client);
+    if (server >= 0) close(server);
+  }
+  bool Ok() const { return client >= 0 && server >= 0; }
+  static bool SendAll(int fd, const std::uint8_t* p, std::size_t n) {
+    for (std::size_t done = 0; done < n;) {
+      const ssize_t k = send(fd, p + done, n - done, MSG_NOSIGNAL);
+      if (k <= 0) return false;
+      done += static_cast<std::size_t>(k);
+    }
+    return true;
+  }
+  static bool ReceiveAll(int fd, std::uint8_t* p, std::size_t n) {
+    for (std::size_t done = 0; done < n;) {
+      const ssize_t k = recv(fd, p + done, n - done, 0);
+      if (k <= 0) return false;
+      done += static_cast<std::size_t>(k);
+    }
+    return true;
+  }
+};
+
+// The same bytes each way as a message round, on plain blocking sockets.
+void BM_RawRoundThroughSockets(benchmark::State& state) {
+  const std::size_t n = static_cast<std::size_t>(state.range(0)) + gPacketHeader::kSize;
+  const auto bytes = Payload(n);
+  std::vector<std::uint8_t> in(n);
+  RawPair pair;
+  if (!pair.Ok()) {
+    state.SkipWithError("no loopback connection");
+    return;
+  }
+  for (auto _ : state) {
+    if (!RawPair::SendAll(pair.client, bytes.data(), n) || !RawPair::ReceiveAll(pair.server, in.data(), n) ||
+        !RawPair::SendAll(pair.server, bytes.data(), n) || !RawPair::ReceiveAll(pair.client, in.data(), n)) {
+      state.SkipWithError("loopback failed");
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 2 * static_cast<std::int64_t>(n));
+}
+
+void Register(const char* name, void (*function)(benchmark::State&), const std::vector<long>& sizes) {
+  benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(name, function);
+  for (long size : sizes) b->Arg(size);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const std::vector<long> sizes(std::begin(kSizes), std::end(kSizes));
+  Register("BM_Memcpy", BM_Memcpy, sizes);
+  Register("BM_ScramblePayload", BM_Transform<ScramblePayload>, sizes);
+  Register("BM_UnscramblePayload", BM_Transform<UnscramblePayload>, sizes);
+  Register("BM_FrameBuildAndParse", BM_FrameBuildAndParse, sizes);
+  Register("BM_MessageRoundThroughSockets", BM_MessageRoundThroughSockets, {64, 4134});
+  Register("BM_RawRoundThroughSockets", BM_RawRoundThroughSockets, {64, 4134});
+  for (long size : kSizes) {
+    const std::string bytes = std::to_string(size) + " B";
+    const std::string memcpy = bench::Named("BM_Memcpy", size);
+    const double goal = size == 4134 ? 10.0 : 0;
+    bench::AddRatio({"scramble " + bytes + " / memcpy", bench::Named("BM_ScramblePayload", size), memcpy, false, goal});
+    bench::AddRatio(
+        {"unscramble " + bytes + " / memcpy", bench::Named("BM_UnscramblePayload", size), memcpy, false, goal});
+    bench::AddRatio(
+        {"frame build + parse " + bytes + " / memcpy", bench::Named("BM_FrameBuildAndParse", size), memcpy, false, 0});
+  }
+  for (long size : {64L, 4134L}) {
+    bench::AddRatio({"socket message round " + std::to_string(size) + " B / raw loopback round",
+                     bench::Named("BM_MessageRoundThroughSockets", size), bench::Named("BM_RawRoundThroughSockets", size),
+                     false, 0});
+  }
+  return bench::Main(argc, argv);
+}

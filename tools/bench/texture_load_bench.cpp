@@ -1,57 +1,102 @@
-// Loading a texture of 1,024 frames (TGA and JPEG framed) against reading
-// the same file's bytes from disk: the ratio is the cost of parsing,
-// decoding and uploading over plain I/O.
+// Loading ".bmx" textures of many distinct frames (TGA and JPEG framed)
+// against their floor: the file read, libjpeg-turbo's own decode of each
+// JPEG frame, and a base-level glTexImage2D of each frame's pixels (a TGA
+// frame's bytes uploaded as they lie in the file). The project's side also
+// parses, converts, makes the mipmap levels and sets the frame parameters.
 
+#include <GL/gl.h>
 #include <benchmark/benchmark.h>
+#include <jpeglib.h>
 
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client/core/tex.h"
-#include "client/core/util.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/temp_dir.h"
-#include "tools/bench/ratio_reporter.h"
+#include "tools/bench/bench_ratio.h"
 #include "tools/data_writers/bmx_writer.h"
+
+#ifndef GL_BGR
+#define GL_BGR 0x80E0
+#endif
 
 namespace {
 
 namespace dw = data_writers;
 
-constexpr int kFrames = 1024;
-constexpr int kSize = 64;
+struct Shape {
+  int size, frames;
+};
+constexpr Shape kShapes[] = {{64, 1024}, {256, 64}};
+constexpr const char* kKinds[] = {"tga", "jpeg"};
+
+// A different picture in every frame: gradients shifted by the frame
+// number with a little noise.
+dw::Image FrameImage(int size, int index) {
+  dw::Image image = dw::SolidImage(size, size, 3, 0, 0, 0);
+  unsigned state = 2654435761u * static_cast<unsigned>(index + 1);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      state = state * 1103515245u + 12345u;
+      std::uint8_t* p = image.At(x, y);
+      p[0] = static_cast<std::uint8_t>(x * 256 / size + index);
+      p[1] = static_cast<std::uint8_t>(y * 256 / size + 3 * index);
+      p[2] = static_cast<std::uint8_t>(((x ^ y) + index) * 5 + (state >> 28));
+    }
+  return image;
+}
+
+struct Texture {
+  std::string path;
+  std::size_t bytes = 0;
+  int size = 0;
+  std::vector<std::pair<std::size_t, std::size_t>> frames;  // offset and length in the file
+};
 
 struct Fixture {
   testing_support::TempDir dir;
   std::unique_ptr<testing_support::GLContext> gl;
-  std::map<std::string, std::string> paths;
-  std::map<std::string, std::size_t> sizes;
+  std::map<std::string, Texture> textures;
 
   Fixture() {
     testing_support::UseDataRootIn(dir);
     gl = std::make_unique<testing_support::GLContext>(64, 64);
-    dw::Image image = dw::SolidImage(kSize, kSize, 4, 0, 0, 0);
-    for (int y = 0; y < kSize; ++y)
-      for (int x = 0; x < kSize; ++x) {
-        std::uint8_t* p = image.At(x, y);
-        p[0] = static_cast<std::uint8_t>(x * 4), p[1] = static_cast<std::uint8_t>(y * 4), p[2] = 128, p[3] = 255;
+    for (const Shape& shape : kShapes) {
+      dw::Bmx tga, jpeg;
+      for (int i = 0; i < shape.frames; ++i) {
+        const dw::Image image = FrameImage(shape.size, i);
+        tga.frames.push_back(dw::TgaFrame(image));
+        jpeg.frames.push_back(dw::JpegFrame(image, 90));
       }
-    dw::Bmx tga, jpeg;
-    const dw::Bytes tgaFrame = dw::TgaFrame(image);
-    const dw::Bytes jpegFrame = dw::JpegFrame(image, 90);
-    for (int i = 0; i < kFrames; ++i) {
-      tga.frames.push_back(tgaFrame);
-      jpeg.frames.push_back(jpegFrame);
+      Save(Name("tga", shape), tga, shape.size);
+      Save(Name("jpeg", shape), jpeg, shape.size);
     }
-    Save("tga", dw::WriteBmx(tga));
-    Save("jpeg", dw::WriteBmx(jpeg));
   }
 
-  void Save(const std::string& kind, const dw::Bytes& bytes) {
-    paths[kind] = dir.Write("Data/bench_" + kind + ".bmx", std::string(bytes.begin(), bytes.end()));
-    sizes[kind] = bytes.size();
+  static std::string Name(const std::string& kind, const Shape& shape) {
+    return kind + "/" + std::to_string(shape.frames) + "x" + std::to_string(shape.size);
+  }
+
+  // The frames lie one after another behind the frame count, each after
+  // its byte count.
+  void Save(const std::string& name, const dw::Bmx& bmx, int size) {
+    const dw::Bytes bytes = dw::WriteBmx(bmx);
+    Texture& t = textures[name];
+    std::string file = name;
+    for (char& c : file)
+      if (c == '/') c = '_';
+    t.path = dir.Write("Data/bench_" + file + ".bmx", std::string(bytes.begin(), bytes.end()));
+    t.bytes = bytes.size();
+    t.size = size;
+    std::size_t at = dw::BmxFrameCountOffset(bmx) + 4;
+    for (const dw::Bytes& frame : bmx.frames) {
+      t.frames.emplace_back(at + 4, frame.size());
+      at += 4 + frame.size();
+    }
   }
 };
 
@@ -60,49 +105,95 @@ Fixture& Data() {
   return fixture;
 }
 
-void BM_LoadBmx(benchmark::State& state, const std::string& kind) {
-  const std::string& path = Data().paths[kind];
+void BM_LoadBmx(benchmark::State& state, std::string name) {
+  const Texture& t = Data().textures[name];
   for (auto _ : state) {
     gTex tex;
-    tex.Load(path);
-    benchmark::DoNotOptimize(tex.frames[kFrames - 1].glName);
+    tex.Load(t.path);
+    benchmark::DoNotOptimize(tex.frames[tex.frameCount - 1].glName);
+    glFinish();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Data().sizes[kind]));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * t.bytes));
 }
 
-void BM_ReadFile(benchmark::State& state, const std::string& kind) {
-  const std::string& path = Data().paths[kind];
-  for (auto _ : state) {
-    unsigned char* bytes = nullptr;
-    std::size_t length = 0;
-    gUtil::ReadFile(path, &bytes, &length);
-    benchmark::DoNotOptimize(bytes);
-    delete[] bytes;
+std::vector<unsigned char> ReadWholeFile(const std::string& path) {
+  std::vector<unsigned char> bytes;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return bytes;
+  std::fseek(f, 0, SEEK_END);
+  bytes.resize(static_cast<std::size_t>(std::ftell(f)));
+  std::fseek(f, 0, SEEK_SET);
+  if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) bytes.clear();
+  std::fclose(f);
+  return bytes;
+}
+
+// libjpeg-turbo's decode to RGB rows, the library's defaults otherwise.
+bool DecodeWithLibjpeg(const unsigned char* data, std::size_t length, std::vector<unsigned char>& rgb) {
+  jpeg_decompress_struct info;
+  jpeg_error_mgr err;
+  info.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, data, static_cast<unsigned long>(length));
+  const bool ok = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
+  if (ok) {
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    const std::size_t stride = std::size_t(info.output_width) * 3;
+    rgb.resize(stride * info.output_height);
+    while (info.output_scanline < info.output_height) {
+      JSAMPROW row = rgb.data() + stride * info.output_scanline;
+      jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Data().sizes[kind]));
+  jpeg_destroy_decompress(&info);
+  return ok;
+}
+
+void BM_ReadDecodeUpload(benchmark::State& state, std::string name) {
+  const Texture& t = Data().textures[name];
+  const bool jpeg = name.rfind("jpeg", 0) == 0;
+  std::vector<GLuint> names(t.frames.size());
+  std::vector<unsigned char> rgb;
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (auto _ : state) {
+    const std::vector<unsigned char> file = ReadWholeFile(t.path);
+    if (file.size() != t.bytes) {
+      state.SkipWithError("read failed");
+      break;
+    }
+    glGenTextures(static_cast<GLsizei>(names.size()), names.data());
+    for (std::size_t i = 0; i < t.frames.size(); ++i) {
+      const unsigned char* frame = file.data() + t.frames[i].first;
+      glBindTexture(GL_TEXTURE_2D, names[i]);
+      if (jpeg) {
+        DecodeWithLibjpeg(frame, t.frames[i].second, rgb);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, t.size, t.size, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+      } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, t.size, t.size, 0, GL_BGR, GL_UNSIGNED_BYTE, frame + 18);
+      }
+    }
+    glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
+    glFinish();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * t.bytes));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (const char* kind : {"tga", "jpeg"}) {
-    benchmark::RegisterBenchmark((std::string("LoadBmx/") + kind).c_str(), BM_LoadBmx, std::string(kind))
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((std::string("ReadFile/") + kind).c_str(), BM_ReadFile, std::string(kind))
-        ->Unit(benchmark::kMillisecond);
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  for (const char* kind : kKinds)
+    for (const Shape& shape : kShapes) {
+      const std::string name = Fixture::Name(kind, shape);
+      benchmark::RegisterBenchmark(("BM_LoadBmx/" + name).c_str(), BM_LoadBmx, name)->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("BM_ReadDecodeUpload/" + name).c_str(), BM_ReadDecodeUpload, name)
+          ->Unit(benchmark::kMillisecond);
+      const std::string what = std::string(kind) + " " + std::to_string(shape.frames) + " frames of " +
+                               std::to_string(shape.size) + "x" + std::to_string(shape.size);
+      bench::AddRatio({"texture load " + what + " / read + decode + base upload", "BM_LoadBmx/" + name,
+                       "BM_ReadDecodeUpload/" + name, false, 1.3});
+    }
   Data();
-  bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const char* kind : {"tga", "jpeg"}) {
-    const auto load = reporter.times.find(std::string("LoadBmx/") + kind);
-    const auto read = reporter.times.find(std::string("ReadFile/") + kind);
-    if (load == reporter.times.end() || read == reporter.times.end() || read->second <= 0) continue;
-    std::printf("%s: %d frames of %dx%d, %zu bytes: load %.2f ms, read %.2f ms, load/read %.1f\n", kind, kFrames,
-                kSize, kSize, Data().sizes[kind], load->second, read->second, load->second / read->second);
-  }
-  benchmark::Shutdown();
-  return 0;
+  return bench::Main(argc, argv);
 }

@@ -1,19 +1,24 @@
-// Downloads a 64 MiB file from a loopback FTP server through the updater's
-// downloader and through the curl command line, and prints both times and
-// their ratio.
+// A 64 MiB file from a loopback FTP server through the updater's downloader
+// (a session that logs in, then fetches the file into a part file that
+// replaces the target) against libcurl's easy interface fetching the same
+// file in the same process, from a new handle that logs in, with the
+// downloader's buffer size. Each side downloads to a fresh target (removed
+// before the round) and over an existing one; one download a round, the
+// rounds interleaved.
 
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <curl/curl.h>
+#include <unistd.h>
 
-#include <time.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "platform/event_loop.h"
 #include "platform/ftp_download.h"
 #include "tests/support/temp_dir.h"
+#include "tools/bench/bench_ratio.h"
 #include "tools/fake_update_server/ftp_test_server.h"
 
 namespace {
@@ -21,29 +26,24 @@ namespace {
 constexpr std::uint64_t kSize = 64ull << 20;
 constexpr const char* kUser = "bench";
 constexpr const char* kPassword = "bench";
-
-double Seconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+constexpr long kBufferSize = 128L * 1024L;  // as the downloader asks for
 
 struct Setup {
   testing_support::TempDir dir;
   FtpTestServer server;
   bool ok = false;
-  double ownSeconds = 0, curlSeconds = 0;
-  int ownRuns = 0, curlRuns = 0;
 
   Setup() {
     std::filesystem::create_directories(dir / "ftp");
     std::ofstream out(dir / "ftp/big.bin", std::ios::binary);
     std::string block(1 << 20, '\0');
-    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 131 + 7);
-    for (std::uint64_t i = 0; i < kSize / block.size(); ++i) out << block;
+    for (std::uint64_t i = 0; i < kSize / block.size(); ++i) {
+      for (std::size_t j = 0; j < block.size(); ++j) block[j] = static_cast<char>(j * 131 + i * 7);
+      out << block;
+    }
     out.close();
-    std::ofstream(dir / "netrc") << "machine 127.0.0.1 login " << kUser << " password " << kPassword << "\n";
     ok = FtpTestServer::Available() && server.Start(dir / "ftp", kUser, kPassword);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
   }
 };
 
@@ -52,85 +52,97 @@ Setup& Shared() {
   return setup;
 }
 
-void OwnDownloader(benchmark::State& state) {
+// The target of a round: removed first for a fresh one, else left as the
+// previous round wrote it (a first round makes it).
+std::string Target(benchmark::State& state, const char* name) {
+  const std::string path = Shared().dir / name;
+  const bool fresh = state.range(0) == 0;
+  if (fresh || !std::filesystem::exists(path)) {
+    std::filesystem::remove(path);
+    if (!fresh) std::ofstream(path, std::ios::binary) << std::string(kSize, 'x');
+  }
+  return path;
+}
+
+bool OwnDownload(const std::string& target) {
   Setup& s = Shared();
-  if (!s.ok) {
+  plat::PollLoop loop;
+  plat::FtpSession session(loop);
+  if (!session.Open()) return false;
+  plat::FtpAccount account;
+  account.host = "127.0.0.1";
+  account.port = s.server.Port();
+  account.user = kUser;
+  account.password = kPassword;
+  account.passive = true;
+  bool connected = false, done = false, stored = false;
+  session.Connect(account, [&](bool ok, int) {
+    connected = ok;
+    done = !ok;
+  });
+  loop.RunUntil([&] { return connected || done; }, 30000);
+  if (!connected) return false;
+  session.GetFile("big.bin", target, kSize, [&](const plat::FtpStatus& st) {
+    if (st.code != plat::kFtpRequestComplete) return;
+    done = true;
+    stored = st.outcome == plat::FtpOutcome::Stored;
+  });
+  loop.RunUntil([&] { return done; }, 120000);
+  return stored;
+}
+
+bool CurlEasyDownload(const std::string& target) {
+  Setup& s = Shared();
+  std::FILE* file = std::fopen(target.c_str(), "wb");
+  if (!file) return false;
+  CURL* easy = curl_easy_init();
+  const std::string url = "ftp://127.0.0.1:" + std::to_string(s.server.Port()) + "/big.bin";
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_USERNAME, kUser);
+  curl_easy_setopt(easy, CURLOPT_PASSWORD, kPassword);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kBufferSize);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, file);  // the library's own fwrite
+  const CURLcode rc = curl_easy_perform(easy);
+  curl_off_t bytes = 0;
+  curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &bytes);
+  curl_easy_cleanup(easy);
+  const bool closed = std::fclose(file) == 0;
+  return rc == CURLE_OK && closed && static_cast<std::uint64_t>(bytes) == kSize;
+}
+
+void Run(benchmark::State& state, const char* name, bool (*download)(const std::string&)) {
+  if (!Shared().ok) {
     state.SkipWithError("no FTP server (python3-pyftpdlib)");
     return;
   }
   for (auto _ : state) {
-    const double start = Seconds();
-    plat::PollLoop loop;
-    plat::FtpSession session(loop);
-    session.Open();
-    plat::FtpAccount account;
-    account.host = "127.0.0.1";
-    account.port = s.server.Port();
-    account.user = kUser;
-    account.password = kPassword;
-    account.passive = true;
-    bool connected = false, done = false, stored = false;
-    session.Connect(account, [&](bool ok, int) {
-      connected = ok;
-      done = !ok;
-    });
-    loop.RunUntil([&] { return connected || done; }, 30000);
-    if (connected) {
-      session.GetFile("big.bin", s.dir / "own.bin", kSize, [&](const plat::FtpStatus& st) {
-        if (st.code == plat::kFtpRequestComplete) {
-          done = true;
-          stored = st.outcome == plat::FtpOutcome::Stored;
-          if (!stored) std::fprintf(stderr, "outcome %d error %d bytes %llu\n", static_cast<int>(st.outcome), st.error, static_cast<unsigned long long>(st.bytes));
-        }
-      });
-      loop.RunUntil([&] { return done; }, 120000);
+    state.PauseTiming();
+    const std::string target = Target(state, name);
+    state.ResumeTiming();
+    if (!download(target)) {
+      state.SkipWithError("download failed");
+      break;
     }
-    if (!stored) state.SkipWithError("download failed");
-    s.ownSeconds += Seconds() - start;
-    ++s.ownRuns;
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
 }
 
-void CurlCommandLine(benchmark::State& state) {
-  Setup& s = Shared();
-  if (!s.ok || access("/usr/bin/curl", X_OK) != 0) {
-    state.SkipWithError("no FTP server or no curl program");
-    return;
-  }
-  const std::string url = "ftp://127.0.0.1:" + std::to_string(s.server.Port()) + "/big.bin";
-  for (auto _ : state) {
-    const double start = Seconds();
-    std::vector<std::string> args{"/usr/bin/curl", "-s", "--netrc-file", s.dir / "netrc", "-o", s.dir / "curl.bin",
-                                  url};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    int status = 1;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
-    if (status != 0) state.SkipWithError("curl failed");
-    s.curlSeconds += Seconds() - start;
-    ++s.curlRuns;
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
-}
-
-BENCHMARK(OwnDownloader)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(CurlCommandLine)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+void BM_Downloader(benchmark::State& state) { Run(state, "own.bin", OwnDownload); }
+void BM_CurlEasy(benchmark::State& state) { Run(state, "curl.bin", CurlEasyDownload); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  const Setup& s = Shared();
-  if (s.ownRuns && s.curlRuns) {
-    const double own = s.ownSeconds / s.ownRuns;
-    const double curl = s.curlSeconds / s.curlRuns;
-    std::printf("64 MiB over loopback FTP: updater downloader %.3f s, curl command line %.3f s, ratio %.2f\n", own,
-                curl, own / curl);
+  for (auto* b : {benchmark::RegisterBenchmark("BM_Downloader", BM_Downloader),
+                  benchmark::RegisterBenchmark("BM_CurlEasy", BM_CurlEasy)})
+    b->ArgName("overwrite")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+  for (int overwrite : {0, 1}) {
+    const std::string arg = overwrite ? "overwrite:1" : "overwrite:0";
+    bench::AddRatio({std::string("download 64 MiB, ") + (overwrite ? "overwritten" : "fresh") +
+                         " target / libcurl easy",
+                     "BM_Downloader/" + arg, "BM_CurlEasy/" + arg, true, 0.95});
   }
-  return 0;
+  Shared();
+  return bench::Main(argc, argv, 9);
 }

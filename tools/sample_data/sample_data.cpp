@@ -9,11 +9,16 @@ bool Save(const std::string& path, const data_writers::Bytes& bytes) {
   return data_writers::SaveFile(path, bytes);
 }
 
+bool SaveUi(const std::string& folder, const std::string& blk, const data_writers::UiFiles& files) {
+  return Save(folder + blk, files.blk) && Save(folder + files.texture, files.bmx);
+}
+
 bool WriteSampleData(const std::string& dataRoot) {
   using Writer = bool (*)(const std::string&);
   const Writer writers[] = {
       WriteCursors,
       WriteUi,
+      WriteGameWindows,
       WriteLoginScreens,
       WriteSounds,
       WriteLoadingScreens,

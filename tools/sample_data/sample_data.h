@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tools/data_writers/byte_writer.h"
+#include "tools/data_writers/ui_art.h"
 
 namespace sample_data {
 
@@ -19,9 +20,11 @@ bool WriteCursors(const std::string& dataRoot);
 // The map "map/field.map" with its terrain, structures and sounds.
 bool WriteMap(const std::string& dataRoot);
 
-// The base window's sample skin (ui/main/ui_quest.blk) and the close, plus,
-// text and check-box buttons of ui/main.
+// The close, plus, text and check-box buttons of ui/main.
 bool WriteUi(const std::string& dataRoot);
+// The fourteen game windows' skins of ui/main as titled panels where their
+// windows stand, and the dialog's OK and Cancel buttons.
+bool WriteGameWindows(const std::string& dataRoot);
 // The 47 skins of the login screens in ui/Login, the logo and title in
 // ui/loading, and the title music.
 bool WriteLoginScreens(const std::string& dataRoot);
@@ -42,5 +45,7 @@ bool WriteCharacters(const std::string& dataRoot);
 
 // Writes one file of the set, making its folders; false on failure.
 bool Save(const std::string& path, const data_writers::Bytes& bytes);
+// Writes a skin's or a button's mesh as folder + blk and its texture beside it.
+bool SaveUi(const std::string& folder, const std::string& blk, const data_writers::UiFiles& files);
 
 }  // namespace sample_data

@@ -1,26 +1,10 @@
 #include "tools/data_writers/button_writer.h"
-#include "tools/data_writers/panel_writer.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace sample_data {
 namespace {
 
 namespace dw = data_writers;
-
-// The ".blk" in `folder` and the texture beside it.
-bool SaveUi(const std::string& folder, const std::string& blk, const dw::UiFiles& files) {
-  return Save(folder + blk, files.blk) && Save(folder + files.texture, files.bmx);
-}
-
-// The quest window, a window of the left group: the left edge of the
-// screen, its close button at (176, 3).
-dw::Panel QuestPanel() {
-  dw::Panel panel;
-  panel.rect = {0, 0, 200, 420};
-  panel.texture = "ui_quest.bmx";
-  panel.title = "퀘스트";
-  return panel;
-}
 
 dw::Button SmallButton(int size, const std::string& texture, dw::ButtonMark mark, dw::Rgb face) {
   dw::Button button;
@@ -46,10 +30,9 @@ dw::Button CheckBox() {
   return box;
 }
 
-bool WriteWindows(const std::string& dataRoot) {
+bool WriteButtons(const std::string& dataRoot) {
   const std::string main = dataRoot + "/ui/main/";
-  return SaveUi(main, "ui_quest.blk", dw::WritePanel(QuestPanel())) &&
-         SaveUi(main, "btn_close.blk",
+  return SaveUi(main, "btn_close.blk",
                 dw::WriteButton(SmallButton(16, "btn_close.bmx", dw::ButtonMark::kCross, {150, 40, 40}))) &&
          SaveUi(main, "btn_plus.blk",
                 dw::WriteButton(SmallButton(14, "btn_plus.bmx", dw::ButtonMark::kPlus, {40, 110, 60}))) &&
@@ -59,6 +42,6 @@ bool WriteWindows(const std::string& dataRoot) {
 
 }  // namespace
 
-bool WriteUi(const std::string& dataRoot) { return WriteWindows(dataRoot); }
+bool WriteUi(const std::string& dataRoot) { return WriteButtons(dataRoot); }
 
 }  // namespace sample_data

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the interface screenshot tool and the sample data, then draws the
-# base window, buttons, check boxes, line lists and loading screen from that
+# base window, buttons, check boxes, line lists, loading screen and the window
+# manager's pass (bottom bar and HP window, side windows, the dialog) from that
 # data on a real context under Xvfb, one PNG each, into the output folder.
 #   tools/ui_screenshot/run.sh [output folder]
 set -euo pipefail

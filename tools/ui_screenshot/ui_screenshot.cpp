@@ -1,7 +1,9 @@
 // Draws the interface's base pieces from a Data folder on a real GL context
 // and writes one 800 x 600 PNG each into the output folder: the quest panel
 // with its close button, buttons in their three states with captions, check
-// boxes off and on, the chat and system lines, and the loading screen.
+// boxes off and on, the chat and system lines, the loading screen, and the
+// window manager's pass: the bottom bar with the HP window, a left and a
+// right window, and the pop-up dialog asking for a number.
 //   ui_screenshot <Data folder> <output folder>
 
 #include <GL/gl.h>
@@ -16,6 +18,8 @@
 #include "client/core/win_gl.h"
 #include "client/ui/ui_string_list.h"
 #include "client/ui/ui_win.h"
+#include "client/ui/ui_win_ctrl.h"
+#include "client/ui/ui_win_dlg.h"
 #include "client/ui/ui_win_loading.h"
 #include "client/world/map_ctrl.h"
 #include "tests/support/gl_context.h"
@@ -126,6 +130,39 @@ void DrawLoading() {
   loading.Draw("Now Loading : sample.map");
 }
 
+// The window manager's pass over a plain background, as the world would be.
+void DrawInterface() {
+  glClearColor(0.18f, 0.3f, 0.22f, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  gUIWinCtrl::GetInstance().Draw();
+}
+
+void DrawBarAndHP() {
+  gUIWinCtrl& windows = gUIWinCtrl::GetInstance();
+  windows.CloseSideWindows();
+  windows.GetSystemLines().AddText("I 키로 가방을, C 키로 캐릭터 창을 엽니다.", 3);
+  DrawInterface();
+}
+
+// C then I: the character window on the left hides the HP window.
+void DrawSideWindows() {
+  gUIWinCtrl& windows = gUIWinCtrl::GetInstance();
+  windows.CloseSideWindows();
+  windows.ToggleWindow("ui_character.blk");
+  windows.ToggleWindow("ui_inventory.blk");
+  DrawInterface();
+}
+
+void DrawDialog() {
+  gUIWinCtrl& windows = gUIWinCtrl::GetInstance();
+  windows.CloseSideWindows();
+  gUIWinDlg& dlg = *gUIWinDlg::GetInstance();
+  dlg.Setup(gUIWinDlg::LAYOUT_OK_CANCEL, gUIWinDlg::INPUT_NUMBER, "거래할 금액을 입력하세요", "");
+  dlg.NumberEdit().SetText("500");
+  dlg.Show(1);
+  DrawInterface();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,6 +180,8 @@ int main(int argc, char** argv) {
   gWinGL::GetInstance().Resize(kWidth, kHeight);
   gDrawText::GetInstance().RecreateFonts();
   gTimer::ResetFrameTime();
+  gMouse::GetInstance().SetClientSize(kWidth, kHeight);
+  gUIWinCtrl::GetInstance().CreateWindows();
 
   const std::string out = argv[2];
   struct Shot {
@@ -152,7 +191,10 @@ int main(int argc, char** argv) {
                {"buttons.png", DrawButtons},
                {"check_box.png", DrawCheckBoxes},
                {"lines.png", DrawLines},
-               {"loading.png", DrawLoading}};
+               {"loading.png", DrawLoading},
+               {"bar_and_hp.png", DrawBarAndHP},
+               {"side_windows.png", DrawSideWindows},
+               {"dialog.png", DrawDialog}};
   for (const Shot& shot : shots) {
     shot.draw();
     const std::string path = out + "/" + shot.name;
@@ -162,5 +204,6 @@ int main(int argc, char** argv) {
     }
     std::printf("%s\n", path.c_str());
   }
+  gUIWinCtrl::GetInstance().DestroyWindows();
   return 0;
 }

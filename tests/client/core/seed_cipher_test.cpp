@@ -32,4 +32,24 @@ TEST(SeedCipher, StandardTestVectors) {
   }
 }
 
+// Several blocks at once go through side-by-side lanes and a remainder:
+// every block must come out as it does alone, here the four standard
+// plain texts of two standard vectors, each block altered in its last byte.
+TEST(SeedCipher, BlockRunsMatchSingleBlocks) {
+  const SeedRoundKeys keys = SeedExpandKey(Hex("4706480851E61BE85D74BFB3FD956185").data());
+  std::vector<unsigned char> run;
+  for (int i = 0; i < 7; ++i) {
+    const std::vector<unsigned char> block = Hex(i % 2 ? "83A2F8A288641FB9A4E9A5CC2F131C7D" : "000102030405060708090A0B0C0D0E0F");
+    run.insert(run.end(), block.begin(), block.end());
+    run[run.size() - 1] ^= static_cast<unsigned char>(i);
+  }
+  std::vector<unsigned char> expected = run;
+  for (std::size_t b = 0; b < 7; ++b) SeedEncryptBlock(expected.data() + 16 * b, keys);
+  std::vector<unsigned char> blocks = run;
+  SeedEncryptBlocks(blocks.data(), 7, keys);
+  EXPECT_EQ(blocks, expected);
+  SeedDecryptBlocks(blocks.data(), 7, keys);
+  EXPECT_EQ(blocks, run);
+}
+
 }  // namespace

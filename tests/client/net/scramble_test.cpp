@@ -64,6 +64,37 @@ TEST_F(ScrambleTest, RoundTripOfTheLongestPayloadInEveryRow) {
   }
 }
 
+// The byte-by-byte definition, to hold the blocked code to at every length
+// around the 32-byte blocks, with plain bytes of both signs.
+std::uint16_t ReferenceScramble(std::vector<std::uint8_t>& bytes, int row) {
+  const int n = static_cast<int>(bytes.size());
+  std::uint16_t sum = 0;
+  for (int i = 0; i < n; ++i) {
+    sum = static_cast<std::uint16_t>(sum + static_cast<std::int8_t>(bytes[i]));
+    const std::uint8_t k = ScrambleTable()[row][i & 31] ^ static_cast<std::uint8_t>(n);
+    bytes[i] = static_cast<std::uint8_t>((k + bytes[i]) ^ static_cast<std::uint8_t>(n - i));
+  }
+  return sum;
+}
+
+TEST_F(ScrambleTest, EveryLengthMatchesTheByteByByteDefinition) {
+  std::vector<int> lengths;
+  for (int n = 1; n <= 97; ++n) lengths.push_back(n);
+  for (int n : {255, 256, 257, 511, 4133, 4134}) lengths.push_back(n);
+  for (int n : lengths) {
+    const int row = n % 32;
+    std::vector<std::uint8_t> plain(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) plain[i] = static_cast<std::uint8_t>(i * 151 + n);
+    std::vector<std::uint8_t> expected = plain;
+    const std::uint16_t expectedSum = ReferenceScramble(expected, row);
+    std::vector<std::uint8_t> bytes = plain;
+    ASSERT_EQ(ScramblePayload(bytes.data(), n, row), expectedSum) << n;
+    ASSERT_EQ(bytes, expected) << n;
+    ASSERT_EQ(UnscramblePayload(bytes.data(), n, row), expectedSum) << n;
+    ASSERT_EQ(bytes, plain) << n;
+  }
+}
+
 TEST_F(ScrambleTest, NothingToDoBelowOneByte) {
   std::uint8_t b = 0x12;
   EXPECT_EQ(ScramblePayload(&b, 0, 5), 0);
