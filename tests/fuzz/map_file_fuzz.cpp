@@ -2,9 +2,9 @@
 // missing map's path) and every query and object operation then runs on
 // what it holds. The textures and meshes the seeds name are written once
 // into a data root of the target's own; their frames decode to nothing, so
-// no texture is uploaded, and the few GL calls left are stood in below.
+// no texture is uploaded, and the few GL calls left reach the stand-ins
+// of fake_gl.cpp.
 
-#include <GL/gl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -23,11 +23,6 @@
 #include "tools/data_writers/blk_writer.h"
 #include "tools/data_writers/bmx_writer.h"
 #include "tools/data_writers/rpgmap_writer.h"
-
-extern "C" {
-void glBindTexture(GLenum, GLuint) {}
-void glTexParameteri(GLenum, GLenum, GLint) {}
-}
 
 namespace {
 
