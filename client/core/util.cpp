@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 #include "client/core/crash_handler.h"
@@ -159,6 +160,13 @@ float SawWave(float x) { return static_cast<float>(std::fmod(x, 2.0) - 1.0); }
 float StepSawWave(float x) { return StepWave(x) * SawWave(2 * x); }
 
 int Round(float x) { return x > 0 ? static_cast<int>(std::floor(x + 0.5f)) : static_cast<int>(std::ceil(x - 0.5f)); }
+
+int TruncToInt(float x) {
+  if (std::isnan(x)) return 0;
+  if (x >= 2147483648.0f) return std::numeric_limits<int>::max();
+  if (x <= -2147483648.0f) return std::numeric_limits<int>::min();
+  return static_cast<int>(x);
+}
 
 }  // namespace gMath
 

@@ -109,7 +109,7 @@ dw::RpgMap FieldMap() {
   map.folder = "field";
   map.secondName = "field";
   map.npcScript = "field";  // its local characters: NPC/field/local.csc
-  map.script = "title \"초원\"\nweather SFXC_WIND_SIDE 300 6 120 wind_leaf.bmx\n";
+  map.script = "title \"초원\"\nweather SFXC_WIND_DOWN 400 8 150 wind_leaf.bmx\n";
   map.textures = {"default.bmx", "grass.bmx", "stone.bmx"};
   LayOutGrid(map);
   map.areas = {
