@@ -17,7 +17,7 @@
 class gSfxParticleCtrl {
  public:
   // Weather kinds; the map-script words are "SFXC_WIND_DOWN" ... "SFXC_RAIN".
-  enum Kind : int {
+  enum WeatherKind : int {
     kNone = 0,
     kWindDown = 1,
     kWindSide = 2,  // sides 0 to 3: kinds 2 to 5
