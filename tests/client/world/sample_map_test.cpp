@@ -18,6 +18,7 @@
 #include "client/world/sfx_trigger_ctrl.h"
 #include "platform/audio.h"
 #include "tests/client/world/map_fixture.h"
+#include "tools/local_servers/sample_world.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace {
@@ -55,7 +56,7 @@ TEST_F(SampleMapTest, LoadsWithSoundOff) {
   EXPECT_EQ(Terrain().height, 48);
   EXPECT_EQ(Terrain().textures.size(), 3u);
   EXPECT_TRUE(Terrain().textures[1].soundRecords.empty());
-  EXPECT_EQ(Terrain().areas.size(), 3u);
+  EXPECT_EQ(Terrain().areas.size(), 4u);
   EXPECT_EQ(Terrain().areas[2].mapJump, 2);
   EXPECT_EQ(Objects().meshes.size(), 2u);
   EXPECT_EQ(Objects().meshes[1].partCount, 4);
@@ -136,9 +137,10 @@ TEST_F(SampleMapTest, APathAcrossTheWallGoesThroughItsGap) {
   EXPECT_EQ(path.GetX(), 3450);
 }
 
-// The start stands in the town's fog and ambient sound; the falling leaves
-// and the flare find their textures among those of "sfx/sub".
-TEST_F(SampleMapTest, ItsWeatherFlareAndStartAreaFindWhatTheyName) {
+// The map's start stands in the town's fog and ambient sound, the local
+// servers' start in a haze of its own; the falling leaves and the flare
+// find their textures among those of "sfx/sub".
+TEST_F(SampleMapTest, ItsWeatherFlareAndStartAreasFindWhatTheyName) {
   ASSERT_TRUE(sample_data::WriteWeather(Map().GetDataRoot()));
   ASSERT_EQ(LoadField(), 1);
   gScriptChar::LoadSubTextures();
@@ -158,6 +160,13 @@ TEST_F(SampleMapTest, ItsWeatherFlareAndStartAreaFindWhatTheyName) {
   EXPECT_TRUE(town.fogOn);
   EXPECT_GT(town.fogBlue, town.fogRed);  // a colour of its own, not black
   EXPECT_EQ(town.soundMode, 1);
+
+  me.m_pos.Set(local_servers::sample_world::kStartX, 0, local_servers::sample_world::kStartZ);
+  gSfxTriggerCtrl::GetInstance().FindAreas();
+  ASSERT_EQ(gSfxTriggerCtrl::GetInstance().CurrentAreas().size(), 1u);
+  const gMapArea& haze = *gSfxTriggerCtrl::GetInstance().CurrentAreas()[0];
+  EXPECT_TRUE(haze.fogOn);
+  EXPECT_NE(haze.fogRed, town.fogRed);
   gSfxTriggerCtrl::GetInstance().Clear();
   gTexList::GetInstance().ReleaseAll();
 }
