@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 #include "client/core/crash_handler.h"
@@ -168,6 +169,13 @@ int Round(float x) {
   if (r >= 2147483647.0) return INT_MAX;
   if (r <= -2147483648.0) return INT_MIN;
   return static_cast<int>(r);
+}
+
+int TruncToInt(float x) {
+  if (std::isnan(x)) return 0;
+  if (x >= 2147483648.0f) return std::numeric_limits<int>::max();
+  if (x <= -2147483648.0f) return std::numeric_limits<int>::min();
+  return static_cast<int>(x);
 }
 
 }  // namespace gMath

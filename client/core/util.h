@@ -57,6 +57,8 @@ float StepWave(float x);
 float SawWave(float x);
 float StepSawWave(float x);
 int Round(float x);
+// Toward zero into an int, saturating at its range; NaN gives 0.
+int TruncToInt(float x);
 
 }  // namespace gMath
 

@@ -1,6 +1,163 @@
 #include "client/world/draw_decal.h"
 
+#include <GL/gl.h>
+
+#include <cmath>
+
+#include "client/core/frame_time.h"
+#include "client/core/tex.h"
+#include "client/core/tex_list.h"
+#include "client/core/vector3.h"
+#include "client/world/draw_map.h"
+
+namespace {
+
+constexpr float kHalfPi = 1.570796f;
+constexpr float kDegreesPerRadian = 57.29579f;
+constexpr float kRainLength = 100.0f;
+
+// The camera as last fetched from the map renderer.
+gVector3 g_cameraEye;
+gVector3 g_viewDirection;
+
+// atan(num / den), with the limits of the quotient where den is 0 (and 0
+// for 0 / 0, the camera before its first set-up).
+float AtanOfQuotient(float num, float den) {
+  if (den != 0) return std::atan(num / den);
+  if (num == 0) return 0;
+  return num > 0 ? kHalfPi : -kHalfPi;
+}
+
+float Pulse(float x) { return std::fabs(std::sin(x)) * 0.8f + 0.2f; }
+
+}  // namespace
+
 gDrawDecal& gDrawDecal::GetInstance() {
   static gDrawDecal queue;
   return queue;
+}
+
+void gDrawDecal::AddDecal(const float position[3], int texture, float halfWidth, float halfHeight, float angle,
+                          std::uint8_t blendMode) {
+  gDrawDecal& queue = GetInstance();
+  if (queue.m_count >= kCapacity) return;
+  gDecalEntry& e = queue.m_entries[static_cast<std::size_t>(queue.m_count++)];
+  e.position[0] = position[0];
+  e.position[1] = position[1];
+  e.position[2] = position[2];
+  e.halfWidth = halfWidth;
+  e.halfHeight = halfHeight;
+  e.angle = angle;
+  e.blendMode = blendMode;
+  e.texture = texture;
+}
+
+void gDrawDecal::BeginFrame() {
+  gDrawMap::GetInstance().GetCamera(g_cameraEye, g_viewDirection);
+  const float ax = g_viewDirection.x, az = g_viewDirection.z;
+  m_turnAngle = ax > 0 ? kHalfPi - AtanOfQuotient(az, ax) : -AtanOfQuotient(az, ax) - kHalfPi;
+  m_tiltAngle = az >= 0 ? AtanOfQuotient(ax, az) - kHalfPi : AtanOfQuotient(ax, az) + kHalfPi;
+  m_lastHalfWidth = m_lastHalfHeight = -1;
+  m_count = 0;
+  m_fastPulse = Pulse(gameClockSeconds * 50);
+  m_slowPulse = Pulse(gameClockSeconds);
+}
+
+void gDrawDecal::SetupQuad(const gTex& texture, float halfWidth, float halfHeight, float angle) {
+  if (halfWidth == m_lastHalfWidth && halfHeight == m_lastHalfHeight) return;
+  m_lastHalfWidth = halfWidth;
+  m_lastHalfHeight = halfHeight;
+  const float w = halfWidth, h = halfHeight;
+  m_quad = {{{0, 0, -w, h, 0}, {1, 0, w, h, 0}, {1, 1, w, -h, 0}, {0, 1, -w, -h, 0}}};
+  if (texture.flags & TEX_ROTATE) {
+    const float sa = std::sin(angle), ca = std::cos(angle);
+    for (QuadVertex& v : m_quad) {
+      const float u = v.s - 0.5f, t = v.t - 0.5f;
+      v.s = t * sa + u * ca + 0.5f;
+      v.t = t * ca - u * sa + 0.5f;
+    }
+  }
+  glInterleavedArrays(GL_T2F_V3F, sizeof(QuadVertex), m_quad.data());
+}
+
+void gDrawDecal::SetBlend(const gTex& texture, int mode) const {
+  const float fast = m_fastPulse, slow = m_slowPulse;
+  switch (mode) {
+    case 0:
+      texture.ApplyBlendState();
+      return;
+    case 1:
+      glColor4f(1, 1, 1, 1);
+      glBlendFunc(GL_ONE, GL_ONE);
+      return;
+    case 2:
+      glColor4f(1, 1, 1, 1);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      return;
+    case 3:
+      glColor4f(fast, fast, fast, 1);
+      glBlendFunc(GL_ONE, GL_ONE);
+      return;
+    case 4:
+      glColor4f(fast, fast, fast, 1);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      return;
+    case 5:
+      glColor4f(fast, fast, fast * 0.1f, 1);
+      glBlendFunc(GL_ONE, GL_ONE);
+      return;
+    case 6:
+      glColor4f(slow, slow, slow, 1);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      return;
+    default:
+      return;
+  }
+}
+
+void gDrawDecal::Draw() {
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_BLEND);
+  glEnable(GL_ALPHA_TEST);
+  glDepthMask(GL_FALSE);
+  for (int i = 0; i < m_count; ++i) DrawEntry(m_entries[static_cast<std::size_t>(i)]);
+  glDepthMask(GL_TRUE);
+  glColor4f(1, 1, 1, 1);
+  glDisable(GL_ALPHA_TEST);
+  glEnable(GL_CULL_FACE);
+}
+
+void gDrawDecal::DrawEntry(gDecalEntry& entry) {
+  gTex* texture = gTexList::GetInstance().Get(entry.texture);
+  if (!texture) return;
+  if (texture->Bind()) SetBlend(*texture, entry.blendMode);
+  if (texture->flags & TEX_ROTATE) entry.angle += frameSeconds * texture->rotateSpeed * 100;
+  SetupQuad(*texture, entry.halfWidth, entry.halfHeight, entry.angle);
+  glPushMatrix();
+  glTranslatef(entry.position[0], entry.position[1], entry.position[2]);
+  glRotatef(m_turnAngle * kDegreesPerRadian, 0, 1, 0);
+  glRotatef(m_tiltAngle * kDegreesPerRadian, 1, 0, 0);
+  glDrawArrays(GL_QUADS, 0, 4);
+  glPopMatrix();
+}
+
+void gDrawDecal::DrawRain() {
+  glDisable(GL_TEXTURE_2D);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4f(1, 1, 1, 0.2f);
+  glLineWidth(2);
+  glDepthMask(GL_FALSE);
+  glBegin(GL_LINES);
+  for (int i = 0; i < m_count; ++i) {
+    const float* p = m_entries[static_cast<std::size_t>(i)].position;
+    glVertex3f(p[0], p[1], p[2]);
+    glVertex3f(p[0], p[1] + kRainLength, p[2]);
+  }
+  glEnd();
+  glDepthMask(GL_TRUE);
+  glColor4f(1, 1, 1, 1);
+  glLineWidth(1);
+  glDisable(GL_BLEND);
 }

@@ -1,9 +1,12 @@
 #pragma once
 // The map renderer. Home: the camera distance and pitch factor that the
 // mouse zoom changes; the list of visible structures that the height query
-// reads; the passes the map control hands on, which draw nothing yet.
+// reads; the camera eye and view direction that the decal queue reads; the
+// passes the map control hands on, which draw nothing yet.
 
 #include <vector>
+
+#include "client/core/vector3.h"
 
 class gMapObject;
 
@@ -20,6 +23,12 @@ class gDrawMap {
   float GetPitchFactor() const { return m_pitchFactor; }
   void SetCameraDistance(float distance) { m_cameraDistance = distance; }
   void SetPitchFactor(float factor) { m_pitchFactor = factor; }
+
+  // The eye and unit view direction of the last projection set-up, zero
+  // before the first; process-wide.
+  void GetCamera(gVector3& eye, gVector3& direction) const;
+  // Stores them, as the projection set-up does.
+  void SetCamera(const gVector3& eye, const gVector3& direction);
 
   void DrawFrame() {}
   void DrawObjects() {}

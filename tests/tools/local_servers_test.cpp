@@ -211,7 +211,7 @@ TEST_F(LocalServersTest, RecordsFollowTheCharacterLayouts) {
   EXPECT_EQ(frames[11].payload.size(), 2 + 156u * skills.U16(0));
 }
 
-TEST_F(LocalServersTest, InTheWorldMovesChatShopAndPartyAreAnswered) {
+TEST_F(LocalServersTest, InTheWorldMovesChatShopAndPartyAreAnsweredAndMapJumpsLogged) {
   Peer login = SelectCharacter("Hero");
   Peer g = EnterGame("Hero", 0);
   game::MoveAsk move;
@@ -255,9 +255,11 @@ TEST_F(LocalServersTest, InTheWorldMovesChatShopAndPartyAreAnswered) {
   EXPECT_EQ(pr.U8(4), 1);
   EXPECT_EQ(pr.Text(12, 20), "Hero");
 
+  Send(g, game::vp_triggerarea_ask, std::vector<std::uint8_t>{7, 1});  // a map jump: logged with its number
   SendEmpty(g, 250);  // unknown: logged and ignored
   SendEmpty(g, game::vp_logout_ask);
   EXPECT_TRUE(Ended(g));
+  EXPECT_NE(LogText().find("map jump 263"), std::string::npos);
   EXPECT_NE(LogText().find("ignored unknown message 250"), std::string::npos);
 }
 

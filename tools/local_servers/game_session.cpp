@@ -47,6 +47,7 @@ void GameSession::OnMessage(std::uint16_t id, const gBodyReader& body) {
     case vp_chatmsg_ask: return OnChat(body);
     case vp_vendorlist_ask: return outbox_.Send(vp_itemselllist_rep, world::ShopGoods());
     case VP_PARTYLIST_ASK: return outbox_.Send(VP_PARTYLIST_REP, world::PartyList(*player));
+    case vp_triggerarea_ask: return Note("map jump " + std::to_string(body.U16(0)));
     default: return;
   }
 }

@@ -23,6 +23,7 @@ bool WriteSampleData(const std::string& dataRoot) {
       WriteSounds,
       WriteLoadingScreens,
       WriteMap,
+      WriteWeather,
       WriteEffects,
       WriteCharacters,
       WriteCharacterScripts,

@@ -19,6 +19,9 @@ bool WriteSampleData(const std::string& dataRoot);
 bool WriteCursors(const std::string& dataRoot);
 // The map "map/field.map" with its terrain, structures and sounds.
 bool WriteMap(const std::string& dataRoot);
+// The weather and flare textures of sfx/sub: "wind_leaf.bmx", "rain.bmx"
+// and "flare.bmx".
+bool WriteWeather(const std::string& dataRoot);
 
 // The close, plus, text and check-box buttons of ui/main.
 bool WriteUi(const std::string& dataRoot);

@@ -109,13 +109,15 @@ dw::RpgMap FieldMap() {
   map.folder = "field";
   map.secondName = "field";
   map.npcScript = "field";  // its local characters: NPC/field/local.csc
-  map.script = "title \"초원\"\nweather SFXC_WIND_SIDE 300 6 120 wind_leaf.bmx\n";
+  map.script = "title \"초원\"\nweather SFXC_WIND_DOWN 400 8 150 wind_leaf.bmx\n";
   map.textures = {"default.bmx", "grass.bmx", "stone.bmx"};
   LayOutGrid(map);
   map.areas = {
       {18, 6, 27, 15, {}, "fog 2500 4200 0.5 60 60 80\nsound_env town_ambient.ssx 1 200 0.8 1.0\nsound_eax city\nmapmark 1\n"},
       {4, 26, 20, 44, {}, "fog 2150 3600 0.3 180 190 210\nsound_env wind.ssx 0 300 0.6 1.0\n"},
       {44, 44, 47, 47, {}, "mapjump 2\n"},
+      // A violet haze where the local servers put a player (1600, 1600), by the town's corner.
+      {13, 13, 19, 19, {}, "fog 2300 3800 0.5 110 90 140\n"},
   };
   map.meshes = {"house.blk", "mill.blk"};
   map.objects = {

@@ -6,14 +6,19 @@
 
 #include "client/character/char_inst.h"
 #include "client/character/char_main_player.h"
+#include "client/character/script_char.h"
 #include "client/core/frame_time.h"
 #include "client/core/sound_ctrl.h"
+#include "client/core/tex_list.h"
 #include "client/core/util.h"
 #include "client/ui/ui_win_hp.h"
 #include "client/world/light_gen.h"
 #include "client/world/path_finder.h"
+#include "client/world/sfx_particle_ctrl.h"
+#include "client/world/sfx_trigger_ctrl.h"
 #include "platform/audio.h"
 #include "tests/client/world/map_fixture.h"
+#include "tools/local_servers/sample_world.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace {
@@ -51,7 +56,7 @@ TEST_F(SampleMapTest, LoadsWithSoundOff) {
   EXPECT_EQ(Terrain().height, 48);
   EXPECT_EQ(Terrain().textures.size(), 3u);
   EXPECT_TRUE(Terrain().textures[1].soundRecords.empty());
-  EXPECT_EQ(Terrain().areas.size(), 3u);
+  EXPECT_EQ(Terrain().areas.size(), 4u);
   EXPECT_EQ(Terrain().areas[2].mapJump, 2);
   EXPECT_EQ(Objects().meshes.size(), 2u);
   EXPECT_EQ(Objects().meshes[1].partCount, 4);
@@ -130,6 +135,40 @@ TEST_F(SampleMapTest, APathAcrossTheWallGoesThroughItsGap) {
   }
   EXPECT_TRUE(throughGap);
   EXPECT_EQ(path.GetX(), 3450);
+}
+
+// The map's start stands in the town's fog and ambient sound, the local
+// servers' start in a haze of its own; the falling leaves and the flare
+// find their textures among those of "sfx/sub".
+TEST_F(SampleMapTest, ItsWeatherFlareAndStartAreasFindWhatTheyName) {
+  ASSERT_TRUE(sample_data::WriteWeather(Map().GetDataRoot()));
+  ASSERT_EQ(LoadField(), 1);
+  gScriptChar::LoadSubTextures();
+  gSfxParticleCtrl& weather = gSfxParticleCtrl::GetInstance();
+  weather.LoadWeather();
+  EXPECT_EQ(weather.Kind(), gSfxParticleCtrl::kWindDown);
+  EXPECT_EQ(weather.Texture(), gTexList::GetInstance().IndexOf("wind_leaf.bmx"));
+  EXPECT_GE(weather.Texture(), 0);
+  EXPECT_GE(gTexList::GetInstance().IndexOf("flare.bmx"), 0);
+
+  gCharInst me;
+  me.m_pos = gCharMainPlayer::GetInstance().m_startPos;
+  gCharMainPlayer::GetInstance().SetCharInst(&me);
+  gSfxTriggerCtrl::GetInstance().FindAreas();
+  ASSERT_EQ(gSfxTriggerCtrl::GetInstance().CurrentAreas().size(), 1u);
+  const gMapArea& town = *gSfxTriggerCtrl::GetInstance().CurrentAreas()[0];
+  EXPECT_TRUE(town.fogOn);
+  EXPECT_GT(town.fogBlue, town.fogRed);  // a colour of its own, not black
+  EXPECT_EQ(town.soundMode, 1);
+
+  me.m_pos.Set(local_servers::sample_world::kStartX, 0, local_servers::sample_world::kStartZ);
+  gSfxTriggerCtrl::GetInstance().FindAreas();
+  ASSERT_EQ(gSfxTriggerCtrl::GetInstance().CurrentAreas().size(), 1u);
+  const gMapArea& haze = *gSfxTriggerCtrl::GetInstance().CurrentAreas()[0];
+  EXPECT_TRUE(haze.fogOn);
+  EXPECT_NE(haze.fogRed, town.fogRed);
+  gSfxTriggerCtrl::GetInstance().Clear();
+  gTexList::GetInstance().ReleaseAll();
 }
 
 }  // namespace
