@@ -65,6 +65,9 @@ void glGetIntegerv(GLenum name, GLint* value) {
     case GL_MAX_TEXTURE_SIZE:
       *value = 16384;
       break;
+    case GL_VIEWPORT:
+      value[0] = value[1] = value[2] = value[3] = 0;
+      break;
     default:
       *value = 0;
       break;
@@ -77,5 +80,36 @@ void glTexImage2D(GLenum, GLint, GLint, GLsizei width, GLsizei height, GLint, GL
 GLint gluBuild2DMipmaps(GLenum, GLint, GLsizei width, GLsizei height, GLenum format, GLenum type, const void* data) {
   return ReadImage(width, height, format, type, data);
 }
+
+// Drawing: nothing is drawn, and the matrices read back as zeros.
+void glMatrixMode(GLenum) {}
+void glLoadIdentity() {}
+void glViewport(GLint, GLint, GLsizei, GLsizei) {}
+void gluPerspective(GLdouble, GLdouble, GLdouble, GLdouble) {}
+void gluLookAt(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble) {}
+void glGetDoublev(GLenum, GLdouble* values) {
+  for (int i = 0; i < 16; ++i) values[i] = 0;
+}
+void glEnable(GLenum) {}
+void glDisable(GLenum) {}
+void glClear(GLbitfield) {}
+void glClearColor(GLclampf, GLclampf, GLclampf, GLclampf) {}
+void glColor4f(GLfloat, GLfloat, GLfloat, GLfloat) {}
+void glDepthRange(GLclampd, GLclampd) {}
+void glDepthMask(GLboolean) {}
+void glBlendFunc(GLenum, GLenum) {}
+void glAlphaFunc(GLenum, GLclampf) {}
+void glFogf(GLenum, GLfloat) {}
+void glFogfv(GLenum, const GLfloat*) {}
+void glLineWidth(GLfloat) {}
+void glInterleavedArrays(GLenum, GLsizei, const GLvoid*) {}
+void glDrawArrays(GLenum, GLint, GLsizei) {}
+void glBegin(GLenum) {}
+void glEnd() {}
+void glVertex3f(GLfloat, GLfloat, GLfloat) {}
+void glPushMatrix() {}
+void glPopMatrix() {}
+void glTranslatef(GLfloat, GLfloat, GLfloat) {}
+void glRotatef(GLfloat, GLfloat, GLfloat, GLfloat) {}
 
 }  // extern "C"

@@ -3,7 +3,7 @@
 // a few capped frames of weather and triggers run on what they give. The
 // weather texture is in the texture list with a frame that decodes to
 // nothing, so nothing is uploaded; the GL calls of the decal queue and the
-// fog are stood in below, and without a game connection nothing is sent.
+// fog are the fuzz fakes', and without a game connection nothing is sent.
 
 #include <GL/gl.h>
 #include <unistd.h>
@@ -24,31 +24,6 @@
 #include "client/world/sfx_trigger_ctrl.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tools/data_writers/bmx_writer.h"
-
-extern "C" {
-void glAlphaFunc(GLenum, GLclampf) {}
-void glBegin(GLenum) {}
-void glBindTexture(GLenum, GLuint) {}
-void glBlendFunc(GLenum, GLenum) {}
-void glClear(GLbitfield) {}
-void glClearColor(GLclampf, GLclampf, GLclampf, GLclampf) {}
-void glColor4f(GLfloat, GLfloat, GLfloat, GLfloat) {}
-void glDepthMask(GLboolean) {}
-void glDisable(GLenum) {}
-void glDrawArrays(GLenum, GLint, GLsizei) {}
-void glEnable(GLenum) {}
-void glEnd() {}
-void glFogf(GLenum, GLfloat) {}
-void glFogfv(GLenum, const GLfloat*) {}
-void glInterleavedArrays(GLenum, GLsizei, const GLvoid*) {}
-void glLineWidth(GLfloat) {}
-void glPopMatrix() {}
-void glPushMatrix() {}
-void glRotatef(GLfloat, GLfloat, GLfloat, GLfloat) {}
-void glTexParameteri(GLenum, GLenum, GLint) {}
-void glTranslatef(GLfloat, GLfloat, GLfloat) {}
-void glVertex3f(GLfloat, GLfloat, GLfloat) {}
-}
 
 namespace {
 
