@@ -1,5 +1,6 @@
 #include "client/character/char_inst.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -21,6 +22,15 @@ void gCharInst::FaceTarget(const gCharInst& other, int) {
   const float length = std::sqrt(dx * dx + dz * dz);
   if (length == 0) return;
   const float angle = std::acos(dz / length);
+  m_facing = dx < 0 ? -angle : angle;
+}
+
+void gCharInst::FacePoint(const gVector3& point) {
+  const float dx = point.x - m_pos.x;
+  const float dz = point.z - m_pos.z;
+  const float length = std::sqrt(dx * dx + dz * dz);
+  if (!(length > 0)) return;
+  const float angle = std::acos(std::clamp(dz / length, -1.0f, 1.0f));
   m_facing = dx < 0 ? -angle : angle;
 }
 

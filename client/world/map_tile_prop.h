@@ -66,7 +66,6 @@ class gMapTileProp {
   std::vector<gTex> textures;            // terrain textures in file order
   gTex* defaultTexture = nullptr;        // the one named "default.bmx"
 
- private:
   // Vertex or tile index of a coordinate: the integer part of x x 0.01;
   // false when it does not fit an int.
   static bool GridIndex(float v, int* out);
