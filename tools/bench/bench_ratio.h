@@ -27,6 +27,9 @@ struct Ratio {
   // ratio (project time / floor time, goals "at most").
   bool speed = false;
   double goal = 0;  // 0: none
+  // Compares the medians of the main thread's CPU time instead of the wall
+  // time (work that the GL hands to its own threads is then left out).
+  bool cpuTime = false;
 };
 
 inline std::vector<Ratio>& Ratios() {
@@ -52,17 +55,20 @@ class MedianReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     std::vector<Run> shown;
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
         seconds_[Key(run)].push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
+        cpuSeconds_[Key(run)].push_back(run.cpu_accumulated_time / static_cast<double>(run.iterations));
+      }
       if (run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median" : runs.size() == 1) shown.push_back(run);
     }
     if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
   }
 
-  // Median seconds per iteration; 0 when the benchmark did not run.
-  double Median(const std::string& name) const {
-    auto it = seconds_.find(name);
-    if (it == seconds_.end() || it->second.empty()) return 0;
+  // Median seconds per iteration (wall or CPU time); 0 when the benchmark did not run.
+  double Median(const std::string& name, bool cpuTime = false) const {
+    const auto& times = cpuTime ? cpuSeconds_ : seconds_;
+    auto it = times.find(name);
+    if (it == times.end() || it->second.empty()) return 0;
     std::vector<double> v = it->second;
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
@@ -78,6 +84,7 @@ class MedianReporter : public benchmark::ConsoleReporter {
     return run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
   }
   std::map<std::string, std::vector<double>> seconds_;
+  std::map<std::string, std::vector<double>> cpuSeconds_;
 };
 
 inline std::string Duration(double seconds) {
@@ -91,7 +98,7 @@ inline std::string Duration(double seconds) {
 
 inline void PrintRatios(const MedianReporter& reporter) {
   for (const Ratio& r : Ratios()) {
-    const double project = reporter.Median(r.project), floor = reporter.Median(r.floor);
+    const double project = reporter.Median(r.project, r.cpuTime), floor = reporter.Median(r.floor, r.cpuTime);
     if (project <= 0 || floor <= 0) {
       std::printf("ratio | %s | - | - | not measured | -\n", r.row.c_str());
       continue;
