@@ -395,7 +395,7 @@ int gMouse::PickGround() {
   const gMapTileProp& terrain = gMapTileProp::GetInstance();
   gCharMainPlayer& player = gCharMainPlayer::GetInstance();
   gCharInst* own = player.GetCharInst();
-  if (!own || !terrain.HasGrid() || terrain.width <= 0 || terrain.height <= 0) return 0;
+  if (!own || !terrain.HasWholeGrid()) return 0;
   gUtil::RectI w;
   player.GetVisibleTileRect(w);
   if (w.left >= kInnerMargin && w.top >= kInnerMargin && w.right <= terrain.width - kInnerMargin &&
@@ -447,9 +447,9 @@ int gMouse::PickGroundItem() {
 
 int gMouse::PickChar() {
   const std::vector<gCharInst*>& visible = gDrawChar::GetInstance().m_visibleChars;
-  const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
+  gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
   // A character that is no longer listed may be gone: it is never kept.
-  if (visible.empty() || !own || gCharInstAct(const_cast<gCharInst*>(own)).IsDie()) {
+  if (visible.empty() || !own || gCharInstAct(own).IsDie()) {
     gPickChar = nullptr;
     return 0;
   }
@@ -504,10 +504,10 @@ void gMouse::OnWorldClick() {
 }
 
 void gMouse::AttackTarget(const gCharInst& target, gGameMsg::MoveAsk& move) {
-  const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
+  gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
   const bool playerOrMonster =
       !target.m_npcRecord || gBodyReader(target.m_npcRecord->data(), target.m_npcRecord->size()).U16(kNpcKind) <= kMaxMonsterKind;
-  if (own->m_type == CT_PLAYER_ARCHER && !gCharInstAct(const_cast<gCharInst*>(own)).IsUnarmed() && playerOrMonster)
+  if (own->m_type == CT_PLAYER_ARCHER && !gCharInstAct(own).IsUnarmed() && playerOrMonster)
     return gCharSkillAct::GetInstance().AutoReloadArrow();
   move.target = static_cast<std::uint32_t>(target.m_handle);
   gTargetHandle = move.target;

@@ -188,8 +188,7 @@ void gDrawMap::DrawTerrain() {
   gGL::SetDepthRange(0);
   glInterleavedArrays(GL_T2F_C4UB_V3F, 0, m_terrainQuad);
   glEnable(GL_FOG);
-  const std::size_t tileCount = static_cast<std::size_t>(terrain.width) * static_cast<std::size_t>(terrain.height);
-  if (!terrain.HasGrid() || terrain.tiles.size() < tileCount || tileCount == 0) return;
+  if (!terrain.HasWholeGrid()) return;
 
   const gLightGen& lights = gLightGen::GetInstance();
   gUtil::RectI window;
@@ -304,9 +303,11 @@ void gDrawMap::DrawDeferredObjects() {
   glEnable(GL_TEXTURE_2D);
   for (std::size_t i : order) {
     gMapObject& object = *g_deferred[i];
+    const gMapMesh* mesh = MeshOf(object);
+    if (!mesh) continue;
     glPushMatrix();
     PlaceObject(object);
-    if (object.meshInst->mesh->fadeSwitch)
+    if (mesh->fadeSwitch)
       DrawFadingMesh(object);
     else
       DrawMesh(object);
