@@ -5,12 +5,14 @@
 #include <AL/alext.h>
 #include <AL/efx-presets.h>
 #include <AL/efx.h>
+#include <dlfcn.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <set>
@@ -569,6 +571,28 @@ void StreamBuffer::SetVolume(int volume) {
 
 // --- AudioDevice ---
 
+namespace {
+
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound device OpenAL's own log and the ALSA library it loads
+// print some thirty lines; the program says in one line that sound is off.
+// A log level set by the user stays in force.
+void QuietSoundLibraries() {
+  static const bool done = [] {
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
+      using SetHandler = int (*)(Handler);
+      if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(IgnoreAlsaError);
+    }
+    return true;
+  }();
+  (void)done;
+}
+
+}  // namespace
+
 std::unique_ptr<AudioDevice> AudioDevice::Open(HWND, DWORD rate, WORD) {
   auto core = std::make_shared<AudioCore>();
   core->loopback = g_useLoopback;
@@ -580,6 +604,7 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(HWND, DWORD rate, WORD) {
     core->device = openLoopback ? openLoopback(nullptr) : nullptr;
     attrs = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_HRTF_SOFT, ALC_FALSE};
   } else {
+    QuietSoundLibraries();
     core->device = alcOpenDevice(nullptr);
   }
   if (!core->device) return nullptr;

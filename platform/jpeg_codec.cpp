@@ -60,6 +60,18 @@ void SkipInput(j_decompress_ptr info, long count) {
 
 void TermSource(j_decompress_ptr) {}
 
+// Every scan codes each of its blocks with at least one bit, and every
+// component has a first scan, so the bytes from the first scan on must hold
+// one bit for each 8 x 8 block of every component. A header that claims
+// more than that is refused before anything of its size is made.
+bool EntropyDataCanHold(const jpeg_decompress_struct& info, const MemorySource& src) {
+  if (src.exhausted) return false;
+  std::uint64_t blocks = 0;
+  for (int i = 0; i < info.num_components; ++i)
+    blocks += std::uint64_t(info.comp_info[i].width_in_blocks) * info.comp_info[i].height_in_blocks;
+  return std::uint64_t(src.base.bytes_in_buffer) * 8 >= blocks;
+}
+
 // Runs the decoder; only plain data lives in this frame, so the jump back
 // from an error skips no destructor. Returns false on any error.
 bool DecodeInto(jpeg_decompress_struct* info, MemorySource* src, JpegImage* out) {
@@ -70,7 +82,7 @@ bool DecodeInto(jpeg_decompress_struct* info, MemorySource* src, JpegImage* out)
   info->src = &src->base;
   if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK) return false;
   const std::size_t pixels = std::size_t(info->image_width) * info->image_height;
-  if (pixels == 0 || pixels > kMaxJpegPixels) return false;
+  if (pixels == 0 || pixels > kMaxJpegPixels || !EntropyDataCanHold(*info, *src)) return false;
   info->out_color_space = JCS_RGB;
   if (!jpeg_start_decompress(info)) return false;
   if (info->output_components != 3) return false;

@@ -15,11 +15,13 @@ struct JpegImage {
 };
 
 // Baseline or progressive JPEG, colour or grey (grey is widened to RGB).
-// False for a null pointer, damaged or truncated data, and images beyond
-// kMaxJpegPixels.
+// False for a null pointer, damaged or truncated data, images beyond
+// kMaxJpegPixels, and headers whose size the data after them cannot hold
+// (refused before the image is allocated).
 bool DecodeJpeg(const std::uint8_t* data, std::size_t length, JpegImage* out);
 
-constexpr std::size_t kMaxJpegPixels = std::size_t(8192) * 8192;
+// The most pixels of one image: 4096 x 4096, 48 MB of RGB.
+constexpr std::size_t kMaxJpegPixels = std::size_t(4096) * 4096;
 
 // RGB rows, top row first. Quality 1 to 100.
 bool EncodeJpeg(const std::uint8_t* rgb, int width, int height, int quality, bool progressive,

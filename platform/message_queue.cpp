@@ -133,7 +133,18 @@ LRESULT DispatchMessage(const MSG& msg) {
   return SendMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
 }
 
-LRESULT DefWindowProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+namespace {
+std::function<void(const MSG&)> g_defWindowProcObserver;
+}
+
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (g_defWindowProcObserver) g_defWindowProcObserver(MSG{hwnd, message, wParam, lParam});
+  return 0;
+}
+
+void SetDefWindowProcObserver(std::function<void(const MSG&)> observer) {
+  g_defWindowProcObserver = std::move(observer);
+}
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT intervalMs, TIMERPROC proc) {
   QueueState& s = State();

@@ -42,6 +42,9 @@ void TranslateMessage(const MSG& msg);
 // callback to the callback.
 LRESULT DispatchMessage(const MSG& msg);
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Tests see which messages a window procedure leaves to the default one;
+// an empty observer stops that.
+void SetDefWindowProcObserver(std::function<void(const MSG&)> observer);
 
 // A timer of `hwnd` with `id`; an existing one is replaced. With no window
 // a new id is chosen and returned. The callback (or the window procedure

@@ -49,7 +49,16 @@ bool StartProgramBeside(const std::string& name, const std::vector<std::string>&
   return StartProgram(ExecutableDir() + "/" + name, args, workDir);
 }
 
+namespace {
+std::function<bool(const std::string&)> g_webAddressHandler;
+}
+
+void SetWebAddressHandler(std::function<bool(const std::string&)> handler) {
+  g_webAddressHandler = std::move(handler);
+}
+
 bool OpenWebAddress(const std::string& address) {
+  if (g_webAddressHandler) return g_webAddressHandler(address);
   if (address.rfind("http://", 0) != 0 && address.rfind("https://", 0) != 0) return false;
   for (unsigned char c : address)
     if (c < 0x20 || c == 0x7F) return false;

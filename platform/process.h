@@ -2,6 +2,7 @@
 // Starting programs, opening web pages and the single-instance test.
 // Programs are started from an argument vector, never through a shell.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ bool StartProgram(const std::string& path, const std::vector<std::string>& args,
 // Opens a web address in the user's browser (xdg-open, the address as one
 // argument). Only http and https addresses are opened.
 bool OpenWebAddress(const std::string& address);
+// Tests take the pages to open instead (the answer is OpenWebAddress's);
+// an empty handler restores the browser.
+void SetWebAddressHandler(std::function<bool(const std::string&)> handler);
 
 // A lock held for the life of the object (or the process). Acquire answers
 // false when another process holds the lock of that name.

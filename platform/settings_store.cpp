@@ -19,11 +19,14 @@ namespace {
 constexpr const char* kHeader =
     "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Pelo Interactive, Inc.\\Orlune Online]";
 
-// One line of the file: a parsed value, or a line kept verbatim.
+// One line of the file: a parsed value, or a line kept verbatim. A line
+// that no write touched goes back with its exact bytes and line ending.
 struct Line {
-  std::string raw;
-  std::string name;  // empty for a verbatim line
+  std::string raw;     // without its line ending
+  std::string name;    // empty for a verbatim line
   SettingValue value;
+  std::string ending;  // "\n", "\r\n", or empty for a last line without one
+  bool changed = false;
 };
 
 std::string Quote(const std::string& s) {
@@ -98,7 +101,7 @@ std::optional<Line> ParseValueLine(const std::string& raw) {
   if (!name || name->empty() || pos >= raw.size() || raw[pos] != '=') return std::nullopt;
   ++pos;
   const std::string rest = raw.substr(pos);
-  Line line{raw, *name, {}};
+  Line line{raw, *name, {}, "", false};
   if (!rest.empty() && rest[0] == '"') {
     size_t p = 0;
     auto text = Unquote(rest, p);
@@ -161,11 +164,15 @@ std::vector<Line> ReadLines(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::string raw;
   while (std::getline(in, raw)) {
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    if (auto line = ParseValueLine(raw))
-      lines.push_back(*line);
-    else if (raw != kHeader)
-      lines.push_back(Line{raw, "", {}});
+    std::string ending = in.eof() ? "" : "\n";
+    if (!raw.empty() && raw.back() == '\r') {
+      raw.pop_back();
+      ending.insert(0, "\r");
+    }
+    if (raw == kHeader) continue;
+    Line line = ParseValueLine(raw).value_or(Line{raw, "", {}, "", false});
+    line.ending = std::move(ending);
+    lines.push_back(std::move(line));
   }
   return lines;
 }
@@ -211,7 +218,16 @@ bool WriteAtomically(const std::string& path, const std::string& text) {
 
 std::string Render(const std::vector<Line>& lines) {
   std::string text = std::string(kHeader) + "\n";
-  for (const Line& l : lines) text += (l.name.empty() ? l.raw : FormatValueLine(l.name, l.value)) + "\n";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Line& l = lines[i];
+    if (l.changed) {
+      text += FormatValueLine(l.name, l.value) + "\n";
+      continue;
+    }
+    text += l.raw + l.ending;
+    // A last line without its '\n' gets one only when lines follow it.
+    if (i + 1 < lines.size() && (l.ending.empty() || l.ending.back() != '\n')) text += '\n';
+  }
   return text;
 }
 
@@ -299,9 +315,9 @@ bool SettingsStore::SetMany(const std::vector<std::pair<std::string, SettingValu
     for (Line& l : lines)
       if (!l.name.empty() && EqualNoCase(l.name, name)) {
         l.value = value;
-        replaced = true;
+        l.changed = replaced = true;
       }
-    if (!replaced) lines.push_back(Line{"", name, value});
+    if (!replaced) lines.push_back(Line{"", name, value, "", true});
   }
   return WriteAtomically(path_, Render(lines));
 }

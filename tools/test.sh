@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with the sanitizers and runs
-# every test. Fails when any test fails.
+# every test, then every fuzz target for 10 seconds on its seed corpus
+# (tools/fuzz.sh --ci). Fails when any test fails or a target finds a crash.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/setup.sh"
@@ -10,3 +11,4 @@ cmake --build "$build"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+"$top/tools/fuzz.sh" --ci

@@ -12,18 +12,18 @@ void PutField(std::vector<std::uint8_t>& out, std::size_t at, std::size_t width,
 
 }  // namespace
 
-std::optional<std::size_t> RequiredBodySize(std::int32_t type) {
+bool BodySizeFits(std::int32_t type, std::size_t size) {
   switch (type) {
     case upd_version_rep:
-      return kVersionSize;
+      return size >= kVersionSize;
     case upd_fileinfo_rep:
-      return kFileEntrySize;
+      return size == kFileEntrySize;
     case upd_ftpinfo_rep:
-      return kFtpInfoSize;
+      return size == kFtpInfoSize;
     case upd_serverinfo_rep:
-      return kServerInfoSize;
+      return size == kServerInfoSize;
     default:
-      return std::nullopt;
+      return true;
   }
 }
 
@@ -114,8 +114,7 @@ bool UpdateFramer::Feed(const std::uint8_t* data, std::size_t size) {
     m.type = ReadI32(pending_.data() + at + 4);
     m.body.assign(pending_.begin() + static_cast<std::ptrdiff_t>(at + kHeaderSize),
                   pending_.begin() + static_cast<std::ptrdiff_t>(at + length));
-    const auto required = RequiredBodySize(m.type);
-    if (required && *required != m.body.size()) {
+    if (!BodySizeFits(m.type, m.body.size())) {
       broken_ = true;
       break;
     }

@@ -53,9 +53,10 @@ struct Message {
   std::vector<std::uint8_t> body;
 };
 
-// The body size a received type must have, or nullopt for types the
-// updater does not read (any size).
-std::optional<std::size_t> RequiredBodySize(std::int32_t type);
+// Whether a received body fits its type: the file entry, the FTP account
+// and the server address have their exact sizes, the version at least its
+// field at 0; types the updater does not read fit with any size.
+bool BodySizeFits(std::int32_t type, std::size_t size);
 
 // Header and body; nullopt when the body is too long.
 std::optional<std::vector<std::uint8_t>> BuildMessage(std::int32_t type, const std::vector<std::uint8_t>& body);
@@ -65,7 +66,7 @@ void PutI32(std::vector<std::uint8_t>& out, std::size_t at, std::int32_t value);
 // The text of a fixed field: its bytes up to the first NUL or the field's end.
 std::string ReadField(const std::uint8_t* p, std::size_t width);
 
-// Readers of bodies whose size RequiredBodySize has checked.
+// Readers of bodies whose size BodySizeFits has checked.
 std::int32_t ParseVersion(const std::vector<std::uint8_t>& body);
 UPDATE_FILE_ENTRY ParseFileEntry(const std::vector<std::uint8_t>& body);
 FtpInfo ParseFtpInfo(const std::vector<std::uint8_t>& body);
@@ -78,7 +79,7 @@ std::vector<std::uint8_t> ServerInfoBody(const std::string& address, std::int32_
 std::vector<std::uint8_t> I32Body(std::int32_t value);
 
 // Puts a byte stream back into messages. A total length below 8 or above
-// 1,024, or a known type with a body of the wrong size, breaks the stream:
+// 1,024, or a known type with a body that does not fit it, breaks the stream:
 // Feed answers false and the connection is to be dropped.
 class UpdateFramer {
  public:

@@ -31,8 +31,7 @@ int CUpdateSocket::Send(std::int32_t type, int length, const void* body) {
   auto message = update_protocol::BuildMessage(type, std::vector<std::uint8_t>(bytes, bytes + length));
   if (!message) return 0;
   outgoing_.insert(outgoing_.end(), message->begin(), message->end());
-  Flush();
-  return stream_.IsOpen() ? 1 : 0;
+  return Flush() && stream_.IsOpen() ? 1 : 0;
 }
 
 void CUpdateSocket::Close() {
@@ -63,17 +62,20 @@ void CUpdateSocket::OnEvents(unsigned events) {
   if (events & (plat::EventLoop::kRead | plat::EventLoop::kError)) ReadAll();
 }
 
-void CUpdateSocket::Flush() {
+bool CUpdateSocket::Flush() {
+  bool ok = true;
   while (!outgoing_.empty() && stream_.IsOpen()) {
     const long n = stream_.Send(outgoing_.data(), outgoing_.size());
     if (n == plat::TcpStream::kWouldBlock) break;
     if (n < 0) {
       outgoing_.clear();  // a failed send is not retried
+      ok = false;
       break;
     }
     outgoing_.erase(outgoing_.begin(), outgoing_.begin() + n);
   }
   if (stream_.IsOpen()) Watch();
+  return ok;
 }
 
 void CUpdateSocket::ReadAll() {

@@ -39,7 +39,8 @@ class CUpdateSocket {
  private:
   void OnEvents(unsigned events);
   void ReadAll();
-  void Flush();
+  // Writes what the socket takes; false after a socket error.
+  bool Flush();
   void Drop();
   void Watch();
 

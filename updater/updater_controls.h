@@ -53,9 +53,11 @@ constexpr Place kTotalBar{IDC_PROGRESS_TOTAL, 339, 300, 217, 9};
 constexpr Place kStatus{IDC_STATUS, 338, 229, 230, 15};  // left-aligned
 constexpr Place kRightTexts[] = {
     {IDC_FILE_COUNT, 430, 315, 123, 15},
-    {IDC_FILE_BYTES, 430, 285, 123, 15},
+    // The byte counts have no caption beside them: their boxes reach to the
+    // bars' left edge, so that "123456789 / 987654321" shows whole.
+    {IDC_FILE_BYTES, 339, 285, 214, 15},
     {IDC_FILE_NAME, 430, 270, 123, 15},
-    {IDC_TOTAL_BYTES, 430, 330, 123, 15},
+    {IDC_TOTAL_BYTES, 339, 330, 214, 15},
 };
 
 constexpr const char* kBackgroundImage = "background.png";

@@ -163,6 +163,8 @@ void CUpdaterDlg::OnServerMessage(const up::Message& message) {
       break;
     case up::upd_ftpinfo_rep:
       ftpAccount_ = up::ParseFtpInfo(message.body);
+      haveAccount_ = true;
+      SaveVersionIfNothingToFetch();
       if (VersionsDiffer()) ConnectFtp();
       break;
     case up::upd_serverinfo_rep: {
@@ -171,13 +173,21 @@ void CUpdaterDlg::OnServerMessage(const up::Message& message) {
       gamePort_ = info.port;
       upToDate_ = true;
       startAllowed_ = true;
-      // With nothing to download the new version is in place already.
-      if (VersionsDiffer() && fileList_.empty()) SaveClientVersion(latestVersion_);
+      haveAddress_ = true;
+      SaveVersionIfNothingToFetch();
       break;
     }
     default:
       break;
   }
+}
+
+// The file list is complete once the FTP account has come (the download
+// works on the entries before it). With the address there too and no file
+// listed, the new version is in place; otherwise the completed download
+// saves it.
+void CUpdaterDlg::SaveVersionIfNothingToFetch() {
+  if (VersionsDiffer() && haveAccount_ && haveAddress_ && fileList_.empty()) SaveClientVersion(latestVersion_);
 }
 
 // ---- settings, options and the start of the client ----

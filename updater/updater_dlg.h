@@ -81,6 +81,7 @@ class CUpdaterDlg : public CUpdateSocketListener {
   int TryFetch(std::size_t index);
   void GiveUpDownload();
   bool VersionsDiffer() const { return haveLatest_ && latestVersion_ != installedVersion_; }
+  void SaveVersionIfNothingToFetch();
   int Box(const std::string& text, const std::string& caption, UINT type);
 
   UpdaterView& view_;
@@ -98,6 +99,8 @@ class CUpdaterDlg : public CUpdateSocketListener {
   std::int32_t installedVersion_ = 0;
   std::int32_t latestVersion_ = 0;
   bool haveLatest_ = false;
+  bool haveAccount_ = false;
+  bool haveAddress_ = false;
   std::string clientFolder_;
   std::string updateHost_;
   std::uint32_t updatePort_ = 0;

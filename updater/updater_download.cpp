@@ -165,6 +165,11 @@ void CUpdaterDlg::OnTransferEnded(const plat::FtpStatus& status) {
     if (Box(text, "오류 발생", MB_OKCANCEL) != IDOK || !TryFetch(currentIndex_)) GiveUpDownload();
     return;
   }
+  if (status.outcome == plat::FtpOutcome::ConnectionLost) {
+    // The connection-closed report has said what happened; its text stays.
+    fileBytes_ = 0;
+    return;
+  }
   const bool stored = status.outcome == plat::FtpOutcome::Stored;
   if (stored && download_plan::IsProgramFile(entry)) {
     std::error_code ec;

@@ -39,7 +39,8 @@ UpdaterSettings LoadUpdaterSettings(plat::SettingsStore& store, const std::strin
     missing.emplace_back(name, plat::SettingValue::FromDword(fallback));
     return fallback;
   };
-  s.clientPath = text("ClientPath", 256, WithSlash(ownFolder));
+  // A stored folder gets its '/' as the default has it; empty stays empty.
+  if (std::string path = text("ClientPath", 256, WithSlash(ownFolder)); !path.empty()) s.clientPath = WithSlash(path);
   s.ip = text("IP", 100, DefaultUpdateHost());
   s.port = dword("PORT", kDefaultPort);
   s.clientVersion = static_cast<std::int32_t>(dword("ClientVersion", 0));

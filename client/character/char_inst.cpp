@@ -11,7 +11,11 @@ namespace {
 // A young number pair takes the next hit's damage.
 constexpr float kMergeAge = 64.0f;
 
+// Merged numbers stop here: they show whole and read back without overflow.
+constexpr int kMaxDamage = 999999999;
+
 int ParseDamage(const std::string& text) { return text.empty() ? 0 : std::atoi(text.c_str()); }
+int Merged(const std::string& text, std::uint16_t damage) { return std::min(ParseDamage(text) + damage, kMaxDamage); }
 std::string DamageString(int value) { return value ? std::to_string(value) : std::string(); }
 
 }  // namespace
@@ -42,8 +46,8 @@ void gCharInst::UpdateGroundHeight() {
 void gCharInst::AddDamageText(std::uint16_t hpDamage, std::uint16_t mpDamage) {
   if (!m_damageTexts.empty() && m_damageTexts.back().age <= kMergeAge) {
     DamageText& last = m_damageTexts.back();
-    const int hp = ParseDamage(last.hp) + hpDamage;
-    const int mp = ParseDamage(last.mp) + mpDamage;
+    const int hp = Merged(last.hp, hpDamage);
+    const int mp = Merged(last.mp, mpDamage);
     if (hp + mp > 0) {
       last.hp = DamageString(hp);
       last.mp = DamageString(mp);

@@ -1,5 +1,7 @@
 #include "client/core/map_mesh.h"
 
+#include <memory>
+
 #include "client/core/archive_mem.h"
 #include "client/core/sound_ctrl.h"
 #include "client/core/util.h"
@@ -170,9 +172,9 @@ int gMapMesh::Load(const std::string& file, std::vector<std::string>& names) {
   unsigned char* data = nullptr;
   std::size_t length = 0;
   if (!gUtil::ReadFile(file, &data, &length)) ReportLoadFailure(file);
-  const bool ok = Reader(*this, data, length, names).Read();
-  delete[] data;
-  if (!ok) ReportLoadFailure(file);
+  // Owned, as the mesh sound's load may end in a fatal error of its own.
+  const std::unique_ptr<unsigned char[]> image(data);
+  if (!Reader(*this, image.get(), length, names).Read()) ReportLoadFailure(file);
   return 1;
 }
 

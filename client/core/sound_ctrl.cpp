@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <span>
 
 #include "client/character/char_inst.h"
@@ -102,6 +104,7 @@ int gSoundCtrl::ProbeEax() {
 }
 
 int gSoundCtrl::NoDevice() {
+  std::fputs("sound is off: no sound device\n", stderr);
   m_manager.reset();
   gFeatureFlags &= ~FEATURE_SOUND;
   return 0;

@@ -177,11 +177,16 @@ bool gTex::Parse(const unsigned char* data, std::size_t length) {
   if (!in.Ok() || !in.ReadString(&name)) return false;
 
   std::uint32_t count = in.ReadU32();
-  if (count == 0) count = 1;
+  if (!in.Ok()) return false;
+  if (count == 0) {
+    // Read as one frame; with nothing after it that frame binds nothing,
+    // as one that cannot be decoded.
+    count = 1;
+    if (in.Remaining() < 4) return CreateEmptyFrames(count);
+  }
   // Every frame needs at least its byte count.
-  if (!in.Ok() || !in.Holds(count, 4)) return false;
-  frames.reset(new gTexFrame[count]);
-  frameCount = static_cast<int>(count);
+  if (!in.Holds(count, 4)) return false;
+  CreateEmptyFrames(count);
 
   std::vector<unsigned char> frameData;
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -193,6 +198,12 @@ bool gTex::Parse(const unsigned char* data, std::size_t length) {
     frameData.assign(bytes, bytes + size);
     if (DecodeFrame(size, frameData.data(), &frames[i]) == kDecodeMalformed) return false;
   }
+  return true;
+}
+
+bool gTex::CreateEmptyFrames(std::uint32_t count) {
+  frames.reset(new gTexFrame[count]);
+  frameCount = static_cast<int>(count);
   return true;
 }
 
@@ -229,8 +240,10 @@ int gTex::DecodeTga(gTexFrame* frame, const unsigned char* data, std::size_t len
   frame->hasAlpha = frame->bits == 32 ? 1 : 0;
   const std::size_t pixelBytes = std::size_t(frame->width) * frame->height * (frame->bits / 8);
   if (pixelBytes > length - kTgaHeaderSize) return kDecodeMalformed;
-  // Other depths are not converted, and an empty image has nothing to upload.
-  if ((frame->bits != 24 && frame->bits != 32) || pixelBytes == 0) return kDecodeFailed;
+  // Other depths are not converted, an empty image has nothing to upload,
+  // and one frame is held to the JPEG decoder's bound.
+  const std::size_t pixels = std::size_t(frame->width) * frame->height;
+  if ((frame->bits != 24 && frame->bits != 32) || pixels == 0 || pixels > plat::kMaxJpegPixels) return kDecodeFailed;
   std::vector<unsigned char> image = ConvertTgaPixels(*frame, data + kTgaHeaderSize);
   Upload(frame, image.data());
   return kDecodeOk;

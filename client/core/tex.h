@@ -120,5 +120,7 @@ class gTex {
  private:
   // Reads the file image; false when a count or length runs past its end.
   bool Parse(const unsigned char* data, std::size_t length);
+  // `count` frames without textures; true.
+  bool CreateEmptyFrames(std::uint32_t count);
   void SetFrameParameters(const gTexFrame& frame) const;
 };

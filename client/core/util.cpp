@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -149,16 +150,25 @@ int PtInRectXZ(const float position[3], const RectI& r) {
 
 namespace gMath {
 
+// trunc(x) mod 3 minus 1; fmod keeps the remainder's sign as % would and
+// is exact for every finite float, so no value reaches an integer cast.
 float StepWave(float x) {
-  const int n = static_cast<int>(x);
-  return static_cast<float>(n % 3 - 1);
+  if (!std::isfinite(x)) return 0.0f;
+  return static_cast<float>(std::fmod(std::trunc(double(x)), 3.0) - 1.0);
 }
 
 float SawWave(float x) { return static_cast<float>(std::fmod(x, 2.0) - 1.0); }
 
 float StepSawWave(float x) { return StepWave(x) * SawWave(2 * x); }
 
-int Round(float x) { return x > 0 ? static_cast<int>(std::floor(x + 0.5f)) : static_cast<int>(std::ceil(x - 0.5f)); }
+// Halves away from zero; not a number gives 0, values past the int range its ends.
+int Round(float x) {
+  if (std::isnan(x)) return 0;
+  const double r = x > 0 ? std::floor(double(x) + 0.5) : std::ceil(double(x) - 0.5);
+  if (r >= 2147483647.0) return INT_MAX;
+  if (r <= -2147483648.0) return INT_MIN;
+  return static_cast<int>(r);
+}
 
 }  // namespace gMath
 

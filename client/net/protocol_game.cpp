@@ -55,6 +55,19 @@ SkillResultRep::Entry SkillResultRep::At(std::size_t i) const {
   return Entry{r.U32(0), r.U16(4), r.U16(6), r.U16(8), r.U16(10), r.U16(12), r.U16(14)};
 }
 
+std::uint16_t SkillTargetRep::ClassTag(int hitEffect) {
+  switch (hitEffect) {
+    case 1:
+      return kTagClass1;
+    case 2:
+      return kTagClass2;
+    case 3:
+      return kTagClass3;
+    default:
+      return kTagOther;
+  }
+}
+
 void SkillTargetRep::SetClassTag(std::uint8_t* body, std::size_t length, std::uint16_t tag) {
   if (!body || length < kClassTag + 2) return;
   body[kClassTag] = static_cast<std::uint8_t>(tag);

@@ -207,26 +207,28 @@ class RecordRep : public gBodyReader {
   void CopyRecord(void* out) const { CopyTo(0, out, kSize); }
 };
 
-// 106, 128: a player record.
+// 106, 123, 128, 129: a player record.
 class PlayerRecord : public RecordRep<84> {
  public:
-  static constexpr std::size_t kHandle = 0, kName = 4, kClass = 80;
+  static constexpr std::size_t kHandle = 0, kName = 4, kNameField = 20, kClass = 24, kHitEffect = 80;
 
   using RecordRep::RecordRep;
   std::uint32_t Handle() const { return U32(kHandle); }
-  std::string Name() const { return Text(kName, kClass - kName); }
-  std::uint8_t Class() const { return U8(kClass); }
+  // At most 19 bytes: the field holds the name with its zero.
+  std::string Name() const { return Text(kName, kNameField - 1); }
+  std::uint8_t Class() const { return U8(kClass); }  // 1 warrior, 2 mage, 3 archer, 4 cleric
+  std::uint8_t HitEffect() const { return U8(kHitEffect); }  // 1 fire, 2 ice, 3 lightning, other plain
 };
 
-// 107, 182: an NPC record.
+// 107, 182, 183: an NPC record.
 class NpcRecord : public RecordRep<68> {
  public:
-  static constexpr std::size_t kHandle = 0, kName = 4, kClass = 65;
+  static constexpr std::size_t kHandle = 0, kName = 4, kNameField = 20, kHitEffect = 65;
 
   using RecordRep::RecordRep;
   std::uint32_t Handle() const { return U32(kHandle); }
-  std::string Name() const { return Text(kName, kSize - kName); }
-  std::uint8_t Class() const { return U8(kClass); }
+  std::string Name() const { return Text(kName, kNameField - 1); }
+  std::uint8_t HitEffect() const { return U8(kHitEffect); }
 };
 
 // 108, 171, 172: a ground-item record.
@@ -332,6 +334,9 @@ class SkillTargetRep : public gBodyReader {
 
   using gBodyReader::gBodyReader;
   std::uint32_t Handle() const { return U32(kHandle); }
+  // The tag of a character whose record's hit-effect byte (player byte 80,
+  // NPC byte 65) is `hitEffect`; -1 for a character without a record.
+  static std::uint16_t ClassTag(int hitEffect);
   // Writes the class tag into the received body when it holds that field.
   static void SetClassTag(std::uint8_t* body, std::size_t length, std::uint16_t tag);
 };

@@ -2,14 +2,11 @@
 // missing map's path) and every query and object operation then runs on
 // what it holds, and the renderer draws it. The textures and meshes the
 // seeds name are written once into a data root of the target's own; their
-// frames decode to nothing, so no texture is uploaded, and the GL calls
-// left (the renderer's among them) are stood in below.
+// frames decode to nothing, so no texture is uploaded, and the GL calls left
+// (the renderer's among them) reach the stand-ins of fake_gl.cpp.
 
-#include <GL/gl.h>
-#include <GL/glu.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -28,32 +25,6 @@
 #include "tools/data_writers/blk_writer.h"
 #include "tools/data_writers/bmx_writer.h"
 #include "tools/data_writers/rpgmap_writer.h"
-
-extern "C" {
-void glBindTexture(GLenum, GLuint) {}
-void glTexParameteri(GLenum, GLenum, GLint) {}
-// The renderer's: its matrices read back as zeros, its records are not read.
-void glMatrixMode(GLenum) {}
-void glLoadIdentity() {}
-void glViewport(GLint, GLint, GLsizei, GLsizei) {}
-void gluPerspective(GLdouble, GLdouble, GLdouble, GLdouble) {}
-void gluLookAt(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble) {}
-void glGetDoublev(GLenum, GLdouble* values) { std::fill_n(values, 16, 0.0); }
-void glGetIntegerv(GLenum, GLint* values) { std::fill_n(values, 4, 0); }
-void glEnable(GLenum) {}
-void glDisable(GLenum) {}
-void glColor4f(GLfloat, GLfloat, GLfloat, GLfloat) {}
-void glDepthRange(GLclampd, GLclampd) {}
-void glDepthMask(GLboolean) {}
-void glBlendFunc(GLenum, GLenum) {}
-void glAlphaFunc(GLenum, GLclampf) {}
-void glInterleavedArrays(GLenum, GLsizei, const GLvoid*) {}
-void glDrawArrays(GLenum, GLint, GLsizei) {}
-void glPushMatrix() {}
-void glPopMatrix() {}
-void glTranslatef(GLfloat, GLfloat, GLfloat) {}
-void glRotatef(GLfloat, GLfloat, GLfloat, GLfloat) {}
-}
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 
 namespace {
@@ -77,17 +79,51 @@ TEST(JpegCodec, ProgressiveDataCutShortFails) {
   EXPECT_FALSE(plat::DecodeJpeg(cut.data(), cut.size(), &image));
 }
 
-TEST(JpegCodec, ImageSizeBeyondTheLimitIsRefusedBeforeDecoding) {
-  auto jpeg = Encode(TwoColourImage(16, 16), 16, 16, false);
-  // Rewrite the frame header's height and width to 65000 x 65000.
+// A small JPEG whose frame header claims `width` x `height`.
+std::vector<std::uint8_t> ClaimingSize(bool progressive, int width, int height) {
+  auto jpeg = Encode(TwoColourImage(16, 16), 16, 16, progressive);
+  const std::uint8_t frameMarker = progressive ? 0xC2 : 0xC0;
   for (std::size_t i = 2; i + 8 < jpeg.size(); ++i) {
-    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
-      jpeg[i + 5] = 0xFD, jpeg[i + 6] = 0xE8, jpeg[i + 7] = 0xFD, jpeg[i + 8] = 0xE8;
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == frameMarker) {
+      jpeg[i + 5] = std::uint8_t(height >> 8), jpeg[i + 6] = std::uint8_t(height);
+      jpeg[i + 7] = std::uint8_t(width >> 8), jpeg[i + 8] = std::uint8_t(width);
       break;
     }
   }
+  return jpeg;
+}
+
+// Peak resident memory of this process (each test case runs alone).
+long PeakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST(JpegCodec, ImageSizeBeyondTheLimitIsRefusedBeforeDecoding) {
   plat::JpegImage image;
-  EXPECT_FALSE(plat::DecodeJpeg(jpeg.data(), jpeg.size(), &image));
+  EXPECT_FALSE(plat::DecodeJpeg(ClaimingSize(false, 65000, 65000).data(), ClaimingSize(false, 65000, 65000).size(),
+                                &image));
+  // Past 4096 x 4096 even with data enough behind the header.
+  auto padded = ClaimingSize(false, 4097, 4096);
+  padded.insert(padded.end() - 2, 300000, 0);
+  EXPECT_FALSE(plat::DecodeJpeg(padded.data(), padded.size(), &image));
+}
+
+// A few hundred bytes claiming 8000 x 8000 would cost 192 MB of pixels.
+TEST(JpegCodec, HeaderClaimingMoreThanItsDataHoldsIsRefusedBeforeAllocating) {
+  const long before = PeakKilobytes();
+  for (bool progressive : {false, true}) {
+    const auto jpeg = ClaimingSize(progressive, 8000, 8000);
+    ASSERT_LT(jpeg.size(), 1000u);
+    plat::JpegImage image;
+    EXPECT_FALSE(plat::DecodeJpeg(jpeg.data(), jpeg.size(), &image)) << progressive;
+  }
+  EXPECT_LT(PeakKilobytes() - before, 16 * 1024);
+  // A header that its data can hold still decodes.
+  const auto fits = ClaimingSize(false, 16, 16);
+  plat::JpegImage image;
+  EXPECT_TRUE(plat::DecodeJpeg(fits.data(), fits.size(), &image));
 }
 
 }  // namespace

@@ -61,6 +61,37 @@ TEST(SettingsStore, MalformedLinesAreIgnoredAndKept) {
   EXPECT_FALSE(dir.Exists("k.reg.tmp"));
 }
 
+// A rewrite for one value keeps every other line byte for byte, so no
+// other value reads differently afterwards.
+TEST(SettingsStore, ARewriteKeepsOtherLinesAndWhatTheyReadAs) {
+  const std::string header = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Pelo Interactive, Inc.\\Orlune Online]\n";
+  const struct {
+    const char* what;
+    std::string kept;  // the lines besides the header, as in the file
+  } cases[] = {
+      {"cr cr lf", "\"Graphic\"=dword:00000002\r\r\n"},
+      {"crlf", "\"Graphic\"=dword:00000002\r\n\"IP\"=\"a\"\r\n"},
+      {"unknown line without its end", "\"Graphic\"=dword:00000002\njunk"},
+      {"cr without lf at the end", "\"Graphic\"=DWORD:2\njunk\r"},
+      {"lone cr inside", "\"Graphic\"=dword:0000\r0002\n"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    dir.Write("k.reg", header + c.kept);
+    SettingsStore store(dir / "k.reg");
+    const auto graphic = store.QueryDword("Graphic");
+    const auto ip = store.QueryString("IP");
+    ASSERT_TRUE(store.SetDword("EAX", 1)) << c.what;
+    EXPECT_EQ(store.QueryDword("Graphic"), graphic) << c.what;
+    EXPECT_EQ(store.QueryString("IP"), ip) << c.what;
+    EXPECT_EQ(store.QueryDword("EAX"), 1u) << c.what;
+    const std::string text = dir.Read("k.reg");
+    EXPECT_EQ(text.rfind(header + c.kept, 0), 0u) << c.what << ": " << text;
+    ASSERT_TRUE(store.SetDword("EAX", 0)) << c.what;
+    EXPECT_EQ(store.QueryDword("Graphic"), graphic) << c.what;
+  }
+}
+
 TEST(SettingsStore, BuiltInKeysFallBackToTheirDefaults) {
   TempDir dir;
   testing_support::UseSettingsIn(dir, true);

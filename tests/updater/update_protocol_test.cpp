@@ -67,17 +67,27 @@ TEST(UpdateFramer, TotalLengthOutsideEightTo1024BreaksTheStream) {
   }
 }
 
-TEST(UpdateFramer, KnownTypesNeedTheirExactBodySize) {
+// The version needs only its field at 0; the other known types their size.
+TEST(UpdateFramer, KnownTypesNeedTheirBodySize) {
   const struct {
     std::int32_t type;
     std::size_t size;
-  } cases[] = {{up::upd_version_rep, 4}, {up::upd_fileinfo_rep, 568}, {up::upd_ftpinfo_rep, 200},
-               {up::upd_serverinfo_rep, 56}};
+    bool orMore;
+  } cases[] = {{up::upd_version_rep, 4, true},
+               {up::upd_fileinfo_rep, 568, false},
+               {up::upd_ftpinfo_rep, 200, false},
+               {up::upd_serverinfo_rep, 56, false}};
   for (const auto& c : cases) {
-    for (std::size_t size : {c.size - 1, c.size, c.size + 1}) {
+    for (std::size_t size : {c.size - 1, c.size, c.size + 1, c.size + 100}) {
       up::UpdateFramer framer;
-      const auto bytes = Msg(c.type, std::vector<std::uint8_t>(size));
-      EXPECT_EQ(framer.Feed(bytes.data(), bytes.size()), size == c.size) << c.type << " body " << size;
+      auto body = std::vector<std::uint8_t>(size, 0xAB);
+      if (size >= 4) up::PutI32(body, 0, 77);
+      const auto bytes = Msg(c.type, body);
+      const bool fits = size == c.size || (c.orMore && size > c.size);
+      EXPECT_EQ(framer.Feed(bytes.data(), bytes.size()), fits) << c.type << " body " << size;
+      if (fits && c.type == up::upd_version_rep) {
+        EXPECT_EQ(up::ParseVersion(framer.Next()->body), 77);
+      }
     }
   }
 }

@@ -210,7 +210,9 @@ TEST_F(UpdaterDownload, AnInterruptedDownloadResumesAtTheRecordedEntry) {
   StartFtp(true, /*sendLimit=*/100000);
   Run([&] { return dlg->CurrentIndex() == 1 && dlg->AllBytes() > 20000; });
   ftp.Kill();
-  ASSERT_TRUE(RunUntil([&] { return view.Status() == "파일 갱신 오류 발생/다시 접속 시도하세요"; }));
+  ASSERT_TRUE(RunUntil([&] { return view.Status() == "FTP서버 연결 종료/재실행 하세요"; }));
+  Settle();
+  EXPECT_EQ(view.Status(), "FTP서버 연결 종료/재실행 하세요") << "the lost connection's own text stays";
   EXPECT_EQ(Store().QueryString("DownFolder"), "data");
   EXPECT_EQ(Store().QueryString("DownFile"), "second.bin");
   EXPECT_FALSE(fs::exists(Local("data/second.bin")));
@@ -228,6 +230,28 @@ TEST_F(UpdaterDownload, AnInterruptedDownloadResumesAtTheRecordedEntry) {
   EXPECT_EQ(fs::file_size(Local("data/second.bin")), 400000u);
   EXPECT_EQ(fs::file_size(Local("data/third.bin")), 3000u);
   EXPECT_EQ(Store().QueryDword("ClientVersion"), 2u);
+}
+
+// The address and the entries may come in any order around the account:
+// the version is saved only when every listed file is in place.
+TEST_F(UpdaterDownload, ACutTransferAfterAnEarlyAddressLeavesTheOldVersion) {
+  Serve("", "first.bin", Bytes(400000, 11));
+  StartFtp(true, /*sendLimit=*/100000);
+  server = std::make_unique<FakeUpdateServer>(loop);
+  ASSERT_TRUE(server->Start());
+  server->OnVersionAsk([this](FakeUpdateServer& s, std::int32_t) {
+    s.Send(up::upd_version_rep, up::I32Body(script.latest));
+    s.Send(up::upd_serverinfo_rep, up::ServerInfoBody(script.gameAddress, script.gamePort));
+    for (const auto& e : script.files) s.Send(up::upd_fileinfo_rep, up::FileEntryBody(e.folder, e.name, e.size));
+    s.Send(up::upd_ftpinfo_rep, up::FtpInfoBody(script.ftpHost, script.ftpUser, script.ftpPassword));
+  });
+  StartDialog(server->Port());
+  ASSERT_TRUE(RunUntil([&] { return dlg->AllBytes() > 0; }));
+  ftp.Kill();
+  ASSERT_TRUE(RunUntil([&] { return view.Status() == "FTP서버 연결 종료/재실행 하세요"; }));
+  Settle();
+  EXPECT_FALSE(fs::exists(Local("first.bin")));
+  EXPECT_EQ(Store().QueryDword("ClientVersion"), 1u);
 }
 
 TEST_F(UpdaterDownload, ANameThatLeavesTheClientFolderIsRefused) {

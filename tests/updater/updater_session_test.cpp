@@ -68,6 +68,38 @@ TEST_F(UpdaterSession, EqualVersionsSendReadyAndAllowTheStart) {
   EXPECT_EQ(Store().QueryDword("ClientVersion"), 5u);
 }
 
+// The exchange pinned by bytes written out by hand, not by the program's
+// own framer: the version question, the answers, and the ready message.
+TEST_F(UpdaterSession, TheExchangeInKnownBytes) {
+  using Bytes = std::vector<std::uint8_t>;
+  Store().SetDword("ClientVersion", 0x0105);
+  server.OnVersionAsk([](FakeUpdateServer& s, std::int32_t) {
+    Bytes entry = {0x40, 0x02, 0, 0, 13, 0, 0, 0};  // 576 bytes, type 13
+    entry.resize(576, 0);
+    std::copy_n("data/ui", 7, entry.begin() + 8);
+    std::copy_n("a.bmx", 5, entry.begin() + 8 + 256);
+    entry[8 + 512] = 0x34, entry[8 + 513] = 0x12;  // 0x1234 bytes
+    Bytes server = {0x40, 0, 0, 0, 19, 0, 0, 0};  // 64 bytes, type 19
+    server.resize(64, 0);
+    std::copy_n("10.1.2.3", 8, server.begin() + 8);
+    server[8 + 52] = 0xA0, server[8 + 53] = 0x0F;  // port 4000
+    s.SendRaw(entry);
+    s.SendRaw(server);
+    s.SendRaw({0x0C, 0, 0, 0, 11, 0, 0, 0, 0x05, 0x01, 0, 0});  // the latest version is 0x0105
+  });
+  StartDialog(server.Port());
+  ASSERT_TRUE(RunUntil([&] { return server.ReceivedBytes().size() >= 24; }));
+  const Bytes expected = {0x0C, 0, 0, 0, 10, 0, 0, 0, 0x05, 0x01, 0, 0,   // version question, installed 0x0105
+                          0x0C, 0, 0, 0, 18, 0, 0, 0, 0, 0, 0, 0};        // ready, the versions being equal
+  EXPECT_EQ(server.ReceivedBytes(), expected);
+  ASSERT_EQ(dlg->FileList().size(), 1u);
+  EXPECT_EQ(dlg->FileList()[0].folder, "data/ui");
+  EXPECT_EQ(dlg->FileList()[0].name, "a.bmx");
+  EXPECT_EQ(dlg->FileList()[0].size, 0x1234u);
+  EXPECT_TRUE(dlg->UpToDate());
+  EXPECT_EQ(dlg->LatestVersion(), 0x0105);
+}
+
 TEST_F(UpdaterSession, DifferingVersionsWaitForTheDownload) {
   server.OnVersionAsk([](FakeUpdateServer& s, std::int32_t) { s.Send(up::upd_version_rep, up::I32Body(9)); });
   StartDialog(server.Port());
@@ -100,7 +132,7 @@ TEST_F(UpdaterSession, BrokenFramingDropsTheConnection) {
     std::size_t body;
   } cases[] = {{"total below 8", 4, up::upd_version_rep, 0},
                {"total above 1024", 1025, 99, 1017},
-               {"version body of 8 bytes", 16, up::upd_version_rep, 8},
+               {"version body of 3 bytes", 11, up::upd_version_rep, 3},
                {"file entry of 567 bytes", 575, up::upd_fileinfo_rep, 567}};
   for (const auto& c : cases) {
     FakeUpdateServer bad(loop);
@@ -156,14 +188,59 @@ TEST_F(UpdaterSession, AccountOrServerBeforeTheVersionStartsNoDownload) {
   EXPECT_EQ(Store().QueryDword("ClientVersion"), 3u);
 }
 
+// The list is complete once the FTP account came; with the address there
+// too and nothing listed, the new version is in place.
 TEST_F(UpdaterSession, ADifferingVersionWithNothingToDownloadIsRecorded) {
+  Store().SetDword("FtpPort", ClosedPort());
+  server.OnVersionAsk([](FakeUpdateServer& s, std::int32_t) {
+    s.Send(up::upd_version_rep, up::I32Body(4));
+    s.Send(up::upd_serverinfo_rep, up::ServerInfoBody("10.0.0.1", 4000));
+    s.Send(up::upd_ftpinfo_rep, up::FtpInfoBody("127.0.0.1", "u", "p"));
+  });
+  StartDialog(server.Port());
+  ASSERT_TRUE(RunUntil([&] { return dlg->StartAllowed() && Store().QueryDword("ClientVersion") == 4u; }));
+}
+
+// Entries may still follow an address that comes first.
+TEST_F(UpdaterSession, AnAddressBeforeTheListRecordsNoVersion) {
   server.OnVersionAsk([](FakeUpdateServer& s, std::int32_t) {
     s.Send(up::upd_version_rep, up::I32Body(4));
     s.Send(up::upd_serverinfo_rep, up::ServerInfoBody("10.0.0.1", 4000));
   });
   StartDialog(server.Port());
   ASSERT_TRUE(RunUntil([&] { return dlg->StartAllowed(); }));
-  EXPECT_EQ(Store().QueryDword("ClientVersion"), 4u);
+  Settle();
+  EXPECT_EQ(Store().QueryDword("ClientVersion"), 0u);
+}
+
+namespace {
+
+struct IgnoringListener : CUpdateSocketListener {
+  void OnSocketConnect(int) override {}
+  void OnServerMessage(const up::Message&) override {}
+  void OnSocketClosed() override {}
+};
+
+}  // namespace
+
+// A send into a connection that the peer reset answers 0, as the socket
+// call failed.
+TEST(UpdateSocket, SendAfterASocketErrorAnswersZero) {
+  plat::PollLoop loop;
+  FakeUpdateServer server(loop);
+  ASSERT_TRUE(server.Start());
+  IgnoringListener listener;
+  CUpdateSocket socket(loop, listener);
+  ASSERT_EQ(socket.Connect("127.0.0.1", server.Port(), "127.0.0.1"), 1);
+  ASSERT_TRUE(loop.RunUntil([&] { return socket.IsConnected() && server.Connected(); }, 5000));
+  server.CloseClient();
+  const auto body = up::I32Body(1);
+  int answer = 1;
+  for (int i = 0; i < 50 && answer == 1; ++i) {
+    answer = socket.Send(up::UPD_READY_ASK, static_cast<int>(body.size()), body.data());
+    if (answer == 1) usleep(2000);  // the reset comes back over the loopback
+  }
+  EXPECT_EQ(answer, 0);
 }
 
 TEST_F(UpdaterSession, TheCommandLineHostIsUsedForThisRunOnly) {

@@ -53,6 +53,20 @@ TEST(UpdaterSettings, StoredValuesStayAndUnfitOnesAreWrittenAnew) {
   EXPECT_EQ(store.QueryDword("PORT"), 7776u);
 }
 
+// Downloads go to the client folder followed by the file's path, so a
+// stored folder without its '/' would put them beside the folder.
+TEST(UpdaterSettings, StoredClientPathGetsItsSlash) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/opt/game", "/opt/game/"}, {"/opt/game/", "/opt/game/"}, {"", ""}};
+  for (const auto& [stored, used] : cases) {
+    TempDir dir;
+    plat::SettingsStore store(testing_support::UseSettingsIn(dir, true));
+    store.SetString("ClientPath", stored);
+    EXPECT_EQ(LoadUpdaterSettings(store, "/own").clientPath, used) << stored;
+    EXPECT_EQ(store.QueryString("ClientPath"), stored) << "the stored value is left as it is";
+  }
+}
+
 TEST(UpdaterSettings, WritesNeedAnExistingKey) {
   TempDir dir;
   plat::SettingsStore store(testing_support::UseSettingsIn(dir, false));

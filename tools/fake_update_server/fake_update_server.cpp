@@ -32,6 +32,7 @@ void FakeUpdateServer::OnClientEvents(unsigned events) {
   for (;;) {
     const long n = client_->Receive(buffer, sizeof buffer);
     if (n == plat::TcpStream::kWouldBlock) break;
+    if (n > 0) receivedBytes_.insert(receivedBytes_.end(), buffer, buffer + n);
     if (n <= 0 || !framer_.Feed(buffer, static_cast<std::size_t>(n))) {
       CloseClient();
       return;

@@ -30,6 +30,8 @@ class FakeUpdateServer {
 
   bool Connected() const { return client_ != nullptr; }
   const std::vector<update_protocol::Message>& Received() const { return received_; }
+  // Every byte received, as it came.
+  const std::vector<std::uint8_t>& ReceivedBytes() const { return receivedBytes_; }
   // The types received, in order.
   std::vector<std::int32_t> ReceivedTypes() const;
 
@@ -59,5 +61,6 @@ class FakeUpdateServer {
   std::vector<std::uint8_t> outgoing_;
   update_protocol::UpdateFramer framer_;
   std::vector<update_protocol::Message> received_;
+  std::vector<std::uint8_t> receivedBytes_;
   VersionHandler onVersion_;
 };

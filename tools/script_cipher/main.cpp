@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "client/core/crypt.h"
+#include "platform/clock.h"
+#include "platform/random.h"
 #include "tools/script_cipher/script_cipher.h"
 
 namespace {
@@ -25,6 +27,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::SRand(plat::TimeGetTime());  // the filler differs from run to run, as the client's
   std::vector<std::string> positional;
   std::string key = gCrypt::ScriptPassPhrase();
   for (int i = 1; i < argc; ++i) {

@@ -102,6 +102,25 @@ TEST_F(SoundCtrlTest, MissingReverbSwitchesEaxOffInTheSettingsAndStartsAgainWith
   EXPECT_EQ(plat::SettingsStore().QueryDword("EAX"), std::optional<std::uint32_t>(0));
 }
 
+// Shutdown releases the samples, the voices and the device; a second one
+// and a start after it work.
+TEST_F(SoundCtrlTest, ShutdownReleasesEverythingAndCanBeRepeated) {
+  WriteSound("ui_click.ssx", ssx::Tone(22050, 2, 16, 0.1, 440, 0.5));
+  WriteSound("sfx_hit.ssx", ssx::Tone(22050, 1, 16, 0.1, 440, 0.5));
+  ASSERT_EQ(Ctrl().Init(1), 1);
+  ASSERT_NE(Ctrl().AddSoundRecord(nullptr, "step", 1, 1, 0), nullptr);
+  ASSERT_NE(Ctrl().Play3D("sfx_hit.ssx", player_.m_pos, 1), nullptr);
+  Ctrl().Shutdown();
+  EXPECT_EQ(Ctrl().GetSoundManager(), nullptr);
+  EXPECT_TRUE(Ctrl().GetSounds().empty());
+  EXPECT_EQ(Ctrl().FindSound("ui_click.ssx"), nullptr);
+  EXPECT_EQ(Ctrl().IsEaxInUse(), 0);
+  Ctrl().Shutdown();
+  ASSERT_EQ(Ctrl().Init(0), 1);
+  EXPECT_NE(Ctrl().FindSound("ui_click.ssx"), nullptr);
+  EXPECT_EQ(Ctrl().Play("ui_click.ssx", 0), 1);
+}
+
 TEST_F(SoundCtrlTest, WithoutADeviceSoundIsOffAndEveryCallDoesNothing) {
   setenv("ALSOFT_DRIVERS", "no-such-backend", 1);
   plat::UseLoopbackAudio(false);
@@ -131,6 +150,20 @@ TEST_F(SoundCtrlTest, WithoutADeviceSoundIsOffAndEveryCallDoesNothing) {
   CSoundOgg music;
   music.Play((dir_ / "Data/Music/title.ogg").c_str(), 0);
   EXPECT_FALSE(CSoundOgg::IsPlaying());
+}
+
+// OpenAL tries ALSA's device, which does not exist: the libraries' own
+// complaints stay quiet and the program says once that sound is off.
+TEST_F(SoundCtrlTest, WithoutADeviceOneLineSaysSoundIsOff) {
+  setenv("ALSOFT_DRIVERS", "alsa", 1);
+  setenv("ALSOFT_CONF", dir_.Write("alsoft.conf", "[alsa]\ndevice = no_such_device\n").c_str(), 1);
+  unsetenv("ALSOFT_LOGLEVEL");
+  plat::UseLoopbackAudio(false);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Ctrl().Init(1), 1);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(gFeatureFlags & FEATURE_SOUND);
+  EXPECT_EQ(printed, "sound is off: no sound device\n");
 }
 
 TEST_F(SoundCtrlTest, TwoDimensionalSoundIsHeardAtItsLevelAndRestartsWhenPlayedAgain) {

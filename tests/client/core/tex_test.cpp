@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <numbers>
@@ -209,6 +210,43 @@ TEST_F(TexTest, FrameCountZeroIsReadAsOne) {
   tex.Load(WriteData("zero.bmx", bytes));
   EXPECT_EQ(tex.frameCount, 1);
   EXPECT_NE(tex.frames[0].glName, kNoTexture);
+}
+
+TEST_F(TexTest, FrameCountZeroWithNoFrameLoadsAFrameThatBindsNothing) {
+  dw::Bmx bmx;
+  bmx.name = "n";
+  dw::Bytes bytes = dw::WriteBmx(bmx);
+  dw::PatchU32(bytes, dw::BmxFrameCountOffset(bmx), 0);
+  ASSERT_EQ(bytes.size(), dw::BmxFrameCountOffset(bmx) + 4);
+  gTex tex;
+  EXPECT_EQ(tex.Load(WriteData("zero_empty.bmx", bytes)), 1);
+  ASSERT_EQ(tex.frameCount, 1);
+  EXPECT_EQ(tex.frames[0].glName, kNoTexture);
+  EXPECT_EQ(tex.Bind(), 1);
+  EXPECT_EQ(gTex::BoundCache(), 0u);
+}
+
+// 16 frames of a few hundred bytes each claiming 8000 x 8000 pixels: each
+// is refused before its pixels are made, and the texture loads without them.
+TEST_F(TexTest, JpegFramesClaimingMoreThanTheirDataAreRefusedCheaply) {
+  dw::Bytes jpeg = dw::JpegFrame(dw::SolidImage(16, 16, 3, 10, 20, 30));
+  for (std::size_t i = 2; i + 8 < jpeg.size(); ++i)
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+      jpeg[i + 5] = 8000 >> 8, jpeg[i + 6] = 8000 & 0xFF, jpeg[i + 7] = 8000 >> 8, jpeg[i + 8] = 8000 & 0xFF;
+      break;
+    }
+  dw::Bmx bmx;
+  bmx.frames.assign(16, jpeg);
+  const dw::Bytes bytes = dw::WriteBmx(bmx);
+  ASSERT_LT(bytes.size(), 12000u);
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  gTex tex;
+  tex.Load(WriteData("huge_claims.bmx", bytes));
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024) << "kilobytes";
+  ASSERT_EQ(tex.frameCount, 16);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(tex.frames[i].glName, kNoTexture);
 }
 
 TEST(TexShortName, LastComponentInLowerCaseOrThePathAsGiven) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
+
 #include "client/ui/ui_win_ctrl.h"
 #include "platform/paths.h"
 #include "tests/support/temp_dir.h"
@@ -94,6 +97,21 @@ TEST(Util, WavesAndRounding) {
   EXPECT_EQ(gMath::Round(-2.5f), -3);
   EXPECT_EQ(gMath::Round(2.49f), 2);
   EXPECT_EQ(gMath::Round(0), 0);
+}
+
+// Texture files give the waves any float: no value reaches an int cast.
+TEST(Util, WavesAndRoundingOfHostileValues) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct {
+    float x, step;
+  } cases[] = {{nan, 0}, {inf, 0}, {-inf, 0}, {3e9f, -1}, {3.0000002e9f, 0}, {-3e9f, -1}, {-3.0000002e9f, -2}};
+  for (auto c : cases) EXPECT_FLOAT_EQ(gMath::StepWave(c.x), c.step) << c.x;
+  EXPECT_EQ(gMath::Round(nan), 0);
+  EXPECT_EQ(gMath::Round(1e10f), INT_MAX);
+  EXPECT_EQ(gMath::Round(-1e10f), INT_MIN);
+  EXPECT_EQ(gMath::Round(inf), INT_MAX);
+  EXPECT_EQ(gMath::Round(2147483520.0f), 2147483520);
 }
 
 TEST(Util, SystemMessageSkipsARepeatedLine) {

@@ -3,12 +3,16 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <vector>
 
 #include "client/core/registry.h"
+#include "client/core/sound.h"
+#include "client/core/sound_ctrl.h"
 #include "client/net/server_msg.h"
 #include "platform/clock.h"
+#include "platform/audio.h"
 #include "platform/keyboard_input.h"
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
@@ -16,6 +20,8 @@
 #include "platform/settings_store.h"
 #include "platform/system_info.h"
 #include "tests/support/temp_dir.h"
+#include "tools/ssx_writer/ssx_writer.h"
+#include "updater/updater_names.h"
 #include "tools/sample_data/sample_data.h"
 
 using testing_support::TempDir;
@@ -152,6 +158,12 @@ class Loop : public ::testing::Test {
     testing_support::UseSettingsIn(dir_, false);
     testing_support::UseDataRootIn(dir_);
     ASSERT_TRUE(sample_data::WriteSampleData(dir_ / "Data"));
+    ASSERT_TRUE(ssx::Write(dir_ / "Data/Sound/ui_camera.ssx", ssx::Tone(22050, 2, 16, 0.5, 440, 0.5)));
+    plat::UseLoopbackAudio(true);
+    plat::SetWebAddressHandler([this](const std::string& address) {
+      opened_.push_back(address);
+      return true;
+    });
     new CRegistry;
     ASSERT_EQ(gWinGL::GetInstance().CreateGLWindow(kWindowTitle, 800, 600, 32, 1), 1);
     MSG m;
@@ -161,6 +173,7 @@ class Loop : public ::testing::Test {
   void TearDown() override { plat::SetClockSource(nullptr); }
   plat::FakeClock clock_{1000};
   TempDir dir_;
+  std::vector<std::string> opened_;
 };
 
 }  // namespace
@@ -238,4 +251,65 @@ TEST_F(Loop, WindowCloseShutsDownOnceAndLaterMessagesAreIgnored) {
   EXPECT_EQ(app.GetWindow(), nullptr);
   app.KillGLWindow();
   EXPECT_EQ(app.GetState(), APP_SHUTDOWN);
+}
+
+// Which rows of the window procedure hand a message on to the default one.
+TEST_F(Loop, WindowProcedureRowsThatKeepMessagesFromTheDefaultProcedure) {
+  gWinGL& app = gWinGL::GetInstance();
+  std::vector<MSG> defaulted;
+  plat::SetDefWindowProcObserver([&](const MSG& m) { defaulted.push_back(m); });
+  const struct {
+    const char* what;
+    UINT message;
+    WPARAM wParam;
+    bool reachesDefault;
+    LRESULT answer;
+  } rows[] = {
+      {"screen saver", WM_SYSCOMMAND, SC_SCREENSAVE, false, 0},
+      {"monitor power", WM_SYSCOMMAND, SC_MONITORPOWER, false, 0},
+      {"other system command", WM_SYSCOMMAND, 0xF100, true, 0},
+      {"Alt release", WM_SYSKEYUP, VK_MENU, false, 1},
+      {"left Alt release", WM_SYSKEYUP, VK_LMENU, false, 1},
+      {"right Alt release", WM_SYSKEYUP, VK_RMENU, false, 1},
+      {"left Windows key release", WM_SYSKEYUP, VK_LWIN, false, 1},
+      {"right Windows key release", WM_SYSKEYUP, VK_RWIN, false, 1},
+      {"menu key release", WM_SYSKEYUP, VK_APPS, false, 1},
+      {"other system key release", WM_SYSKEYUP, 'A', true, 0},
+      {"login socket notification", WM_USER + 1, 7, false, 0},
+      {"game socket notification", WM_USER + 2, 8, false, 0},
+      {"other user message", WM_USER + 3, 9, true, 0},
+  };
+  for (const auto& r : rows) {
+    defaulted.clear();
+    EXPECT_EQ(gWinGL::WndProc(app.GetWindow(), r.message, r.wParam, 0), r.answer) << r.what;
+    EXPECT_EQ(defaulted.size(), r.reachesDefault ? 1u : 0u) << r.what;
+  }
+  plat::SetDefWindowProcObserver(nullptr);
+}
+
+// F11 through the window procedure: a screenshot beside the data root and
+// the camera sound.
+TEST_F(Loop, F11TakesAScreenshotAndPlaysTheCameraSound) {
+  gWinGL& app = gWinGL::GetInstance();
+  gSound* camera = gSoundCtrl::GetInstance().FindSound("ui_camera.ssx");
+  ASSERT_NE(camera, nullptr) << "interface sounds are loaded at start-up";
+  EXPECT_EQ(camera->IsPlaying(), 0);
+  EXPECT_EQ(gWinGL::WndProc(app.GetWindow(), WM_KEYDOWN, VK_F11, 0), 1);
+  EXPECT_EQ(camera->IsPlaying(), 1);
+  std::vector<std::string> shots;
+  for (const auto& e : std::filesystem::directory_iterator(dir_ / "ScreenShot"))
+    shots.push_back(e.path().filename().string());
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(shots[0].rfind("ORLUNE_", 0), 0u) << shots[0];
+  EXPECT_EQ(app.KeyStates()[VK_F11], 1u);
+}
+
+// The shutdown opens the home page of the settings, once.
+TEST_F(Loop, ShutdownOpensTheHomePage) {
+  gWinGL& app = gWinGL::GetInstance();
+  plat::PostMessage(app.GetWindow(), WM_CLOSE, 0, 0);
+  app.LoopPass();
+  EXPECT_EQ(opened_, std::vector<std::string>{updater_names::kDefaultHomePage});
+  app.KillGLWindow();
+  EXPECT_EQ(opened_.size(), 1u);
 }

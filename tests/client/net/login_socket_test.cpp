@@ -221,6 +221,22 @@ TEST_F(LoginSocketTest, PeerThatClosesGivesOneCloseEventAndNoMoreWork) {
   EXPECT_EQ(plat::PendingMessageCount(), 0u);
 }
 
+// A read that fails (the peer reset the connection mid-message) gives 106
+// with the socket's error code.
+TEST_F(LoginSocketTest, AFailingReadGives106WithItsError) {
+  auto peer = ConnectAndAccept();
+  ASSERT_TRUE(peer);
+  const auto frame = test_peer::BuildFrame(40, 1, "xyz", 3);
+  ASSERT_TRUE(peer->Write(frame.data(), 6));
+  EXPECT_EQ(Next(plat::FD_READ), SOCK_INCOMPLETE);
+  // The reset reaches the socket at once over the loopback; the read comes
+  // before the poller could report it as a close.
+  peer->Close(/*reset=*/true);
+  const int result = sock_.Receive();
+  EXPECT_EQ(result, SOCK_ERROR);
+  EXPECT_EQ(sock_.LastError(), static_cast<std::uint32_t>(plat::WSAECONNRESET));
+}
+
 TEST_F(LoginSocketTest, FailedAttemptsArriveAsConnectFailure) {
   const std::uint16_t refused = test_peer::UnusedPort();
   const std::pair<const char*, std::uint16_t> targets[] = {

@@ -10,6 +10,7 @@
 #include "client/net/protocol.h"
 #include "client/net/protocol_game.h"
 #include "client/net/protocol_login.h"
+#include "tests/support/protocol_readers.h"
 
 namespace {
 
@@ -174,132 +175,8 @@ TEST(ProtocolBuildTest, GameRequestsFieldByField) {
 // bodies are heap blocks of exactly that length, so any read past the end
 // is caught by the address sanitizer.
 TEST(ProtocolReadTest, ReadersStayInsideShortLongAndUnterminatedBodies) {
-  using Reader = std::function<void(const std::uint8_t*, std::size_t)>;
   std::string sink;
-  auto use = [&](const std::string& s) { sink += s.substr(0, 1); };
-  auto num = [&](std::uint32_t v) { sink += static_cast<char>(v & 1); };
-  const std::vector<std::pair<const char*, Reader>> readers = {
-      {"11", [&](const std::uint8_t* b, std::size_t n) {
-         gLoginMsg::PlayerInRep r(b, n);
-         num(r.Result()), use(r.Message()), num(r.AccountStatus()), num(r.AccountGrade());
-       }},
-      {"15", [&](const std::uint8_t* b, std::size_t n) { use(gLoginMsg::FatalMsgRep(b, n).Message()); }},
-      {"19", [&](const std::uint8_t* b, std::size_t n) {
-         gLoginMsg::DbServerListRep r(b, n);
-         for (std::size_t i = 0; i <= r.Count(); ++i) {
-           auto g = r.At(i);
-           num(g.groupId), use(g.name), num(g.state);
-         }
-       }},
-      {"23", [&](const std::uint8_t* b, std::size_t n) {
-         gLoginMsg::MapServerListRep r(b, n);
-         for (std::size_t i = 0; i <= r.Count(); ++i) {
-           auto s = r.At(i);
-           num(s.serverId), use(s.name), num(s.load), num(s.open), num(s.minGrade);
-         }
-       }},
-      {"27", [&](const std::uint8_t* b, std::size_t n) {
-         gLoginMsg::GameServerRep r(b, n);
-         use(r.Address()), num(r.Port()), use(r.MapName()), num(r.Ok()), num(r.ServerCode()), num(r.ServerIndex());
-       }},
-      {"31", [&](const std::uint8_t* b, std::size_t n) {
-         gLoginMsg::CharacterListRep r(b, n);
-         for (std::size_t i = 0; i <= r.Count(); ++i) {
-           auto c = r.At(i);
-           num(c.slot), use(c.name), num(c.classId);
-         }
-       }},
-      {"33", [&](const std::uint8_t* b, std::size_t n) {
-         gLoginMsg::ResultRep r(b, n);
-         num(r.Ok()), use(r.Message());
-       }},
-      {"100", [&](const std::uint8_t* b, std::size_t n) {
-         gGameMsg::LogMsgRep r(b, n);
-         num(r.Kind()), use(r.Message());
-       }},
-      {"106", [&](const std::uint8_t* b, std::size_t n) {
-         gGameMsg::PlayerRecord r(b, n);
-         std::uint8_t copy[84];
-         r.CopyRecord(copy);
-         num(r.Handle()), use(r.Name()), num(r.Class()), num(copy[83]), num(r.Complete());
-       }},
-      {"107", [&](const std::uint8_t* b, std::size_t n) {
-         gGameMsg::NpcRecord r(b, n);
-         std::uint8_t copy[68];
-         r.CopyRecord(copy);
-         num(r.Handle()), use(r.Name()), num(r.Class()), num(copy[67]);
-       }},
-      {"108", [&](const std::uint8_t* b, std::size_t n) {
-         gGameMsg::GroundItemRecord r(b, n);
-         num(r.Handle()), num(r.ItemIndex()), num(r.X()), num(r.Z());
-       }},
-      {"109", [&](const std::uint8_t* b, std::size_t n) {
-         gGameMsg::CellRefreshRep r(b, n);
-         num(r.X0()), num(r.Z0()), num(r.X1()), num(r.Z1());
-       }},
-      {"113", [&](const std::uint8_t* b, std::size_t n) {
-         gGameMsg::NpcPhysicalAttackRep r(b, n);
-         num(r.Attacker()), num(r.Target()), num(r.Hp()), num(r.Mp()), num(r.MaxHp()), num(r.MaxMp());
-         num(r.HpDamage()), num(r.MpDamage());
-       }},
-      {"115", [&](const std::uint8_t* b, std::size_t n) {
-         std::vector<std::uint8_t> own(b, b + (b ? n : 0));
-         gGameMsg::SkillTargetRep::SetClassTag(own.data(), own.size(), gGameMsg::SkillTargetRep::kTagClass2);
-         num(gGameMsg::SkillTargetRep(own.data(), own.size()).Handle());
-       }},
-      {"116", [&](const std::uint8_t* b, std::size_t n) { num(gGameMsg::DeadRep(b, n).Handle()); }},
-      {"120", [&](const std::uint8_t* b, std::size_t n) {
-         gGameMsg::PlayerInRep r(b, n);
-         num(r.Result()), use(r.Message());
-       }},
-      {"125", [&](const std::uint8_t* b, std::size_t n) {
-         gGameMsg::PlayerBaseRecord r(b, n);
-         num(r.Handle()), use(r.GuildName());
-       }},
-      {"126", [&](const std::uint8_t* b, std::size_t n) {
-         gGameMsg::InventoryListRep r(b, n);
-         for (std::size_t i = 0; i <= r.Count(); ++i) {
-           std::uint8_t item[gGameMsg::kWireItemSize];
-           r.Record(i).CopyTo(0, item, sizeof item);
-           num(item[79]);
-         }
-       }},
-      {"127", [&](const std::uint8_t* b, std::size_t n) {
-         std::uint8_t item[gGameMsg::kWireItemSize];
-         gGameMsg::WireItemRep(b, n).CopyRecord(item);
-         num(item[79]);
-       }},
-      {"132", [&](const std::uint8_t* b, std::size_t n) {
-         gGameMsg::SkillListRep r(b, n);
-         for (std::size_t i = 0; i <= r.Count(); ++i) num(r.Record(i).U8(155));
-       }},
-      {"148", [&](const std::uint8_t* b, std::size_t n) {
-         gGameMsg::SkillResultRep r(b, n);
-         num(r.Caster()), num(r.SkillId());
-         for (std::size_t i = 0; i <= r.Count(); ++i) {
-           auto e = r.At(i);
-           num(e.target), num(e.hp), num(e.mpDamage);
-         }
-       }},
-      {"150", [&](const std::uint8_t* b, std::size_t n) {
-         gGameMsg::SkillReactRep r(b, n);
-         num(r.Handle()), num(r.X()), num(r.Z()), num(r.SkillId());
-       }},
-      {"163", [&](const std::uint8_t* b, std::size_t n) {
-         gGameMsg::InventoryActRep r(b, n);
-         num(r.ItemHandle()), num(r.Where()), num(r.SlotType()), num(r.X()), num(r.Y());
-       }},
-      {"173", [&](const std::uint8_t* b, std::size_t n) { num(gGameMsg::ItemDeleteRep(b, n).Handle()); }},
-      {"179", [&](const std::uint8_t* b, std::size_t n) {
-         gGameMsg::ItemSellListRep r(b, n);
-         for (std::size_t i = 0; i <= r.Count(); ++i) num(r.Record(i).U32(192));
-       }},
-      {"187", [&](const std::uint8_t* b, std::size_t n) { num(gGameMsg::MoveServerRep(b, n).ServerCode()); }},
-      {"224", [&](const std::uint8_t* b, std::size_t n) {
-         gGameMsg::ChatBanRep r(b, n);
-         use(r.Name()), num(r.Banned());
-       }},
-  };
+  const auto readers = testing_support::ProtocolReaders(sink);
   // No NUL anywhere ('A'), and counts that claim far more records (0x4141).
   const std::size_t lengths[] = {0, 1, 2, 3, 5, 7, 8, 9, 12, 19, 20, 21, 55, 56, 57, 64, 79, 80, 81, 83, 84, 85,
                                  107, 108, 109, 110, 127, 128, 129, 157, 200, 243, 244, 245, 1000, 4134};
@@ -333,9 +210,33 @@ TEST(ProtocolReadTest, TextsEndAtTheirFieldAndAtTheBody) {
   Bytes result = {1, 'o', 'k'};
   EXPECT_EQ(gLoginMsg::ResultRep(result.data(), result.size()).Message(), "ok");
 
-  // The player record's name stops before the class byte at 80.
+}
+
+// Player record: name at 4 (at most 20 bytes with its zero), class at 24,
+// hit effect at 80; NPC record: name at 4 (20 bytes), hit effect at 65.
+TEST(ProtocolReadTest, PlayerAndNpcRecordFields) {
   Bytes player(84, 'P');
-  EXPECT_EQ(gGameMsg::PlayerRecord(player.data(), player.size()).Name(), std::string(76, 'P'));
+  player[24] = 2;
+  player[80] = 3;
+  gGameMsg::PlayerRecord p(player.data(), player.size());
+  EXPECT_EQ(p.Name(), std::string(19, 'P'));
+  EXPECT_EQ(p.Class(), 2);
+  EXPECT_EQ(p.HitEffect(), 3);
+  std::copy_n("Hong\0", 5, player.begin() + 4);
+  EXPECT_EQ(gGameMsg::PlayerRecord(player.data(), player.size()).Name(), "Hong");
+
+  Bytes npc(68, 'N');
+  npc[65] = 1;
+  gGameMsg::NpcRecord n(npc.data(), npc.size());
+  EXPECT_EQ(n.Name(), std::string(19, 'N'));
+  EXPECT_EQ(n.HitEffect(), 1);
+
+  // 115 tags the caster by that byte; a character without a record is -1.
+  const struct {
+    int byte;
+    std::uint16_t tag;
+  } tags[] = {{1, 65534}, {2, 65533}, {3, 65532}, {4, 65535}, {0, 65535}, {-1, 65535}};
+  for (auto t : tags) EXPECT_EQ(gGameMsg::SkillTargetRep::ClassTag(t.byte), t.tag) << t.byte;
 }
 
 TEST(ProtocolReadTest, RecordCountsAreClampedToTheRecordsThere) {

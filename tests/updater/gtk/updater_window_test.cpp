@@ -8,6 +8,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include <webkit2/webkit2.h>
@@ -117,6 +119,54 @@ TEST_F(UpdaterWindowTest, ControlsSitWhereTheDialogPlacesThem) {
   EXPECT_EQ(window->Text(IDC_STATUS), plat::Cp949ToUtf8("업데이트 서버에 접속중"));
   EXPECT_STREQ(gtk_widget_get_tooltip_text(window->Control(IDC_BTN_GAMESTART)), plat::Cp949ToUtf8("게임 접속").c_str());
   EXPECT_TRUE(WEBKIT_IS_WEB_VIEW(window->Control(IDC_NOTICE_WEB)));
+}
+
+// The window as drawn, in RGB24 pixels.
+struct Shot {
+  explicit Shot(GtkWidget* window)
+      : surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kDialogWidth, kDialogHeight)) {
+    cairo_t* cr = cairo_create(surface);
+    gtk_widget_draw(window, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+  }
+  ~Shot() { cairo_surface_destroy(surface); }
+  std::uint32_t At(int x, int y) const {
+    const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+    return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFF;
+  }
+  cairo_surface_t* surface;
+};
+
+// The counts of a 30 MB download, and of the largest sizes that nine digits
+// give, show whole: nothing is cut at their start.
+TEST_F(UpdaterWindowTest, NineDigitByteCountsShowWhole) {
+  const int rows[] = {IDC_FILE_BYTES, IDC_TOTAL_BYTES};
+  Pump(100);
+  const Shot before(window->Window());
+  for (const char* text : {"29992912 / 30000000", "123456789 / 987654321"}) {
+    for (int id : rows) window->SetText(id, text);
+    Pump(200);
+    const Shot after(window->Window());
+    for (int id : rows) {
+      GtkWidget* label = window->Control(id);
+      EXPECT_FALSE(pango_layout_is_ellipsized(gtk_label_get_layout(GTK_LABEL(label)))) << text;
+      int natural = 0, height = 0;
+      pango_layout_get_pixel_size(gtk_label_get_layout(GTK_LABEL(label)), &natural, &height);
+      GtkAllocation a;
+      gtk_widget_get_allocation(label, &a);
+      EXPECT_LE(natural, a.width) << text;
+      // Ink in the screenshot reaches the left end of the text.
+      int leftmost = kDialogWidth;
+      for (int y = a.y; y < a.y + a.height; ++y)
+        for (int x = a.x; x < a.x + a.width; ++x)
+          if (after.At(x, y) != before.At(x, y)) leftmost = std::min(leftmost, x);
+      EXPECT_LE(leftmost, a.x + a.width - natural + 4) << text;
+    }
+    // ORLUNE_TEST_SHOTS names a folder to keep the screenshot in.
+    if (const char* keep = std::getenv("ORLUNE_TEST_SHOTS"))
+      cairo_surface_write_to_png(after.surface, (std::string(keep) + "/byte_counts.png").c_str());
+  }
 }
 
 TEST_F(UpdaterWindowTest, TheFocusImageFollowsThePointerAndStays) {
