@@ -40,6 +40,9 @@ constexpr float kFadeSpeed = 500.0f;  // alpha a second
 constexpr float kFadeMin = 64.0f, kFadeMax = 255.0f;
 constexpr float kDegreesToRadians = 0.017453292f;
 
+// The offsets of a tile's corners 0..3 from its first vertex.
+constexpr int kCornerDx[4] = {0, 0, 1, 1}, kCornerDz[4] = {0, 1, 1, 0};
+
 // Recheck intervals of an object out of range by more than e (squared units).
 struct Recheck {
   std::int64_t beyond;
@@ -193,7 +196,6 @@ void gDrawMap::DrawTerrain() {
   const gLightGen& lights = gLightGen::GetInstance();
   gUtil::RectI window;
   gCharMainPlayer::GetInstance().GetVisibleTileRect(window);
-  static constexpr int kCornerX[4] = {0, 0, 1, 1}, kCornerZ[4] = {0, 1, 1, 0};
   for (int z = window.top; z <= window.bottom; ++z) {
     for (int x = window.left; x <= window.right; ++x) {
       const gMapTile& tile = terrain.tiles[static_cast<std::size_t>(z) * static_cast<std::size_t>(terrain.width) +
@@ -202,7 +204,7 @@ void gDrawMap::DrawTerrain() {
       gTex* texture = tile.texture < terrain.textures.size() ? &terrain.textures[tile.texture] : terrain.defaultTexture;
       if (texture) texture->Bind();
       for (int k = 0; k < 4; ++k) {
-        const int vx = x + kCornerX[k], vz = z + kCornerZ[k];
+        const int vx = x + kCornerDx[k], vz = z + kCornerDz[k];
         gMapVertex& corner = m_terrainQuad[k];
         corner.x = 100.0f * static_cast<float>(vx);
         corner.y = gMapTileProp::HeightOf(terrain.VertexByte(vx, vz));
@@ -217,18 +219,26 @@ void gDrawMap::DrawTerrain() {
 }
 
 void gDrawMap::GetTileUV(const gMapTile& tile, int corner, float& u, float& v) {
-  static constexpr int kDx[4] = {0, 0, 1, 1}, kDz[4] = {0, 1, 1, 0};
   const int c = corner & 3;
-  const int dx = (tile.flags & TILE_MIRROR) ? 1 - kDx[c] : kDx[c];
-  const int dz = kDz[c];
-  int s = dx, t = dz;  // 0x0040, and a tile without a turn flag
-  if (tile.flags & TILE_TURN_0) {
-  } else if (tile.flags & TILE_TURN_90) {
-    s = 1 - dz, t = dx;
-  } else if (tile.flags & TILE_TURN_180) {
-    s = 1 - dx, t = 1 - dz;
-  } else if (tile.flags & TILE_TURN_270) {
-    s = dz, t = 1 - dx;
+  const int dx = (tile.flags & TILE_MIRROR) ? 1 - kCornerDx[c] : kCornerDx[c];
+  const int dz = kCornerDz[c];
+  // The first turn flag set counts (0x0040, 0x0080, 0x0100, 0x0200); a tile
+  // without one is unturned.
+  int turn = 0;
+  while (turn < 4 && !(tile.flags & (TILE_TURN_0 << turn))) ++turn;
+  int s = dx, t = dz;
+  switch (turn) {
+    case 1:
+      s = 1 - dz, t = dx;
+      break;
+    case 2:
+      s = 1 - dx, t = 1 - dz;
+      break;
+    case 3:
+      s = dz, t = 1 - dx;
+      break;
+    default:
+      break;
   }
   u = s ? 0.99f : 0.01f;
   v = t ? 0.99f : 0.01f;
