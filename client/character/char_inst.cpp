@@ -29,6 +29,15 @@ void gCharInst::FaceTarget(const gCharInst& other, int) {
   m_facing = dx < 0 ? -angle : angle;
 }
 
+void gCharInst::FacePoint(const gVector3& point) {
+  const float dx = point.x - m_pos.x;
+  const float dz = point.z - m_pos.z;
+  const float length = std::sqrt(dx * dx + dz * dz);
+  if (!(length > 0)) return;
+  const float angle = std::acos(std::clamp(dz / length, -1.0f, 1.0f));
+  m_facing = dx < 0 ? -angle : angle;
+}
+
 void gCharInst::UpdateGroundHeight() {
   float height = 0;
   if (gMapCtrl::GetInstance().GetTerrainHeight(m_pos.x, m_pos.z, &height)) m_pos.y = height;

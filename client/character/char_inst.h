@@ -63,4 +63,9 @@ class gCharInst {
   std::uint32_t m_deathTime = 0;
   std::vector<DamageText> m_damageTexts;
   std::int32_t m_run = 0;  // nonzero: moves at run speed
+  // Turns at once toward a point on the ground (no smoothing yet).
+  void FacePoint(const gVector3& point);
+  gVector3 m_facingPoint;      // where the mouse's ground pick last pointed
+  float m_pickHalfWidth = 0;   // world units: the squares the mouse picks by
+  float m_pickHeight = 0;
 };

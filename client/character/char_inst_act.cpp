@@ -32,6 +32,8 @@ int gCharInstAct::IsRun() const {
   return t == 3 || t == 6 || t == 9 || t == 12 || t == 64 || t == 65 || t == 72;
 }
 
+int gCharInstAct::IsUnarmed() const { return 1; }
+
 void gCharInstAct::SetSpawn() { m_inst->SetAnimType(AT_SPAWN); }
 void gCharInstAct::SetWalk() { m_inst->SetAnimType(AT_WALK); }
 void gCharInstAct::SetRun() { m_inst->SetAnimType(AT_RUN); }

@@ -19,6 +19,8 @@ class gCharInstAct {
   int IsDie() const;
   int IsWalk() const;
   int IsRun() const;
+  // 1 when neither hand holds a weapon: always, as no weapons are carried yet.
+  int IsUnarmed() const;
 
   void SetSpawn();
   // The unarmed gaits (home: no weapon rules).

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "client/character/player_item.h"
+#include "client/core/util.h"
 #include "client/core/vector3.h"
 
 class gCharInst;
@@ -53,6 +54,13 @@ class gCharMainPlayer {
   // Once 3,000 ms have passed since the own character died: the request to
   // return (103) on every call.
   void RequestMoveZone();
+  // The tiles the terrain drawing and the ground pick look at: columns
+  // px - 14 .. px + 22 (left .. right) and rows pz - 22 .. pz + 14 (top ..
+  // bottom) around the own character's tile, each clamped to the grid.
+  void GetVisibleTileRect(gUtil::RectI& rect) const;
+  // While the own character stands, walks or runs, turns it toward its
+  // facing point (the ground pick's).
+  void UpdateTurn();
 
   BaseRecord m_base{};
   std::vector<std::unique_ptr<gPlayerItem>> m_items;

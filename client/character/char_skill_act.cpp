@@ -12,6 +12,8 @@ void gCharSkillAct::UseSkillKey() {}
 
 void gCharSkillAct::CastSelectedSkill(int) {}
 
+void gCharSkillAct::AutoReloadArrow() {}
+
 int gCharSkillAct::OnSkillHit(const std::uint8_t*, std::size_t) { return 1; }
 
 int gCharSkillAct::OnPlayerSkillRep(const std::uint8_t*, std::size_t) { return 1; }

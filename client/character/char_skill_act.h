@@ -16,6 +16,9 @@ class gCharSkillAct {
   void UseSkillKey();
   // Right release in the world: casts the selected skill at the target.
   void CastSelectedSkill(int flag);
+  // The archer's bow or crossbow attack on the picked character, reloading
+  // its ammunition; does nothing yet.
+  void AutoReloadArrow();
   // The delayed hit of event 148 with the skill result body; returns 1.
   int OnSkillHit(const std::uint8_t* body, std::size_t length);
 

@@ -6,5 +6,8 @@ gDrawChar& gDrawChar::GetInstance() {
 }
 
 void gDrawChar::RefreshDrawLists(int) {}
-void gDrawChar::ClearDrawLists() {}
+void gDrawChar::ClearDrawLists() {
+  m_visibleChars.clear();
+  m_visibleGroundItems.clear();
+}
 void gDrawChar::DrawOverlay() {}

@@ -4,14 +4,25 @@
 
 #include <cstdint>
 
+#include "client/character/char_ctrl.h"
 #include "client/core/tex.h"
 #include "client/core/util.h"
 #include "client/core/vector3.h"
 #include "platform/win_types.h"
 
-struct GroundItem;
+class gCharInst;
+namespace gGameMsg {
+struct MoveAsk;
+}
+using GroundItem = gCharCtrl::GroundItem;
 // The item lying on the ground under the pointer, or null.
 extern GroundItem* gPickItem;
+// The character under the pointer, kept from frame to frame, or null. After
+// a pick that found the ground both name members of the character
+// renderer's visible lists (or are null).
+extern gCharInst* gPickChar;
+// Server handle of the character last clicked for an attack; 0 when none.
+extern std::uint32_t gTargetHandle;
 
 class gMouse {
  public:
@@ -40,9 +51,25 @@ class gMouse {
   // Moves the system pointer to a virtual-screen point.
   void SetCursorPos(int x, int y);
 
-  // A left press in the world, and the hover pick of every frame.
+  // A left press in the world: the move-or-act request (101), a trade
+  // question, or the return request while the own character is dead.
   void OnWorldClick();
+  // The hover pick of every frame: the ground state 0 over a window, else PickRay.
   void UpdateHover();
+  // What lies under the pointer, unprojected with the matrices of the
+  // world's last camera set-up: 1 when terrain does (the ground point, its
+  // state, then the ground item or else the character there), else 0 with
+  // the ground state -1.
+  int PickRay();
+  // The nearest terrain point on the ray within the player's tile window;
+  // the own character is turned toward it. 0 when the ray meets none.
+  int PickGround();
+  // The first visible ground item on the ray becomes gPickItem (1); none clears it (0).
+  int PickGroundItem();
+  // The character on the ray (at most the first 64 visible ones): the one
+  // picked before while it is still hit, else a non-player character before
+  // a player (a player first with Ctrl held). None clears gPickChar (0).
+  int PickChar();
 
   int GetX() const { return m_x; }
   int GetY() const { return m_y; }
@@ -58,6 +85,8 @@ class gMouse {
   int GetGroundState() const { return m_groundState; }
   void SetGroundState(int state) { m_groundState = state; }
   const gVector3& GetGroundPoint() const { return m_groundPoint; }
+  const gVector3& GetRayOrigin() const { return m_rayOrigin; }
+  const gVector3& GetRayDirection() const { return m_rayDirection; }
   // World presses handled since construction, the repeats included.
   int WorldPressCount() const { return m_worldPresses; }
 
@@ -69,6 +98,12 @@ class gMouse {
   void Zoom(float step);
   void RepeatClick();
   void DrawCursor();
+  // A click on a character to attack: the bow attack of an armed archer on
+  // a player or monster, else the move request toward it.
+  void AttackTarget(const gCharInst& target, gGameMsg::MoveAsk& move);
+  // A click on a player with Alt: the trade question when the community
+  // setting allows it and the player stands near.
+  void AskTrade(gCharInst& partner);
 
   int m_x = 400;
   int m_y = 300;

@@ -7,6 +7,7 @@
 
 #include "client/ui/ui_win.h"
 
+class gCharInst;
 struct gPlayerItem;
 class LoginSocket;
 
@@ -20,6 +21,15 @@ class gUIWinTrade : public gUIWin {
 
   // Ends the trade; with `send` the server is told first (200).
   void CancelTrade(int send);
+  // 1 when the character stands within 500 units (x and z) of the own
+  // character; otherwise 0, and a partner that far is forgotten. 0 for null.
+  int IsPartnerInRange(gCharInst* character);
+  // Asks in the dialog whether to request a trade with the partner; OK
+  // sends the request (189) with the partner's handle. Nothing without a
+  // partner or while the dialog is shown.
+  void AskTradeRequest();
+
+  gCharInst* m_partner = nullptr;  // the other player of the trade, borrowed
 
   // The trade messages; each returns 1.
   int OnTradeRequestFor(const std::uint8_t* body, std::size_t length, LoginSocket& connection);     // 190

@@ -1,17 +1,132 @@
 #include "client/world/draw_map.h"
 
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <numeric>
+
+#include "client/character/char_inst.h"
+#include "client/character/char_main_player.h"
+#include "client/core/frame_time.h"
+#include "client/core/map_mesh.h"
+#include "client/core/ray_hit.h"
+#include "client/core/script_base.h"
+#include "client/core/tex.h"
+#include "client/core/tex_list.h"
+#include "client/core/util.h"
+#include "client/core/win_gl.h"
+#include "client/world/draw_decal.h"
+#include "client/world/light_gen.h"
+#include "client/world/map_ctrl.h"
+
+static_assert(sizeof(gMapVertex) == 24, "the records are read as GL_T2F_C4UB_V3F");
 
 namespace {
 
+constexpr float kDefaultDistance = 1684.0f;
+constexpr float kFarthestDistance = 2800.0f;
+constexpr float kHalfPi = 1.570796f;
+constexpr double kFieldOfView = 35.0, kNear = 150.0, kFar = 10000.0;
+constexpr float kCullSeconds = 1.0f;
+constexpr float kCullReach = 1600.0f;  // beyond a mesh's radius
+constexpr std::int64_t kSpecialReachSq = 2560000;  // 1600^2
+constexpr float kLongFrameSeconds = 0.2f;
+constexpr float kLayerDepthStep = 0.00007f;
+constexpr float kFadeSpeed = 500.0f;  // alpha a second
+constexpr float kFadeMin = 64.0f, kFadeMax = 255.0f;
+constexpr float kDegreesToRadians = 0.017453292f;
+
+// The offsets of a tile's corners 0..3 from its first vertex.
+constexpr int kCornerDx[4] = {0, 0, 1, 1}, kCornerDz[4] = {0, 1, 1, 0};
+
+// Recheck intervals of an object out of range by more than e (squared units).
+struct Recheck {
+  std::int64_t beyond;
+  std::uint32_t ms;
+};
+constexpr Recheck kRechecks[] = {
+    {163840000, 24000},  // 12800^2
+    {40960000, 10000},   // 6400^2
+    {10240000, 4000},    // 3200^2
+    {5760000, 1000},     // 2400^2
+};
+
+// The renderer's process-wide values, zero at load.
 gVector3 g_cameraEye;
 gVector3 g_viewDirection;
+float g_cullCountdown = 0;
+std::vector<gMapObject*> g_deferred;
+gViewMatrices g_view;
+
+// Truncated toward zero and saturated to +-limit; not a number gives 0.
+std::int64_t Truncate(float v, double limit) {
+  const double d = static_cast<double>(v);
+  if (!(d == d)) return 0;
+  return static_cast<std::int64_t>(std::clamp(std::trunc(d), -limit, limit));
+}
+
+// A difference of two coordinates: two squares of it add up inside 64 bits.
+std::int64_t TruncateDifference(float v) { return Truncate(v, 2147483647.0); }
+
+// A float made an integer, saturated to what 64 bits hold.
+std::int64_t TruncateWide(float v) {
+  if (!(v == v) || v <= 0) return 0;
+  if (static_cast<double>(v) >= 9.2e18) return INT64_MAX;
+  return static_cast<std::int64_t>(v);
+}
+
+// Coordinates as the sort takes them: far beyond any map they saturate at
+// 2^29, so that three squares of a difference stay inside 64 bits.
+std::int64_t DistanceSq(const gVector3& a, const gVector3& b) {
+  constexpr double kLimit = 536870912.0;
+  const std::int64_t dx = Truncate(a.x, kLimit) - Truncate(b.x, kLimit);
+  const std::int64_t dy = Truncate(a.y, kLimit) - Truncate(b.y, kLimit);
+  const std::int64_t dz = Truncate(a.z, kLimit) - Truncate(b.z, kLimit);
+  return dx * dx + dy * dy + dz * dz;
+}
+
+std::uint32_t RecheckAfter(std::int64_t outside) {
+  for (const Recheck& r : kRechecks)
+    if (outside > r.beyond) return r.ms;
+  return 0;
+}
+
+const gMapMesh* MeshOf(const gMapObject& object) {
+  if (object.kind != MAP_OBJECT_MESH || !object.meshInst || !object.meshInst->mesh) return nullptr;
+  const gMapMesh* mesh = object.meshInst->mesh;
+  return mesh->parts.empty() ? nullptr : mesh;
+}
+
+// The layers of part 0 whose slot and coordinate arrays cover every face, at most 4.
+int UsableLayers(const gMapMeshPart& part) {
+  const std::size_t faces = static_cast<std::size_t>(part.faceCount);
+  int layers = std::clamp(part.layerCount, 0, kMaxMeshLayers);
+  for (int l = 0; l < layers; ++l)
+    if (part.slots[l].size() < faces || part.uv[l].size() < faces * 6) return l;
+  return layers;
+}
+
+void PlaceObject(const gMapObject& object) {
+  glTranslatef(object.position.x, object.position.y, object.position.z);
+  glRotatef(static_cast<float>(object.yaw), 0, 1, 0);
+}
+
+void BlendWith(GLenum source, GLenum destination) {
+  glEnable(GL_BLEND);
+  glBlendFunc(source, destination);
+}
 
 }  // namespace
 
 gDrawMap::gDrawMap() {
   ResetCamera();
+  m_visibleObjects.reserve(128);
   m_visibleMeshes.reserve(64);
+  g_deferred.reserve(64);
 }
 
 gDrawMap& gDrawMap::GetInstance() {
@@ -20,16 +135,395 @@ gDrawMap& gDrawMap::GetInstance() {
 }
 
 void gDrawMap::ResetCamera() {
-  m_cameraDistance = 1684.0f;
-  m_pitchFactor = std::sin(m_cameraDistance / 2800.0f * 1.570796f);
+  m_cameraDistance = kDefaultDistance;
+  m_pitchFactor = std::sin(m_cameraDistance / kFarthestDistance * kHalfPi);
 }
 
-void gDrawMap::GetCamera(gVector3& eye, gVector3& direction) const {
-  eye = g_cameraEye;
-  direction = g_viewDirection;
+void gDrawMap::DrawFrame() {
+  m_lightGen = &gLightGen::GetInstance();
+  m_lightGen->UpdateDynamic();
+  SetupProjection();
+  DrawTerrain();
 }
 
-void gDrawMap::SetCamera(const gVector3& eye, const gVector3& direction) {
+void gDrawMap::SetupProjection() {
+  gCharMainPlayer& player = gCharMainPlayer::GetInstance();
+  const gCharInst* own = player.GetCharInst();
+  if (!own) return;
+  const gWinGL& app = gWinGL::GetInstance();
+  const int width = app.GetWidth(), height = app.GetHeight();
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glViewport(0, 0, width, height);
+  gluPerspective(kFieldOfView, static_cast<double>(width) / static_cast<double>(std::max(height, 1)), kNear, kFar);
+
+  const gVector3 target = own->m_pos + gVector3(0, 200.0f - 300.0f * m_pitchFactor, 0);
+  gVector3 direction(-1.0f, 2.0f * m_pitchFactor, 1.0f);
+  direction.Normalize();
+  const gVector3 eye = target + direction * m_cameraDistance;
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  gluLookAt(eye.x, eye.y, eye.z, target.x, target.y, target.z, 0, 1, 0);
+
+  player.m_cameraEye = eye;
   g_cameraEye = eye;
-  g_viewDirection = direction;
+  g_viewDirection = target - eye;
+  g_viewDirection.Normalize();
+  glGetDoublev(GL_PROJECTION_MATRIX, g_view.projection);
+  glGetDoublev(GL_MODELVIEW_MATRIX, g_view.modelView);
+  glGetIntegerv(GL_VIEWPORT, g_view.viewport);
 }
+
+void gDrawMap::GetCamera(gVector3& eye, gVector3& viewDirection) {
+  eye = g_cameraEye;
+  viewDirection = g_viewDirection;
+}
+
+void gDrawMap::SetCamera(const gVector3& eye, const gVector3& viewDirection) {
+  g_cameraEye = eye;
+  g_viewDirection = viewDirection;
+}
+
+const gViewMatrices& gDrawMap::GetViewMatrices() { return g_view; }
+
+void gDrawMap::DrawTerrain() {
+  gMapTileProp& terrain = gMapTileProp::GetInstance();
+  glEnable(GL_TEXTURE_2D);
+  glDisable(GL_BLEND);
+  glDisable(GL_LIGHTING);
+  glColor4f(1, 1, 1, 1);
+  glEnable(GL_DEPTH_TEST);
+  gGL::SetDepthRange(0);
+  glInterleavedArrays(GL_T2F_C4UB_V3F, 0, m_terrainQuad);
+  glEnable(GL_FOG);
+  if (!terrain.HasWholeGrid()) return;
+
+  const gLightGen& lights = gLightGen::GetInstance();
+  gUtil::RectI window;
+  gCharMainPlayer::GetInstance().GetVisibleTileRect(window);
+  for (int z = window.top; z <= window.bottom; ++z) {
+    for (int x = window.left; x <= window.right; ++x) {
+      const gMapTile& tile = terrain.tiles[static_cast<std::size_t>(z) * static_cast<std::size_t>(terrain.width) +
+                                           static_cast<std::size_t>(x)];
+      if (tile.flags & TILE_HOLE) continue;
+      gTex* texture = tile.texture < terrain.textures.size() ? &terrain.textures[tile.texture] : terrain.defaultTexture;
+      if (texture) texture->Bind();
+      for (int k = 0; k < 4; ++k) {
+        const int vx = x + kCornerDx[k], vz = z + kCornerDz[k];
+        gMapVertex& corner = m_terrainQuad[k];
+        corner.x = 100.0f * static_cast<float>(vx);
+        corner.y = gMapTileProp::HeightOf(terrain.VertexByte(vx, vz));
+        corner.z = 100.0f * static_cast<float>(vz);
+        lights.GetVertexColor(vx, vz, corner.rgba);
+        GetTileUV(tile, k, corner.u, corner.v);
+      }
+      glDrawArrays(GL_QUADS, 0, 4);
+    }
+  }
+  glColor4f(1, 1, 1, 1);
+}
+
+void gDrawMap::GetTileUV(const gMapTile& tile, int corner, float& u, float& v) {
+  const int c = corner & 3;
+  const int dx = (tile.flags & TILE_MIRROR) ? 1 - kCornerDx[c] : kCornerDx[c];
+  const int dz = kCornerDz[c];
+  // The first turn flag set counts (0x0040, 0x0080, 0x0100, 0x0200); a tile
+  // without one is unturned.
+  int turn = 0;
+  while (turn < 4 && !(tile.flags & (TILE_TURN_0 << turn))) ++turn;
+  int s = dx, t = dz;
+  switch (turn) {
+    case 1:
+      s = 1 - dz, t = dx;
+      break;
+    case 2:
+      s = 1 - dx, t = 1 - dz;
+      break;
+    case 3:
+      s = dz, t = 1 - dx;
+      break;
+    default:
+      break;
+  }
+  u = s ? 0.99f : 0.01f;
+  v = t ? 0.99f : 0.01f;
+}
+
+void gDrawMap::CullObjects(int force) {
+  if (!force && g_cullCountdown >= 0) {
+    g_cullCountdown -= frameSeconds;
+    return;
+  }
+  g_cullCountdown = kCullSeconds;
+  m_visibleObjects.clear();
+  m_visibleMeshes.clear();
+  const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
+  if (!own) return;
+  const gVector3 p = own->m_pos;
+  for (gMapObject& object : gMapObjectProp::GetInstance().objects) {
+    if (!force && frameClockMs - object.lastCheckMs < object.recheckMs) continue;
+    const std::int64_t dx = TruncateDifference(p.x - object.position.x);
+    const std::int64_t dz = TruncateDifference(p.z - object.position.z);
+    const std::int64_t d2 = dx * dx + dz * dz;
+    const gMapMesh* mesh = MeshOf(object);
+    const float reach = (mesh ? mesh->radius : 0.0f) + kCullReach;
+    const std::int64_t r2 = object.kind == MAP_OBJECT_MESH ? TruncateWide(reach * reach) : kSpecialReachSq;
+    if (d2 < r2) {
+      if (object.kind == MAP_OBJECT_MESH) m_visibleMeshes.push_back(&object);
+      object.StartEmxProp();
+      m_visibleObjects.push_back(&object);
+      object.recheckMs = 0;
+    } else {
+      object.StopEmxProp();
+      object.recheckMs = RecheckAfter(d2 - r2);
+    }
+    object.lastCheckMs = frameClockMs;
+  }
+}
+
+void gDrawMap::ClearVisibleObjects() {
+  m_visibleObjects.clear();
+  m_visibleMeshes.clear();
+  g_deferred.clear();
+}
+
+void gDrawMap::DrawObjects() {
+  CullObjects(0);
+  g_deferred.clear();
+  for (gMapObject* object : m_visibleObjects) {
+    object->UpdateSound();
+    if (object->kind == MAP_OBJECT_MESH) {
+      const gMapMesh* mesh = MeshOf(*object);
+      if (!mesh) continue;
+      if (mesh->blendMode > 1 || mesh->fadeSwitch != 0) {
+        g_deferred.push_back(object);
+        continue;
+      }
+      glPushMatrix();
+      PlaceObject(*object);
+      DrawMesh(*object);
+      glPopMatrix();
+    } else if (object->kind == MAP_OBJECT_SPECIAL && object->subkind == MAP_LIGHT_FLARE) {
+      DrawFlare(*object);
+    }
+  }
+}
+
+void gDrawMap::DrawDeferredObjects() {
+  if (g_deferred.empty()) return;
+  std::vector<std::size_t> order(std::min(g_deferred.size(), kMaxDeferred));
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [](std::size_t a, std::size_t b) { return CompareDepth(a, b) < 0; });
+  SetupProjection();
+  glEnable(GL_TEXTURE_2D);
+  for (std::size_t i : order) {
+    gMapObject& object = *g_deferred[i];
+    const gMapMesh* mesh = MeshOf(object);
+    if (!mesh) continue;
+    glPushMatrix();
+    PlaceObject(object);
+    if (mesh->fadeSwitch)
+      DrawFadingMesh(object);
+    else
+      DrawMesh(object);
+    glPopMatrix();
+  }
+}
+
+std::int64_t gDrawMap::CompareDepth(std::size_t a, std::size_t b) {
+  return DistanceSq(g_deferred[b]->position, g_cameraEye) - DistanceSq(g_deferred[a]->position, g_cameraEye);
+}
+
+const float* gDrawMap::MeshVertices(gMapObject& object, bool advance) {
+  const gMapMesh& mesh = *object.meshInst->mesh;
+  const std::vector<float>& first = mesh.parts[0].positions;
+  if (mesh.parts.size() <= 1 || !advance) return first.data();
+  object.AdvancePhase(frameSeconds);
+  m_blendBuffer.resize(first.size());
+  object.InterpolateFrames(m_blendBuffer, -1.0f);
+  return m_blendBuffer.data();
+}
+
+void gDrawMap::DrawMesh(gMapObject& object) {
+  const gMapMesh* mesh = MeshOf(object);
+  if (!mesh) return;
+  const int dynamic = gLightGen::GetInstance().IsNearDynamicLight(object);
+  const float* vertices = MeshVertices(object, frameSeconds <= kLongFrameSeconds);
+  const gMapMeshPart& part = mesh->parts[0];
+  const int layers = UsableLayers(part);
+  if (mesh->blendMode != 0) ApplyMeshBlend(*mesh);
+  glInterleavedArrays(GL_T2F_C4UB_V3F, 0, m_triangle);
+  for (int face = 0; face < part.faceCount; ++face) {
+    float offset = 0;
+    for (int layer = 0; layer < layers; ++layer) {
+      if (layers > 1) gGL::SetDepthRange(-offset);
+      if (!DrawFaceLayer(object, vertices, face, layer, dynamic, -1)) continue;
+      offset += kLayerDepthStep;
+    }
+  }
+  if (layers > 1) gGL::SetDepthRange(0);
+  glEnable(GL_TEXTURE_2D);
+  glColor4f(1, 1, 1, 1);
+}
+
+void gDrawMap::DrawFadingMesh(gMapObject& object) {
+  const gMapMesh* mesh = MeshOf(object);
+  if (!mesh) return;
+  const int dynamic = gLightGen::GetInstance().IsNearDynamicLight(object);
+  const float* vertices = MeshVertices(object, true);
+  const gMapMeshPart& part = mesh->parts[0];
+  glDepthMask(mesh->depthWrite ? GL_TRUE : GL_FALSE);
+  ApplyMeshBlend(*mesh);
+  const int alpha = StepFade(object);
+  glInterleavedArrays(GL_T2F_C4UB_V3F, 0, m_triangle);
+  if (UsableLayers(part) > 0)
+    for (int face = 0; face < part.faceCount; ++face) DrawFaceLayer(object, vertices, face, 0, dynamic, alpha);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_TEXTURE_2D);
+  glColor4f(1, 1, 1, 1);
+}
+
+int gDrawMap::StepFade(gMapObject& object) const {
+  const float step = kFadeSpeed * frameSeconds;
+  float& alpha = object.meshInst->alpha;
+  alpha = std::clamp(IsHidingPlayer(object) ? alpha - step : alpha + step, kFadeMin, kFadeMax);
+  if (!(alpha == alpha)) alpha = kFadeMax;
+  return static_cast<int>(alpha);
+}
+
+bool gDrawMap::DrawFaceLayer(gMapObject& object, const float* vertices, int face, int layer, int dynamic,
+                             int fadeAlpha) {
+  const gMapMesh& mesh = *object.meshInst->mesh;
+  const gMapMeshPart& part = mesh.parts[0];
+  std::vector<gTex>& textures = gMapObjectProp::GetInstance().textures;
+  const std::size_t f = static_cast<std::size_t>(face);
+  const std::int32_t slot = part.slots[layer][f];
+  if (slot < 0 || static_cast<std::size_t>(slot) >= textures.size()) return false;
+  gTex& texture = textures[static_cast<std::size_t>(slot)];
+  texture.Bind();
+  if (mesh.blendMode == 0) texture.ApplyBlendState();
+  const int alpha = fadeAlpha >= 0 ? fadeAlpha : texture.GetAlpha();
+  for (std::size_t k = 0; k < 3; ++k) {
+    gMapVertex& corner = m_triangle[k];
+    const float* p = vertices + std::size_t(part.indices[f * 3 + k]) * 3;
+    corner.x = p[0], corner.y = p[1], corner.z = p[2];
+    corner.u = part.uv[layer][(f * 3 + k) * 2];
+    corner.v = part.uv[layer][(f * 3 + k) * 2 + 1];
+    if (texture.flags) texture.AnimateTexCoord(corner.u, corner.v);
+    GetCornerColor(object, texture, static_cast<int>(f * 3 + k), dynamic, corner.rgba);
+    corner.rgba[3] = static_cast<std::uint8_t>(alpha);
+  }
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  return true;
+}
+
+void gDrawMap::GetCornerColor(const gMapObject& object, const gTex& texture, int corner, int dynamic,
+                              std::uint8_t out[4]) const {
+  const std::vector<std::uint8_t>& lit = object.meshInst->litColours;
+  const std::size_t c = static_cast<std::size_t>(corner) * 3;
+  if (lit.empty() || corner < 0 || c + 2 >= lit.size()) {
+    out[0] = out[1] = out[2] = 255;
+    return;
+  }
+  const gMapMesh& mesh = *object.meshInst->mesh;
+  const bool oneLayer = mesh.parts[0].layerCount == 1;
+  const bool lights = oneLayer ? mesh.litSwitch != 0 : (texture.flags & TEX_LIT) != 0;
+  if (lights) {
+    out[0] = lit[c], out[1] = lit[c + 1], out[2] = lit[c + 2], out[3] = 255;
+    if (dynamic) gLightGen::GetInstance().LightMeshCorner(object, corner, out);
+  } else if (!(texture.flags & TEX_ALPHA_WAVE)) {
+    out[0] = out[1] = out[2] = out[3] = 255;
+  }
+}
+
+void gDrawMap::ApplyMeshBlend(const gMapMesh& mesh) {
+  switch (mesh.blendMode) {
+    case 0:
+      glDisable(GL_BLEND);
+      break;
+    case 1:
+      BlendWith(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glEnable(GL_ALPHA_TEST);
+      glAlphaFunc(GL_GREATER, 0.1f);
+      break;
+    case 2:
+      BlendWith(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDisable(GL_ALPHA_TEST);
+      break;
+    case 3:
+      BlendWith(GL_SRC_ALPHA, GL_ONE);
+      glDisable(GL_ALPHA_TEST);
+      break;
+    case 4:
+      BlendWith(GL_ONE, GL_ONE);
+      glDisable(GL_ALPHA_TEST);
+      break;
+    case 5:
+      BlendWith(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+      glDisable(GL_ALPHA_TEST);
+      break;
+    case 6:
+      BlendWith(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glEnable(GL_ALPHA_TEST);
+      glAlphaFunc(GL_GREATER, 0.99f);
+      break;
+    default:
+      break;
+  }
+}
+
+int gDrawMap::IsHidingPlayer(const gMapObject& object) const {
+  const gMapMesh* mesh = MeshOf(object);
+  if (!mesh) return 0;
+  const float a = (mesh->boxMax.x - mesh->centre.x) * mesh->fadeBoxScale;
+  const float b = (mesh->boxMax.z - mesh->centre.z) * mesh->fadeBoxScale;
+  const float h = mesh->boxMax.y - mesh->boxMin.y;
+  const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
+  if (!own) return 0;
+  const gVector3& p = own->m_pos;
+  const float dx = p.x - object.position.x, dz = p.z - object.position.z;
+  const float reach = std::max(a, b);
+  if (dx * dx + dz * dz < reach * reach) return 1;
+
+  // Two upright cross-sections through the position, turned as the mesh is drawn.
+  const gVector3 quadA[4] = {{-a, 0, 0}, {a, 0, 0}, {a, h, 0}, {-a, h, 0}};
+  const gVector3 quadB[4] = {{0, 0, -b}, {0, 0, b}, {0, h, b}, {0, h, -b}};
+  gVector3 wa[4], wb[4];
+  for (int i = 0; i < 4; ++i) {
+    wa[i] = object.ToWorld(quadA[i]);
+    wb[i] = object.ToWorld(quadB[i]);
+  }
+  gVector3 hit;
+  return gMath::RayHitQuad(g_cameraEye, g_viewDirection, wa[0], wa[1], wa[2], wa[3], hit) ||
+         gMath::RayHitQuad(g_cameraEye, g_viewDirection, wb[0], wb[1], wb[2], wb[3], hit);
+}
+
+void gDrawMap::DrawFlare(gMapObject& object) {
+  if (!object.script) return;
+  if (!object.flare) {
+    object.flare = std::make_unique<gMapFlare>();
+    gMapFlare& flare = *object.flare;
+    const gScriptBase& script = *object.script;
+    for (int i = 0; i < static_cast<int>(script.lines.size()); ++i) {
+      const gScriptLine& line = script.lines[static_cast<std::size_t>(i)];
+      if (line.keyword != "light_flare_prop" || line.args.size() != 4) continue;
+      flare.notFound = 0.0f;
+      flare.textureIndex = static_cast<float>(gTexList::GetInstance().IndexOf(script.GetString(i, 0)));
+      flare.halfWidth = script.GetFloat(i, 1);
+      flare.halfHeight = script.GetFloat(i, 2);
+      flare.angle = 0.0f;
+      flare.blendMode = script.GetFloat(i, 3);
+    }
+  }
+  const gMapFlare& flare = *object.flare;
+  // The queue holds a texture index and a blend mode of one byte each.
+  if (flare.notFound != 0.0f || !(flare.textureIndex >= 0 && flare.textureIndex <= 255)) return;
+  const float position[3] = {object.position.x, object.position.y, object.position.z};
+  const float mode = std::clamp(flare.blendMode == flare.blendMode ? flare.blendMode : 0.0f, 0.0f, 255.0f);
+  gDrawDecal::AddDecal(position, static_cast<int>(flare.textureIndex), flare.halfWidth, flare.halfHeight,
+                       flare.angle, static_cast<std::uint8_t>(mode));
+}
+
+std::vector<gMapObject*>& gDrawMap::GetDeferredObjects() { return g_deferred; }
+float gDrawMap::GetCullCountdown() { return g_cullCountdown; }
+void gDrawMap::SetCullCountdown(float seconds) { g_cullCountdown = seconds; }

@@ -1,17 +1,41 @@
 #pragma once
-// The map renderer. Home: the camera distance and pitch factor that the
-// mouse zoom changes; the list of visible structures that the height query
-// reads; the camera eye and view direction that the decal queue reads; the
-// passes the map control hands on, which draw nothing yet.
+// The map renderer: the camera that follows the player's character, the
+// terrain tiles around the player, the lists of map objects near the player
+// (distance culling with a recheck interval per object), the opaque
+// structures of the first pass, the blended and fading ones of the second
+// pass drawn back to front, the fading of structures that hide the player,
+// and the light flares, which go to the decal queue.
 
+#include <cstdint>
 #include <vector>
 
 #include "client/core/vector3.h"
 
+class gLightGen;
+class gMapMesh;
 class gMapObject;
+class gTex;
+struct gMapTile;
+
+// One record of the renderer's vertex arrays, GL_T2F_C4UB_V3F (24 bytes).
+struct gMapVertex {
+  float u = 0, v = 0;
+  std::uint8_t rgba[4] = {255, 255, 255, 255};
+  float x = 0, y = 0, z = 0;
+};
+
+// The projection, model-view matrix and viewport of a camera set-up.
+struct gViewMatrices {
+  double projection[16] = {};
+  double modelView[16] = {};
+  int viewport[4] = {0, 0, 0, 0};
+};
 
 class gDrawMap {
  public:
+  // Entries of the second pass beyond this many are not drawn.
+  static constexpr std::size_t kMaxDeferred = 1023;
+
   gDrawMap();
   virtual ~gDrawMap() = default;
   static gDrawMap& GetInstance();
@@ -24,22 +48,79 @@ class gDrawMap {
   void SetCameraDistance(float distance) { m_cameraDistance = distance; }
   void SetPitchFactor(float factor) { m_pitchFactor = factor; }
 
-  // The eye and unit view direction of the last projection set-up, zero
-  // before the first; process-wide.
-  void GetCamera(gVector3& eye, gVector3& direction) const;
-  // Stores them, as the projection set-up does.
-  void SetCamera(const gVector3& eye, const gVector3& direction);
+  // The start of the world frame: the dynamic lights, the camera, the terrain.
+  void DrawFrame();
+  // Perspective and look-at behind the player's character; stores the eye
+  // (also in the main player's camera eye), the view direction and the
+  // matrices. Nothing without the own character.
+  void SetupProjection();
+  // The eye and the unit view direction of the last camera set-up.
+  static void GetCamera(gVector3& eye, gVector3& viewDirection);
+  // Stores them, as the camera set-up does.
+  static void SetCamera(const gVector3& eye, const gVector3& viewDirection);
+  // The matrices and viewport the last camera set-up left; the pick
+  // unprojects with them.
+  static const gViewMatrices& GetViewMatrices();
 
-  void DrawFrame() {}
-  void DrawObjects() {}
-  void SetupProjection() {}
-  void DrawDeferredObjects() {}
+  // The tiles of the player's tile rectangle, holes left out.
+  void DrawTerrain();
+  // Texture coordinates of a tile corner (0..3: (x, z), (x, z + 1),
+  // (x + 1, z + 1), (x + 1, z)) by the tile's turn and mirror flags, inset by
+  // 0.01; a tile without a turn flag is drawn unturned.
+  static void GetTileUV(const gMapTile& tile, int corner, float& u, float& v);
+
+  // Rebuilds the visible lists about once a second (at once when forced);
+  // far objects are looked at again only after their recheck interval.
+  void CullObjects(int force);
+  void UpdateVisibleObjects(int force) { CullObjects(force); }
+  void ClearVisibleObjects();
+  // The first object pass: sounds, opaque structures, flares; the rest is
+  // queued for the second.
+  void DrawObjects();
+  // The second pass: the queued structures back to front.
+  void DrawDeferredObjects();
+  // The object's mesh under the current model-view matrix.
+  void DrawMesh(gMapObject& object);
+  // The same for a fading structure: only its first layer, with the
+  // structure's own alpha, which falls while it hides the player.
+  void DrawFadingMesh(gMapObject& object);
+  // Colour of face corner `corner` into out (red, green, blue, alpha).
+  void GetCornerColor(const gMapObject& object, const gTex& texture, int corner, int dynamic,
+                      std::uint8_t out[4]) const;
+  static void ApplyMeshBlend(const gMapMesh& mesh);
+  // 1 when the structure stands between the camera and the player.
+  int IsHidingPlayer(const gMapObject& object) const;
+  // Back to front: |b - eye|^2 - |a - eye|^2 of the deferred entries a and b.
+  static std::int64_t CompareDepth(std::size_t a, std::size_t b);
+  // Queues the flare of a kind-1 subkind-5 object as a decal.
+  void DrawFlare(gMapObject& object);
+
+  // Every object inside the culling range, in the object array's order.
+  std::vector<gMapObject*>& GetVisibleObjects() { return m_visibleObjects; }
   // The kind-0 objects inside the culling range, in the object array's order.
   std::vector<gMapObject*>& GetVisibleMeshes() { return m_visibleMeshes; }
-  void ClearVisibleObjects() { m_visibleMeshes.clear(); }
+  // What the first pass left for the second.
+  static std::vector<gMapObject*>& GetDeferredObjects();
+  // Seconds until the next periodic cull.
+  static float GetCullCountdown();
+  static void SetCullCountdown(float seconds);
 
  private:
+  // Part 0's positions, or the key frames blended into the blend buffer.
+  const float* MeshVertices(gMapObject& object, bool advance);
+  // One layer of one face; false when its slot names no texture. A fade
+  // alpha of 0 or more replaces the texture's.
+  bool DrawFaceLayer(gMapObject& object, const float* vertices, int face, int layer, int dynamic, int fadeAlpha);
+  // The fade alpha after this frame's step.
+  int StepFade(gMapObject& object) const;
+
+  gLightGen* m_lightGen = nullptr;
   float m_cameraDistance = 0;
   float m_pitchFactor = 0;
+  std::vector<gMapObject*> m_visibleObjects;
   std::vector<gMapObject*> m_visibleMeshes;
+
+  gMapVertex m_terrainQuad[4];
+  gMapVertex m_triangle[3];
+  std::vector<float> m_blendBuffer;  // sized to the key-framed mesh being drawn
 };

@@ -51,6 +51,12 @@ class gMapTileProp {
   void Clear();
 
   bool HasGrid() const { return !heights.empty(); }
+  // Tiles and heights for every tile of a grid of at least one tile.
+  bool HasWholeGrid() const {
+    const std::size_t w = width > 0 ? static_cast<std::size_t>(width) : 0;
+    const std::size_t h = height > 0 ? static_cast<std::size_t>(height) : 0;
+    return w > 0 && h > 0 && tiles.size() >= w * h && heights.size() >= (w + 1) * (h + 1);
+  }
   // Height byte of a vertex in units: (byte - 128) x 10.
   static float HeightOf(std::uint8_t byte) { return static_cast<float>((int(byte) - 128) * 10); }
   std::uint8_t VertexByte(int vx, int vz) const {
@@ -66,7 +72,6 @@ class gMapTileProp {
   std::vector<gTex> textures;            // terrain textures in file order
   gTex* defaultTexture = nullptr;        // the one named "default.bmx"
 
- private:
   // Vertex or tile index of a coordinate: the integer part of x x 0.01;
   // false when it does not fit an int.
   static bool GridIndex(float v, int* out);

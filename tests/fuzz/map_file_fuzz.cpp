@@ -1,9 +1,9 @@
 // The map file reader on any file: the map loads (or is refused on the
 // missing map's path) and every query and object operation then runs on
-// what it holds. The textures and meshes the seeds name are written once
-// into a data root of the target's own; their frames decode to nothing, so
-// no texture is uploaded, and the few GL calls left reach the stand-ins
-// of fake_gl.cpp.
+// what it holds, and the renderer draws it. The textures and meshes the
+// seeds name are written once into a data root of the target's own; their
+// frames decode to nothing, so no texture is uploaded, and the GL calls left
+// (the renderer's among them) reach the stand-ins of fake_gl.cpp.
 
 #include <unistd.h>
 
@@ -13,8 +13,10 @@
 
 #include "client/character/char_inst.h"
 #include "client/character/char_main_player.h"
+#include "client/core/frame_time.h"
 #include "client/core/win_gl.h"
 #include "client/world/archive_map.h"
+#include "client/world/draw_decal.h"
 #include "client/world/draw_map.h"
 #include "client/world/light_gen.h"
 #include "client/world/map_ctrl.h"
@@ -48,6 +50,30 @@ dw::Blk Box() {
   return blk;
 }
 
+// Blended, fading, four layers, slots below 0 and past the textures.
+dw::Blk Fading() {
+  dw::Blk blk = Box();
+  blk.fadeSwitch = 1;
+  blk.blendMode = 2;
+  blk.fadeBoxScale = 1e30f;
+  blk.radius = 3e38f;
+  blk.centre[0] = -1e30f;
+  blk.layers.resize(4, blk.layers[0]);
+  blk.layers[1].slots.assign(blk.layers[1].slots.size(), -1);
+  blk.layers[3].slots[0] = 1;
+  return blk;
+}
+
+// Key frames of more vertices than 65,280 bytes of positions hold.
+dw::Blk ManyVertices() {
+  dw::Blk blk = Box();
+  blk.kind = 1;
+  blk.animSpeed = 1;
+  blk.frames[0].positions.resize(5500 * 3, 1.0f);
+  blk.frames.resize(2, blk.frames[0]);
+  return blk;
+}
+
 dw::Blk KeyFrames() {
   dw::Blk blk = Box();
   blk.kind = 1;
@@ -67,6 +93,8 @@ struct DataRoot {
     Save(data / "Terrain/fuzz/grass.bmx", Texture("sound step.ssx 1 1 0\n"));
     Save(data / "Struct/fuzz/box.blk", dw::WriteBlk(Box()));
     Save(data / "Struct/fuzz/mill.blk", dw::WriteBlk(KeyFrames()));
+    Save(data / "Struct/fuzz/fade.blk", dw::WriteBlk(Fading()));
+    Save(data / "Struct/fuzz/many.blk", dw::WriteBlk(ManyVertices()));
     Save(data / "Struct/fuzz/wall.bmx", Texture(""));
     Save(data / "Struct/fuzz/roof.bmx", Texture(""));
     gMapCtrl::GetInstance().SetDataRoot(data.string());
@@ -95,10 +123,13 @@ dw::RpgMap SeedMap() {
   dw::TileAt(map, 1, 1) = {dw::kTileTurn90 | dw::kTileBlocked, 1};
   dw::TileAt(map, 3, 2).texture = 9;
   map.areas = {{0, 0, 2, 1, {}, "fog 1000 5000 0.5 255 128 0\nmapjump 3\nsound_env a.ssx 1 2 0.5 1\n"}};
-  map.meshes = {"box.blk", "mill.blk"};
+  map.meshes = {"box.blk", "mill.blk", "fade.blk", "many.blk"};
   map.objects = {
       {0, 0, 150, 0, 150, 90, 0, "x"},
       {0, 0, 250, 0, 150, 0, 1, ""},
+      {0, 0, 200, 0, 250, 45, 2, ""},
+      {0, 0, -3e38f, 0, 3e38f, 7, 3, ""},
+      {1, 5, 120, 50, 100, 0, 0, "light_flare_prop f.bmx 1 2 3e9\n"},
       {1, 1, 100, 50, 100, 0, 7, "type light_static\nlight_range 300\n"},
       {1, 5, 100, 50, 100, 0, 0, "light_flare_prop f.bmx 1 2 3\n"},
       {1, 6, 300, 0, 200, 0, 0, "emx_prop fire\n"},
@@ -151,6 +182,29 @@ void ExerciseLightsAndPaths() {
   }
 }
 
+// Both passes from a character in the middle of the map, every structure
+// also through the second pass, in a short frame and in a long one.
+void ExerciseRenderer() {
+  gMapCtrl& map = gMapCtrl::GetInstance();
+  gDrawMap& renderer = gDrawMap::GetInstance();
+  static gCharInst me;
+  me.m_pos.Set(map.GetTileProp().width * 50.0f, 0, map.GetTileProp().height * 50.0f);
+  gCharMainPlayer::GetInstance().SetCharInst(&me);
+  for (float seconds : {0.1f, 0.3f}) {
+    frameSeconds = seconds;
+    renderer.UpdateVisibleObjects(1);
+    map.DrawWorld();
+    for (gMapObject& object : map.GetObjectProp().objects) {
+      if (object.meshInst) gDrawMap::GetDeferredObjects().push_back(&object);
+      if (object.kind == MAP_OBJECT_SPECIAL) renderer.DrawFlare(object);
+    }
+    map.DrawDeferred();
+  }
+  gDrawDecal::GetInstance().Clear();
+  renderer.ClearVisibleObjects();
+  gCharMainPlayer::GetInstance().SetCharInst(nullptr);
+}
+
 void Exercise() {
   gMapCtrl& map = gMapCtrl::GetInstance();
   gMapTileProp& terrain = map.GetTileProp();
@@ -182,6 +236,7 @@ void Exercise() {
   }
   gDrawMap::GetInstance().ClearVisibleObjects();
   ExerciseLightsAndPaths();
+  ExerciseRenderer();
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 # A new player's road through the login screens, by synthesized input under
 # a virtual X server against the local servers: log in with the sample
 # account, pick a group and a server, create a character, delete it, select
-# another and connect to the game server the login server names. The run
-# ends when the game server has the client's game login (119).
+# another and connect to the game server the login server names. In the
+# world a click on the ground reaches the game server as a move request (101).
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -96,6 +96,10 @@ click 125 300                 # the first character
 click 710 539                 # ok
 wait_log "recv 36 VP_SELECTCHARACTER_ASK"
 wait_log "recv 119 VP_PLAYERIN_ASK"
+wait_log "recv 117 vp_ready_ask"  # in the world
+sleep 1                       # a few frames: the pick needs the world's camera
+click 400 330                 # the ground ahead of the player
+wait_log "recv 101 vp_move_ask 20"
 kill -TERM "$client"
 wait "$client" || true
 DRIVE

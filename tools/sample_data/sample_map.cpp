@@ -19,15 +19,16 @@ constexpr std::uint32_t kSide = 48;
 constexpr std::uint8_t kMeadow = 0, kGrass = 1, kStone = 2;
 
 // A 64 x 64 texture of a base colour with a soft noise and a dark mark in
-// its first corner, so that turned and mirrored tiles tell apart.
-dw::Bytes TerrainTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b, const std::string& script) {
+// its first corner (`mark` pixels along the diagonal), so that turned and
+// mirrored tiles tell apart.
+dw::Bytes TerrainTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b, const std::string& script, int mark = 20) {
   dw::Image image = dw::SolidImage(64, 64, 3, r, g, b);
   for (int y = 0; y < 64; ++y) {
     for (int x = 0; x < 64; ++x) {
       std::uint8_t* p = image.At(x, y);
       const int shade = ((x * 7 + y * 13) % 17) - 8;
-      const bool mark = x < 16 && y < 16 && x + y < 20;
-      for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(mark ? p[c] / 3 : std::clamp(p[c] + shade, 0, 255));
+      const bool marked = x + y < mark && x < mark * 4 / 5 && y < mark * 4 / 5;
+      for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(marked ? p[c] / 3 : std::clamp(p[c] + shade, 0, 255));
     }
   }
   dw::Bmx bmx;
@@ -35,6 +36,22 @@ dw::Bytes TerrainTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b, const s
   bmx.repeat = true;
   bmx.frames.push_back(dw::TgaFrame(image));
   return dw::WriteBmx(bmx);
+}
+
+// What the camera sees from the start, which looks across the town toward
+// +x and -z: a knoll beyond the town, a row of turned and mirrored paving
+// west of the houses, and a hole east of the town (a second mill stands by
+// the start, among the objects).
+void LayOutStartView(dw::RpgMap& map, const std::uint16_t (&turns)[4]) {
+  dw::AddHill(map, 23, 2.5f, 3.5f, 30);
+  for (std::uint32_t z = 0; z < 6; ++z)
+    for (std::uint32_t x = 19; x < 28; ++x)
+      if (std::hypot(float(x) + 0.5f - 23, float(z) + 0.5f - 2.5f) < 3) dw::TileAt(map, x, z).texture = kGrass;
+  for (std::uint32_t i = 0; i < 8; ++i) {
+    const std::uint16_t mirror = i >= 4 ? dw::kTileMirror : 0;
+    dw::TileAt(map, 19, 8 + i) = {static_cast<std::uint16_t>(turns[i % 4] | mirror | dw::kTileTown), kStone};
+  }
+  dw::TileAt(map, 28, 7) = {dw::kTileTurn0 | dw::kTileHole | dw::kTileBlocked, kMeadow};
 }
 
 // Meadow everywhere; a grassy hill; a blocked stone wall along x with a
@@ -56,6 +73,7 @@ void LayOutGrid(dw::RpgMap& map) {
   dw::TileAt(map, 40, 10) = {dw::kTileTurn0 | dw::kTileHole | dw::kTileBlocked, kMeadow};
   for (std::uint32_t z = 6; z <= 15; ++z)
     for (std::uint32_t x = 18; x <= 27; ++x) dw::TileAt(map, x, z) = {dw::kTileTurn0 | dw::kTileTown, kStone};
+  LayOutStartView(map, turns);
 }
 
 dw::Blk House() {
@@ -133,6 +151,7 @@ dw::RpgMap FieldMap() {
       Special(4, 2450, 100, 1250, "type light_dynamic 0 1 1\nlight_color 255 140 40\nlight_range 500\nlight_hotspot 0.2\n"),
       Special(5, 2450, 150, 1250, "type light_flare\nlight_flare_prop flare.bmx 60 60 4\n"),
       Special(6, 2450, 0, 1250, "emx_prop fire_small\n"),
+      {0, 0, 1740, 0, 865, 315, 1, ""},  // a second mill by the start, its sails to the camera
   };
   return map;
 }
@@ -151,7 +170,7 @@ bool WriteMap(const std::string& dataRoot) {
   return Save(dataRoot + "/map/field.map", dw::WriteRpgMap(FieldMap())) &&
          Save(terrain + "default.bmx", TerrainTexture(96, 150, 70, "")) &&
          Save(terrain + "grass.bmx", TerrainTexture(60, 130, 50, steps)) &&
-         Save(terrain + "stone.bmx", TerrainTexture(140, 135, 125, "")) &&
+         Save(terrain + "stone.bmx", TerrainTexture(140, 135, 125, "", 40)) &&
          Save(structs + "house.blk", dw::WriteBlk(house)) && Save(structs + "mill.blk", dw::WriteBlk(mill)) &&
          Save(structs + "house_wall.bmx", dw::SolidBmx(32, 32, 3, 190, 170, 140)) &&
          Save(structs + "house_roof.bmx", dw::SolidBmx(32, 32, 3, 150, 60, 40)) &&

@@ -61,7 +61,7 @@ TEST_F(SampleMapTest, LoadsWithSoundOff) {
   EXPECT_EQ(Objects().meshes.size(), 2u);
   EXPECT_EQ(Objects().meshes[1].partCount, 4);
   EXPECT_EQ(Objects().textures.size(), 4u);
-  EXPECT_EQ(Objects().objects.size(), 9u);
+  EXPECT_EQ(Objects().objects.size(), 10u);
 
   // The wall blocks all along but for its gap; the hill rises; the town is paved.
   EXPECT_TRUE(Terrain().GetTile(3050, 2350)->flags & TILE_BLOCKED);

@@ -1,0 +1,276 @@
+// The pick under the pointer and the request a left press in the world
+// sends, against a game server peer, with stand-in characters and items.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/character/char_inst_act.h"
+#include "client/character/draw_char.h"
+#include "client/core/mouse.h"
+#include "client/core/registry.h"
+#include "client/ui/ui_win_trade.h"
+#include "client/world/draw_map.h"
+#include "client/world/map_tile_prop.h"
+#include "platform/keyboard_input.h"
+#include "tests/client/net/world_fixture.h"
+
+namespace {
+
+using world_test::Bytes;
+
+constexpr std::uint32_t kOwn = 1, kPlayer = 200, kMonster = 300, kItem = 900;
+
+// Flat ground of 40 x 40 tiles; one row of blocked tiles at z 2100..2200.
+void FlatTerrain() {
+  gMapTileProp& t = gMapTileProp::GetInstance();
+  t.Clear();
+  t.width = t.height = 40;
+  t.heights.assign(41 * 41, 128);
+  t.tiles.assign(40 * 40, gMapTile{});
+  for (int x = 0; x < 40; ++x) t.tiles[21 * 40 + x].flags |= TILE_BLOCKED;
+}
+
+class WorldClickTest : public world_test::WorldFixture {
+ protected:
+  void SetUp() override {
+    WorldFixture::SetUp();
+    context_ = std::make_unique<testing_support::GLContext>(64, 64);
+    peer_ = ConnectGame();
+    ASSERT_EQ(Next(*peer_).id, gGameMsg::VP_PLAYERIN_ASK);
+    FlatTerrain();
+    own_ = &AddPlayer(kOwn, 2000, 2000);
+    own_->m_pickHalfWidth = 60;  // the ray under the pointer passes through it
+    own_->m_pickHeight = 200;
+    Player().SetCharInst(own_);
+    gWinGL::GetInstance().SetState(APP_GAME);
+    frameClockMs = 100000;
+  }
+  void TearDown() override {
+    Reset();
+    gMapTileProp::GetInstance().Clear();
+    Player().SetCharInst(nullptr);
+    WorldFixture::TearDown();
+  }
+  static void Reset() {
+    plat::ClearKeyStates();
+    gDrawChar::GetInstance().ClearDrawLists();
+    gPickChar = nullptr;
+    gPickItem = nullptr;
+    gMouse::GetInstance().SetCursorKind(gMouse::CURSOR_NORMAL);
+  }
+  static gMouse& Mouse() { return gMouse::GetInstance(); }
+  static std::uint32_t Sent() { return Hub().GameConnection().NextSequence(); }
+
+  // The camera of a frame, and the pointer moved to (x, y) of the 800 x 600 screen.
+  void Aim(int x, int y) {
+    gDrawMap::GetInstance().SetupProjection();
+    Mouse().WndProc(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+  }
+  // A character standing at p, 120 wide and 200 high.
+  static std::unique_ptr<gCharInst> StandIn(std::uint32_t handle, bool player, const gVector3& p) {
+    auto c = std::make_unique<gCharInst>();
+    c->m_handle = static_cast<std::int32_t>(handle);
+    c->m_pos = p;
+    c->m_pickHalfWidth = 60;
+    c->m_pickHeight = 200;
+    c->SetAnimType(AT_STAND);
+    if (player) {
+      c->m_type = CT_PLAYER_WARRIOR;
+      c->m_playerRecord = std::make_unique<gCharInst::PlayerRecord>();
+      gBodyWriter(c->m_playerRecord->data(), 84).U32(0, handle);
+    } else {
+      c->m_type = CT_NPC;
+      c->m_npcRecord = std::make_unique<gCharInst::NpcRecord>();
+      gBodyWriter w(c->m_npcRecord->data(), 68);
+      w.U32(0, handle);
+      w.U16(26, 1);  // a monster
+    }
+    return c;
+  }
+
+  std::unique_ptr<testing_support::GLContext> context_;
+  std::unique_ptr<test_peer::Connection> peer_;
+  gCharInst* own_ = nullptr;
+  gUIWinTrade trade_;
+};
+
+TEST_F(WorldClickTest, TheGroundPointLiesUnderThePointerOnTheTerrain) {
+  for (int y : {150, 300, 450}) {
+    Aim(400, y);
+    ASSERT_EQ(Mouse().PickRay(), 1) << y;
+    const gVector3& g = Mouse().GetGroundPoint();
+    EXPECT_NEAR(g.y, 0, 0.01);
+    // On the ray from the eye through the pointer.
+    gVector3 eye, view;
+    gDrawMap::GetCamera(eye, view);
+    gVector3 toGround = g - eye;
+    toGround.Normalize();
+    EXPECT_NEAR((toGround - Mouse().GetRayDirection()).Length(), 0, 1e-3);
+    EXPECT_EQ(Mouse().GetRayOrigin(), eye);
+    EXPECT_EQ(own_->m_facingPoint, g);  // the own character faces it
+  }
+  Aim(400, 300);  // the middle of the screen: the look-at point, in front of the player
+  Mouse().PickRay();
+  EXPECT_NEAR(Mouse().GetGroundPoint().x, 2000 - 26, 3);
+  EXPECT_NEAR(Mouse().GetGroundPoint().z, 2000 + 26, 3);
+  EXPECT_EQ(Mouse().GetGroundState(), gMouse::GROUND_WALKABLE);
+}
+
+TEST_F(WorldClickTest, TheGroundStateTellsABlockedTileAndIsKeptOverAWindow) {
+  own_->m_pos = {2000, 0, 2150};
+  Aim(400, 300);
+  Mouse().UpdateHover();
+  EXPECT_EQ(Mouse().GetGroundState(), gMouse::GROUND_BLOCKED);
+  // The 2-D pass leaves its own matrices: the pick does not use them.
+  Mouse().Set2DProjection();
+  Mouse().UpdateHover();
+  EXPECT_EQ(Mouse().GetGroundState(), gMouse::GROUND_BLOCKED);
+}
+
+TEST_F(WorldClickTest, AClickSendsWhatThePickFound) {
+  enum Under { NOTHING, ITEM, MONSTER, PLAYER, MONSTER_AND_PLAYER, PICKED_PLAYER_AND_MONSTER };
+  struct Case {
+    const char* name;
+    Under under;
+    int pointerY = 300;
+    bool ctrl = false, alt = false, community = true, skillCursor = false, dead = false, sky = false;
+    std::uint16_t sent = 0;  // 0: nothing
+    std::uint32_t target = 0;
+    std::uint8_t act = 0;
+    std::uint32_t targetHandle = 0;  // gTargetHandle afterwards
+    bool refusalLine = false;
+    bool keepsPlayer = false;  // the player picked before is still picked
+  };
+  std::vector<Case> cases;
+  auto add = [&](Case c) { cases.push_back(c); };
+  add({.name = "ground", .under = NOTHING, .sent = 101});
+  add({.name = "skill cursor", .under = NOTHING, .skillCursor = true, .targetHandle = 77});
+  add({.name = "item", .under = ITEM, .sent = 101, .target = kItem, .act = 1, .targetHandle = 77});
+  add({.name = "monster", .under = MONSTER, .sent = 101, .target = kMonster, .targetHandle = kMonster});
+  add({.name = "ctrl on a player", .under = PLAYER, .ctrl = true, .sent = 101, .target = kPlayer, .targetHandle = kPlayer});
+  add({.name = "plain click on a player", .under = PLAYER});
+  add({.name = "alt, community refused", .under = PLAYER, .alt = true, .community = false, .targetHandle = 77,
+       .refusalLine = true});
+  add({.name = "alt on a player too far", .under = PLAYER, .pointerY = 60, .alt = true});
+  add({.name = "monster over a player", .under = MONSTER_AND_PLAYER, .sent = 101, .target = kMonster,
+       .targetHandle = kMonster});
+  add({.name = "monster over a player, ctrl", .under = MONSTER_AND_PLAYER, .ctrl = true, .sent = 101,
+       .target = kPlayer, .targetHandle = kPlayer});
+  // Without it the monster in front would be picked and attacked.
+  add({.name = "the picked one stays", .under = PICKED_PLAYER_AND_MONSTER, .keepsPlayer = true});
+  add({.name = "sky", .under = NOTHING, .pointerY = 0, .sky = true, .targetHandle = 77});
+  add({.name = "dead", .under = NOTHING, .dead = true, .sent = 103, .targetHandle = 77});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    own_->m_pos = c.sky ? gVector3(3950, 0, 50) : gVector3(2000, 0, 2000);
+    own_->SetAnimType(c.dead ? AT_DIE1 : AT_STAND);
+    own_->m_deathTime = frameClockMs - 5000;
+    own_->m_run = 1;
+    g_regSetting.Community = c.community ? 1 : 0;
+    gTargetHandle = 77;
+    trade_.m_partner = nullptr;
+    Aim(400, c.pointerY);
+    Mouse().PickRay();
+    const gVector3 g = Mouse().GetGroundPoint();
+
+    std::vector<std::unique_ptr<gCharInst>> chars;
+    // The ray passes 40 units above the item's place, through its squares.
+    const gVector3 d = Mouse().GetRayDirection();
+    const gVector3 above = g - d * (40 / -d.y);
+    gCharCtrl::GroundItem item;
+    item.state = 2;
+    item.x = above.x, item.y = 0, item.z = above.z;
+    gBodyWriter(item.record.data(), 20).U32(0, kItem);
+    if (c.under == ITEM) gDrawChar::GetInstance().m_visibleGroundItems.push_back(&item);
+    if (c.under == MONSTER || c.under == MONSTER_AND_PLAYER || c.under == PICKED_PLAYER_AND_MONSTER)
+      chars.push_back(StandIn(kMonster, false, g));
+    if (c.under == PLAYER || c.under == MONSTER_AND_PLAYER || c.under == PICKED_PLAYER_AND_MONSTER)
+      chars.push_back(StandIn(kPlayer, true, g));
+    for (auto& ch : chars) gDrawChar::GetInstance().m_visibleChars.push_back(ch.get());
+    gDrawChar::GetInstance().m_visibleChars.push_back(own_);  // the own character is never picked
+    if (c.under == PICKED_PLAYER_AND_MONSTER) gPickChar = chars[1].get();
+    if (c.skillCursor) Mouse().SetCursorKind(gMouse::CURSOR_SKILL);
+    if (c.ctrl) plat::SetKeyDown(VK_CONTROL, true);
+    if (c.alt) plat::SetKeyDown(VK_MENU, true);
+    const std::size_t lines = gUIWinCtrl::GetInstance().GetSystemLines().Lines().size();
+    const std::uint32_t before = Sent();
+
+    EXPECT_EQ(Mouse().WndProc(WM_LBUTTONDOWN, 0, MAKELPARAM(400, c.pointerY)), 1);
+    Mouse().WndProc(WM_LBUTTONUP, 0, 0);
+    if (c.keepsPlayer) {
+      EXPECT_EQ(gPickChar, chars[1].get());
+    }
+
+    if (!c.sent) {
+      EXPECT_EQ(Sent(), before);
+    } else {
+      EXPECT_EQ(Sent(), before + 1);
+      const test_peer::Frame frame = Next(*peer_);
+      ASSERT_EQ(frame.id, c.sent);
+      if (c.sent == 101) {
+        const gBodyReader body(frame.payload.data(), frame.payload.size());
+        ASSERT_EQ(frame.payload.size(), 20u);
+        EXPECT_EQ(body.U32(0), kOwn);
+        EXPECT_EQ(body.U32(4), c.target);
+        EXPECT_EQ(body.U8(8), c.act);
+        EXPECT_EQ(body.U16(10), 2000);
+        EXPECT_EQ(body.U16(12), 2000);
+        EXPECT_EQ(body.U16(14), static_cast<std::uint16_t>(g.x));
+        EXPECT_EQ(body.U16(16), static_cast<std::uint16_t>(g.z));
+        EXPECT_EQ(body.U8(18), 1);  // running
+        EXPECT_EQ(body.U8(19), 1);  // held in the world
+      }
+    }
+    EXPECT_EQ(gTargetHandle, c.targetHandle);
+    const auto& shown = gUIWinCtrl::GetInstance().GetSystemLines().Lines();
+    EXPECT_EQ(shown.size(), lines + (c.refusalLine ? 1 : 0));
+    if (c.refusalLine) {
+      EXPECT_EQ(shown.back().text, "커뮤니티 거부 중 입니다.");
+    }
+    if (c.sky) {
+      EXPECT_EQ(Mouse().GetGroundState(), gMouse::GROUND_NONE);
+    }
+    if (c.under == ITEM) {
+      EXPECT_EQ(gPickItem, &item);
+    }
+  }
+}
+
+TEST_F(WorldClickTest, AltOnANearPlayerMakesItTheTradePartner) {
+  g_regSetting.Community = 1;
+  Aim(400, 300);
+  Mouse().PickRay();
+  auto other = StandIn(kPlayer, true, Mouse().GetGroundPoint());
+  gDrawChar::GetInstance().m_visibleChars = {other.get()};
+  plat::SetKeyDown(VK_MENU, true);
+  gTargetHandle = 77;
+  const std::uint32_t before = Sent();
+  Mouse().WndProc(WM_LBUTTONDOWN, 0, MAKELPARAM(400, 300));
+  EXPECT_EQ(trade_.m_partner, other.get());
+  EXPECT_EQ(gTargetHandle, 77u);
+  EXPECT_EQ(Sent(), before);
+  Reset();
+  trade_.m_partner = nullptr;
+}
+
+TEST_F(WorldClickTest, NoVisibleCharacterClearsThePickedOne) {
+  Aim(400, 300);
+  auto gone = StandIn(kMonster, false, {0, 0, 0});
+  gPickChar = gone.get();  // picked last frame, no longer listed
+  EXPECT_EQ(Mouse().PickRay(), 1);
+  EXPECT_EQ(gPickChar, nullptr);
+  // A dead own character picks nobody.
+  auto near = StandIn(kMonster, false, Mouse().GetGroundPoint());
+  gDrawChar::GetInstance().m_visibleChars = {near.get()};
+  EXPECT_EQ(Mouse().PickChar(), 1);
+  own_->SetAnimType(AT_DIE2);
+  EXPECT_EQ(Mouse().PickChar(), 0);
+  EXPECT_EQ(gPickChar, nullptr);
+}
+
+}  // namespace
