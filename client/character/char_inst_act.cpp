@@ -188,6 +188,7 @@ void gCharInstAct::SetStand(int randomStart) {
   if (type >= CT_PLAYER_WARRIOR && type <= CT_PLAYER_ARCHER) {
     m_inst->SetAnimType(PlayerStandType(&fixedFrame));
   } else if (type == CT_NPC) {
+    if (m_inst->Animations().empty()) return;  // unanimated
     static const int kStands[] = {1, 1, 1, 1, 1, 48, 49, 50, 51};
     const int pick = PickAvailable(*m_inst, kStands);
     if (pick < 0)
@@ -285,6 +286,7 @@ void gCharInstAct::SetAttack() {
         t = PickIn(AT_ATTACK1_HAND, AT_ATTACK2_HAND);
       break;
     case CT_NPC: {
+      if (m_inst->Animations().empty()) break;  // unanimated
       static const int kAttacks[] = {44, 45, 46, 47};
       t = PickAvailable(*m_inst, kAttacks);
       if (t < 0) gUtil::FatalError(1, "[gCharInstAct::SetAttack] Can't Set CT_NPC Attack Animation.\n");
