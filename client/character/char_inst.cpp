@@ -140,7 +140,12 @@ int gCharInst::SetAnimType(int type) {
     }
     return 1;
   }
-  if (m_anims.empty()) return 0;  // unanimated: nothing to play
+  if (m_anims.empty()) {
+    // Unanimated: the pose is kept as the character's state, nothing plays.
+    if (type != m_animType) m_frame = 0;
+    m_animType = type;
+    return 0;
+  }
   m_animType = AT_NOTUSE;
   m_frame = 0;
   m_anim = m_anims.front();
