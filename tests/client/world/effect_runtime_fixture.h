@@ -27,6 +27,8 @@ class EffectRuntimeTest : public EffectTest {
 
   CEffectRes* Dot() { return cache_.Get(cache_.LoadByName("dot.bmx")); }
 
+
+ public:
   // An element drawing "dot.bmx" with long-lived single particles unless
   // the test changes them.
   static dw::EmxElementBytes DotElement() {
@@ -56,6 +58,8 @@ class EffectRuntimeTest : public EffectTest {
     return emx;
   }
 
+
+ protected:
   // The template read back from its file.
   const CEffect& Template(const dw::Emx& emx) {
     const std::string name = "t" + std::to_string(templates_.size()) + ".emx";
