@@ -1,7 +1,8 @@
 // Draws one frame of the world from a Data folder on a real GL context and
 // writes it as an 800 x 600 PNG: the sample map ("map/field.map") loaded as
 // the game loads it, a stand-in player at the map's start, and the draw
-// pass in the game core's order.
+// pass in the game core's order, the effects (the emitters' among them)
+// after the characters, a few updates into their life.
 //   world_screenshot <Data folder> <out.png> [camera distance]
 
 #include <GL/gl.h>
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
   gDrawText::GetInstance().RecreateFonts();
   gTimer::ResetFrameTime();
   gCharCtrl::GetInstance().Init();
+  gSfxEffectCtrl::GetInstance().Init();  // before the map: its emitters name templates
   LoadSampleMap();
 
   // A stand-in for the player's character, standing at the start.
@@ -83,11 +85,14 @@ int main(int argc, char** argv) {
   renderer.UpdateVisibleObjects(1);
   frameSeconds = 0.15f;  // the key-framed structures between two frames
   gameClockSeconds = 0.5f;
+  // The emitters' effects spawned above, some frames into their life.
+  for (int frame = 0; frame < 4; ++frame) gSfxEffectCtrl::GetInstance().Update();
 
   DrawWorldFrame();
   glFinish();
   const bool written = png_writer::WritePng(argv[2], gl.ReadPixels(), kWidth, kHeight);
   gCharMainPlayer::GetInstance().SetCharInst(nullptr);
+  gSfxEffectCtrl::GetInstance().Release();
   gMapCtrl::GetInstance().Unload();
   if (!written) {
     std::fprintf(stderr, "cannot write %s\n", argv[2]);
