@@ -134,7 +134,7 @@ int gCharCtrl::CollectAnimSets(const std::string& group, std::vector<gCharAnimSe
 }
 
 int gCharCtrl::Init() { return 1; }
-void gCharCtrl::Draw() {}
+void gCharCtrl::Draw() { gDrawChar::GetInstance().Render(); }
 void gCharCtrl::Update() {}
 
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "client/character/char_anim_set.h"
+#include "client/world/effect_ctrl.h"
 #include "client/world/map_ctrl.h"
 
 namespace {
@@ -72,3 +74,17 @@ int gCharInst::HitEffectKind() const {
   if (m_npcRecord) return (*m_npcRecord)[kNpcHitEffect];
   return -1;
 }
+
+// --- What the renderer draws and keeps with a character ---
+
+gCharInst::~gCharInst() {
+  for (const std::int32_t id : m_boneEffectIds) gSfxEffectCtrl::GetInstance().StopEffect(id);
+}
+
+float gCharInst::FrameInAnim() const {
+  if (!m_anim || m_anim->keyCount <= 0) return 0;
+  const float wrapped = std::fmod(m_frame, static_cast<float>(m_anim->keyCount));
+  return wrapped >= 0 ? wrapped : 0;
+}
+
+void gCharInst::UpdateSound() {}

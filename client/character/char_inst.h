@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "client/core/sound.h"
 #include "client/core/vector3.h"
 
 class gCharAnimSet;
+class gCharItem;
 class gCharSkill;
 
 // Character types.
@@ -32,7 +34,8 @@ class gCharInst {
     float age = 0;
   };
 
-  virtual ~gCharInst() = default;
+  // Stops the live bone effects of every id the renderer played for it.
+  virtual ~gCharInst();
 
   gVector3 m_pos;  // world units, 100 per tile
 
@@ -68,4 +71,27 @@ class gCharInst {
   gVector3 m_facingPoint;      // where the mouse's ground pick last pointed
   float m_pickHalfWidth = 0;   // world units: the squares the mouse picks by
   float m_pickHeight = 0;
+
+  // --- What the renderer draws and keeps with a character ---
+  // One item attached to the body: its template (whose mesh is the part)
+  // and the equipment slot's flag byte (0 for defaults and monsters).
+  struct Attachment {
+    gCharItem* item = nullptr;  // owned by the character manager
+    std::int32_t flag = 0;
+  };
+  // The frame wrapped into the current animation's keys.
+  float FrameInAnim() const;
+  // The voice follows the current animation (home: nothing yet).
+  void UpdateSound();
+
+  std::vector<std::unique_ptr<Attachment>> m_attachments;  // in attachment order
+  std::vector<std::int32_t> m_boneEffectIds;               // written by the renderer only
+  std::vector<gVector3> m_trailA;  // the second held weapon's points, inner and outer in pairs
+  std::vector<gVector3> m_trailB;  // the first held weapon's
+  float m_overheadHeight = 0;      // units above the position where the overlay texts go
+  std::string m_speech;            // the last chat line said
+  std::uint32_t m_speechTime = 0;  // its frame time stamp in ms
+  gSoundInst m_voice;
+  // Set while the renderer keeps the bone effects disabled for a death.
+  bool m_boneEffectsStopped = false;
 };

@@ -2,7 +2,10 @@
 
 #include "client/character/char_main_player.h"
 #include "client/core/frame_time.h"
+#include "client/character/char_item.h"
+#include "client/character/char_mesh.h"
 #include "client/core/util.h"
+#include "client/world/map_tile_prop.h"
 
 namespace {
 
@@ -54,4 +57,36 @@ void gCharInstAct::ClearAnim() {
   m_inst->m_animType = -1;
   m_inst->m_anim = nullptr;
   m_inst->m_frame = 0;
+}
+
+// --- What the renderer asks of the pose rules ---
+
+namespace {
+
+bool IsWeaponKind(int kind) { return (kind >= 5 && kind <= 15) && kind != 9; }
+
+}  // namespace
+
+int gCharInstAct::IsInTown() const {
+  gMapTileProp& grid = gMapTileProp::GetInstance();
+  if (grid.tiles.empty()) return 1;
+  const gMapTile* tile = grid.GetTile(m_inst->m_pos.x, m_inst->m_pos.z);
+  return tile ? (tile->flags & TILE_TOWN) != 0 : 0;
+}
+
+int gCharInstAct::GetWeapons(gCharItem** first, gCharItem** second) const {
+  if (m_inst->m_type == CT_NPC) return 0;
+  *first = *second = nullptr;
+  int count = 0;
+  for (const auto& entry : m_inst->m_attachments) {
+    gCharItem* item = entry->item;
+    if (!item || !item->mesh || !IsWeaponKind(item->mesh->kind)) continue;
+    (count == 0 ? *first : *second) = item;
+    ++count;
+  }
+  if (count >= 3) {
+    gUtil::SystemMessage(3, "[E1187] 무기장착창에 아이템 중복");
+    return 2;
+  }
+  return count;
 }

@@ -31,6 +31,14 @@ class gCharInstAct {
   void Die();
   void ClearAnim();
 
+  // --- What the renderer asks of the pose rules ---
+  // 1 on a town tile (flag 0x2000), and when the map has no tile grid.
+  int IsInTown() const;
+  // The held weapons' templates in attachment order (the first weapon kind,
+  // then the last of any others); a monster has none and leaves the outputs
+  // as they are. The count, 0 to 2.
+  int GetWeapons(gCharItem** first, gCharItem** second) const;
+
  private:
   gCharInst* m_inst;
 };

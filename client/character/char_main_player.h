@@ -64,5 +64,10 @@ class gCharMainPlayer {
 
   BaseRecord m_base{};
   std::vector<std::unique_ptr<gPlayerItem>> m_items;
-  std::int32_t m_runMode = 0;  // the remembered run flag, copied into the own character at world entry
+  std::int32_t m_runMode = 0;
+
+  // --- What the renderer reads ---
+  // Radians within +-1.047192 between the own character's facing and the
+  // pointer's ground point: the head turn.
+  float m_lookAngle = 0;  // the remembered run flag, copied into the own character at world entry
 };

@@ -1,7 +1,8 @@
 #pragma once
 // Simple effects: a flare decal or an effect template that the character code
 // shows at a bone of an equipped item. Home: only the holders with their
-// payloads and fields, as item templates own them; nothing plays or stops yet.
+// payloads and fields, as item templates own them, and the play and stop
+// that the character renderer calls each frame.
 
 #include <memory>
 
@@ -29,6 +30,12 @@ class gSfxSimple {
   enum : int { kDecal = 0, kEffect = 2 };
 
   virtual ~gSfxSimple() = default;
+
+  // Kind 0 queues the flare decal at the position; kind 2 moves the live
+  // effect of the id there, or spawns the template there under the id.
+  void Play(int id, const float position[3]) const;
+  // Kind 2: disables the live effect of the id (a later Play only moves it).
+  void Stop(int id) const;
 
   int kind = kDecal;
   std::unique_ptr<gSfxDecal> decal;  // kind 0
