@@ -164,15 +164,17 @@ TEST_F(LocalServersTest, WorldEntrySendsTheRecordsThenTheAreaAfterReady) {
 
   SendEmpty(g, game::vp_ready_ask);
   std::vector<test_peer::Frame> area;
-  for (int i = 0; i < 10; ++i) area.push_back(Next(g));
+  for (int i = 0; i < 13; ++i) area.push_back(Next(g));
   std::vector<std::uint16_t> areaIds;
   for (const auto& f : area) areaIds.push_back(f.id);
-  EXPECT_EQ(areaIds, (std::vector<std::uint16_t>{106, 106, 107, 107, 107, 107, 107, 108, 108, 109}));
+  EXPECT_EQ(areaIds, (std::vector<std::uint16_t>{106, 106, 107, 107, 107, 107, 107, 108, 108, 108, 108, 109, 159}));
   EXPECT_EQ(area[0].payload.size(), 84u);
   EXPECT_EQ(area[2].payload.size(), 68u);
   EXPECT_EQ(area[7].payload.size(), 20u);
-  const game::CellRefreshRep rect(area[9].payload.data(), area[9].payload.size());
+  const game::CellRefreshRep rect(area[11].payload.data(), area[11].payload.size());
   EXPECT_LT(rect.X0(), rect.X1());
+  const gBodyReader greeting(area[12].payload.data(), area[12].payload.size());
+  EXPECT_EQ(greeting.U32(0), 2001u);  // another player speaks
 }
 
 TEST_F(LocalServersTest, RecordsFollowTheCharacterLayouts) {

@@ -88,6 +88,7 @@ void GameSession::OnReady() {
   for (const auto& npc : world::Npcs()) outbox_.Send(vp_cell_npclist_rep, npc);
   for (const auto& item : world::GroundItems()) outbox_.Send(vp_cell_itemlist_rep, item);
   outbox_.Send(vp_cell_refresh_rep, world::AreaRefresh());
+  outbox_.Send(vp_chatmsg_rep, world::Greeting());
 }
 
 void GameSession::OnMove(const gBodyReader& body) {

@@ -105,7 +105,25 @@ Body PlayerRecord(std::uint32_t handle, const std::string& name, std::uint8_t cl
   w.U8(24, classId);
   w.U16(26, x);
   w.U16(28, z);
-  if (classId == 1) w.U16(34, kSword);  // the right weapon
+  // Equipment slots {u16 item, u8 flag, u8}: grades 9 (none), 15 (shine),
+  // 25 (pulse) and 229 (the scrolling glow) show every glow of the renderer.
+  auto slot = [&](std::size_t at, std::uint16_t item, std::uint8_t flag) {
+    w.U16(at, item);
+    w.U8(at + 2, flag);
+  };
+  if (classId == 1) {
+    slot(34, kSword, 229);  // the right weapon
+    slot(42, kSword, 25);   // the left weapon
+    slot(38, kWarriorHelm, 15);
+    slot(46, kWarriorBreast, 9);
+  } else if (classId == 2) {
+    slot(34, kStaff, 229);
+    slot(38, kMageHelm, 25);
+  } else if (classId == 3) {
+    slot(34, kBow, 15);
+    slot(42, kArrows, 0);
+    slot(46, kArcherBreast, 229);
+  }
   return b;
 }
 
@@ -146,8 +164,11 @@ std::vector<Body> GroundItems() {
     std::uint32_t handle;
     std::uint16_t index, kind, value, x, z, count;
   };
+  // Pulsing (a potion, money), ringed (a ring) and boxed (a sword).
   constexpr Ground kItems[] = {{6001, kRedPotion, 2, 0, kStartX + 50, kStartZ + 100, 1},
-                               {6002, 1, 1, 100, kStartX - 50, kStartZ + 50, 1}};  // index 1: money
+                               {6002, 1, 1, 100, kStartX - 50, kStartZ + 50, 1},  // index 1: money
+                               {6003, kRing, 14, 0, kStartX + 120, kStartZ - 60, 1},
+                               {6004, kSword, 16, 0, kStartX - 120, kStartZ + 140, 1}};
   std::vector<Body> out;
   for (const Ground& g : kItems) {
     Body b = Zeroed(20);
@@ -236,6 +257,16 @@ Body MoveRep(const std::uint8_t* ask, std::size_t length, std::uint32_t handle) 
   for (std::size_t at = 10; at <= 16; at += 2) w.U16(at, r.U16(at));  // from and to
   w.U8(18, r.U8(18));  // run
   w.U8(19, 1);         // turn smoothly
+  return b;
+}
+
+Body Greeting() {
+  constexpr std::size_t kSize = 112, kKind = 8, kText = 9;
+  Body b = Zeroed(kSize);
+  gBodyWriter w(b.data(), b.size());
+  w.U32(0, 2001);  // the mage of OtherPlayers
+  w.U8(kKind, 0);
+  w.Text(kText, kSize - kText, "나그네\n어서 오세요, 여행자님!");
   return b;
 }
 

@@ -28,7 +28,14 @@ std::uint16_t PlayerZ(const Character& c);
 // Item indices of the sample item catalog.
 enum ItemIndex : std::uint16_t {
   kSword = 20,
+  kWarriorHelm = 2,
   kWarriorBreast = 3,
+  kMageHelm = 7,
+  kArcherBreast = 13,
+  kStaff = 26,
+  kBow = 27,
+  kArrows = 29,
+  kRing = 43,
   kRedPotion = 40,
   kBluePotion = 41,
   kReturnScroll = 45,
@@ -53,6 +60,8 @@ std::vector<Body> OtherPlayers();
 std::vector<Body> Npcs();
 // 108: items lying on the ground near the start point.
 std::vector<Body> GroundItems();
+// 159: the first of the other players greets the arrival.
+Body Greeting();
 // 109: the tile rectangle of everything above.
 Body AreaRefresh();
 // 132: the sample skills of the character's class.
