@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "client/character/char_inst_act.h"
 #include "client/character/char_item.h"
@@ -39,17 +40,18 @@ constexpr std::uint8_t kGlowColours[10][3] = {{0, 127, 64},    {0, 255, 128}, {1
 
 bool IsAmmunition(const gCharMesh& mesh) { return mesh.kind == IT_ARCHER_ARROW || mesh.kind == IT_ARCHER_BOLT; }
 
-float SquaredDistance(const gVector3& a, const gVector3& b) {
-  const gVector3 d = a - b;
-  return d.x * d.x + d.y * d.y + d.z * d.z;
+float DistanceSq(const gVector3& a, float x, float y, float z) {
+  const float dx = a.x - x, dy = a.y - y, dz = a.z - z;
+  return dx * dx + dy * dy + dz * dz;
 }
 
-template <typename T, typename PositionOf>
-void SortByEye(std::vector<T*>& list, PositionOf positionOf) {
-  const gVector3 eye = gCharMainPlayer::GetInstance().m_cameraEye;
-  std::stable_sort(list.begin(), list.end(), [&](const T* a, const T* b) {
-    return SquaredDistance(positionOf(*a), eye) < SquaredDistance(positionOf(*b), eye);
-  });
+// Orders the entries by their key, nearest first; equal keys keep the
+// table's (handle) order.
+template <typename T>
+void SortByKey(std::vector<std::pair<float, T*>>& keyed, std::vector<T*>& out, std::size_t keep) {
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (keyed.size() > keep) keyed.resize(keep);
+  for (const auto& [key, entry] : keyed) out.push_back(entry);
 }
 
 void SetColour(float r, float g, float b) { glColor4f(r, g, b, 1.0f); }
@@ -69,8 +71,8 @@ bool AmmunitionSolid(const gCharInst& character) {
   if (character.m_animType == AT_ARCHER_ATKH_BOW || character.m_animType == AT_ARCHER_ATKH_CROSSBOW) return false;
   const gCharInstAct act(const_cast<gCharInst*>(&character));
   if (act.IsInTown()) return false;
-  gCharItem* first = nullptr;
-  gCharItem* second = nullptr;
+  const gCharItem* first = nullptr;
+  const gCharItem* second = nullptr;
   if (act.GetWeapons(&first, &second) != 2 || !first || !second || !first->mesh || !second->mesh) return false;
   const int a = first->mesh->kind, b = second->mesh->kind;
   return (a == IT_ARCHER_BOW && b == IT_ARCHER_ARROW) || (a == IT_ARCHER_CROSSBOW && b == IT_ARCHER_BOLT);
@@ -94,7 +96,7 @@ gDrawChar& gDrawChar::GetInstance() {
 
 void gDrawChar::RefreshDrawLists(int force) {
   if (gWinGL::GetInstance().GetState() != APP_GAME) ClearDrawLists();
-  if (force == 0 && !(m_listCountdown < 0)) {
+  if (!force && !(m_listCountdown < 0)) {
     m_listCountdown -= frameSeconds;
     return;
   }
@@ -103,38 +105,41 @@ void gDrawChar::RefreshDrawLists(int force) {
   BuildGroundItemList();
 }
 
-void gDrawChar::ClearDrawLists() {
-  m_visibleChars.clear();
-  m_visibleGroundItems.clear();
-}
-
 void gDrawChar::BuildCharList() {
   m_visibleChars.clear();
   const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
   if (!own) return;
-  const float reachSq = frameSeconds <= kNearFrameSeconds ? kCharReachSq : kCharReachSlowSq;
-  for (auto& [handle, character] : gCharCtrl::GetInstance().m_chars) {
-    if (SquaredDistance(character->m_pos, own->m_pos) < reachSq)
-      m_visibleChars.push_back(character.get());
+  const float radiusSq = frameSeconds <= kNearFrameSeconds ? kCharReachSq : kCharReachSlowSq;
+  const gVector3& eye = gCharMainPlayer::GetInstance().m_cameraEye;
+  std::vector<std::pair<float, gCharInst*>> keyed;
+  for (const auto& [handle, c] : gCharCtrl::GetInstance().m_chars) {
+    if (DistanceSq(own->m_pos, c->m_pos.x, c->m_pos.y, c->m_pos.z) < radiusSq)
+      keyed.emplace_back(DistanceSq(eye, c->m_pos.x, c->m_pos.y, c->m_pos.z), c.get());
     else
-      character->m_voice.Stop();
+      c->m_voice.Stop();
   }
-  SortByEye(m_visibleChars, [](const gCharInst& c) { return c.m_pos; });
-  if (m_visibleChars.size() > kMaxListedChars) m_visibleChars.resize(kMaxListedChars);
+  SortByKey(keyed, m_visibleChars, kMaxListedChars);
 }
 
 void gDrawChar::BuildGroundItemList() {
   m_visibleGroundItems.clear();
   const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
   if (!own) return;
-  const float reachSq = frameSeconds <= kNearFrameSeconds ? kItemReachSq : kItemReachSlowSq;
-  for (auto& [handle, item] : gCharCtrl::GetInstance().m_groundItems) {
-    const float x = static_cast<float>(item->record[14] | (item->record[15] << 8));
-    const float z = static_cast<float>(item->record[16] | (item->record[17] << 8));
-    const float dx = own->m_pos.x - x, dz = own->m_pos.z - z;
-    if (dx * dx + dz * dz < reachSq) m_visibleGroundItems.push_back(item.get());
+  const float radiusSq = frameSeconds <= kNearFrameSeconds ? kItemReachSq : kItemReachSlowSq;
+  const gVector3& eye = gCharMainPlayer::GetInstance().m_cameraEye;
+  std::vector<std::pair<float, gCharCtrl::GroundItem*>> keyed;
+  for (const auto& [handle, item] : gCharCtrl::GetInstance().m_groundItems) {
+    const float wireX = static_cast<float>(item->record[14] | (item->record[15] << 8));
+    const float wireZ = static_cast<float>(item->record[16] | (item->record[17] << 8));
+    const float dx = own->m_pos.x - wireX, dz = own->m_pos.z - wireZ;
+    if (dx * dx + dz * dz < radiusSq) keyed.emplace_back(DistanceSq(eye, item->x, item->y, item->z), item.get());
   }
-  SortByEye(m_visibleGroundItems, [](const gCharCtrl::GroundItem& g) { return gVector3(g.x, g.y, g.z); });
+  SortByKey(keyed, m_visibleGroundItems, keyed.size());
+}
+
+void gDrawChar::ClearDrawLists() {
+  m_visibleChars.clear();
+  m_visibleGroundItems.clear();
 }
 
 // --- The frame pass ---
@@ -183,8 +188,9 @@ void gDrawChar::DrawOneChar(gCharInst& character) {
   const float tilt = Tilt(character.m_hitShake);
   glRotatef(-90.0f, 1, 0, 0);
   const bool underPointer = gPickChar == &character;
-  for (std::size_t j = 0; j < character.m_attachments.size(); ++j) {
-    const gCharInst::Attachment& entry = *character.m_attachments[j];
+  const std::vector<gCharInst::Attachment>& attachments = character.Attachments();
+  for (std::size_t j = 0; j < attachments.size(); ++j) {
+    const gCharInst::Attachment& entry = attachments[j];
     if (!entry.item || !entry.item->mesh) continue;
     const gCharItem& item = *entry.item;
     SkinPart(time, character, item);

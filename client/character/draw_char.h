@@ -6,7 +6,8 @@
 // shadow), the posing of the parts (draw_char_skin.cpp: skinning, weapons
 // on the hand tips or the back, bone effects, weapon trails) and the two
 // passes over the lists (draw_char_overlay.cpp: the items on the ground and
-// the texts over the view). The mouse picks from the two lists.
+// the texts over the view). The mouse picks from the two lists and the
+// character manager advances exactly the listed characters.
 
 #include <array>
 #include <cstddef>
@@ -36,7 +37,9 @@ class gDrawChar {
   static gDrawChar& GetInstance();
 
   // --- The lists ---
-  // Rebuilds the visible character and ground-item lists (at once when forced).
+  // Outside the game state both lists are emptied first. With force 0 the
+  // countdown runs down by the frame time until it is below 0; then (or
+  // when forced) it restarts at 1.5 s and both lists are rebuilt.
   void RefreshDrawLists(int force);
   // Empties both visible lists.
   void ClearDrawLists();

@@ -274,7 +274,7 @@ void gDrawChar::DrawWeaponTrail(float time, gCharInst& character) {
     character.m_trailB.clear();
     return;
   }
-  gCharItem* weapons[2] = {nullptr, nullptr};
+  const gCharItem* weapons[2] = {nullptr, nullptr};
   const int held = gCharInstAct(&character).GetWeapons(&weapons[0], &weapons[1]);
   std::vector<gVector3>* trails[2] = {&character.m_trailB, &character.m_trailA};
   for (int i = 0; i < held; ++i) {

@@ -110,11 +110,7 @@ struct Fixture {
       inst->m_anim = set;
       inst->m_animType = 1;
       inst->m_frame = 0.3f + 0.001f * static_cast<float>(c);
-      for (gCharItem* part : parts) {
-        auto entry = std::make_unique<gCharInst::Attachment>();
-        entry->item = part;
-        inst->m_attachments.push_back(std::move(entry));
-      }
+      for (gCharItem* part : parts) inst->AttachTemplate(part, 0);
       chars.push_back(inst.get());
       gCharCtrl::GetInstance().m_chars[inst->m_handle] = std::move(inst);
     }

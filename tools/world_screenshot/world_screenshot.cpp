@@ -75,12 +75,7 @@ gCharAnimSet* Anim(const std::string& group, int type) {
 gVector3 FigureSpot() { return gCharMainPlayer::GetInstance().m_startPos + gVector3(-300, 0, 300); }
 
 void Attach(gCharInst& c, int itemIndex, int flag) {
-  gCharItem* item = gCharCtrl::GetInstance().FindCharItem(itemIndex);
-  if (!item) return;
-  auto entry = std::make_unique<gCharInst::Attachment>();
-  entry->item = item;
-  entry->flag = flag;
-  c.m_attachments.push_back(std::move(entry));
+  if (gCharItem* item = gCharCtrl::GetInstance().FindCharItem(itemIndex)) c.AttachTemplate(item, flag);
 }
 
 // A figure of the manager at an offset from the start, facing `facing`.

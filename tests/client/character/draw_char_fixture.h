@@ -149,12 +149,7 @@ class DrawCharTest : public testing::Test {
     gCharCtrl::GetInstance().m_chars[handle] = std::move(c);
     return raw;
   }
-  static void Attach(gCharInst& c, gCharItem* item, std::int32_t flag = 0) {
-    auto entry = std::make_unique<gCharInst::Attachment>();
-    entry->item = item;
-    entry->flag = flag;
-    c.m_attachments.push_back(std::move(entry));
-  }
+  static void Attach(gCharInst& c, gCharItem* item, std::int32_t flag = 0) { c.AttachTemplate(item, flag); }
 
   gDrawChar& renderer_ = gDrawChar::GetInstance();
   gCharAnimSet* set_ = nullptr;
