@@ -118,7 +118,7 @@ class gDrawChar {
  private:
   void BuildCharList();
   void BuildGroundItemList();
-  // Draws one character; `highlight` when it is under the pointer.
+  // Draws one listed character inside the visible rectangle.
   void DrawOneChar(gCharInst& character);
   gTex* GlowTexture();
 
