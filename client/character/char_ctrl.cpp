@@ -1,11 +1,15 @@
 #include "client/character/char_ctrl.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "client/character/char_inst_act.h"
 #include "client/character/char_main_player.h"
 #include "client/character/draw_char.h"
 #include "client/core/frame_time.h"
+#include "client/core/ray_hit.h"
+#include "client/core/sound_ctrl.h"
+#include "client/core/vector3.h"
 #include "client/world/map_ctrl.h"
 
 namespace {
@@ -220,4 +224,101 @@ int gCharCtrl::RefreshGroundItem(const GroundItemRecord& record, GroundItemDropL
   item->created = frameClockMs;
   m_groundItems.emplace(handle, std::move(item));  // a known item outside the rectangle stays
   return 1;
+}
+
+// ---- Removal, acting on a target and the areas of skills ----
+
+namespace {
+
+constexpr std::size_t kNpcKind = 26;
+constexpr std::uint16_t kVendorKind = 100, kBankKind = 102, kLastMonsterKind = 99;
+constexpr float kDegrees = 0.017453289f;
+
+std::uint16_t NpcKind(const gCharInst& c) { return c.m_npcRecord ? U16(c.m_npcRecord->data(), kNpcKind) : 0; }
+
+// (x, z) turned by the angle of the shared convention.
+void Rotate(float x, float z, float angle, float& outX, float& outZ) {
+  outX = x * std::cos(angle) + z * std::sin(angle);
+  outZ = z * std::cos(angle) - x * std::sin(angle);
+}
+
+}  // namespace
+
+int gCharCtrl::RemovePlayer(std::uint32_t handle) {
+  m_chars.erase(static_cast<std::int32_t>(handle));
+  return 1;
+}
+
+void gCharCtrl::ActOnTarget(gCharInst& actor, const gCharInst& target) {
+  actor.FaceTarget(target, 0);
+  const std::uint16_t kind = NpcKind(target);
+  gCharInstAct act(&actor);
+  if (&actor == gCharMainPlayer::GetInstance().GetCharInst() && kind > kLastMonsterKind &&
+      (kind == kVendorKind || kind == kBankKind)) {
+    act.SetStand(1);
+    gSoundCtrl::GetInstance().Play("ui_win.ssx", 0);
+    return;
+  }
+  if (act.IsAttackAnim()) return;
+  act.ClearAnim();
+  act.SetAttack();
+  actor.m_attackTarget = target.m_handle;
+}
+
+std::size_t gCharCtrl::CollectInQuad(CharList& list, const gVector3& origin, float w, float length,
+                                     float angle) const {
+  if (w < 1.0f) return 0;
+  const float z3 = length > 0 ? 0 : -w;
+  const float local[4][2] = {{-w, w + length}, {w, w + length}, {w, z3}, {-w, z3}};
+  float quad[4][2];
+  for (int i = 0; i < 4; ++i) {
+    Rotate(local[i][0], local[i][1], angle, quad[i][0], quad[i][1]);
+    quad[i][0] += origin.x;
+    quad[i][1] += origin.z;
+  }
+  for (gCharInst* c : gDrawChar::GetInstance().m_visibleChars) {
+    if (!c || NpcKind(*c) > kLastMonsterKind) continue;
+    const float point[2] = {c->m_pos.x, c->m_pos.z};
+    if (gMath::PointInPolygon2D(quad, 4, point) > 0) list.push_back(c);
+  }
+  return list.size();
+}
+
+std::size_t gCharCtrl::CollectInSquare(CharList& list, const gVector3& origin, float w) const {
+  return CollectInQuad(list, origin, w, 0, 0);
+}
+
+std::size_t gCharCtrl::CollectInBeam(CharList& list, const gVector3& from, const gVector3& to, float w,
+                                     float length) const {
+  const gVector3 d = to - from;
+  if (length == 0) length = d.Length();
+  return CollectInQuad(list, from, w, length, gCharInst::DirectionAngle(d.x, d.z));
+}
+
+std::size_t gCharCtrl::CollectInFan(CharList& list, const gVector3& from, const gVector3& to, float w,
+                                    float spanDegrees, float length) const {
+  const float h = std::fabs(spanDegrees / 2);
+  const gVector3 d = to - from;
+  std::size_t hits = 0;
+  for (float a = -h; a < h; a += 10) {
+    gVector3 turned = d;
+    Rotate(d.x, d.z, a * kDegrees, turned.x, turned.z);
+    CharList beam;
+    CollectInBeam(beam, from, from + turned, w, length);
+    list.insert(list.end(), beam.begin(), beam.end());
+    hits += beam.size();
+  }
+  return hits;
+}
+
+std::size_t gCharCtrl::FilterTargets(CharList& list, int mode, int includeSelf) const {
+  const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
+  CharList kept;
+  for (gCharInst* c : list) {
+    if (!c || std::find(kept.begin(), kept.end(), c) != kept.end()) continue;
+    if (mode == 0 ? !c->m_npcRecord : (c == own && !includeSelf)) continue;
+    kept.push_back(c);
+  }
+  list = std::move(kept);
+  return list.size();
 }

@@ -87,6 +87,30 @@ class gCharCtrl {
   // lying on the ground at the record's x and z. Returns 1.
   int RefreshGroundItem(const GroundItemRecord& record, GroundItemDropList& drops);
 
+  // ---- Removal, acting on a target and the areas of skills ----
+  // Deletes the character of the handle (none for an unknown one). Returns 1.
+  int RemovePlayer(std::uint32_t handle);
+  // A character within reach of the target it walked up to: it faces the
+  // target and, unless already swinging, starts an attack on it (the
+  // player's own character only stands by a vendor or bank; their windows
+  // are not opened yet).
+  void ActOnTarget(gCharInst& actor, const gCharInst& target);
+  // The areas append the renderer's visible characters (not vendors or
+  // banks) whose x, z lie inside; each returns the list's size.
+  using CharList = std::vector<gCharInst*>;
+  // The quadrilateral (-w, w + L), (w, w + L), (w, z3), (-w, z3) with z3 = 0
+  // for L > 0, else -w, turned by the angle about the origin; nothing for w < 1.
+  std::size_t CollectInQuad(CharList& list, const gVector3& origin, float w, float length, float angle) const;
+  std::size_t CollectInSquare(CharList& list, const gVector3& origin, float w) const;
+  // A rectangle from `from` toward `to` (length 0: as far as `to`).
+  std::size_t CollectInBeam(CharList& list, const gVector3& from, const gVector3& to, float w, float length) const;
+  // Beams every 10 degrees from -span / 2 while below span / 2; the number of hits.
+  std::size_t CollectInFan(CharList& list, const gVector3& from, const gVector3& to, float w, float spanDegrees,
+                           float length) const;
+  // Drops nulls and repeats; mode 0 keeps only non-player characters, any
+  // other every character but the player's own (kept when includeSelf).
+  std::size_t FilterTargets(CharList& list, int mode, int includeSelf) const;
+
   std::map<std::int32_t, std::unique_ptr<gCharInst>> m_chars;          // by server handle
   std::map<std::int32_t, std::unique_ptr<GroundItem>> m_groundItems;   // by handle
   std::vector<std::unique_ptr<gCharAnimSet>> m_animSets;               // in load order

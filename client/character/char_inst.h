@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "client/core/vector3.h"
+#include "client/world/path_finder.h"
 
 class gCharAnimSet;
+class gCharItem;
 class gCharSkill;
 
 // Character types.
@@ -68,4 +70,30 @@ class gCharInst {
   gVector3 m_facingPoint;      // where the mouse's ground pick last pointed
   float m_pickHalfWidth = 0;   // world units: the squares the mouse picks by
   float m_pickHeight = 0;
+
+  // ---- Movement, size, equipment and voice used by the message handlers ----
+  // One item attached to the body: its template and the slot's flag byte.
+  struct Attachment {
+    const gCharItem* item = nullptr;
+    std::int32_t flag = 0;
+  };
+  // The facing angle of (dx, dz): acos of the normalised z, negated for dx
+  // < 0; 0 for no direction.
+  static float DirectionAngle(float dx, float dz);
+  // Turns toward the direction (dx, dz); with smooth nonzero by at most ten
+  // radians a second of the frame time.
+  void SetDirection(float dx, float dz, int smooth);
+  void ClearDamageTexts() { m_damageTexts.clear(); }
+  // Follows the current animation's sound (home: nothing yet).
+  void UpdateSound() {}
+  // Keeps a copy of the record, takes its handle, x and z, and attaches the
+  // equipment slots in the order 38, 30, 46, 50, 54, 58, 34, 42 (an item
+  // index below 1 is skipped; one without a template is fatal). Returns 1.
+  int SetPlayerRecord(const PlayerRecord& record);
+
+  std::int32_t m_approachTarget = -1;  // the character walked up to; -1 none
+  float m_radius = 0;                  // how far the body reaches around its position
+  float m_bodyHeight = 0;              // hit effects go at half of it
+  gPathFinder m_path;                  // the path being walked
+  std::vector<Attachment> m_attachments;
 };

@@ -53,3 +53,29 @@ void gCharMainPlayer::UpdateTurn() {
   const gCharInstAct act(own);
   if (act.IsStand() || act.IsWalk() || act.IsRun()) own->FacePoint(own->m_facingPoint);
 }
+
+// ---- Status, skills and item lookups used by skill use and the message handlers ----
+
+std::size_t gCharMainPlayer::CollectItems(int kind, int place, std::vector<gPlayerItem*>& out) const {
+  out.clear();
+  for (const auto& item : m_items)
+    if (item->nKind == kind && item->nWHERE == place) out.push_back(item.get());
+  std::stable_sort(out.begin(), out.end(),
+                   [](const gPlayerItem* a, const gPlayerItem* b) { return a->nY * 100 + a->nX < b->nY * 100 + b->nX; });
+  return out.size();
+}
+
+gPlayerItem* gCharMainPlayer::FirstItemOfKind(int kind, int place) const {
+  std::vector<gPlayerItem*> list;
+  return CollectItems(kind, place, list) ? list.front() : nullptr;
+}
+
+gPlayerItem* gCharMainPlayer::FindStackableItem(int kind, std::uint32_t itemIndex, int add) const {
+  constexpr int kMaxStack = 5;
+  if (kind < 2 || kind > 5) return nullptr;
+  std::vector<gPlayerItem*> list;
+  CollectItems(kind, ITEM_WHERE_GRID, list);
+  for (gPlayerItem* item : list)
+    if (item->dwItemIDX == itemIndex && item->nCount + add <= kMaxStack) return item;
+  return nullptr;
+}

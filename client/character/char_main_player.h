@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "client/character/player_item.h"
+#include "client/character/skill_record.h"
 #include "client/core/util.h"
 #include "client/core/vector3.h"
 
@@ -44,10 +45,16 @@ class gCharMainPlayer {
   // The player's base record (game message 125).
   using BaseRecord = std::array<std::uint8_t, 128>;
   // Copies the record into the status block.
-  void SetPlayerBase(const BaseRecord& record) { m_base = record; }
+  void SetPlayerBase(const BaseRecord& record) {
+    m_base = record;
+    m_selectedSkillSlot = record[124];
+  }
   // Appends an item to the player's items, which own it from then on.
   void AddItem(std::unique_ptr<gPlayerItem> item);
-  void ClearItems() { m_items.clear(); }
+  void ClearItems() {
+    m_items.clear();
+    m_skills.clear();
+  }
   // Uses the last item of that kind (2, 3 or 4).
   void UseItemOfKind(int kind);
   void RefreshPotionSlots();
@@ -61,6 +68,32 @@ class gCharMainPlayer {
   // While the own character stands, walks or runs, turns it toward its
   // facing point (the ground pick's).
   void UpdateTurn();
+
+  // ---- Status, skills and item lookups used by skill use and the message handlers ----
+  // 1 when it is the own character (a null own character equals null).
+  int IsMainPlayer(const gCharInst* inst) const { return inst == m_pCharInst ? 1 : 0; }
+  // The records of `kind` at `place` (nWHERE), ordered by row, then column.
+  std::size_t CollectItems(int kind, int place, std::vector<gPlayerItem*>& out) const;
+  gPlayerItem* FirstItemOfKind(int kind, int place) const;
+  // For kinds 2 to 5: the first grid record of the item index whose count
+  // plus `add` stays below 6; null otherwise.
+  gPlayerItem* FindStackableItem(int kind, std::uint32_t itemIndex, int add) const;
+  // Rebuilds the own character's look from the equipped items (home: the
+  // attachments are not rebuilt yet). Returns 1.
+  int SyncInstItem() { return 1; }
+
+  // The status values of 151, 152 and 153 to 157 beside HP and MP above.
+  std::uint16_t m_strength = 0, m_attackMin = 0, m_attackMax = 0, m_value151_6 = 0, m_dexterity = 0;
+  std::uint16_t m_value151_10 = 0;
+  std::int16_t m_value151_12 = 0;
+  std::uint16_t m_intelligence = 0, m_value151_16 = 0, m_luck = 0, m_value151_20 = 0, m_value151_22 = 0;
+  std::uint16_t m_value151_24 = 0, m_value151_26 = 0;
+  std::uint32_t m_level = 0, m_expStart = 0, m_exp = 0, m_expNext = 0, m_valueBase44 = 0, m_statPoints = 0;
+  std::uint32_t m_gold = 0;
+  // Base record byte 124: below 8 the bottom bar's selected quick slot.
+  std::uint8_t m_selectedSkillSlot = 0;
+  // The player's skills, in the order received.
+  std::vector<std::unique_ptr<gSkillRecord>> m_skills;
 
   BaseRecord m_base{};
   std::vector<std::unique_ptr<gPlayerItem>> m_items;
