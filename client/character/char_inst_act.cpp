@@ -64,7 +64,6 @@ void gCharInstAct::ClearAnim() {
 
 namespace {
 
-constexpr std::uint16_t kTownTile = 0x2000;
 enum : int { IT_BOW = 12, IT_CROSSBOW = 13 };
 
 bool IsWeaponKind(int kind) { return (kind >= 5 && kind <= 8) || (kind >= 10 && kind <= 15); }
@@ -80,7 +79,7 @@ int gCharInstAct::IsBusy() const { return IsSkillAnim() || InRange(m_inst->m_ani
 
 int gCharInstAct::IsInTown() const {
   const gMapTile* tile = gMapTileProp::GetInstance().GetTile(m_inst->m_pos.x, m_inst->m_pos.z);
-  return !tile || (tile->flags & kTownTile) ? 1 : 0;
+  return !tile || (tile->flags & TILE_TOWN) ? 1 : 0;
 }
 
 int gCharInstAct::WeaponKind(const gCharItem* weapon) { return weapon && weapon->mesh ? weapon->mesh->kind : 0; }

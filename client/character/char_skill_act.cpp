@@ -38,7 +38,6 @@ constexpr std::uint32_t kChargeGateMs = 1150, kCastGateMs = 1200, kSlashGateMs =
 constexpr float kPowerPerMs = 0.04f, kMinPower = 10, kMaxPower = 100;
 constexpr std::uint8_t kFullPower = 100;
 constexpr float kAttackRecordReach = 150.0f;
-constexpr std::uint16_t kBlockedTile = 0x0002;
 constexpr std::uint32_t kBoltHitMs = 500;
 constexpr int kMaxHits = 100;
 constexpr float kArcherLift = 0.75f, kArcherLead = 90.0f;
@@ -219,7 +218,7 @@ void gCharSkillAct::UseDirectSkill() {
   if (entry->skillType != SK_TELEPORT) return;
   const gVector3& ground = gMouse::GetInstance().GetGroundPoint();
   const gMapTile* tile = gMapTileProp::GetInstance().GetTile(ground.x, ground.z);
-  if (tile && (tile->flags & kBlockedTile)) return;
+  if (tile && (tile->flags & TILE_BLOCKED)) return;
   Hub().SendGameBody(vp_skillcontinue_ask,
                      BuildSkillContinueAsk(static_cast<std::uint32_t>(own->m_handle), WireCoordinate(ground.x),
                                            WireCoordinate(ground.z), record->SkillHandle(), record->SkillId()));
