@@ -159,19 +159,19 @@ TEST_F(LocalServersTest, WorldEntrySendsTheRecordsThenTheAreaAfterReady) {
   Peer login = SelectCharacter("Hero");
   std::vector<std::uint16_t> ids;
   Peer g = EnterGame("Hero", 0, &ids);
-  const std::vector<std::uint16_t> entry = {120, 125, 126, 128, 128, 128, 182, 182, 182, 182, 182, 132, 118};
+  const std::vector<std::uint16_t> entry = {120, 125, 126, 128, 128, 128, 128, 182, 182, 182, 182, 182, 132, 118};
   EXPECT_EQ(ids, entry);
 
   SendEmpty(g, game::vp_ready_ask);
   std::vector<test_peer::Frame> area;
-  for (int i = 0; i < 10; ++i) area.push_back(Next(g));
+  for (int i = 0; i < 11; ++i) area.push_back(Next(g));
   std::vector<std::uint16_t> areaIds;
   for (const auto& f : area) areaIds.push_back(f.id);
-  EXPECT_EQ(areaIds, (std::vector<std::uint16_t>{106, 106, 107, 107, 107, 107, 107, 108, 108, 109}));
+  EXPECT_EQ(areaIds, (std::vector<std::uint16_t>{106, 106, 106, 107, 107, 107, 107, 107, 108, 108, 109}));
   EXPECT_EQ(area[0].payload.size(), 84u);
-  EXPECT_EQ(area[2].payload.size(), 68u);
-  EXPECT_EQ(area[7].payload.size(), 20u);
-  const game::CellRefreshRep rect(area[9].payload.data(), area[9].payload.size());
+  EXPECT_EQ(area[3].payload.size(), 68u);
+  EXPECT_EQ(area[8].payload.size(), 20u);
+  const game::CellRefreshRep rect(area[10].payload.data(), area[10].payload.size());
   EXPECT_LT(rect.X0(), rect.X1());
 }
 
@@ -180,7 +180,7 @@ TEST_F(LocalServersTest, RecordsFollowTheCharacterLayouts) {
   Peer g = OpenGame();
   Send(g, game::VP_PLAYERIN_ASK, game::BuildPlayerInAsk("tester", "Hero", 0));
   std::vector<test_peer::Frame> frames;
-  for (int i = 0; i < 13; ++i) frames.push_back(Next(g));
+  for (int i = 0; i < 14; ++i) frames.push_back(Next(g));
   const auto& base = frames[1].payload;
   ASSERT_EQ(base.size(), 128u);
   const gBodyReader b(base.data(), base.size());
@@ -200,15 +200,15 @@ TEST_F(LocalServersTest, RecordsFollowTheCharacterLayouts) {
   EXPECT_EQ(own.U8(80), 0);
 
   std::vector<std::uint16_t> kinds;
-  for (int i = 6; i < 11; ++i) {
+  for (int i = 7; i < 12; ++i) {
     const gBodyReader npc(frames[i].payload.data(), frames[i].payload.size());
     EXPECT_FALSE(npc.Text(4, 20).empty());
     kinds.push_back(npc.U16(26));
   }
   EXPECT_EQ(kinds, (std::vector<std::uint16_t>{1, 1, 1, 100, 102}));
 
-  const gBodyReader skills(frames[11].payload.data(), frames[11].payload.size());
-  EXPECT_EQ(frames[11].payload.size(), 2 + 156u * skills.U16(0));
+  const gBodyReader skills(frames[12].payload.data(), frames[12].payload.size());
+  EXPECT_EQ(frames[12].payload.size(), 2 + 156u * skills.U16(0));
 }
 
 TEST_F(LocalServersTest, InTheWorldMovesChatShopAndPartyAreAnsweredAndMapJumpsLogged) {
@@ -378,6 +378,52 @@ TEST_F(LocalServersTest, TimeLimitEndsTheServers) {
   clock_.Advance(1);
   limited.Poll(0);
   EXPECT_TRUE(limited.Finished());
+}
+
+TEST_F(LocalServersTest, TheBattleAnswersBlowsSkillsAndPickUpsAndTheBotsFightUnattended) {
+  Peer login = SelectCharacter("Hero");
+  Peer g = EnterGame("Hero", 0);
+  SendEmpty(g, game::vp_ready_ask);
+  for (int i = 0; i < 11; ++i) Next(g);
+  auto collect = [&](std::size_t n) {
+    std::vector<std::uint16_t> ids;
+    for (std::size_t i = 0; i < n; ++i) ids.push_back(Next(g).id);
+    return ids;
+  };
+  // Three blows kill a wolf of 60 HP; the kill pays experience and gold.
+  std::vector<std::uint8_t> blow(8);
+  gBodyWriter(blow.data(), blow.size()).U32(4, 3003);
+  for (int i = 0; i < 2; ++i) {
+    Send(g, game::vp_physical_attack_ask, blow);
+    EXPECT_EQ(Next(g).id, game::vp_physical_attack_rep);
+  }
+  Send(g, game::vp_physical_attack_ask, blow);
+  EXPECT_EQ(collect(4), (std::vector<std::uint16_t>{112, 116, 153, 154}));
+  Send(g, game::vp_physical_attack_ask, blow);  // a dead wolf takes no blow
+  std::vector<std::uint8_t> slot(8);
+  gBodyWriter(slot.data(), slot.size()).U8(4, 5);
+  Send(g, game::vp_skillslot_ask, slot);
+  const test_peer::Frame inserted = Next(g);
+  EXPECT_EQ(inserted.id, game::vp_skill_slotinsert_rep);
+  EXPECT_EQ(inserted.payload.size(), 5u);
+  // A second kill rises a level.
+  gBodyWriter(blow.data(), blow.size()).U32(4, 3001);
+  for (int i = 0; i < 2; ++i) Send(g, game::vp_physical_attack_ask, blow);
+  collect(2);
+  Send(g, game::vp_physical_attack_ask, blow);
+  EXPECT_EQ(collect(6), (std::vector<std::uint16_t>{112, 116, 153, 154, 152, 151}));
+  // A potion picked up goes away from the ground into the inventory.
+  Send(g, game::vp_pickup_ask, game::BuildPickupAsk(6001, 3, 2, 0));
+  EXPECT_EQ(collect(2), (std::vector<std::uint16_t>{173, 164}));
+  // The bots fight and cast by themselves, and the wolves come back.
+  std::vector<std::uint16_t> seen;
+  for (int i = 0; i < 40; ++i) {
+    Advance(500);
+    for (test_peer::Frame f = Next(g, 100); f.id; f = Next(g, 100)) seen.push_back(f.id);
+  }
+  for (std::uint16_t id : {game::vp_move_rep, game::vp_physical_attack_rep, game::vp_npcphysical_attack_rep,
+                           game::vp_skillresult_rep, game::vp_skillreact_rep, game::np_npccreate_rep})
+    EXPECT_NE(std::find(seen.begin(), seen.end(), id), seen.end()) << id;
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ bool GameSession::DroppedWhenSilent() const { return !entered_ || !shared_.Logge
 
 void GameSession::End(const std::string& why) {
   entered_ = false;
+  battle_.reset();
   account_.clear();
   outbox_.Close(why);
 }
@@ -48,8 +49,19 @@ void GameSession::OnMessage(std::uint16_t id, const gBodyReader& body) {
     case vp_vendorlist_ask: return outbox_.Send(vp_itemselllist_rep, world::ShopGoods());
     case VP_PARTYLIST_ASK: return outbox_.Send(VP_PARTYLIST_REP, world::PartyList(*player));
     case vp_triggerarea_ask: return Note("map jump " + std::to_string(body.U16(0)));
-    default: return;
+    default:
+      if (!battle_) return;
+      battle_->SetPlayer(*player);
+      battle_->OnRequest(id, body, shared_.clock.NowMs());
+      return;
   }
+}
+
+void GameSession::Tick(std::uint32_t nowMs) {
+  Character* player = Player();
+  if (!battle_ || !player) return;
+  battle_->SetPlayer(*player);
+  battle_->Tick(nowMs);
 }
 
 void GameSession::OnEnter(const gBodyReader& body) {
@@ -88,6 +100,7 @@ void GameSession::OnReady() {
   for (const auto& npc : world::Npcs()) outbox_.Send(vp_cell_npclist_rep, npc);
   for (const auto& item : world::GroundItems()) outbox_.Send(vp_cell_itemlist_rep, item);
   outbox_.Send(vp_cell_refresh_rep, world::AreaRefresh());
+  if (!battle_) battle_ = std::make_unique<Battle>(outbox_, *Player(), shared_.clock.NowMs());
 }
 
 void GameSession::OnMove(const gBodyReader& body) {

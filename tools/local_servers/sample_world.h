@@ -47,8 +47,18 @@ Body InventoryList();
 Body PlayerRecord(std::uint32_t handle, const std::string& name, std::uint8_t classId, std::uint16_t x,
                   std::uint16_t z);
 Body OwnPlayerRecord(const Character& c);
-// The two other players standing near the start point.
+// The other players standing near the start point: the bots of the battle.
 std::vector<Body> OtherPlayers();
+constexpr std::uint32_t kMageBot = 2001, kArcherBot = 2002, kWarriorBot = 2003;
+// Where a monster stands at the start and respawns.
+struct Spot {
+  std::uint32_t handle;
+  std::uint16_t x, z;
+};
+std::vector<Spot> MonsterSpots();
+// 183: the NPC record of a monster (or townsman) at its place; empty for an
+// unknown handle.
+Body NpcRecord(std::uint32_t handle);
 // 182 and 107: monsters near the start point, a vendor and a banker.
 std::vector<Body> Npcs();
 // 108: items lying on the ground near the start point.
