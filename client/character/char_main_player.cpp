@@ -7,6 +7,7 @@
 #include "client/core/frame_time.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
+#include "client/ui/ui_win_under.h"
 #include "client/world/map_tile_prop.h"
 
 namespace {
@@ -21,6 +22,15 @@ gCharMainPlayer& gCharMainPlayer::GetInstance() {
 void gCharMainPlayer::AddItem(std::unique_ptr<gPlayerItem> item) {
   if (item) m_items.push_back(std::move(item));
   RefreshPotionSlots();
+}
+
+void gCharMainPlayer::ClearItems() {
+  m_items.clear();
+  if (gUIWinUnder* bar = gUIWinUnder::GetInstance()) {
+    bar->m_quickSlots = {};
+    bar->m_selectedSkill = nullptr;
+  }
+  m_skills.clear();
 }
 
 void gCharMainPlayer::UseItemOfKind(int) {}

@@ -51,10 +51,9 @@ class gCharMainPlayer {
   }
   // Appends an item to the player's items, which own it from then on.
   void AddItem(std::unique_ptr<gPlayerItem> item);
-  void ClearItems() {
-    m_items.clear();
-    m_skills.clear();
-  }
+  // Frees the items and the skills; the bottom bar's quick slots and
+  // selection, which point to the skills, are emptied with them.
+  void ClearItems();
   // Uses the last item of that kind (2, 3 or 4).
   void UseItemOfKind(int kind);
   void RefreshPotionSlots();

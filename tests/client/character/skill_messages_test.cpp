@@ -72,6 +72,9 @@ TEST_F(SkillMessagesTest, ASkillRecordReplacesTheOneWithItsHandleInTheListAndThe
   EXPECT_EQ(bar_.m_quickSlots[3], fresh);
   EXPECT_EQ(bar_.m_quickSlots[6], fresh);
   EXPECT_EQ(bar_.m_selectedSkill, fresh);
+  Player().ClearItems();  // leaving the world frees the skills: the bar lets go of them
+  EXPECT_EQ(bar_.m_quickSlots[3], nullptr);
+  EXPECT_EQ(bar_.m_selectedSkill, nullptr);
 }
 
 TEST_F(SkillMessagesTest, ASlotInsertMovesTheRecordAndSelectsItWhenNothingIs) {
