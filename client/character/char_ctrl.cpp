@@ -1,11 +1,13 @@
 #include "client/character/char_ctrl.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "client/character/char_inst_act.h"
 #include "client/character/char_main_player.h"
 #include "client/character/draw_char.h"
 #include "client/core/frame_time.h"
+#include "client/net/protocol.h"
 #include "client/world/map_ctrl.h"
 
 namespace {
@@ -109,6 +111,21 @@ void gCharCtrl::Clear() {
 
 gCharInst* gCharCtrl::FindChar(std::uint32_t handle) const {
   return FindIn(m_chars, static_cast<std::int32_t>(handle));
+}
+
+gCharInst* gCharCtrl::FindCharByName(const std::string& name) const {
+  constexpr std::size_t kName = 4, kNameField = 20;
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  const std::string wanted = lower(name);
+  for (const auto& [handle, c] : m_chars) {
+    if (!c->m_playerRecord) continue;
+    const gCharInst::PlayerRecord& r = *c->m_playerRecord;
+    if (lower(gBodyReader(r.data(), r.size()).Text(kName, kNameField)) == wanted) return c.get();
+  }
+  return nullptr;
 }
 
 gCharItem* gCharCtrl::FindCharItem(int itemIndex) const { return FindIn(m_charItems, itemIndex); }

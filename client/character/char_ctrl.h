@@ -57,6 +57,9 @@ class gCharCtrl {
 
   // Null when the table holds no such entry.
   gCharInst* FindChar(std::uint32_t handle) const;
+  // The first player, in handle order, whose record's name equals `name`
+  // without regard to letter case; monsters are never found. Null for none.
+  gCharInst* FindCharByName(const std::string& name) const;
   // The template of an item index, or null.
   gCharItem* FindCharItem(int itemIndex) const;
   // The skill table entry of a skill id, or null.

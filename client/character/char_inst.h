@@ -68,4 +68,8 @@ class gCharInst {
   gVector3 m_facingPoint;      // where the mouse's ground pick last pointed
   float m_pickHalfWidth = 0;   // world units: the squares the mouse picks by
   float m_pickHeight = 0;
+
+  // Set by the chat handler: the last line said, and its frame time stamp (ms).
+  std::string m_speech;
+  std::uint32_t m_speechTime = 0;
 };

@@ -44,7 +44,10 @@ class gCharMainPlayer {
   // The player's base record (game message 125).
   using BaseRecord = std::array<std::uint8_t, 128>;
   // Copies the record into the status block.
-  void SetPlayerBase(const BaseRecord& record) { m_base = record; }
+  void SetPlayerBase(const BaseRecord& record) {
+    m_base = record;
+    m_gameMaster = record[kGameMasterByte];
+  }
   // Appends an item to the player's items, which own it from then on.
   void AddItem(std::unique_ptr<gPlayerItem> item);
   void ClearItems() { m_items.clear(); }
@@ -65,4 +68,8 @@ class gCharMainPlayer {
   BaseRecord m_base{};
   std::vector<std::unique_ptr<gPlayerItem>> m_items;
   std::int32_t m_runMode = 0;  // the remembered run flag, copied into the own character at world entry
+
+  // For the chat line's commands.
+  static constexpr std::size_t kGameMasterByte = 126;
+  std::uint8_t m_gameMaster = 0;  // base record 126: nonzero for a game-master character
 };

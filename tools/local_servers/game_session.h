@@ -1,13 +1,15 @@
 #pragma once
 // The game server's side of one client connection: the game login (119)
 // checked against the character its account selected on the login server,
-// the records of the world entry, the visible area after the map is loaded,
-// and the answers to moves, chat, the shop and the party. A server move
-// (SIGUSR1 of the program) sends 187.
+// the records of the world entry, the visible area and two log lines after
+// the map is loaded, and the answers to moves, chat, the shop, the party and
+// whispers (the helper bot's). Game-master requests are refused: no sample
+// character is a game master. A server move (SIGUSR1 of the program) sends 187.
 
 #include <cstdint>
 #include <string>
 
+#include "tools/local_servers/helper_bot.h"
 #include "tools/local_servers/session.h"
 
 namespace local_servers {
@@ -35,6 +37,7 @@ class GameSession : public Session {
   void OnChat(const gBodyReader& body);
   Character* Player();
   void Note(const std::string& text);
+  void SendAll(const HelperBot::Replies& replies);
 
   Shared& shared_;
   Outbox& outbox_;
@@ -42,6 +45,7 @@ class GameSession : public Session {
   std::string name_;
   std::uint16_t serverId_ = 0;
   bool entered_ = false;
+  HelperBot helper_;
 };
 
 }  // namespace local_servers

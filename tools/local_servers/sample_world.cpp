@@ -113,10 +113,22 @@ Body OwnPlayerRecord(const Character& c) {
   return PlayerRecord(c.handle, c.name, static_cast<std::uint8_t>(c.classId), PlayerX(c), PlayerZ(c));
 }
 
+constexpr const char* kPasserBy1 = "나그네";
+constexpr const char* kPasserBy2 = "사냥꾼";
+constexpr std::uint8_t kHelperClass = 4;
+
 std::vector<Body> OtherPlayers() {
-  return {PlayerRecord(2001, "나그네", 2, kStartX + 150, kStartZ - 100),
-          PlayerRecord(2002, "사냥꾼", 3, kStartX - 100, kStartZ + 150)};
+  return {PlayerRecord(2001, kPasserBy1, 2, kStartX + 150, kStartZ - 100),
+          PlayerRecord(2002, kPasserBy2, 3, kStartX - 100, kStartZ + 150),
+          PlayerRecord(kHelperHandle, HelperName(), kHelperClass, kStartX + 120, kStartZ + 120)};
 }
+
+const std::string& HelperName() {
+  static const std::string name = "도우미";
+  return name;
+}
+
+bool IsSamplePlayer(const std::string& name) { return name == HelperName() || name == kPasserBy1 || name == kPasserBy2; }
 
 std::vector<Body> Npcs() {
   std::vector<Body> out;
@@ -212,17 +224,41 @@ Body ShopGoods() {
   return b;
 }
 
-Body PartyList(const Character& c) {
-  Body b = Zeroed(8 + 5 * 52);
+namespace {
+
+constexpr std::size_t kMemberSize = 52;
+
+// A 52-byte member record at `at`: handle, name, a second line, class and two numbers.
+void WriteMember(gBodyWriter& w, std::size_t at, std::uint32_t handle, const std::string& name,
+                 std::uint32_t classId) {
+  w.U32(at, handle);
+  w.Text(at + 4, 20, name);
+  w.Text(at + 26, 20, "레벨 1");
+  w.U8(at + 46, static_cast<std::uint8_t>(classId));
+  w.U8(at + 50, 1);
+  w.U8(at + 51, 100);
+}
+
+}  // namespace
+
+Body PartyList(const Character& c, bool withHelper) {
+  Body b = Zeroed(8 + 5 * kMemberSize);
   gBodyWriter w(b.data(), b.size());
   w.U32(0, kPartyId);
-  w.U8(4, 1);
-  w.U32(8, c.handle);
-  w.Text(8 + 4, 20, c.name);
-  w.Text(8 + 26, 20, "레벨 1");
-  w.U8(8 + 46, static_cast<std::uint8_t>(c.classId));
-  w.U8(8 + 50, 1);
-  w.U8(8 + 51, 100);
+  w.U8(4, withHelper ? 2 : 1);
+  WriteMember(w, 8, c.handle, c.name, c.classId);
+  if (withHelper) WriteMember(w, 8 + kMemberSize, kHelperHandle, HelperName(), kHelperClass);
+  return b;
+}
+
+Body PartyCreate(const Character& c, bool helperLeads) {
+  Body b = Zeroed(4 + 2 * kMemberSize + 1);
+  gBodyWriter w(b.data(), b.size());
+  w.U32(0, kPartyId);
+  const std::size_t player = helperLeads ? 4 + kMemberSize : 4, helper = helperLeads ? 4 : 4 + kMemberSize;
+  WriteMember(w, player, c.handle, c.name, c.classId);
+  WriteMember(w, helper, kHelperHandle, HelperName(), kHelperClass);
+  w.U8(4 + 2 * kMemberSize, 1);  // the result
   return b;
 }
 

@@ -10,6 +10,7 @@
 // choices are kept here, in one place, so the two stay aligned.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tools/local_servers/accounts.h"
@@ -47,8 +48,16 @@ Body InventoryList();
 Body PlayerRecord(std::uint32_t handle, const std::string& name, std::uint8_t classId, std::uint16_t x,
                   std::uint16_t z);
 Body OwnPlayerRecord(const Character& c);
-// The two other players standing near the start point.
+// The other players standing near the start point: two passers-by and the
+// helper bot.
 std::vector<Body> OtherPlayers();
+// The helper bot "도우미", a player by the start point that answers
+// whispers, searches and party requests.
+constexpr std::uint32_t kHelperHandle = 2003;
+const std::string& HelperName();
+// Whether a player of that name stands in the sample world (the bot and the
+// passers-by).
+bool IsSamplePlayer(const std::string& name);
 // 182 and 107: monsters near the start point, a vendor and a banker.
 std::vector<Body> Npcs();
 // 108: items lying on the ground near the start point.
@@ -59,8 +68,11 @@ Body AreaRefresh();
 Body SkillList(const Character& c);
 // 179: the vendor's goods.
 Body ShopGoods();
-// 215: a party whose only member is the player.
-Body PartyList(const Character& c);
+// 215: a party whose only member is the player, or with the bot as the
+// second member.
+Body PartyList(const Character& c, bool withHelper = false);
+// 217: a party of two created, the leader in the first record.
+Body PartyCreate(const Character& c, bool helperLeads);
 // 102: the answer to a 101 of the player's own character: the same move,
 // with the player's handle and smooth turning.
 Body MoveRep(const std::uint8_t* ask, std::size_t length, std::uint32_t handle);
