@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/tools/local_servers_fixture.h"
+#include "tools/local_servers/sample_world.h"
 
 namespace local_servers_test {
 namespace {
@@ -159,20 +160,24 @@ TEST_F(LocalServersTest, WorldEntrySendsTheRecordsThenTheAreaAfterReady) {
   Peer login = SelectCharacter("Hero");
   std::vector<std::uint16_t> ids;
   Peer g = EnterGame("Hero", 0, &ids);
-  const std::vector<std::uint16_t> entry = {120, 125, 126, 128, 128, 128, 182, 182, 182, 182, 182, 132, 118};
+  const std::vector<std::uint16_t> entry = {120, 125, 126, 128, 128, 128, 128, 182, 182, 182, 182, 182, 132, 118};
   EXPECT_EQ(ids, entry);
 
   SendEmpty(g, game::vp_ready_ask);
   std::vector<test_peer::Frame> area;
-  for (int i = 0; i < 10; ++i) area.push_back(Next(g));
+  for (int i = 0; i < 13; ++i) area.push_back(Next(g));
   std::vector<std::uint16_t> areaIds;
   for (const auto& f : area) areaIds.push_back(f.id);
-  EXPECT_EQ(areaIds, (std::vector<std::uint16_t>{106, 106, 107, 107, 107, 107, 107, 108, 108, 109}));
+  EXPECT_EQ(areaIds, (std::vector<std::uint16_t>{106, 106, 106, 107, 107, 107, 107, 107, 108, 108, 109, 100, 100}));
   EXPECT_EQ(area[0].payload.size(), 84u);
-  EXPECT_EQ(area[2].payload.size(), 68u);
-  EXPECT_EQ(area[7].payload.size(), 20u);
-  const game::CellRefreshRep rect(area[9].payload.data(), area[9].payload.size());
+  EXPECT_EQ(area[3].payload.size(), 68u);
+  EXPECT_EQ(area[8].payload.size(), 20u);
+  const game::CellRefreshRep rect(area[10].payload.data(), area[10].payload.size());
   EXPECT_LT(rect.X0(), rect.X1());
+  // The two log lines: kinds 'f' and 'e'.
+  EXPECT_EQ(game::LogMsgRep(area[11].payload.data(), area[11].payload.size()).Kind(), 'f');
+  EXPECT_EQ(game::LogMsgRep(area[12].payload.data(), area[12].payload.size()).Kind(), 'e');
+  EXPECT_FALSE(game::LogMsgRep(area[12].payload.data(), area[12].payload.size()).Message().empty());
 }
 
 TEST_F(LocalServersTest, RecordsFollowTheCharacterLayouts) {
@@ -180,7 +185,7 @@ TEST_F(LocalServersTest, RecordsFollowTheCharacterLayouts) {
   Peer g = OpenGame();
   Send(g, game::VP_PLAYERIN_ASK, game::BuildPlayerInAsk("tester", "Hero", 0));
   std::vector<test_peer::Frame> frames;
-  for (int i = 0; i < 13; ++i) frames.push_back(Next(g));
+  for (int i = 0; i < 14; ++i) frames.push_back(Next(g));
   const auto& base = frames[1].payload;
   ASSERT_EQ(base.size(), 128u);
   const gBodyReader b(base.data(), base.size());
@@ -199,16 +204,19 @@ TEST_F(LocalServersTest, RecordsFollowTheCharacterLayouts) {
   EXPECT_EQ(own.U8(24), 1);
   EXPECT_EQ(own.U8(80), 0);
 
+  const gBodyReader helper(frames[6].payload.data(), frames[6].payload.size());
+  EXPECT_EQ(helper.Text(4, 20), "도우미");
+
   std::vector<std::uint16_t> kinds;
-  for (int i = 6; i < 11; ++i) {
+  for (int i = 7; i < 12; ++i) {
     const gBodyReader npc(frames[i].payload.data(), frames[i].payload.size());
     EXPECT_FALSE(npc.Text(4, 20).empty());
     kinds.push_back(npc.U16(26));
   }
   EXPECT_EQ(kinds, (std::vector<std::uint16_t>{1, 1, 1, 100, 102}));
 
-  const gBodyReader skills(frames[11].payload.data(), frames[11].payload.size());
-  EXPECT_EQ(frames[11].payload.size(), 2 + 156u * skills.U16(0));
+  const gBodyReader skills(frames[12].payload.data(), frames[12].payload.size());
+  EXPECT_EQ(frames[12].payload.size(), 2 + 156u * skills.U16(0));
 }
 
 TEST_F(LocalServersTest, InTheWorldMovesChatShopAndPartyAreAnsweredAndMapJumpsLogged) {
@@ -261,6 +269,72 @@ TEST_F(LocalServersTest, InTheWorldMovesChatShopAndPartyAreAnsweredAndMapJumpsLo
   EXPECT_TRUE(Ended(g));
   EXPECT_NE(LogText().find("map jump 263"), std::string::npos);
   EXPECT_NE(LogText().find("ignored unknown message 250"), std::string::npos);
+}
+
+// The helper bot by the start point answers whispers, searches and the
+// party; game-master requests are refused.
+TEST_F(LocalServersTest, TheHelperBotAnswersWhispersSearchesAndThePartyAndGameMastersAreRefused) {
+  Peer login = SelectCharacter("Hero");
+  Peer g = EnterGame("Hero", 0);
+  auto read = [](const test_peer::Frame& f) { return gBodyReader(f.payload.data(), f.payload.size()); };
+
+  Send(g, game::vp_whisper_ask, game::BuildWhisperAsk("Hero", "도우미", "hello"));
+  const test_peer::Frame whisper = Next(g);
+  ASSERT_EQ(whisper.id, game::vp_whisper_rep);
+  EXPECT_EQ(read(whisper).Text(0, 20), "도우미");
+  EXPECT_NE(read(whisper).Text(40, 99).find("hello"), std::string::npos);
+  Send(g, game::vp_whisper_ask, game::BuildWhisperAsk("Hero", "nobody", "hello"));  // not the bot: no answer
+
+  for (auto [name, found] : {std::pair{"도우미", 1}, std::pair{"nobody", 0}}) {
+    Send(g, game::vp_whispertarget_ask, game::BuildWhisperTargetAsk(name));
+    const test_peer::Frame search = Next(g);
+    ASSERT_EQ(search.id, game::vp_findplayer_rep);
+    EXPECT_EQ(read(search).Text(0, 20), name);
+    EXPECT_EQ(read(search).U8(20), found);
+  }
+
+  Send(g, game::VP_PARTYJOINREQ_ASK, game::BuildPartyJoinReqAsk("Hero", "nobody"));
+  EXPECT_EQ(read(Next(g)).U8(40), 2);  // not found
+  Send(g, game::VP_PARTYJOINREQ_ASK, game::BuildPartyJoinReqAsk("Hero", "도우미"));
+  const test_peer::Frame answer = Next(g);
+  ASSERT_EQ(answer.id, game::VP_PARTYJOINANS_FOR);
+  EXPECT_EQ(read(answer).U8(40), 1);
+  const test_peer::Frame created = Next(g);
+  ASSERT_EQ(created.id, game::VP_PARTYCREATE_REP);
+  EXPECT_EQ(read(created).Text(8, 20), "Hero");  // the player leads
+  EXPECT_EQ(read(created).Text(60, 20), "도우미");
+  Send(g, game::VP_PARTYLIST_ASK, game::BuildPartyListAsk(1));
+  const test_peer::Frame list = Next(g);
+  ASSERT_EQ(list.id, game::VP_PARTYLIST_REP);
+  EXPECT_EQ(read(list).U8(4), 2);
+
+  Send(g, game::VP_PARTYCHAT_ASK, game::BuildPartyChatAsk("Hero", 1, "!hi all"));
+  const test_peer::Frame chat = Next(g);
+  ASSERT_EQ(chat.id, game::VP_PARTYCHAT_REP);
+  EXPECT_EQ(read(chat).Text(0, 20), "Hero");
+  EXPECT_EQ(read(chat).Text(27, 98), "hi all");
+
+  Send(g, game::VP_PARTYLEAVE_ASK, game::BuildPartyLeaveAsk(1, local_servers::sample_world::kHelperHandle));
+  EXPECT_EQ(Next(g).id, game::VP_PARTYLEAVE_REP);
+  EXPECT_EQ(Next(g).id, game::VP_PARTYDESTROY_REP);
+
+  // A chat line about a party makes the bot invite the player; accepting makes the bot lead.
+  std::vector<std::uint8_t> line(112);
+  gBodyWriter(line.data(), line.size()).Text(9, 103, "Hero\n파티 할 사람?");
+  Send(g, game::vp_chatmsg_ask, line);
+  EXPECT_EQ(Next(g).id, game::vp_chatmsg_rep);
+  const test_peer::Frame invite = Next(g);
+  ASSERT_EQ(invite.id, game::VP_PARTYJOINREQ_FOR);
+  EXPECT_EQ(read(invite).Text(0, 20), "도우미");
+  EXPECT_EQ(read(invite).Text(20, 20), "Hero");
+  Send(g, game::VP_PARTYJOINANS_ASK, game::BuildPartyJoinAnsAsk("도우미", "Hero", 1));
+  const test_peer::Frame joined = Next(g);
+  ASSERT_EQ(joined.id, game::VP_PARTYCREATE_REP);
+  EXPECT_EQ(read(joined).Text(8, 20), "도우미");
+
+  Send(g, game::vp_gm_move_ask, game::BuildGMMoveAsk("Hero", 1, 2));
+  EXPECT_TRUE(Quiet(g));
+  EXPECT_NE(LogText().find("refused game-master request 228"), std::string::npos);
 }
 
 TEST_F(LocalServersTest, ServerMoveSendsGameServerAgainAfterThePauseAndReentryIsAccepted) {
