@@ -256,7 +256,7 @@ int gUIWinParty::OnLeaveRep(const std::uint8_t* body, std::size_t length, LoginS
   const gBodyReader r(body, length);
   if (!r.Has(0, 8)) return 0;
   const std::uint32_t handle = r.U32(4);
-  const std::uint32_t own = gBodyReader(gCharMainPlayer::GetInstance().m_base.data(), 128).U32(0);
+  const std::uint32_t own = gCharMainPlayer::GetInstance().m_handle;
   if (handle == own) {
     gDebugTrace("[VP_PARTYLEAVE_REP] strPlayerID : %s \n", OwnName().c_str());
     gUtil::SystemMessage(0, "'%s'님이 파티를 떠났습니다.", OwnName().c_str());

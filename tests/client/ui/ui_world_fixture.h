@@ -45,8 +45,7 @@ class UiWorldFixture : public world_test::WorldFixture {
     own_ = Chars().FindChar(kOwn);
     Player().SetCharInst(own_);
     Player().m_name = "Hero";
-    Player().m_base = {};
-    Player().m_base[0] = kOwn;
+    Player().m_handle = kOwn;
     Player().m_chatBan = 0;
     Player().m_gameMaster = 0;
     saved_ = g_regSetting;
