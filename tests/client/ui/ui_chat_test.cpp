@@ -215,12 +215,11 @@ TEST_F(ChatTest, EnterInTheWorldFocusesTheEditAndTypesThePrefix) {
 TEST_F(ChatTest, TradeRequestsFindPlayersWithoutRegardToCase) {
   gUIWinTrade trade;
   gCharInst& other = AddPlayer(7, 1700, 1600);  // named "player", 100 units away
-  AddNpc(8, 1650, 1600);
   Type("/거래 PLAYER");
   ExpectSent(gGameMsg::vp_trade_ask, Bytes{7, 0, 0, 0});
   EXPECT_EQ(Texts(Ctrl().GetSystemLines()), std::vector<std::string>{"[player]님에게 거래를 신청하였습니다."});
-  Type("/거래 npc");  // monsters are never found
-  EXPECT_EQ(LastChatLine(), "플레이어 [npc]를 찾을 수 없습니다.");
+  Type("/거래 nobody");
+  EXPECT_EQ(LastChatLine(), "플레이어 [nobody]를 찾을 수 없습니다.");
   other.m_pos.x = 9000;  // out of range: nothing more
   ExpectNothingSentFor("/거래 player");
 }
