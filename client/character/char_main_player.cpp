@@ -7,6 +7,7 @@
 #include "client/core/frame_time.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
+#include "client/ui/ui_win_inven.h"
 #include "client/world/map_tile_prop.h"
 
 namespace {
@@ -24,6 +25,42 @@ void gCharMainPlayer::AddItem(std::unique_ptr<gPlayerItem> item) {
 }
 
 void gCharMainPlayer::UseItemOfKind(int) {}
+
+void gCharMainPlayer::SetPlayerBase(const BaseRecord& record) {
+  m_base = record;
+  const gBodyReader r(record.data(), record.size());
+  m_handle = r.U32(0);
+  m_class = r.U8(4);
+  m_str = r.U16(6);
+  m_dex = r.U16(8);
+  m_int = r.U16(10);
+  m_luck = r.U16(12);
+  m_level = r.U32(16);
+  m_gold = r.U32(116);
+}
+
+void gCharMainPlayer::ClearItems() {
+  for (const auto& item : m_items) gUIWinInven::ForgetItem(item.get());
+  m_items.clear();
+}
+
+gPlayerItem* gCharMainPlayer::FindItemByUID(std::uint32_t handle) const {
+  for (const auto& item : m_items)
+    if (item->dwItemHandle == handle) return item.get();
+  return nullptr;
+}
+
+int gCharMainPlayer::RemoveItemByUID(std::uint32_t handle) {
+  const auto found = std::find_if(m_items.begin(), m_items.end(),
+                                  [handle](const auto& item) { return item->dwItemHandle == handle; });
+  if (found == m_items.end()) return 0;
+  gUIWinInven::ForgetItem(found->get());
+  m_items.erase(found);
+  RefreshPotionSlots();
+  return 1;
+}
+
+int gCharMainPlayer::SyncInstItem() { return 1; }
 void gCharMainPlayer::RefreshPotionSlots() {}
 
 void gCharMainPlayer::RequestMoveZone() {

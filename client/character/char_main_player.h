@@ -44,10 +44,11 @@ class gCharMainPlayer {
   // The player's base record (game message 125).
   using BaseRecord = std::array<std::uint8_t, 128>;
   // Copies the record into the status block.
-  void SetPlayerBase(const BaseRecord& record) { m_base = record; }
+  void SetPlayerBase(const BaseRecord& record);
   // Appends an item to the player's items, which own it from then on.
   void AddItem(std::unique_ptr<gPlayerItem> item);
-  void ClearItems() { m_items.clear(); }
+  // Frees every item record once no window points at it any more.
+  void ClearItems();
   // Uses the last item of that kind (2, 3 or 4).
   void UseItemOfKind(int kind);
   void RefreshPotionSlots();
@@ -61,6 +62,22 @@ class gCharMainPlayer {
   // While the own character stands, walks or runs, turns it toward its
   // facing point (the ground pick's).
   void UpdateTurn();
+
+  // ---- Items and status that the item windows use ----
+  // The first record with that handle, or null.
+  gPlayerItem* FindItemByUID(std::uint32_t handle) const;
+  // Removes the first record with that handle from the list, once no window
+  // points at it any more, frees it and refreshes the potion slots; 1 when found.
+  int RemoveItemByUID(std::uint32_t handle);
+  // Rebuilds the own character's look from the equipped items; returns 1.
+  int SyncInstItem();
+
+  // From the base record (and later from the status messages).
+  std::uint32_t m_handle = 0;
+  std::uint8_t m_class = 0;  // 1 warrior, 2 mage, 3 archer, 4 cleric
+  std::uint16_t m_str = 0, m_dex = 0, m_int = 0, m_luck = 0;
+  std::uint32_t m_level = 0;
+  std::uint32_t m_gold = 0;
 
   BaseRecord m_base{};
   std::vector<std::unique_ptr<gPlayerItem>> m_items;
