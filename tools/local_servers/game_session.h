@@ -2,12 +2,14 @@
 // The game server's side of one client connection: the game login (119)
 // checked against the character its account selected on the login server,
 // the records of the world entry, the visible area after the map is loaded,
-// and the answers to moves, chat, the shop and the party. A server move
+// and the answers to moves, chat, the shop, the party and the items (the
+// session keeps its own copy of the player's inventory). A server move
 // (SIGUSR1 of the program) sends 187.
 
 #include <cstdint>
 #include <string>
 
+#include "tools/local_servers/game_inventory.h"
 #include "tools/local_servers/session.h"
 
 namespace local_servers {
@@ -42,6 +44,7 @@ class GameSession : public Session {
   std::string name_;
   std::uint16_t serverId_ = 0;
   bool entered_ = false;
+  GameInventory inventory_;
 };
 
 }  // namespace local_servers
