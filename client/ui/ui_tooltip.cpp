@@ -224,18 +224,19 @@ float gUIToolTip::LineHeight(float given) const {
 
 int gUIToolTip::ShowItem(const gPlayerItem& item, float x, float y, int anchor, float width, float lineHeight) {
   if (Blocked()) return 0;
-  const float h = LineHeight(lineHeight);
-  const Lines lines = ItemLines(item);
-  Draw(lines, PlaceBox(lines.size(), h, width, x, y, anchor), h);
+  ShowLines(ItemLines(item), x, y, anchor, width, lineHeight);
   return 1;
 }
 
 int gUIToolTip::ShowSkill(const gSkillRecord& skill, float x, float y, int anchor, float width, float lineHeight) {
   if (Blocked()) return 0;
-  const float h = LineHeight(lineHeight);
-  const Lines lines = SkillLines(skill);
-  Draw(lines, PlaceBox(lines.size(), h, width, x, y, anchor), h);
+  ShowLines(SkillLines(skill), x, y, anchor, width, lineHeight);
   return 1;
+}
+
+void gUIToolTip::ShowLines(const Lines& lines, float x, float y, int anchor, float width, float lineHeight) {
+  const float h = LineHeight(lineHeight);
+  Draw(lines, PlaceBox(lines.size(), h, width, x, y, anchor), h);
 }
 
 void gUIToolTip::Draw(const Lines& lines, const gUtil::RectF& box, float h) {

@@ -59,6 +59,7 @@ class gUIToolTip {
  private:
   bool Blocked() const;
   float LineHeight(float given) const;
+  void ShowLines(const std::vector<Line>& lines, float x, float y, int anchor, float width, float lineHeight);
   void Draw(const std::vector<Line>& lines, const gUtil::RectF& box, float h);
 
   std::uint32_t m_mode = MODE_PLAIN;

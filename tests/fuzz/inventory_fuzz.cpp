@@ -26,6 +26,7 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/item_templates.h"
 
 namespace {
 
@@ -40,23 +41,7 @@ void SetUpOnce() {
   static plat::FakeClock clock(1000);
   plat::SetClockSource(&clock);
   gFeatureFlags &= ~FEATURE_SOUND;
-  gCharCtrl& chars = gCharCtrl::GetInstance();
-  for (int i = 0; i < 8; ++i) {
-    auto mesh = std::make_unique<gCharMesh>();
-    mesh->kind = 17 + i % 8;
-    mesh->interfaceModel = std::make_unique<gCharItemModel>();
-    mesh->interfaceModel->vertexCount = 3;
-    mesh->interfaceModel->triangleCount = 1;
-    mesh->interfaceModel->vertices.assign(3 * kItemModelFloats, 0.0f);
-    mesh->interfaceModel->triangles = {0, 1, 2};
-    auto item = std::make_unique<gCharItem>();
-    item->itemIndex = i;
-    item->width = static_cast<std::uint8_t>(1 + i % 2);
-    item->height = static_cast<std::uint8_t>(1 + i % 4);
-    item->mesh = mesh.get();
-    chars.m_meshes.push_back(std::move(mesh));
-    chars.m_charItems[i] = std::move(item);
-  }
+  for (int i = 0; i < 8; ++i) testing_support::AddModelTemplate(i, 1 + i % 2, 1 + i % 4, 17 + i);
   gMouse::GetInstance().SetClientSize(800, 600);
 }
 

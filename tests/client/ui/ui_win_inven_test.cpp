@@ -87,7 +87,7 @@ class InvenTest : public world_test::WorldFixture {
     WorldFixture::SetUp();
     peer_ = ConnectGame();
     ASSERT_EQ(Next(*peer_).id, gGameMsg::VP_PLAYERIN_ASK);
-    for (const TemplateSpec& t : kTemplates) AddTemplate(t);
+    for (const TemplateSpec& t : kTemplates) testing_support::AddModelTemplate(t.index, t.w, t.h, t.meshKind);
     own_ = &AddPlayer(kOwn, 2000, 2000);
     Player().SetCharInst(own_);
     Player().m_class = 1;
@@ -106,23 +106,6 @@ class InvenTest : public world_test::WorldFixture {
     gMapTileProp::GetInstance().Clear();
     Chars().m_meshes.clear();
     WorldFixture::TearDown();
-  }
-
-  void AddTemplate(const TemplateSpec& t) {
-    auto mesh = std::make_unique<gCharMesh>();
-    mesh->kind = t.meshKind;
-    mesh->interfaceModel = std::make_unique<gCharItemModel>();
-    mesh->interfaceModel->vertexCount = 3;
-    mesh->interfaceModel->triangleCount = 1;
-    mesh->interfaceModel->vertices.assign(3 * kItemModelFloats, 0.0f);
-    mesh->interfaceModel->triangles = {0, 1, 2};
-    auto item = std::make_unique<gCharItem>();
-    item->itemIndex = static_cast<int>(t.index);
-    item->width = t.w;
-    item->height = t.h;
-    item->mesh = mesh.get();
-    Chars().m_meshes.push_back(std::move(mesh));
-    Chars().m_charItems[static_cast<int>(t.index)] = std::move(item);
   }
 
   gPlayerItem* Add(const Spec& s) {
