@@ -45,7 +45,7 @@ play() {
   }
 
   # The login panel, the server group, the server, the character.
-  sleep 3  # the logo
+  sleep "${LOGO_WAIT:-3}"  # the logo (longer on a busy machine)
   shot login
   click 395 329
   xdotool type --delay 80 tester
