@@ -81,7 +81,7 @@ void RunStep(fuzz::InputSplitter& in, gUIWinInven& inven) {
     case kRecord: {
       auto item = std::make_unique<gPlayerItem>();
       const fuzz::Bytes bytes = in.Take(sizeof(gPlayerItem));
-      std::memcpy(item.get(), bytes.data(), bytes.size());
+      if (!bytes.empty()) std::memcpy(item.get(), bytes.data(), bytes.size());
       item->dwItemIDX %= 10;  // mostly indices with templates
       if (player.m_items.size() < 40) player.AddItem(std::move(item));
       break;
