@@ -7,6 +7,7 @@
 #include "client/core/frame_time.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
+#include "client/ui/ui_win_skill.h"
 #include "client/world/map_tile_prop.h"
 
 namespace {
@@ -16,6 +17,36 @@ constexpr std::uint32_t kReturnAfterDeathMs = 3000;
 gCharMainPlayer& gCharMainPlayer::GetInstance() {
   static gCharMainPlayer player;
   return player;
+}
+
+// Home: the status values of the base record that the windows show.
+void gCharMainPlayer::SetPlayerBase(const BaseRecord& record) {
+  m_base = record;
+  auto u16 = [&](std::size_t at) { return static_cast<std::uint16_t>(record[at] | (record[at + 1] << 8)); };
+  auto u32 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(u16(at)) | (static_cast<std::uint32_t>(u16(at + 2)) << 16);
+  };
+  m_class = record[4];
+  m_strength = u16(6);
+  m_dexterity = u16(8);
+  m_intelligence = u16(10);
+  m_luck = u16(12);
+  m_level = u32(16);
+  m_expLevelStart = u32(20);
+  m_exp = u32(24);
+  m_expNextLevel = u32(28);
+  m_hp = u32(36);
+  m_mp = u32(40);
+  m_skillPoints = u32(44);
+  m_statPoints = u32(48);
+}
+
+void gCharMainPlayer::ClearItems() {
+  m_items.clear();
+  gUIWinSkill* window = gUIWinSkill::GetInstance();
+  for (const auto& skill : m_skills)
+    if (window) window->ForgetSkill(skill.get());
+  m_skills.clear();
 }
 
 void gCharMainPlayer::AddItem(std::unique_ptr<gPlayerItem> item) {

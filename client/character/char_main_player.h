@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "client/character/player_item.h"
+#include "client/character/skill_record.h"
 #include "client/core/util.h"
 #include "client/core/vector3.h"
 
@@ -43,11 +44,12 @@ class gCharMainPlayer {
 
   // The player's base record (game message 125).
   using BaseRecord = std::array<std::uint8_t, 128>;
-  // Copies the record into the status block.
-  void SetPlayerBase(const BaseRecord& record) { m_base = record; }
+  // Copies the record and the status values it carries.
+  void SetPlayerBase(const BaseRecord& record);
   // Appends an item to the player's items, which own it from then on.
   void AddItem(std::unique_ptr<gPlayerItem> item);
-  void ClearItems() { m_items.clear(); }
+  // Frees every item and skill record (the skill window lets go of a held one first).
+  void ClearItems();
   // Uses the last item of that kind (2, 3 or 4).
   void UseItemOfKind(int kind);
   void RefreshPotionSlots();
@@ -65,4 +67,19 @@ class gCharMainPlayer {
   BaseRecord m_base{};
   std::vector<std::unique_ptr<gPlayerItem>> m_items;
   std::int32_t m_runMode = 0;  // the remembered run flag, copied into the own character at world entry
+
+  // ---- Home: the status values and skills that the game windows read ----
+  // (the base record fills them; the change messages' handlers come later)
+  std::uint8_t m_class = 0;  // 1 warrior, 2 mage, 3 archer, 4 cleric
+  std::uint16_t m_strength = 0, m_dexterity = 0, m_intelligence = 0, m_luck = 0;
+  std::uint16_t m_attackMin = 0, m_attackMax = 0;  // 151 at 2 and 4
+  std::uint16_t m_value151_6 = 0, m_value151_10 = 0, m_value151_16 = 0;
+  std::int16_t m_value151_12 = 0;
+  std::uint16_t m_value151_20 = 0, m_value151_22 = 0, m_value151_24 = 0, m_value151_26 = 0;
+  std::uint32_t m_level = 0;
+  std::uint32_t m_expLevelStart = 0, m_exp = 0, m_expNextLevel = 0;
+  std::uint32_t m_skillPoints = 0;  // base record 44: unspent skill points
+  std::uint32_t m_statPoints = 0;   // base record 48
+  // The player's skill records, in the order received; owned.
+  std::vector<std::unique_ptr<gSkillRecord>> m_skills;
 };

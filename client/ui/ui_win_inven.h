@@ -8,6 +8,8 @@
 #include "client/ui/ui_win.h"
 
 struct gPlayerItem;
+class gCharItem;
+class gCharMesh;
 class LoginSocket;
 
 class gUIWinInven : public gUIWin {
@@ -37,4 +39,10 @@ class gUIWinInven : public gUIWin {
 
   // The record on the pointer, or null; an entry of the player's item list.
   gPlayerItem* m_heldItem = nullptr;
+
+  // ---- Home: the drawing that the bottom bar shares (nothing drawn yet) ----
+  // The template's model at the current transform.
+  void DrawItemModel(const gPlayerItem* item, const gCharItem& itemTemplate, const gCharMesh* model);
+  // The stack count at `position` (x, y), or at the item's own cell when null.
+  void DrawCount(const gPlayerItem& item, const gCharItem& itemTemplate, const float* position);
 };

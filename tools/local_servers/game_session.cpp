@@ -48,7 +48,9 @@ void GameSession::OnMessage(std::uint16_t id, const gBodyReader& body) {
     case vp_vendorlist_ask: return outbox_.Send(vp_itemselllist_rep, world::ShopGoods());
     case VP_PARTYLIST_ASK: return outbox_.Send(VP_PARTYLIST_REP, world::PartyList(*player));
     case vp_triggerarea_ask: return Note("map jump " + std::to_string(body.U16(0)));
-    default: return;
+    default:
+      if (status_) status_->OnMessage(id, body, outbox_);
+      return;
   }
 }
 
@@ -74,16 +76,23 @@ void GameSession::OnEnter(const gBodyReader& body) {
 
   const std::uint8_t accepted[] = {PlayerInRep::kAccepted, 0};
   outbox_.Send(vp_playerin_rep, accepted, sizeof accepted);
-  outbox_.Send(vp_player_base, world::PlayerBase(*c));
+  const world::Body base = world::PlayerBase(*c), skills = world::SkillList(*c);
+  status_ = std::make_unique<PlayerStatus>(base, skills);
+  outbox_.Send(vp_player_base, base);
   outbox_.Send(vp_inventorylist_rep, world::InventoryList());
   outbox_.Send(vp_player_list, world::OwnPlayerRecord(*c));
   for (const auto& other : world::OtherPlayers()) outbox_.Send(vp_player_list, other);
   for (const auto& npc : world::Npcs()) outbox_.Send(vp_npclist_rep, npc);
-  outbox_.Send(vp_player_skilllist_rep, world::SkillList(*c));
+  outbox_.Send(vp_player_skilllist_rep, skills);
   outbox_.Send(vp_start, nullptr, 0);
 }
 
+void GameSession::Tick(std::uint32_t nowMs) {
+  if (entered_ && status_) status_->Tick(nowMs, outbox_);
+}
+
 void GameSession::OnReady() {
+  if (status_) status_->StartTicks(shared_.clock.NowMs());
   for (const auto& other : world::OtherPlayers()) outbox_.Send(vp_cell_playerlist_rep, other);
   for (const auto& npc : world::Npcs()) outbox_.Send(vp_cell_npclist_rep, npc);
   for (const auto& item : world::GroundItems()) outbox_.Send(vp_cell_itemlist_rep, item);

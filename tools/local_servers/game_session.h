@@ -2,12 +2,15 @@
 // The game server's side of one client connection: the game login (119)
 // checked against the character its account selected on the login server,
 // the records of the world entry, the visible area after the map is loaded,
-// and the answers to moves, chat, the shop and the party. A server move
+// and the answers to moves, chat, the shop, the party, and the skill, slot
+// and stat requests. A server move
 // (SIGUSR1 of the program) sends 187.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "tools/local_servers/player_status.h"
 #include "tools/local_servers/session.h"
 
 namespace local_servers {
@@ -18,6 +21,8 @@ class GameSession : public Session {
   ~GameSession() override;
 
   void OnMessage(std::uint16_t id, const gBodyReader& body) override;
+  // HP and MP move now and then while the player is in the world.
+  void Tick(std::uint32_t nowMs) override;
   // A player in the world stays while the account's login lives.
   bool DroppedWhenSilent() const override;
 
@@ -42,6 +47,7 @@ class GameSession : public Session {
   std::string name_;
   std::uint16_t serverId_ = 0;
   bool entered_ = false;
+  std::unique_ptr<PlayerStatus> status_;  // from the entry's records
 };
 
 }  // namespace local_servers
