@@ -64,7 +64,7 @@ void gUIWinChar::Draw() {
 
   char experience[32];
   std::snprintf(experience, sizeof experience, "%.2f %%",
-                gUIWinHP::ExperienceRatio(p.m_expLevelStart, p.m_exp, p.m_expNextLevel) * 100);
+                gUIWinHP::ExperienceRatio(p.m_expLevelStart, p.m_exp, p.m_expNext) * 100);
   char attack[48];
   std::snprintf(attack, sizeof attack, "%i ∼ %i", p.m_attackMin, p.m_attackMax);
   Text(p.m_name, 1, 46, 56, 150, 74);
@@ -73,12 +73,12 @@ void gUIWinChar::Draw() {
   Text(Int(static_cast<int>(p.m_level)), 2, 42, 111, 72, 129);
   Text(experience, 2, 114, 111, 188, 129);
   Text(Int(static_cast<int>(p.m_statPoints)), 2, 75, 152, 109, 172);
-  Text(Int(p.m_strength), 2, 56, 177, 86, 195);
+  Text(Int(p.m_str), 2, 56, 177, 86, 195);
   Text(attack, 2, 98, 201, 188, 219);
-  Text(Int(p.m_dexterity), 2, 56, 225, 86, 243);
+  Text(Int(p.m_dex), 2, 56, 225, 86, 243);
   Text(Int(p.m_value151_10), 2, 98, 249, 188, 267);
   Text(Int(p.m_value151_12), 2, 98, 273, 188, 291);
-  Text(Int(p.m_intelligence), 2, 56, 297, 86, 315);
+  Text(Int(p.m_int), 2, 56, 297, 86, 315);
   Text(Int(p.m_value151_16), 2, 98, 321, 188, 340);
   Text(Int(p.m_luck), 2, 56, 345, 86, 363);
   Text(Int(p.m_value151_20), 2, 113, 388, 143, 407);

@@ -94,7 +94,7 @@ void gUIWinHP::Draw() {
   DarkenFrom(ox + 16, oy + 38, ox + 141, oy + 46, m_hpShown);
   m_mpShown = StepLength(m_mpShown, player.m_mp, player.m_maxMp, kBarWidth, frameSeconds);
   DarkenFrom(ox + 16, oy + 48, ox + 141, oy + 56, m_mpShown);
-  const double ratio = ExperienceRatio(player.m_expLevelStart, player.m_exp, player.m_expNextLevel);
+  const double ratio = ExperienceRatio(player.m_expLevelStart, player.m_exp, player.m_expNext);
   DarkenFrom(ox + 16, oy + 64, ox + 140, oy + 67, static_cast<float>(ratio * 124));
 
   glEnable(GL_TEXTURE_2D);

@@ -35,6 +35,9 @@ const std::uint8_t kYellow[3] = {255, 255, 0};
 
 void Play(const char* sound) { gSoundCtrl::GetInstance().Play(sound, 0); }
 
+// The unspent skill points: the base record's value at 44.
+std::uint32_t SkillPoints() { return gCharMainPlayer::GetInstance().m_valueBase44; }
+
 float RowTop(int row) { return 89 + kRowPitch * static_cast<float>(row); }
 
 void SendHandle(std::uint16_t id, std::uint32_t handle) {
@@ -113,7 +116,7 @@ std::string gUIWinSkill::LowerQuestion(std::uint32_t level) {
 }
 
 void gUIWinSkill::UpdateRowButtons() {
-  const std::uint32_t points = gCharMainPlayer::GetInstance().m_skillPoints;
+  const std::uint32_t points = SkillPoints();
   for (const auto& button : m_buttons) {
     if (!IsRowButton(*button)) continue;
     const std::size_t row = static_cast<std::size_t>(button->m_name[0] - '0');
@@ -135,7 +138,7 @@ void gUIWinSkill::Draw() {
   }
   DrawRows();
   float box[4] = {117, 468, 147, 483};
-  m_out->AddText(std::to_string(static_cast<int>(gCharMainPlayer::GetInstance().m_skillPoints)), box, kWhite, nullptr, 1,
+  m_out->AddText(std::to_string(static_cast<int>(SkillPoints())), box, kWhite, nullptr, 1,
                  0, 0);
   DrawTooltip();
 }

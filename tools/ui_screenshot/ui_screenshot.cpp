@@ -205,7 +205,7 @@ void GiveSkills() {
   }
   bar.m_selectedSkill = bar.m_quickSlots[0];
   player.m_class = 2;
-  player.m_skillPoints = 2;
+  player.m_valueBase44 = 2;
   player.m_statPoints = 3;
 }
 
@@ -224,7 +224,7 @@ void DrawCharacterWindow() {
   gCharMainPlayer& p = gCharMainPlayer::GetInstance();
   p.m_name = "마법사";
   p.m_level = 7;
-  p.m_strength = 12, p.m_dexterity = 10, p.m_intelligence = 18, p.m_luck = 6;
+  p.m_str = 12, p.m_dex = 10, p.m_int = 18, p.m_luck = 6;
   p.m_attackMin = 24, p.m_attackMax = 30;
   p.m_value151_10 = 30, p.m_value151_12 = -2, p.m_value151_16 = 36;
   p.m_value151_20 = 10, p.m_value151_22 = 11, p.m_value151_24 = 12, p.m_value151_26 = 13;
@@ -266,7 +266,7 @@ int main(int argc, char** argv) {
   gCharMainPlayer& player = gCharMainPlayer::GetInstance();
   player.SetCharInst(&own);
   player.m_hp = 90, player.m_maxHp = 120, player.m_mp = 45, player.m_maxMp = 60;
-  player.m_expLevelStart = 0, player.m_exp = 40, player.m_expNextLevel = 100;
+  player.m_expLevelStart = 0, player.m_exp = 40, player.m_expNext = 100;
 
   const std::string out = argv[2];
   struct Shot {

@@ -38,10 +38,10 @@ TEST_F(SkillWindowTest, RowButtonsFollowTheListedRowsAndThePoints) {
   AddSkill(2, 10, 1, 8, 0);
   AddSkill(3, 20, 1, 8, 0);
   AddSkill(4, 5, 1, 8, 1);  // another tab
-  Player().m_skillPoints = 2;
+  Player().m_valueBase44 = 2;
   Window().Draw();
   EXPECT_EQ(VisibleRowButtons(), (std::vector<std::string>{"0a", "0b", "1a", "1b", "2a", "2b"}));
-  Player().m_skillPoints = 0;
+  Player().m_valueBase44 = 0;
   Window().Draw();
   EXPECT_EQ(VisibleRowButtons(), (std::vector<std::string>{"0b", "1b", "2b"}));
   Window().m_currentTab = 2;  // an empty tab
@@ -68,7 +68,7 @@ TEST_F(SkillWindowTest, RowsAreSortedBySkillIdAndShowNameLevelAndItemBonus) {
   carried->nWHERE = ITEM_WHERE_GRID;  // not worn: no bonus
   Player().m_items.push_back(std::move(ring));
   Player().m_items.push_back(std::move(carried));
-  Player().m_skillPoints = 7;
+  Player().m_valueBase44 = 7;
   Window().Draw();
   const std::vector<std::string> texts = out_.Strings();
   EXPECT_EQ(texts, (std::vector<std::string>{"skill 10", "레벨 = 2 + 2", "skill 20", "레벨 = 3 + 2", "skill 30",
@@ -121,7 +121,7 @@ TEST_F(SkillWindowTest, LoweringAsksForThePriceAndSendsOnlyOnOk) {
 
 TEST_F(SkillWindowTest, ALevelOneSkillIsNotLoweredAndARaiseIsSentAtOnce) {
   AddSkill(0x11223344, 10, 1, 8, 0);
-  Player().m_skillPoints = 1;
+  Player().m_valueBase44 = 1;
   Window().Draw();  // shows the buttons
   const std::uint32_t before = Sent();
   Window().OnLButtonUp(0, kButtonX, LowerY(0));

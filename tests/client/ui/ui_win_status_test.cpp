@@ -35,7 +35,7 @@ class StatusWindowTest : public GameWindowTest {
   void SetUp() override {
     GameWindowTest::SetUp();
     Player().m_expLevelStart = Player().m_exp = 500;
-    Player().m_expNextLevel = 900;
+    Player().m_expNext = 900;
   }
   gUIWinChar& CharWindow() { return *static_cast<gUIWinChar*>(Ctrl().FindWindow("ui_character.blk")); }
   gUIWinHP& HPWindow() { return *gUIWinHP::GetInstance(); }
@@ -65,7 +65,7 @@ TEST_F(StatusWindowTest, TheCharacterWindowPrintsItsEighteenTexts) {
   p.m_mp = 60;
   p.m_level = 7;
   p.m_statPoints = 0;
-  p.m_strength = 65535;  // unsigned, whatever its bits
+  p.m_str = 65535;  // unsigned, whatever its bits
   p.m_attackMin = 24;
   p.m_attackMax = 30;
   p.m_value151_12 = -12;  // the one signed value
