@@ -13,6 +13,7 @@
 #include "client/core/vector3.h"
 
 class gCharAnimSet;
+class gCharItem;
 class gCharSkill;
 
 // Character types.
@@ -68,4 +69,11 @@ class gCharInst {
   gVector3 m_facingPoint;      // where the mouse's ground pick last pointed
   float m_pickHalfWidth = 0;   // world units: the squares the mouse picks by
   float m_pickHeight = 0;
+
+  // ---- Attachments: what the character wears and holds, in order ----
+  struct Attachment {
+    const gCharItem* item = nullptr;  // the item template; its mesh is the part or weapon
+    std::uint32_t flag = 0;           // the equipment slot's flag, 0 for defaults
+  };
+  std::vector<Attachment> m_attachments;
 };

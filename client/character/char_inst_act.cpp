@@ -1,6 +1,11 @@
 #include "client/character/char_inst_act.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "client/character/char_item.h"
 #include "client/character/char_main_player.h"
+#include "client/character/char_mesh.h"
 #include "client/core/frame_time.h"
 #include "client/core/util.h"
 
@@ -54,4 +59,29 @@ void gCharInstAct::ClearAnim() {
   m_inst->m_animType = -1;
   m_inst->m_anim = nullptr;
   m_inst->m_frame = 0;
+}
+
+// ---- Town and weapons ----
+
+int gCharInstAct::GetWeapons(const gCharItem** first, const gCharItem** second) const {
+  // The weapon kinds of an attachment's mesh: one- and two-handed, spear,
+  // wand and staff, bow and crossbow, arrows and bolts (not the shield).
+  static constexpr int kWeaponKinds[] = {5, 6, 7, 8, 10, 11, 12, 13, 14, 15};
+  if (m_inst->m_type == CT_NPC) return 0;
+  const gCharItem* weapons[2] = {nullptr, nullptr};
+  int count = 0;
+  for (const gCharInst::Attachment& a : m_inst->m_attachments) {
+    if (!a.item || !a.item->mesh) continue;
+    if (std::find(std::begin(kWeaponKinds), std::end(kWeaponKinds), a.item->mesh->kind) == std::end(kWeaponKinds))
+      continue;
+    weapons[count == 0 ? 0 : 1] = a.item;
+    ++count;
+  }
+  if (first) *first = weapons[0];
+  if (second) *second = weapons[1];
+  if (count >= 3) {
+    gUtil::SystemMessage(3, "[E1187] 무기장착창에 아이템 중복");
+    return 2;
+  }
+  return count;
 }

@@ -5,6 +5,8 @@
 
 #include "client/character/char_inst.h"
 
+class gCharItem;
+
 // Animation types named outside the group tables.
 enum : int { AT_NOTUSE = 0, AT_STAND = 1, AT_DIE1 = 41, AT_DIE2 = 42, AT_SPAWN = 43 };
 enum : int { AT_WALK = 2, AT_RUN = 3 };
@@ -30,6 +32,12 @@ class gCharInstAct {
   // die animation, the death time and no hit shake.
   void Die();
   void ClearAnim();
+
+  // ---- Town and weapons ----
+  // The weapon attachments (their templates) in order: the first, and the
+  // last of the others; the number found, 0 to 2 (0 for a non-player
+  // character, whose outputs stay untouched).
+  int GetWeapons(const gCharItem** first, const gCharItem** second) const;
 
  private:
   gCharInst* m_inst;

@@ -7,6 +7,7 @@
 #include "client/core/frame_time.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
+#include "client/ui/ui_win_inven.h"
 #include "client/world/map_tile_prop.h"
 
 namespace {
@@ -24,6 +25,13 @@ void gCharMainPlayer::AddItem(std::unique_ptr<gPlayerItem> item) {
 }
 
 void gCharMainPlayer::UseItemOfKind(int) {}
+
+void gCharMainPlayer::SetPlayerBase(const BaseRecord& record) {
+  m_base = record;
+  const gBodyReader r(record.data(), record.size());
+  m_gold = r.U32(116);
+  m_bankMoney = r.U32(120);
+}
 void gCharMainPlayer::RefreshPotionSlots() {}
 
 void gCharMainPlayer::RequestMoveZone() {
@@ -52,4 +60,51 @@ void gCharMainPlayer::UpdateTurn() {
   if (!own) return;
   const gCharInstAct act(own);
   if (act.IsStand() || act.IsWalk() || act.IsRun()) own->FacePoint(own->m_facingPoint);
+}
+
+gPlayerItem* gCharMainPlayer::FindItemByUID(std::uint32_t handle) const {
+  for (const auto& item : m_items)
+    if (item->dwItemHandle == handle) return item.get();
+  return nullptr;
+}
+
+int gCharMainPlayer::RemoveItemByUID(std::uint32_t handle) {
+  const auto found = std::find_if(m_items.begin(), m_items.end(),
+                                  [handle](const auto& item) { return item->dwItemHandle == handle; });
+  if (found == m_items.end()) return 0;
+  gUIWinInven::ForgetItem(found->get());
+  m_items.erase(found);
+  RefreshPotionSlots();
+  return 1;
+}
+
+int gCharMainPlayer::SyncInstItem() { return 1; }
+
+// ---- Home for the trade, bank and vendor windows.
+int gCharMainPlayer::RemoveItem(const gPlayerItem* item) {
+  const auto found = std::find_if(m_items.begin(), m_items.end(), [item](const auto& p) { return p.get() == item; });
+  if (found == m_items.end()) return 0;
+  gUIWinInven::ForgetItem(item);
+  m_items.erase(found);
+  RefreshPotionSlots();
+  return 1;
+}
+
+int gCharMainPlayer::CollectItems(int kind, int place, std::vector<gPlayerItem*>& out) const {
+  out.clear();
+  for (const auto& item : m_items)
+    if (item->nKind == kind && item->nWHERE == place) out.push_back(item.get());
+  std::stable_sort(out.begin(), out.end(), [](const gPlayerItem* a, const gPlayerItem* b) {
+    return a->nY * 100 + a->nX < b->nY * 100 + b->nX;
+  });
+  return static_cast<int>(out.size());
+}
+
+gPlayerItem* gCharMainPlayer::FindStackableItem(int kind, std::uint32_t itemIndex, int count) const {
+  if (kind < 2 || kind > 5) return nullptr;
+  std::vector<gPlayerItem*> stacks;
+  CollectItems(kind, ITEM_WHERE_GRID, stacks);
+  for (gPlayerItem* stack : stacks)
+    if (stack->dwItemIDX == itemIndex && stack->nCount + count < 6) return stack;
+  return nullptr;
 }

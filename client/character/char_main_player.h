@@ -43,8 +43,8 @@ class gCharMainPlayer {
 
   // The player's base record (game message 125).
   using BaseRecord = std::array<std::uint8_t, 128>;
-  // Copies the record into the status block.
-  void SetPlayerBase(const BaseRecord& record) { m_base = record; }
+  // Copies the record into the status block, with the gold and the bank money.
+  void SetPlayerBase(const BaseRecord& record);
   // Appends an item to the player's items, which own it from then on.
   void AddItem(std::unique_ptr<gPlayerItem> item);
   void ClearItems() { m_items.clear(); }
@@ -65,4 +65,27 @@ class gCharMainPlayer {
   BaseRecord m_base{};
   std::vector<std::unique_ptr<gPlayerItem>> m_items;
   std::int32_t m_runMode = 0;  // the remembered run flag, copied into the own character at world entry
+
+  // ---- Items and status that the item windows use ----
+  // The first record with that handle, or null.
+  gPlayerItem* FindItemByUID(std::uint32_t handle) const;
+  // Removes the first record with that handle from the list, once no window
+  // points at it any more, frees it and refreshes the potion slots; 1 when found.
+  int RemoveItemByUID(std::uint32_t handle);
+  // Rebuilds the own character's look from the equipped items; returns 1.
+  int SyncInstItem();
+
+  // From the base record (and later from the status messages).
+  std::uint32_t m_gold = 0;
+
+  // ---- Home for the trade, bank and vendor windows ----
+  std::uint32_t m_bankMoney = 0;  // base record 120; message 155
+  // The same for this very record; 0 when it is not in the list.
+  int RemoveItem(const gPlayerItem* item);
+  // Empties `out`, then appends every record of that kind and place ordered
+  // by cell (row first, then column); returns the count.
+  int CollectItems(int kind, int place, std::vector<gPlayerItem*>& out) const;
+  // Kinds 2 to 5 only: the first grid stack of that kind and item index
+  // whose count plus `count` stays below 6, else null.
+  gPlayerItem* FindStackableItem(int kind, std::uint32_t itemIndex, int count) const;
 };

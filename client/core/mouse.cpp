@@ -526,6 +526,6 @@ void gMouse::AskTrade(gCharInst& partner) {
     gTargetHandle = 0;
     return;
   }
-  trade->m_partner = &partner;
+  trade->SetPartner(&partner);
   trade->AskTradeRequest();
 }
