@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "tests/tools/local_servers_fixture.h"
 
 namespace local_servers_test {
@@ -159,19 +161,19 @@ TEST_F(LocalServersTest, WorldEntrySendsTheRecordsThenTheAreaAfterReady) {
   Peer login = SelectCharacter("Hero");
   std::vector<std::uint16_t> ids;
   Peer g = EnterGame("Hero", 0, &ids);
-  const std::vector<std::uint16_t> entry = {120, 125, 126, 128, 128, 128, 182, 182, 182, 182, 182, 132, 118};
+  const std::vector<std::uint16_t> entry = {120, 125, 126, 128, 128, 128, 128, 182, 182, 182, 182, 182, 132, 179, 154, 155, 118};
   EXPECT_EQ(ids, entry);
 
   SendEmpty(g, game::vp_ready_ask);
   std::vector<test_peer::Frame> area;
-  for (int i = 0; i < 10; ++i) area.push_back(Next(g));
+  for (int i = 0; i < 11; ++i) area.push_back(Next(g));
   std::vector<std::uint16_t> areaIds;
   for (const auto& f : area) areaIds.push_back(f.id);
-  EXPECT_EQ(areaIds, (std::vector<std::uint16_t>{106, 106, 107, 107, 107, 107, 107, 108, 108, 109}));
+  EXPECT_EQ(areaIds, (std::vector<std::uint16_t>{106, 106, 106, 107, 107, 107, 107, 107, 108, 108, 109}));
   EXPECT_EQ(area[0].payload.size(), 84u);
-  EXPECT_EQ(area[2].payload.size(), 68u);
-  EXPECT_EQ(area[7].payload.size(), 20u);
-  const game::CellRefreshRep rect(area[9].payload.data(), area[9].payload.size());
+  EXPECT_EQ(area[3].payload.size(), 68u);
+  EXPECT_EQ(area[8].payload.size(), 20u);
+  const game::CellRefreshRep rect(area[10].payload.data(), area[10].payload.size());
   EXPECT_LT(rect.X0(), rect.X1());
 }
 
@@ -180,7 +182,7 @@ TEST_F(LocalServersTest, RecordsFollowTheCharacterLayouts) {
   Peer g = OpenGame();
   Send(g, game::VP_PLAYERIN_ASK, game::BuildPlayerInAsk("tester", "Hero", 0));
   std::vector<test_peer::Frame> frames;
-  for (int i = 0; i < 13; ++i) frames.push_back(Next(g));
+  for (int i = 0; i < 14; ++i) frames.push_back(Next(g));
   const auto& base = frames[1].payload;
   ASSERT_EQ(base.size(), 128u);
   const gBodyReader b(base.data(), base.size());
@@ -200,15 +202,25 @@ TEST_F(LocalServersTest, RecordsFollowTheCharacterLayouts) {
   EXPECT_EQ(own.U8(80), 0);
 
   std::vector<std::uint16_t> kinds;
-  for (int i = 6; i < 11; ++i) {
+  for (int i = 7; i < 12; ++i) {
     const gBodyReader npc(frames[i].payload.data(), frames[i].payload.size());
     EXPECT_FALSE(npc.Text(4, 20).empty());
     kinds.push_back(npc.U16(26));
   }
   EXPECT_EQ(kinds, (std::vector<std::uint16_t>{1, 1, 1, 100, 102}));
 
-  const gBodyReader skills(frames[11].payload.data(), frames[11].payload.size());
-  EXPECT_EQ(frames[11].payload.size(), 2 + 156u * skills.U16(0));
+  const gBodyReader skills(frames[12].payload.data(), frames[12].payload.size());
+  EXPECT_EQ(frames[12].payload.size(), 2 + 156u * skills.U16(0));
+
+  // The goods of two pages of the one shop.
+  const game::ItemSellListRep shop(frames[13].payload.data(), frames[13].payload.size());
+  ASSERT_GT(shop.Count(), 0u);
+  std::set<int> pages;
+  for (std::size_t i = 0; i < shop.Count(); ++i) {
+    EXPECT_EQ(shop.Record(i).U16(0), 1);
+    pages.insert(shop.Record(i).U8(2));
+  }
+  EXPECT_EQ(pages, (std::set<int>{0, 1}));
 }
 
 TEST_F(LocalServersTest, InTheWorldMovesChatShopAndPartyAreAnsweredAndMapJumpsLogged) {
@@ -241,12 +253,6 @@ TEST_F(LocalServersTest, InTheWorldMovesChatShopAndPartyAreAnsweredAndMapJumpsLo
   EXPECT_EQ(c.U32(0), m.U32(0));
   EXPECT_EQ(c.Text(9, 100), "Hero\nhello there");
 
-  Send(g, game::vp_vendorlist_ask, std::vector<std::uint8_t>(4));
-  const test_peer::Frame goods = Next(g);
-  ASSERT_EQ(goods.id, game::vp_itemselllist_rep);
-  const game::ItemSellListRep shop(goods.payload.data(), goods.payload.size());
-  EXPECT_GT(shop.Count(), 0u);
-  EXPECT_EQ(shop.Record(0).U16(0), 1);  // the vendor's shop id
 
   Send(g, game::VP_PARTYLIST_ASK, std::vector<std::uint8_t>(4));
   const test_peer::Frame party = Next(g);
@@ -261,6 +267,59 @@ TEST_F(LocalServersTest, InTheWorldMovesChatShopAndPartyAreAnsweredAndMapJumpsLo
   EXPECT_TRUE(Ended(g));
   EXPECT_NE(LogText().find("map jump 263"), std::string::npos);
   EXPECT_NE(LogText().find("ignored unknown message 250"), std::string::npos);
+}
+
+// The helper's trade, the bank and the vendor: each request and the
+// messages that answer it.
+TEST_F(LocalServersTest, TheHelperTradesAndTheBankAndVendorAnswerWithTheMoney) {
+  Peer login = SelectCharacter("Hero");
+  Peer g = EnterGame("Hero", 0);
+  auto ids = [&](int n) {
+    std::vector<std::uint16_t> got;
+    for (int i = 0; i < n; ++i) got.push_back(Next(g).id);
+    return got;
+  };
+  auto u32 = [](std::uint32_t v) {
+    std::vector<std::uint8_t> b(4);
+    gBodyWriter(b.data(), b.size()).U32(0, v);
+    return b;
+  };
+  std::vector<std::uint8_t> chat(112);
+  gBodyWriter(chat.data(), chat.size()).Text(9, 103, "Hero\n거래 할래요");
+  Send(g, game::vp_chatmsg_ask, chat);
+  EXPECT_EQ(ids(2), (std::vector<std::uint16_t>{159, 190}));
+
+  Send(g, game::vp_trade_ask, u32(2003));
+  EXPECT_EQ(ids(3), (std::vector<std::uint16_t>{193, 202, 197}));
+  std::vector<std::uint8_t> move(16);
+  gBodyWriter mw(move.data(), move.size());
+  mw.U32(0, 1007);
+  mw.U8(5, 3);
+  mw.U16(12, 6);
+  Send(g, game::vp_itemmove_ask, move);
+  const test_peer::Frame echo = Next(g);
+  EXPECT_EQ(echo.id, game::vp_tradeitemupdate_rep);
+  EXPECT_EQ(echo.payload, move);
+  SendEmpty(g, game::vp_tradeconfirm_ask);
+  EXPECT_EQ(ids(6), (std::vector<std::uint16_t>{199, 201, 203, 164, 154, 155}));
+
+  Send(g, game::vp_bankdeposit_ask, u32(300));
+  const test_peer::Frame gold = Next(g), bank = Next(g);
+  EXPECT_EQ(gBodyReader(gold.payload.data(), gold.payload.size()).U32(0), 1000u + 1000u - 300u);
+  EXPECT_EQ(gBodyReader(bank.payload.data(), bank.payload.size()).U32(0), 5300u);
+
+  std::vector<std::uint8_t> buy(12);
+  gBodyWriter bw(buy.data(), buy.size());
+  bw.U32(0, 7001);
+  bw.U16(4, 2);
+  bw.U16(6, 3);
+  Send(g, game::vp_vendortrade_ask, buy);
+  const test_peer::Frame bought = Next(g);
+  ASSERT_EQ(bought.id, game::vp_inventorycreate_rep);
+  EXPECT_EQ(bought.payload[22], 2);  // the cell asked for
+  EXPECT_EQ(ids(2), (std::vector<std::uint16_t>{154, 155}));
+  Send(g, game::vp_vendorlist_ask, u32(1003));
+  EXPECT_EQ(ids(3), (std::vector<std::uint16_t>{165, 154, 155}));
 }
 
 TEST_F(LocalServersTest, ServerMoveSendsGameServerAgainAfterThePauseAndReentryIsAccepted) {
