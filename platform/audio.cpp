@@ -90,10 +90,14 @@ struct AudioCore {
   ALuint effect = 0;
   ALuint slot = 0;
 
-  ~AudioCore() {
-    if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
+  ~AudioCore() { Close(); }
+
+  void Close() {
+    if (context && alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
     if (context) alcDestroyContext(context);
     if (device) alcCloseDevice(device);
+    context = nullptr;
+    device = nullptr;
   }
 
   void LoadEfx() {
@@ -573,6 +577,26 @@ void StreamBuffer::SetVolume(int volume) {
 
 namespace {
 
+// A device still open when the program ends (a singleton never destroyed)
+// is closed before the library's own clean-up, which fails on open devices.
+std::vector<std::weak_ptr<AudioCore>>& LiveCores() {
+  static std::vector<std::weak_ptr<AudioCore>> cores;
+  return cores;
+}
+
+void CloseLiveCoresAtExit() {
+  for (auto& weak : LiveCores())
+    if (auto core = weak.lock()) core->Close();
+}
+
+void TrackCore(const std::shared_ptr<AudioCore>& core) {
+  auto& cores = LiveCores();
+  static const bool registered = std::atexit(CloseLiveCoresAtExit) == 0;
+  (void)registered;
+  std::erase_if(cores, [](const std::weak_ptr<AudioCore>& weak) { return weak.expired(); });
+  cores.push_back(core);
+}
+
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 // Without a sound device OpenAL's own log and the ALSA library it loads
@@ -608,6 +632,7 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(HWND, DWORD rate, WORD) {
     core->device = alcOpenDevice(nullptr);
   }
   if (!core->device) return nullptr;
+  TrackCore(core);
   attrs.insert(attrs.end(), {ALC_FREQUENCY, static_cast<ALCint>(rate), 0});
   core->context = alcCreateContext(core->device, attrs.data());
   if (!core->context || !alcMakeContextCurrent(core->context)) return nullptr;

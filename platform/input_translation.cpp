@@ -272,9 +272,11 @@ void Translate(const SDL_Event& e) {
   }
 }
 
+// Keys go to the window that has the focus when they are taken, since a key
+// before them may move it: nothing more is read while one waits.
 void PumpEvents() {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) Translate(e);
+  while (!IsKeyMessageQueued() && SDL_PollEvent(&e)) Translate(e);
 }
 
 void Push(SDL_Event& e) {

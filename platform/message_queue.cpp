@@ -116,6 +116,12 @@ bool PeekMessage(MSG* out, bool remove) {
   return TakeDueTimer(out, remove);
 }
 
+bool IsKeyMessageQueued() {
+  for (const MSG& msg : State().posted)
+    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) return true;
+  return false;
+}
+
 void TranslateMessage(const MSG& msg) {
   if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return;
   const int vk = static_cast<int>(msg.wParam);

@@ -35,6 +35,9 @@ bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Runs the message pumps, then takes the oldest posted message, or else a
 // due timer's WM_TIMER. False when there is nothing.
 bool PeekMessage(MSG* out, bool remove = true);
+
+// A key or character message is posted and not yet taken.
+bool IsKeyMessageQueued();
 // Key presses of Backspace, Tab, Enter and Escape post their WM_CHAR
 // (printable characters arrive as WM_CHAR from text input).
 void TranslateMessage(const MSG& msg);

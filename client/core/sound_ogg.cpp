@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -137,7 +138,15 @@ DWORD CSoundOgg::Fill(unsigned char* data, DWORD bytes) {
   return got;
 }
 
+// A player still alive when the program ends stops its thread first: the
+// sound library is torn down after the exit handlers and must not be called then.
+void CSoundOgg::StopThreadAtExit() {
+  if (CSoundOgg* player = g_player) player->StopThread();
+}
+
 void CSoundOgg::StartThread() {
+  static const bool registered = std::atexit(StopThreadAtExit) == 0;
+  (void)registered;
   m_quit = false;
   m_thread = std::thread([this] { ThreadProc(); });
 }

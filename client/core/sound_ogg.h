@@ -48,6 +48,7 @@ class CSoundOgg {
   void Close();
   void StartThread();
   void StopThread();
+  static void StopThreadAtExit();
   void ThreadProc();
   void Refill();
   DWORD Fill(unsigned char* data, DWORD bytes);

@@ -141,3 +141,24 @@ TEST_F(InputTranslation, HookSwallowsBeforeTheMessageAndTheKeyState) {
   EXPECT_FALSE(plat::GetKeyState(VK_F12) & 0x8000);
   EXPECT_TRUE(plat::UnhookWindowsHookEx(hook));
 }
+
+// A key that moves the focus decides where the keys queued behind it go.
+TEST_F(InputTranslation, KeysBehindAFocusChangeReachTheNewFocus) {
+  HWND first = plat::CreateEditControl(hwnd_, false, 800);
+  HWND second = plat::CreateEditControl(hwnd_, false, 800);
+  plat::SetFocus(first);
+  plat::SimulateKey(VK_TAB, true);
+  plat::SimulateKey('T', true);
+  plat::SimulateText("t");
+  std::vector<MSG> msgs;
+  MSG m;
+  while (plat::PeekMessage(&m, true)) {
+    msgs.push_back(m);
+    if (m.message == WM_KEYDOWN && m.wParam == VK_TAB) plat::SetFocus(second);
+  }
+  ASSERT_EQ(msgs.size(), 3u);
+  EXPECT_EQ(msgs[0].hwnd, first);
+  EXPECT_EQ(msgs[1].hwnd, second);
+  EXPECT_EQ(msgs[2].message, WM_CHAR);
+  EXPECT_EQ(msgs[2].hwnd, second);
+}
