@@ -66,6 +66,8 @@ class gUIWinTrade : public gUIWin {
   gCharInst* GetPartner() const;
   // Keeps the character's handle as the partner (null forgets it).
   void SetPartner(const gCharInst* character);
+  bool HasPartner() const { return m_hasPartner; }
+  std::uint32_t PartnerHandle() const { return m_partnerHandle; }
 
   // Requests. 1 when the character stands within 500 units (x and z) of
   // the own character; 0 for null or farther. Changes nothing.
