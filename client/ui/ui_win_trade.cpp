@@ -63,6 +63,14 @@ std::string PlayerName(const gCharInst& character) {
 
 bool Shown(const gUIWin* w) { return w && w->IsShow(); }
 
+// "[name]", the first line of the trade questions.
+std::string Bracketed(const std::string& name) {
+  std::string line(1, '[');
+  line += name;
+  line += ']';
+  return line;
+}
+
 std::unique_ptr<gUIButton> MakeButton(const char* file, int x, int y) {
   auto button = std::make_unique<gUIButton>();
   button->Create(kFolder, file, kClickSound);
@@ -150,7 +158,7 @@ void gUIWinTrade::AskTradeRequest() {
   gUIWinDlg* dialog = gUIWinDlg::GetInstance();
   const gCharInst* partner = GetPartner();
   if (!dialog || dialog->IsShow() || !partner) return;
-  dialog->Setup(gUIWinDlg::LAYOUT_OK_CANCEL, gUIWinDlg::INPUT_NONE, "[" + PlayerName(*partner) + "]",
+  dialog->Setup(gUIWinDlg::LAYOUT_OK_CANCEL, gUIWinDlg::INPUT_NONE, Bracketed(PlayerName(*partner)),
                 "거래를 신청할까요?");
   dialog->SetAnswers({[this](const std::string& e) { RequestTrade(e); }, nullptr, nullptr});
   dialog->Show(1);
@@ -191,7 +199,7 @@ void gUIWinTrade::AskAcceptTrade(std::uint32_t requester) {
     SetPartner(nullptr);
     return;
   }
-  dialog->Setup(gUIWinDlg::LAYOUT_OK_CANCEL, gUIWinDlg::INPUT_NONE, "[" + PlayerName(*character) + "]",
+  dialog->Setup(gUIWinDlg::LAYOUT_OK_CANCEL, gUIWinDlg::INPUT_NONE, Bracketed(PlayerName(*character)),
                 "거래를 수락합니다.");
   dialog->SetAnswers({[this](const std::string& e) { AcceptTrade(e); },
                       [this](const std::string& e) { RefuseTrade(e); }, nullptr});
