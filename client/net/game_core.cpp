@@ -109,15 +109,19 @@ void gGameCore::Draw() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
   if (!gCharMainPlayer::GetInstance().GetCharInst()) return;
+  DrawWorldPasses();
+  gUIWinCtrl::GetInstance().Draw();
+  gMouse::GetInstance().Update();
+  UpdateWorld();
+}
+
+void gGameCore::DrawWorldPasses() {
   gMapCtrl::GetInstance().DrawWorld();
   gCharCtrl::GetInstance().Draw();
   gSfxEffectCtrl::GetInstance().Draw();
   gSfxParticleCtrl::GetInstance().Update();
   gMapCtrl::GetInstance().DrawDeferred();
   gDrawChar::GetInstance().DrawOverlay();
-  gUIWinCtrl::GetInstance().Draw();
-  gMouse::GetInstance().Update();
-  UpdateWorld();
 }
 
 void gGameCore::UpdateWorld() {

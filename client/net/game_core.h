@@ -35,6 +35,9 @@ class gGameCore {
   // The frame in the game state; nothing but a cleared screen until the
   // player's own character exists. Ends with UpdateWorld.
   void Draw();
+  // The world's draw passes in their order: map, characters, effects,
+  // weather, the map's second pass, the overlays.
+  void DrawWorldPasses();
   // The update pass: decals, area triggers, effects, characters, then the
   // delayed events.
   void UpdateWorld();

@@ -14,7 +14,6 @@
 #include "client/character/char_ctrl.h"
 #include "client/character/char_inst.h"
 #include "client/character/char_main_player.h"
-#include "client/character/draw_char.h"
 #include "client/core/draw_text.h"
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
@@ -22,9 +21,7 @@
 #include "client/core/win_gl.h"
 #include "client/net/game_core.h"
 #include "client/world/draw_map.h"
-#include "client/world/effect_ctrl.h"
 #include "client/world/map_ctrl.h"
-#include "client/world/sfx_particle_ctrl.h"
 #include "tests/support/gl_context.h"
 #include "tools/png_writer/png_writer.h"
 
@@ -32,16 +29,11 @@ namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
 
-// The world passes of gGameCore::Draw, one call each; later passes join here.
+// The world passes of the game core's frame, without the windows.
 void DrawWorldFrame() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
-  gMapCtrl::GetInstance().DrawWorld();
-  gCharCtrl::GetInstance().Draw();
-  gSfxEffectCtrl::GetInstance().Draw();
-  gSfxParticleCtrl::GetInstance().Update();
-  gMapCtrl::GetInstance().DrawDeferred();
-  gDrawChar::GetInstance().DrawOverlay();
+  gGameCore::GetInstance().DrawWorldPasses();
 }
 
 // The map as the world entry loads it: from the folder "map".
