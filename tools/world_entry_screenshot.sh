@@ -41,12 +41,19 @@ wait_for() {  # a line of the servers' log, within 30 s
   for _ in $(seq 300); do grep -q "$1" "$log" && return 0; sleep 0.1; done
   echo "no \"$1\" in the servers' log:" >&2; cat "$log" >&2; exit 1
 }
-click() { xdotool mousemove "$1" "$2" click 1; sleep 0.3; }
+# A move, then a click: the screens test a press where the pointer stood.
+click() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.2
+  xdotool click 1
+  sleep 0.7  # apart from the next click, so that none becomes a double click
+}
 cd "$work/game"
 SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null "$bin/client" -start -ip:127.0.0.1 "-port:$login_port" > "$work/client.log" 2>&1 &
 client=$!
 wait_for "login-1 connected"
 sleep 4  # the logo and the login panel's fade
+click 400 329  # the account field
 xdotool type --delay 50 tester
 xdotool key Tab
 xdotool type --delay 50 test1234
@@ -59,7 +66,7 @@ sleep 1
 click 553 199  # its first server
 wait_for "send 31 "
 sleep 1
-click 125 310  # the first character card
+click 125 300  # the first character card
 click 710 539  # ok
 wait_for "recv 117 "
 sleep 2

@@ -516,8 +516,9 @@ void gDrawMap::DrawFlare(gMapObject& object) {
     }
   }
   const gMapFlare& flare = *object.flare;
-  // The queue holds a texture index and a blend mode of one byte each.
-  if (flare.notFound != 0.0f || !(flare.textureIndex >= 0 && flare.textureIndex <= 255)) return;
+  // A texture the list does not hold (index -1) draws no flare; the queue
+  // keeps a blend mode of one byte.
+  if (flare.notFound != 0.0f || !(flare.textureIndex >= 0)) return;
   const float position[3] = {object.position.x, object.position.y, object.position.z};
   const float mode = std::clamp(flare.blendMode == flare.blendMode ? flare.blendMode : 0.0f, 0.0f, 255.0f);
   gDrawDecal::AddDecal(position, static_cast<int>(flare.textureIndex), flare.halfWidth, flare.halfHeight,

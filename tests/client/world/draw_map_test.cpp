@@ -594,4 +594,18 @@ TEST_F(DrawMapTest, AFlareNeedsFourArgumentsAndAKnownTexture) {
   EXPECT_EQ(d.position[2], 30.0f);
 }
 
+TEST_F(DrawMapTest, AFlareTexturePastTheFirst256OfTheListIsDrawn) {
+  for (int i = 0; i <= 256; ++i) {
+    const std::string name = "glow" + std::to_string(i) + ".bmx";
+    WriteData("sfx/sub/" + name, dw::SolidBmx(2, 2, 4, 255, 200, 100));
+    gTexList::GetInstance().Add("sfx/sub", name.c_str(), 0);
+  }
+  const int last = gTexList::GetInstance().IndexOf("glow256.bmx");
+  ASSERT_GT(last, 255);
+  gDrawDecal::GetInstance().BeginFrame();
+  Renderer().DrawFlare(AddSpecial(MAP_LIGHT_FLARE, {0, 0, 0}, "light_flare_prop glow256.bmx 60 40 4\n"));
+  ASSERT_EQ(gDrawDecal::GetInstance().Count(), 1);
+  EXPECT_EQ(gDrawDecal::GetInstance().Entry(0).texture, last);
+}
+
 }  // namespace
