@@ -1,8 +1,9 @@
 #pragma once
-// The character manager. Home: the tables and lookups, the creation of
-// characters from their records (handle, class, position and the stand
-// pose; no meshes, animations or attachments), the cell refresh and the
-// clearing of the world; Update and Draw do nothing yet.
+// The character manager: the one owner of every character, ground item,
+// animation set, mesh, item template and skill, and of the main player's
+// state. It makes characters from the server's records, runs the per-frame
+// update of the listed characters, purges old corpses, keeps what stays in
+// view across cell refreshes, and collects the targets of area skills.
 
 #include <array>
 #include <cstddef>
@@ -15,6 +16,7 @@
 #include "client/character/char_anim_set.h"
 #include "client/character/char_inst.h"
 #include "client/character/char_item.h"
+#include "client/character/char_main_player.h"
 #include "client/character/char_mesh.h"
 #include "client/character/char_skill.h"
 
@@ -36,18 +38,26 @@ class gCharCtrl {
     std::uint16_t x0 = 0, z0 = 0, x1 = 0, z1 = 0;
     bool Holds(float x, float z) const;
   };
-  // The cell refresh's drop lists, owned by its caller.
-  using CharDropList = std::vector<std::unique_ptr<gCharInst>>;
-  using GroundItemDropList = std::vector<std::unique_ptr<GroundItem>>;
+  // The cell refresh's drop lists by handle, owned by its caller: a
+  // refreshed entry is taken back without a search of the list.
+  using CharDropList = std::map<std::int32_t, std::unique_ptr<gCharInst>>;
+  using GroundItemDropList = std::map<std::int32_t, std::unique_ptr<GroundItem>>;
 
   gCharCtrl();
   virtual ~gCharCtrl() = default;
+  gCharCtrl(const gCharCtrl&) = delete;
+  gCharCtrl& operator=(const gCharCtrl&) = delete;
   static gCharCtrl& GetInstance();
 
   // Start-up; returns 1.
   int Init();
+  // Hands the draw pass to the character renderer.
   void Draw();
+  // Advances every listed character, then PurgeDeadNpcs.
   void Update();
+  // At most every 12 s: deletes the non-player characters dead for more
+  // than 12,000 ms.
+  void PurgeDeadNpcs();
   // Leaving the world: deletes every character and ground item, and the
   // item templates, meshes and animation sets whose global flag is 0; the
   // others keep their order.
@@ -57,6 +67,8 @@ class gCharCtrl {
 
   // Null when the table holds no such entry.
   gCharInst* FindChar(std::uint32_t handle) const;
+  // The first player whose name equals `name` without regard to case.
+  gCharInst* FindCharByName(const std::string& name) const;
   // The template of an item index, or null.
   gCharItem* FindCharItem(int itemIndex) const;
   // The skill table entry of a skill id, or null.
@@ -73,7 +85,35 @@ class gCharCtrl {
   // record's first u32) is known already; return 1.
   int AddPlayer(const gCharInst::PlayerRecord& record);
   int AddNpc(const gCharInst::NpcRecord& record);
+  // Deletes the character of the handle when there is one; returns 1.
+  int RemovePlayer(std::uint32_t handle);
+  // The animation sets of the groups of the character's attachments,
+  // without repeats, become its animations; their count.
+  int CollectInstanceAnims(gCharInst* inst) const;
+  // The item index of a class's default body part (0 gloves, 1 boots, 2
+  // helm, 3 breast, 4 pants), or -1 (clerics included).
+  static int DefaultPartItem(int type, int part);
+  // What the actor does on reaching its target: a vendor or bank opens,
+  // else a swing starts or ends.
+  void ActOnTarget(gCharInst* actor, gCharInst* target);
 
+  // The targets of area skills among the listed characters, appended to
+  // `list` (vendors and bankers never); each returns the list's size
+  // (CollectInFan the hits summed over its beams).
+  using CharList = std::vector<gCharInst*>;
+  std::size_t CollectInQuad(CharList& list, const gVector3& origin, float halfWidth, float length, float angle) const;
+  std::size_t CollectInSquare(CharList& list, const gVector3& origin, float halfWidth) const;
+  std::size_t CollectInBeam(CharList& list, const gVector3& from, const gVector3& to, float halfWidth,
+                            float length) const;
+  std::size_t CollectInFan(CharList& list, const gVector3& from, const gVector3& to, float halfWidth,
+                           float spanDegrees, float length) const;
+  // Drops nulls and repeats; mode 0 keeps non-player characters only, any
+  // other mode every character but the own (kept with includeSelf).
+  std::size_t FilterTargets(CharList& list, int mode, int includeSelf) const;
+
+  // The mouse must not keep pointing at what is deleted.
+  static void ForgetPointers(const gCharInst* inst);
+  static void ForgetPointers(const GroundItem* item);
   // The cell refresh. Moves every character in the rectangle but the
   // player's own and the dying into `drops`; its new size.
   std::size_t DetachCharsInRect(const TileRect& rect, CharDropList& drops);
@@ -93,4 +133,6 @@ class gCharCtrl {
   std::vector<std::unique_ptr<gCharMesh>> m_meshes;                    // in load order
   std::map<int, std::unique_ptr<gCharItem>> m_charItems;               // by item index
   std::map<int, std::unique_ptr<gCharSkill>> m_skills;                 // by skill id
+  gCharMainPlayer m_mainPlayer;
+  float m_purgeCountdown = 0;  // seconds to the next purge run
 };

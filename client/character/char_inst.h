@@ -1,8 +1,11 @@
 #pragma once
-// A character in the world. Home: only the fields and operations that the
-// mouse, the sound, the delayed events and the game core use; no animations, meshes,
-// attachments or movement yet, so SetAnimType only stores the type and
-// PlayHitEffect does nothing.
+// A character in the world: the player's own, another player, a monster or
+// another non-player character. It holds its records, position and facing,
+// the items attached to its body (which give it meshes and animations), the
+// current animation and frame, the path it walks, its voice, the effect of
+// its current animation, its floating texts and the renderer's trails.
+// UpdateFrame advances it once a frame through its four steps (moving,
+// attacking, skills, dying).
 
 #include <array>
 #include <cstdint>
@@ -10,9 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "client/core/sound.h"
 #include "client/core/vector3.h"
+#include "client/world/path_finder.h"
 
 class gCharAnimSet;
+class gCharItem;
 class gCharSkill;
 
 // Character types.
@@ -21,8 +27,8 @@ enum : int { CT_PLAYER_WARRIOR = 0, CT_PLAYER_MAGE = 1, CT_PLAYER_ARCHER = 2, CT
 class gCharInst {
  public:
   // The server's records, copied whole: the 84-byte player record (handle at
-  // 0, name at 4, hit effect at 80) and the 68-byte NPC record (handle at 0,
-  // name at 4, height at 60, hit effect at 65).
+  // 0, name at 4, class at 24, hit effect at 80) and the 68-byte NPC record
+  // (handle at 0, name at 4, kind at 26, height at 60, hit effect at 65).
   using PlayerRecord = std::array<std::uint8_t, 84>;
   using NpcRecord = std::array<std::uint8_t, 68>;
   // One floating damage number pair, newest last in the list.
@@ -31,41 +37,129 @@ class gCharInst {
     std::string mp;
     float age = 0;
   };
+  // An item on the body: its template (whose mesh gives the part or weapon)
+  // and the equipment slot's flag byte (0 for defaults and monsters).
+  struct Attachment {
+    gCharItem* item = nullptr;
+    std::int32_t flag = 0;
+  };
 
-  virtual ~gCharInst() = default;
+  // The angle of a direction in the ground plane: acos of the normalised z
+  // (clamped to -1..1), negated when dx is negative. A facing a points along
+  // (sin a, cos a).
+  static float AngleOf(float dx, float dz);
 
-  gVector3 m_pos;  // world units, 100 per tile
+  gCharInst() = default;
+  virtual ~gCharInst();
+  gCharInst(const gCharInst&) = delete;
+  gCharInst& operator=(const gCharInst&) = delete;
 
-  // Makes `type` (an AT_ value) the current animation type.
-  void SetAnimType(int type) { m_animType = type; }
-  // Turns toward the other character; smoothing is not built yet.
+  // The player record's name, else the NPC record's, else "NONAME".
+  std::string Name() const;
+
+  // Makes the first animation of the AT_ type current (1); a type already
+  // playing keeps its frame. A missing type plays the first animation as
+  // AT_NOTUSE (0); without animations nothing changes (0).
+  int SetAnimType(int type);
+  gCharAnimSet* FindAnim(int type) const;
+  // The frame wrapped into the current animation; 0 without one.
+  float FrameInAnim() const;
+  // The per-frame update of a listed character.
+  void UpdateFrame();
+
+  // Turns toward a direction, at once or by at most 10 radians a second.
+  void SetDirection(float dx, float dz, int smooth);
   void FaceTarget(const gCharInst& other, int smooth);
-  // Puts the character on the terrain under x, z when the map knows a height.
+  // Faces the look point at once.
+  void FaceLookPoint();
+  // Turns at once toward a point on the ground; nothing when it is here.
+  void FacePoint(const gVector3& point);
+  // The terrain height under x, z, or a placed object's when not lower;
+  // unchanged without a terrain height.
   void UpdateGroundHeight();
-  // Merges into the last number pair while it is young, else appends one
-  // ("miss" when both are 0).
+
+  // Copies the record and attaches its equipment, then the default parts.
+  int SetPlayerRecord(const PlayerRecord& record);
+  // Appends the template of the index; an unknown index is fatal ("[E1028]").
+  int AttachItem(int itemIndex, std::int32_t flag);
+  // Appends (or with front, inserts first) an attachment entry.
+  void AttachTemplate(gCharItem* item, std::int32_t flag, bool front = false);
+  void ClearAttachments();
+  // Gloves, boots, helm, breast and pants where none is attached; a part
+  // whose default template is missing is left out.
+  int AttachDefaultParts();
+  int HasPart(int itemKind) const;
+  const Attachment* FindAttachment(int itemKind) const;
+  const std::vector<Attachment>& Attachments() const { return m_attachments; }
+  void SetAnimations(std::vector<gCharAnimSet*> anims) { m_anims = std::move(anims); }
+  const std::vector<gCharAnimSet*>& Animations() const { return m_anims; }
+
+  // Players: radius 60, heights 200; others from the first key of the
+  // current animation (extents 0 without one).
+  void ComputeSize();
   void AddDamageText(std::uint16_t hpDamage, std::uint16_t mpDamage);
+  void ClearDamageTexts() { m_damageTexts.clear(); }
+  // The hit sound and, when shown, the hit effect on this character.
   void PlayHitEffect(int showEffect, const gCharSkill* skill, int hitEffectKind);
   // The hit effect byte of the record (player byte 80, NPC byte 65), which
   // also tags the class of a skill's caster; -1 without a record.
   int HitEffectKind() const;
+  // The NPC record's kind (below 100 a monster), -1 without one.
+  int NpcKind() const;
+  // The NPC record's height field, 0 without one.
+  int NpcHeight() const;
+
+  // The player's own character only: message 105 when the whole units moved.
+  void ReportPosition();
+  void UpdateSound();
+
+  // The steps of UpdateFrame; AttackStep also ends a swing for ActOnTarget.
+  void MoveStep();
+  void AttackStep();
+  void SkillStep();
+  void DieStep();
 
   int m_type = CT_PLAYER_WARRIOR;
   std::int32_t m_handle = 0;
-  float m_facing = 0;                 // radians
-  gCharAnimSet* m_anim = nullptr;     // the current animation, not owned
-  int m_animType = -1;                // its AT_ value, -1 for none
+  std::vector<std::int32_t> m_boneEffectIds;  // written only by the renderer
+  std::int32_t m_approachTarget = -1;         // walking up to this handle; -1 none
+  gVector3 m_pos;                             // world units, 100 per tile; y the height
+  std::int32_t m_reportedX = 0;               // last sent position (own character)
+  std::int32_t m_reportedZ = 0;
+  float m_facing = 0;                         // radians
+  gVector3 m_facingPoint;                     // the look point: the mouse's ground pick
+  float m_pickHalfWidth = 0;                  // the radius: how far the body reaches
+  float m_pickHeight = 0;                     // the body height (hit effects at half)
+  float m_overheadHeight = 0;                 // where the overlay texts go
+  gCharAnimSet* m_anim = nullptr;             // the current animation, not owned
+  int m_animType = -1;                        // its AT_ value, -1 for none
   float m_frame = 0;
-  float m_hitShake = -1.0f;           // counted down by the renderer
-  std::int32_t m_attackTarget = 0;    // the last opponent's handle
+  gPathFinder m_path;
+  std::int32_t m_run = 0;  // nonzero: moves at run speed
+  float m_runSpeed = 450.0f;
+  float m_walkSpeed = 220.0f;
+  float m_hitShake = -1.0f;         // counted down by the renderer
+  std::int32_t m_attackTarget = 0;  // the last opponent's handle
+  std::int32_t m_animEffect = -1;   // id of the current animation's effect
+  std::vector<gVector3> m_trailA;   // weapon-trail points, kept by the renderer
+  std::vector<gVector3> m_trailB;
   std::unique_ptr<PlayerRecord> m_playerRecord;  // players only
   std::unique_ptr<NpcRecord> m_npcRecord;        // non-player characters only
   std::uint32_t m_deathTime = 0;
+  gSoundInst m_voice;
+  std::string m_speech;
+  std::uint32_t m_speechTime = 0;
   std::vector<DamageText> m_damageTexts;
-  std::int32_t m_run = 0;  // nonzero: moves at run speed
-  // Turns at once toward a point on the ground (no smoothing yet).
-  void FacePoint(const gVector3& point);
-  gVector3 m_facingPoint;      // where the mouse's ground pick last pointed
-  float m_pickHalfWidth = 0;   // world units: the squares the mouse picks by
-  float m_pickHeight = 0;
+  // Set when "[E1187]" was shown for the present attachments.
+  bool m_weaponWarned = false;
+
+ private:
+  // Stops the old animation's effect and spawns the new one's.
+  void ChangeAnimEffect(const gCharAnimSet* anim, int type);
+  void Footsteps();
+  // The approach target exists and stands within its radius + 100.
+  bool ApproachReached();
+
+  std::vector<Attachment> m_attachments;
+  std::vector<gCharAnimSet*> m_anims;  // not owned
 };

@@ -1,9 +1,11 @@
 #pragma once
-// The player's own state. Home: only the own-character link and the status
-// values that the server message hub and the delayed events write, the
-// start, camera eye and header words that the map load sets, the base
-// record, items and run mode of the world entry, and the return request;
-// the potion slots and the use of items are not built yet.
+// The player's own state apart from the character in the world: the link
+// to the own character, the status values the server reports, the items
+// and skills the player owns, and the view values (look angle, camera eye,
+// start point). It turns the upper body toward the pointer, rebuilds the
+// equipment look from the equipped items, keeps the bottom bar's potion
+// slots up to date and asks the server to move a dead player to town. It
+// lives inside the character manager.
 
 #include <array>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "client/character/player_item.h"
+#include "client/character/skill_record.h"
 #include "client/core/util.h"
 #include "client/core/vector3.h"
 
@@ -19,50 +22,117 @@ class gCharInst;
 
 class gCharMainPlayer {
  public:
+  gCharMainPlayer() = default;
   virtual ~gCharMainPlayer() = default;
+  gCharMainPlayer(const gCharMainPlayer&) = delete;
+  gCharMainPlayer& operator=(const gCharMainPlayer&) = delete;
+  // The one inside the character manager.
   static gCharMainPlayer& GetInstance();
 
   // The player's own character, or null before the world is entered.
   gCharInst* GetCharInst() const { return m_pCharInst; }
   void SetCharInst(gCharInst* inst) { m_pCharInst = inst; }
+  // 1 when `inst` is the own character (null equals null).
+  int IsMainPlayer(const gCharInst* inst) const { return inst == m_pCharInst ? 1 : 0; }
+
+  // The player's base record (game message 125).
+  using BaseRecord = std::array<std::uint8_t, 128>;
+  // Copies the fields of the status block from the record; the guild name
+  // up to its zero, at most 51 characters. A selected slot below 8 selects
+  // the bottom bar's skill of that slot.
+  void SetPlayerBase(const BaseRecord& record);
+  // The tiles the terrain drawing and the ground pick look at: columns
+  // px - 14 .. px + 22 (left .. right) and rows pz - 22 .. pz + 14 (top ..
+  // bottom) around the own character's tile, each clamped to the grid;
+  // empty (right below left) without a grid.
+  void GetVisibleTileRect(gUtil::RectI& rect) const;
+  // The look-at step while the own character stands, walks or runs: the
+  // look angle follows the look point within 60 degrees, and a standing
+  // character with a steady pointer for 0.1 s turns to face it.
+  void UpdateTurn();
+
+  // Appends an item to the player's items, which own it from then on.
+  int AddItem(std::unique_ptr<gPlayerItem> item);
+  // Removes and frees the record; 0 when it is not in the list.
+  int RemoveItem(const gPlayerItem* item);
+  // Removes the first record of the handle and hands it to the caller
+  // (null when none matches).
+  std::unique_ptr<gPlayerItem> RemoveItemByUID(std::uint32_t handle);
+  gPlayerItem* FindItemByUID(std::uint32_t handle) const;
+  // The records of the kind at the place, by inventory cell (row, then
+  // column); the count.
+  int CollectItems(int kind, int place, std::vector<gPlayerItem*>& out) const;
+  gPlayerItem* FirstItemOfKind(int kind, int place) const;
+  // For potions and return scrolls (kinds 2 to 5): the first grid stack of
+  // the index that stays below 6 with the count added; else null.
+  gPlayerItem* FindStackableItem(int kind, std::uint32_t itemIndex, int countToAdd) const;
+  // Uses the last item of that kind (2, 3 or 4) through the inventory.
+  void UseItemOfKind(int kind);
+  void RefreshPotionSlots();
+  // Frees every item and skill record.
+  void ClearItems();
+  // Rebuilds the own character's attachments from the equipped items.
+  int SyncInstItem();
+  // Once 3,000 ms have passed since the own character died, the request
+  // to return (103), at most once per 3,000 ms; 1 when it was sent.
+  int RequestMoveZone();
 
   gCharInst* m_pCharInst = nullptr;
+  float m_lookAngle = 0;  // radians within +-1.047192; the renderer turns the head by it
+  // Set by the map load: where the player starts, the camera eye (the
+  // renderer's camera rewrites it; it is the view point) and the map
+  // file's two header words.
+  gVector3 m_cameraEye;
+  gVector3 m_startPos;
+  std::int32_t m_runMode = 0;  // the remembered run flag, copied into the own character at world entry
 
+  // The status block.
+  std::uint32_t m_handle = 0;
+  std::uint8_t m_class = 0;  // 1 warrior, 2 mage, 3 archer, 4 cleric
+  std::uint16_t m_str = 0;
+  std::uint16_t m_attackMin = 0;
+  std::uint16_t m_attackMax = 0;
+  std::uint16_t m_value151_6 = 0;
+  std::uint16_t m_dex = 0;
+  std::uint16_t m_value151_10 = 0;
+  std::int16_t m_value151_12 = 0;
+  std::uint16_t m_int = 0;
+  std::uint16_t m_value151_16 = 0;
+  std::uint16_t m_luck = 0;
+  std::uint16_t m_value151_20 = 0;
+  std::uint16_t m_value151_22 = 0;
+  std::uint16_t m_value151_24 = 0;
+  std::uint16_t m_value151_26 = 0;
+  std::uint32_t m_level = 0;
+  std::uint32_t m_expLevelStart = 0;
+  std::uint32_t m_exp = 0;
+  std::uint32_t m_expNext = 0;
+  std::uint32_t m_valueBase32 = 0;
   std::uint32_t m_hp = 0;
   std::uint32_t m_mp = 0;
   std::uint32_t m_maxHp = 0;
   std::uint32_t m_maxMp = 0;
+  std::uint32_t m_valueBase44 = 0;
+  std::uint32_t m_statPoints = 0;
+  std::uint16_t m_valueBase52 = 0;
+  std::uint16_t m_valueBase54 = 0;
+  std::uint32_t m_valueBase56 = 0;
+  std::uint32_t m_valueBase60 = 0;
+  char Guild[52] = {};
+  std::uint32_t m_gold = 0;
+  std::uint32_t m_valueBase120 = 0;
+  std::uint8_t m_selectedSkillSlot = 0;
+  std::uint8_t m_gameMaster = 0;
   std::uint8_t m_chatBan = 0;  // nonzero: the chat line refuses to send
   std::string m_name;          // the character name, written when the game connection connects
-  // Set by the map load: where the player starts, the camera eye (the
-  // renderer's camera rewrites it) and the map file's two header words.
-  gVector3 m_startPos;
-  gVector3 m_cameraEye;
   std::uint32_t m_mapHeaderWord1 = 0;
   std::uint32_t m_mapHeaderWord2 = 0;
 
-  // The player's base record (game message 125).
-  using BaseRecord = std::array<std::uint8_t, 128>;
-  // Copies the record into the status block.
-  void SetPlayerBase(const BaseRecord& record) { m_base = record; }
-  // Appends an item to the player's items, which own it from then on.
-  void AddItem(std::unique_ptr<gPlayerItem> item);
-  void ClearItems() { m_items.clear(); }
-  // Uses the last item of that kind (2, 3 or 4).
-  void UseItemOfKind(int kind);
-  void RefreshPotionSlots();
-  // Once 3,000 ms have passed since the own character died: the request to
-  // return (103) on every call.
-  void RequestMoveZone();
-  // The tiles the terrain drawing and the ground pick look at: columns
-  // px - 14 .. px + 22 (left .. right) and rows pz - 22 .. pz + 14 (top ..
-  // bottom) around the own character's tile, each clamped to the grid.
-  void GetVisibleTileRect(gUtil::RectI& rect) const;
-  // While the own character stands, walks or runs, turns it toward its
-  // facing point (the ground pick's).
-  void UpdateTurn();
+  std::vector<std::unique_ptr<gPlayerItem>> m_items;   // in the order received
+  std::vector<std::unique_ptr<gSkillRecord>> m_skills;  // filled by the skill messages
 
-  BaseRecord m_base{};
-  std::vector<std::unique_ptr<gPlayerItem>> m_items;
-  std::int32_t m_runMode = 0;  // the remembered run flag, copied into the own character at world entry
+ private:
+  std::uint32_t m_lastMoveZoneAsk = 0;
+  std::uint32_t m_moveZoneDeath = 0;  // the death time of the last request
+  bool m_moveZoneAsked = false;
 };

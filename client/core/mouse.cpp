@@ -478,7 +478,10 @@ void gMouse::OnWorldClick() {
   gCharMainPlayer& player = gCharMainPlayer::GetInstance();
   gCharInst* own = player.GetCharInst();
   if (!own) return;
-  if (gCharInstAct(own).IsDie()) return player.RequestMoveZone();
+  if (gCharInstAct(own).IsDie()) {
+    player.RequestMoveZone();
+    return;
+  }
   if (!PickRay() || gCharInstAct(own).IsSkillAnim()) return;
 
   gGameMsg::MoveAsk move;

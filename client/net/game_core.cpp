@@ -142,7 +142,10 @@ void gGameCore::OnKeyDown(const std::uint32_t*, int key) {
   const int held = HeldKey();
   if (held) key = held;
   // A screenshot is all that F11 does, also while dying.
-  if (dying && (held || key != VK_F11)) return gCharMainPlayer::GetInstance().RequestMoveZone();
+  if (dying && (held || key != VK_F11)) {
+    gCharMainPlayer::GetInstance().RequestMoveZone();
+    return;
+  }
   OnGameKey(key);
 }
 

@@ -81,11 +81,6 @@ std::uint16_t ClassTag(int classId) {
   }
 }
 
-// The mouse must not keep pointing at a ground item that goes.
-void ForgetPicked(const gCharCtrl::GroundItem* item) {
-  if (static_cast<const void*>(gPickItem) == item) gPickItem = nullptr;
-}
-
 void RefreshCharacters(const gCharCtrl::TileRect& rect) {
   gCharCtrl& chars = gCharCtrl::GetInstance();
   gLoginCore& login = gLoginCore::GetInstance();
@@ -96,6 +91,7 @@ void RefreshCharacters(const gCharCtrl::TileRect& rect) {
   for (const auto& record : login.m_pendingNpcs) chars.RefreshNpc(record, dropped);
   login.m_pendingNpcs.clear();
   // What the drop list still holds has left the visible area and goes with it.
+  for (const auto& [handle, c] : dropped) gCharCtrl::ForgetPointers(c.get());
 }
 
 void RefreshGroundItems(const gCharCtrl::TileRect& rect) {
@@ -105,7 +101,7 @@ void RefreshGroundItems(const gCharCtrl::TileRect& rect) {
   chars.DetachGroundItemsInRect(rect, dropped);
   for (const auto& record : login.m_pendingGroundItems) chars.RefreshGroundItem(record, dropped);
   login.m_pendingGroundItems.clear();
-  for (const auto& item : dropped) ForgetPicked(item.get());
+  for (const auto& [handle, item] : dropped) gCharCtrl::ForgetPointers(item.get());
   // The items still in the drop list are gone from the ground.
 }
 

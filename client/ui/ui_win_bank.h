@@ -7,6 +7,7 @@
 #include "client/ui/ui_win.h"
 
 class LoginSocket;
+class gCharInst;
 
 class gUIWinBank : public gUIWin {
  public:
@@ -18,4 +19,7 @@ class gUIWinBank : public gUIWin {
 
   // 155: the banked money; returns 1.
   int OnBankMoneyRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);
+
+  // The NPC at which the bank was opened (set by the character manager), or null.
+  gCharInst* m_banker = nullptr;
 };

@@ -19,6 +19,8 @@ gUIWinInven* gUIWinInven::GetInstance() { return g_instance; }
 
 bool gUIWinInven::HoldsItem() { return g_instance && g_instance->m_heldItem; }
 
+int gUIWinInven::UseItem(gPlayerItem*) { return 0; }
+
 int gUIWinInven::DropHeldItem(WPARAM, int, int) {
   const gUIWinTrade* trade = gUIWinTrade::GetInstance();
   if (!m_heldItem || (trade && trade->IsShow())) return 0;

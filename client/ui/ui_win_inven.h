@@ -27,6 +27,9 @@ class gUIWinInven : public gUIWin {
   // items have no models yet, so never).
   int DrawHeldItem() { return 0; }
 
+  // Uses a grid item of a usable kind; 1 when handled (home: never).
+  int UseItem(gPlayerItem* item);
+
   // 164: a new item of the player (the window keeps its own copy).
   int OnInventoryCreateRep(const gPlayerItem& item, LoginSocket& connection);
   // 165: the item with the body's handle is gone.

@@ -6,6 +6,9 @@
 
 #include "client/ui/ui_win.h"
 
+#include <cstdint>
+
+struct gPlayerItem;
 struct gSkillRecord;
 
 class gUIWinUnder : public gUIWin {
@@ -21,4 +24,8 @@ class gUIWinUnder : public gUIWin {
   const gSkillRecord* m_selectedSkill = nullptr;
   // The skills of the quick slots F1 to F8, null when empty; not owned.
   std::array<const gSkillRecord*, 8> m_quickSlots{};
+  // The potion slots of kinds 2, 3 and 4: the record shown and the summed
+  // count, set by the main player.
+  std::array<gPlayerItem*, 3> m_potionItems{};
+  std::array<std::uint32_t, 3> m_potionTotals{};
 };

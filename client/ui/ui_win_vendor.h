@@ -7,6 +7,7 @@
 #include "client/ui/ui_win.h"
 
 class LoginSocket;
+class gCharInst;
 
 class gUIWinVendor : public gUIWin {
  public:
@@ -18,4 +19,7 @@ class gUIWinVendor : public gUIWin {
 
   // One 196-byte goods record of 179; returns 1.
   int OnItemSellListRep(const std::uint8_t* record, std::size_t length, LoginSocket& connection);
+
+  // The shop character being visited (set by the character manager), or null.
+  gCharInst* m_vendorChar = nullptr;
 };

@@ -98,7 +98,7 @@ wait_log "recv 36 VP_SELECTCHARACTER_ASK"
 wait_log "recv 119 VP_PLAYERIN_ASK"
 wait_log "recv 117 vp_ready_ask"  # in the world
 sleep 1                       # a few frames: the pick needs the world's camera
-click 400 330                 # the ground ahead of the player
+click 150 450                 # open ground left of the player, where no one stands
 wait_log "recv 101 vp_move_ask 20"
 kill -TERM "$client"
 wait "$client" || true

@@ -76,6 +76,7 @@ class WorldClickTest : public world_test::WorldFixture {
     c->m_pos = p;
     c->m_pickHalfWidth = 60;
     c->m_pickHeight = 200;
+    testing_support::GiveEveryAnimation(*c);
     c->SetAnimType(AT_STAND);
     if (player) {
       c->m_type = CT_PLAYER_WARRIOR;

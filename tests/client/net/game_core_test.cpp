@@ -8,6 +8,7 @@
 #include "client/character/player_item.h"
 #include "client/character/skill_record.h"
 #include "client/core/frame_time.h"
+#include "client/core/mouse.h"
 #include "client/core/sound_ctrl.h"
 #include "client/ui/ui_win_dlg.h"
 #include "client/ui/ui_win_exit.h"
@@ -147,9 +148,10 @@ TEST_F(GameCoreTest, AQuickSlotSelectsItsSkillAndAnEmptyOneOnlyPlaysTheErrorSoun
 TEST_F(GameCoreTest, WhileDyingEveryKeyButF11AsksForTheReturn) {
   frameClockMs = 1000;
   gCharInstAct(own_).Die();
-  frameClockMs = 4000;
+  // The return is asked for at most every 3,000 ms.
   for (int key : {static_cast<int>('I'), VK_ESCAPE, VK_TAB}) {
     SCOPED_TRACE(key);
+    frameClockMs += 3000;
     Press(key);
     const test_peer::Frame back = Next(*peer_);
     EXPECT_EQ(back.id, gGameMsg::vp_movezone_ask);
@@ -157,7 +159,30 @@ TEST_F(GameCoreTest, WhileDyingEveryKeyButF11AsksForTheReturn) {
   }
   EXPECT_FALSE(exit_.IsShow());
   const std::uint32_t sent = Sent();
+  frameClockMs += 3000;
   Press(VK_F11);
+  EXPECT_EQ(Sent(), sent);
+}
+
+// With Ctrl held the own swing at a player asks for the hit (111), then
+// reports where the attacker stands (105).
+TEST_F(GameCoreTest, ACtrlMeleeSwingAtAPlayerSendsTheAttackThenThePosition) {
+  AddPlayer(0x01020304, 1234, 2345);
+  gTargetHandle = 0x01020304;
+  own_->m_pos = {1000.75f, 0, 999.5f};
+  plat::SetKeyDown(VK_CONTROL, true);
+  gCharInstAct(own_).RequestPhysicalAttack();
+  const test_peer::Frame attack = Next(*peer_);
+  EXPECT_EQ(attack.id, gGameMsg::vp_physical_attack_ask);
+  EXPECT_EQ(attack.payload, (Bytes{1, 0, 0, 0, 4, 3, 2, 1}));
+  const test_peer::Frame position = Next(*peer_);
+  EXPECT_EQ(position.id, gGameMsg::vp_playerpos_ask);
+  EXPECT_EQ(position.payload, (Bytes{1, 0, 0, 0, 0xE8, 0x03, 0xE7, 0x03}));
+  // Without Ctrl a player is not attacked.
+  plat::SetKeyDown(VK_CONTROL, false);
+  gTargetHandle = 0x01020304;
+  const std::uint32_t sent = Sent();
+  gCharInstAct(own_).RequestPhysicalAttack();
   EXPECT_EQ(Sent(), sent);
 }
 

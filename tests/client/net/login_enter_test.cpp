@@ -110,7 +110,7 @@ TEST_F(EnterGameTest, TheStartMessageBuildsTheWorldFromTheRecordsOfTheGameLogin)
   ASSERT_NE(own, nullptr);
   EXPECT_EQ(own, Chars().FindChar(1));
   EXPECT_EQ(own->m_run, 1);
-  EXPECT_EQ(Player().m_base[0], 1);
+  EXPECT_EQ(Player().m_handle, 1u);
   ASSERT_EQ(Player().m_items.size(), 2u);
   EXPECT_EQ(Player().m_items[1]->dwItemHandle, 502u);
   ASSERT_NE(Chars().FindChar(3), nullptr);

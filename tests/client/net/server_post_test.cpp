@@ -14,6 +14,7 @@
 #include "client/net/protocol_game.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_under.h"
+#include "tests/support/char_anims.h"
 #include "tests/client/net/hub_fixture.h"
 
 using hub_test::Body;
@@ -47,7 +48,8 @@ gCharInst& AddChar(std::int32_t handle, int type = CT_NPC, int animType = AT_STA
   auto c = std::make_unique<gCharInst>();
   c->m_handle = handle;
   c->m_type = type;
-  c->m_animType = animType;
+  testing_support::GiveEveryAnimation(*c);
+  c->SetAnimType(animType);
   if (type == CT_NPC)
     c->m_npcRecord = std::make_unique<gCharInst::NpcRecord>();
   else

@@ -18,6 +18,8 @@
 #include "client/net/server_post.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "tests/client/net/hub_fixture.h"
+#include "client/character/char_inst_act.h"
+#include "tests/support/char_anims.h"
 #include "tests/support/item_templates.h"
 
 namespace world_test {
@@ -116,11 +118,17 @@ class WorldFixture : public hub_test::HubFixture {
   // A character made from its record, as the world entry makes it.
   static gCharInst& AddPlayer(std::uint32_t handle, std::uint16_t x, std::uint16_t z, std::uint8_t hitEffect = 0) {
     Chars().AddPlayer(Copied<gCharInst::PlayerRecord>(PlayerRecord(handle, x, z, hitEffect)));
-    return *Chars().FindChar(handle);
+    return Animated(*Chars().FindChar(handle));
   }
   static gCharInst& AddNpc(std::uint32_t handle, std::uint16_t x, std::uint16_t z, std::uint8_t hitEffect = 0) {
     Chars().AddNpc(Copied<gCharInst::NpcRecord>(NpcRecord(handle, x, z, hitEffect)));
-    return *Chars().FindChar(handle);
+    return Animated(*Chars().FindChar(handle));
+  }
+  // The records name no items: the character gets every animation and stands.
+  static gCharInst& Animated(gCharInst& c) {
+    testing_support::GiveEveryAnimation(c);
+    c.SetAnimType(AT_STAND);
+    return c;
   }
   // The bytes as a fixed-size record, zero-filled behind them.
   template <typename Record>
