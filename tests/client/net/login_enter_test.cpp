@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "client/core/draw_text.h"
+#include "client/core/sound_ctrl.h"
 #include "client/core/mouse.h"
 #include "client/net/game_core.h"
 #include "client/ui/ui_win_exit.h"
@@ -15,6 +16,7 @@
 #include "tests/support/gl_context.h"
 #include "tools/data_writers/rpgmap_writer.h"
 #include "tools/data_writers/ui_art.h"
+#include "platform/audio.h"
 
 using namespace world_test;
 namespace dw = data_writers;
@@ -130,6 +132,18 @@ TEST_F(EnterGameTest, TheStartMessageBuildsTheWorldFromTheRecordsOfTheGameLogin)
   Dispatch(gGameMsg::vp_cell_refresh_rep, Refresh(0, 0, 29, 29));
   ASSERT_EQ(Chars().m_groundItems.count(9), 1u);
   EXPECT_FLOAT_EQ(Chars().m_groundItems.at(9)->y, 300.0f);
+}
+
+TEST_F(EnterGameTest, TheWorldIsHeardAsARoom) {
+  gFeatureFlags |= FEATURE_SOUND;
+  plat::UseLoopbackAudio(true);
+  ASSERT_EQ(gSoundCtrl::GetInstance().Init(1), 1);
+  gSoundCtrl::GetInstance().eax_SetListenerEnv("hangar");
+  auto peer = RoadToStart("test.map", 10305);
+  ASSERT_TRUE(Login().EnterGame());
+  EXPECT_EQ(gSoundCtrl::GetInstance().GetEaxEnvironment(), 2);  // "room"
+  gSoundCtrl::GetInstance().Shutdown();
+  gFeatureFlags &= ~FEATURE_SOUND;
 }
 
 TEST_F(EnterGameTest, AServerIndexOutsideTheListLeavesTheExitWindowsNameEmpty) {
