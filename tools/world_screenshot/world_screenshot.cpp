@@ -1,12 +1,14 @@
-// Draws one frame of the world from a Data folder on a real GL context and
-// writes it as an 800 x 600 PNG: the sample map ("map/field.map") loaded as
-// the game loads it, a stand-in player at the map's start, and the draw
-// pass in the game core's order.
+// Draws the world from a Data folder on a real GL context and writes it as
+// an 800 x 600 PNG: the game core started and the sample map
+// ("map/field.map") loaded as the game does, a stand-in player at the map's
+// start, and four seconds of the game core's update and draw passes, so the
+// area's fog settles and the weather falls.
 //   world_screenshot <Data folder> <out.png> [camera distance]
 
 #include <GL/gl.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,8 +31,16 @@ namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
 
-// The world passes of the game core's frame, without the windows.
-void DrawWorldFrame() {
+constexpr int kFrames = 80;
+constexpr std::uint32_t kFrameMs = 50;
+
+// One frame of the game core without the windows: the update, then the
+// world passes.
+void RunWorldFrame() {
+  frameSeconds = kFrameMs / 1000.0f;
+  frameClockMs += kFrameMs;
+  gameClockSeconds += frameSeconds;
+  gGameCore::GetInstance().UpdateWorld();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
   gGameCore::GetInstance().DrawWorldPasses();
@@ -60,7 +70,10 @@ int main(int argc, char** argv) {
   gWinGL::GetInstance().Resize(kWidth, kHeight);
   gDrawText::GetInstance().RecreateFonts();
   gTimer::ResetFrameTime();
-  gCharCtrl::GetInstance().Init();
+  if (!gGameCore::GetInstance().Init()) {
+    std::fprintf(stderr, "the game core did not start\n");
+    return 1;
+  }
   LoadSampleMap();
 
   // A stand-in for the player's character, standing at the start.
@@ -73,13 +86,11 @@ int main(int argc, char** argv) {
   renderer.SetPitchFactor(std::sin(renderer.GetCameraDistance() / 2800.0f * 1.570796f));
   // As on arriving in the world: the objects near the start are found at once.
   renderer.UpdateVisibleObjects(1);
-  frameSeconds = 0.15f;  // the key-framed structures between two frames
-  gameClockSeconds = 0.5f;
-
-  DrawWorldFrame();
+  for (int frame = 0; frame < kFrames; ++frame) RunWorldFrame();
   glFinish();
   const bool written = png_writer::WritePng(argv[2], gl.ReadPixels(), kWidth, kHeight);
   gCharMainPlayer::GetInstance().SetCharInst(nullptr);
+  gGameCore::GetInstance().Shutdown();
   gMapCtrl::GetInstance().Unload();
   if (!written) {
     std::fprintf(stderr, "cannot write %s\n", argv[2]);
