@@ -1,11 +1,17 @@
 #pragma once
 // An element of an effect: the emitter of particles. A template element
 // owns the record read from its ".emx" file and is bound to the resource
-// that record names; live elements (the effect runtime) borrow both.
+// that record names. A live layer keeps one prototype per template element
+// and emits copies of them; prototypes and emitted elements borrow the
+// record and the resource. An emitted element waits for its start delay,
+// moves (offset, orbit, attraction and what its layer and effect give it),
+// emits bursts of particles through its resource, animates them and frees
+// the dead ones; each update of its effect gives every particle its matrix.
 
 #include <cstdint>
 #include <memory>
 
+#include "client/core/matrix.h"
 #include "client/core/vector3.h"
 #include "client/world/effect_emx.h"
 #include "client/world/effect_inst.h"
@@ -29,12 +35,59 @@ class CEffectElement {
   // kBoundNameLimit characters, into the record's resource file field.
   void BindResource(CEffectRes* resource);
 
+  // A prototype or an emitted element of `source` at `position` (in the
+  // effect's frame) with the effect's target; it emits from then on.
+  void InitInstance(const CEffectElement& source, const gVector3& position, const gVector3& target);
+  // One frame: after the start delay Move, RemoveDead, Spawn, Animate.
+  void Update();
+  // Every particle's matrix from the effect's matrix W (translation to the
+  // origin x orientation) and the inverse orientation.
+  void UpdateMatrices(const gMatrix& effectMatrix, const gMatrix& inverseOrientation);
+  void Draw();
+  // Every particle back to its resource and the pool; the list is empty.
+  void FreeInstances();
+  // Forgets record and resource (before a live element is deleted).
+  void Unlink();
+  // A template element: its particles and record freed, resource forgotten.
+  void Clear();
+
+  // Moves every particle by d (the effect carries a sustained element's particles).
+  void MoveParticles(const gVector3& d);
+  void PlaceParticles(const gVector3& p);
+
   const EmxElementRecord* GetRecord() const { return m_record; }
   CEffectRes* GetResource() const { return m_resource; }
   // Asks the resource, since binding may cut the record's name before ".blk".
   bool HasMeshResource() const;
+  bool IsSustained() const { return m_record && m_record->Sustained(); }
+
+  const CEffectInstList& GetParticles() const { return m_particles; }
+  int ParticleCount() const { return m_particles.count; }
+  const gVector3& GetPosition() const { return m_position; }
+  std::uint8_t IsEmitting() const { return m_emitting; }
+  void StopEmitting() { m_emitting = 0; }
+  float GetLife() const { return m_life; }
+  const gVector3& GetDirection() const { return m_direction; }
+  float GetSpeed() const { return m_speed; }
+  const gVector3& GetBasePosition() const { return m_basePosition; }
+
+  // What the layer gives an emitted element and moves it by.
+  void SetMotion(float life, const gVector3& direction, float speed);
+  void SetLife(float life) { m_life = life; }
+  void SetSpeed(float speed) { m_speed = speed; }
+  void SetBasePosition(const gVector3& p) { m_basePosition = p; }
 
  private:
+  void Move();
+  void RemoveDead();
+  void Spawn();
+  void SpawnParticle(int count, int index);
+  void Animate();
+  void AnimateScale(CEffectInst& p, float age) const;
+  void AnimateOpacity(CEffectInst& p) const;
+  // The orientation every particle of the element is drawn with.
+  gMatrix ElementOrientation(const gMatrix& inverseOrientation) const;
+
   std::unique_ptr<EmxElementRecord> m_ownedRecord;  // template elements only
   EmxElementRecord* m_record = nullptr;             // owned, or the template's
   CEffectRes* m_resource = nullptr;                 // owned by the resource cache

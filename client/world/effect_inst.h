@@ -38,6 +38,10 @@ class CEffectInstList {
 
   // Links the particle after the tail; the first becomes head and tail.
   void Append(CEffectInst* inst);
+  // Unlinks a particle of the list; the others keep their order.
+  void Remove(CEffectInst* inst);
+  // Empty: cursor, head and tail none, count 0.
+  void Reset();
 
   CEffectInst* cursor = nullptr;  // walking position of loops over the list
   CEffectInst* head = nullptr;

@@ -1,12 +1,17 @@
 #pragma once
-// A layer of an effect: one stage that emits elements in bursts. A template
-// layer owns its record and its elements read from the ".emx" file; live
-// layers (the effect runtime) borrow the record.
+// A layer of an effect: one stage that, after its start delay, emits
+// emitters (copies of its elements) burst after burst on a line, a ring or
+// a rolled ring around the layer position, moves them along their
+// direction and under gravity, and may light the world around the effect
+// with a dynamic light. A template layer owns its record and its elements
+// read from the ".emx" file; a live layer borrows the record and keeps one
+// prototype per template element.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "client/core/matrix.h"
 #include "client/core/vector3.h"
 #include "client/world/effect_element.h"
 #include "client/world/effect_emx.h"
@@ -25,10 +30,41 @@ class CEffectLayer {
   // Appends an empty element to a template layer.
   CEffectElement& AddElement();
 
+  // A live layer of `source` for an effect whose world position the light
+  // follows (the pointer must outlive the layer) and whose target is given.
+  void InitInstance(const CEffectLayer& source, const gVector3* effectWorldPosition, const gVector3& target);
+  // One frame: after the start delay Emit, ExpireEmitters, MoveEmitters, UpdateEmitters.
+  void Update();
+  void Draw();
+  // A live layer: particles back to the pool, emitters and prototypes
+  // deleted, light removed, record forgotten.
+  void Teardown();
+  // A template layer: its elements and their records deleted, record freed.
+  void ClearElements();
+
+  void StopEmitting() { m_emitting = 0; }
+  // The effect's motion step: the layer position follows it.
+  void AddMovedOffset(const gVector3& d) { m_movedOffset += d; }
+  void UpdateMatrices(const gMatrix& effectMatrix, const gMatrix& inverseOrientation);
+
   const EmxLayerRecord* GetRecord() const { return m_record; }
   const std::vector<std::unique_ptr<CEffectElement>>& GetElements() const { return m_elements; }
+  const std::vector<std::unique_ptr<CEffectElement>>& GetEmitted() const { return m_emitted; }
+  std::uint8_t IsEmitting() const { return m_emitting; }
+  const gLight* GetLight() const { return m_light; }
+  const gVector3& GetPosition() const { return m_position; }
 
  private:
+  void Emit();
+  void EmitBurst();
+  void ExpireEmitters();
+  void MoveEmitters();
+  void UpdateLight();
+  void UpdateEmitters();
+  // A speed drawn between the record's minimum and maximum.
+  float RandomInRange() const;
+  gVector3 LayerPosition() const;
+
   std::unique_ptr<EmxLayerRecord> m_ownedRecord;  // template layers only
   const EmxLayerRecord* m_record = nullptr;       // owned, or the template's
   // Template: the elements of the file; live: one prototype per template element.

@@ -3,7 +3,11 @@
 #include <algorithm>
 
 #include "client/core/archive_mem.h"
+#include "client/core/frame_time.h"
+#include "client/core/sound.h"
+#include "client/core/sound_ctrl.h"
 #include "client/core/util.h"
+#include "client/world/effect_math.h"
 #include "client/world/effect_res_mgr.h"
 
 namespace {
@@ -25,7 +29,7 @@ void BindToResource(CEffectElement& element) {
 
 }  // namespace
 
-CEffect::CEffect() = default;
+CEffect::CEffect() { m_orientation.SetIdentity(); }
 CEffect::~CEffect() = default;
 
 int CEffect::LoadEmx(const std::string& fileName) {
@@ -61,7 +65,183 @@ CEffectLayer& CEffect::AddLayer() {
 }
 
 void CEffect::ClearLayers() {
+  for (const std::unique_ptr<CEffectLayer>& layer : m_layers) layer->ClearElements();
   m_layers.clear();
   m_header = nullptr;
   m_ownedHeader.reset();
+}
+
+void CEffect::InitInstance(const CEffect& source, gVector3 position, gVector3 target) {
+  m_header = source.m_header;
+  m_followUpIndex = source.m_followUpIndex;
+  m_enabled = 1;
+  m_sound = nullptr;
+  m_orientation.SetIdentity();
+  if (!m_header) {  // nothing to show: removed in its first update
+    m_emitting = 0;
+    return;
+  }
+  const EmxHeader& h = *m_header;
+  if (h.Reverse()) std::swap(position, target);
+  if (h.UseOffsets()) {
+    position += h.PositionOffset();
+    target += h.TargetOffset();
+  }
+  if (h.Homing()) m_homingWeight = h.HomingStart();
+  m_position = m_origin = m_worldPosition = position;
+  m_target = target;
+  m_life = 1.0f;
+  m_emitting = 1;
+  SetupDirection(position, target);
+  if (h.Orient()) Orient(position, target);
+  for (const std::unique_ptr<CEffectLayer>& layer : source.m_layers) {
+    m_layers.push_back(std::make_unique<CEffectLayer>());
+    m_layers.back()->InitInstance(*layer, &m_worldPosition, m_target);
+  }
+  if (!h.SoundName().empty()) StartSound();
+}
+
+void CEffect::SetupDirection(const gVector3& from, const gVector3& to) {
+  m_direction = to - from;
+  m_direction.Normalize();
+  m_stopNormal = m_direction;
+  m_stopDistance = -m_direction.Dot(to);
+}
+
+void CEffect::Orient(const gVector3& from, const gVector3& to) {
+  m_orientation = effect_math::OrientationOf(effect_math::YawPitchOf(m_direction));
+  m_target = from + gVector3(0, 0, (to - from).Length());
+  SetupDirection(from, m_target);
+}
+
+float CEffect::HomingFactor(float weight) { return std::min((2 * weight) * (2 * weight), kMaxHomingFactor); }
+
+void CEffect::Update() {
+  if (!m_enabled) return;
+  UpdateMotion();
+  UpdateLayers();
+  UpdateSound();
+  UpdateElementMatrices();
+}
+
+void CEffect::UpdateMotion() {
+  if (!m_header) return;
+  const float dt = frameSeconds;
+  if (m_header->MotionType() == 0)
+    Fly(dt);
+  else if (m_header->MotionType() == 1)
+    m_life -= effect_math::SpanFraction(dt, m_header->Lifetime());
+  UpdateWorldPosition();
+  if (m_emitting && m_life < 0) {
+    StopEmitting();
+    StopSound();
+  }
+}
+
+void CEffect::Fly(float dt) {
+  const float step = dt * m_header->Speed();
+  if (m_header->Homing())
+    Home(step);
+  else if (IsPastTarget())
+    m_life = -1.0f;
+  MoveBy(m_direction * step);
+}
+
+void CEffect::Home(float step) {
+  const gVector3 toTarget = m_target - m_position;
+  const gVector3 travel = m_direction * step;
+  m_homingWeight += frameSeconds * m_header->HomingRate();
+  const float w = HomingFactor(m_homingWeight);
+  m_direction = toTarget * w + travel * (1 - w);
+  m_direction.Normalize();
+  const float before = m_direction.Dot(m_position), at = m_direction.Dot(m_target);
+  const float after = m_direction.Dot(m_position + m_direction * (step * 1.5f));
+  const float distance = toTarget.Length();
+  if (before < at && at < after && distance > 0 && distance < kHomingArrival && m_life > 0) m_life = -1.0f;
+}
+
+bool CEffect::IsPastTarget() const { return m_stopNormal.Dot(m_position) + m_stopDistance > 0; }
+
+void CEffect::MoveBy(const gVector3& d) {
+  m_position += d;
+  for (const std::unique_ptr<CEffectLayer>& layer : m_layers) {
+    layer->AddMovedOffset(d);
+    if (m_header->ParticlesStay()) continue;
+    for (const std::unique_ptr<CEffectElement>& emitter : layer->GetEmitted()) {
+      emitter->SetBasePosition(emitter->GetBasePosition() + d);
+      if (emitter->IsSustained()) emitter->MoveParticles(d);
+    }
+  }
+}
+
+gVector3 CEffect::ToWorld(const gVector3& local) const {
+  if (!m_header || !m_header->Orient()) return local;
+  gVector3 turned;
+  m_orientation.TransformCoord(turned, local - m_origin);
+  return m_origin + turned;
+}
+
+void CEffect::UpdateWorldPosition() { m_worldPosition = ToWorld(m_position); }
+
+void CEffect::UpdateLayers() {
+  for (const std::unique_ptr<CEffectLayer>& layer : m_layers) layer->Update();
+  if (m_emitting) return;
+  std::erase_if(m_layers, [](const std::unique_ptr<CEffectLayer>& layer) {
+    if (!layer->GetEmitted().empty()) return false;
+    layer->Teardown();
+    return true;
+  });
+}
+
+void CEffect::StartSound() {
+  m_sound = gSoundCtrl::GetInstance().Play3D(m_header->SoundName(), m_position, m_header->SoundLoops());
+}
+
+void CEffect::UpdateSound() {
+  if (!m_sound || !m_header) return;
+  // In world coordinates, also for an oriented effect.
+  gVector3 velocity;
+  m_orientation.TransformCoord(velocity, m_direction * (frameSeconds * m_header->Speed()));
+  m_sound->SetPosition(&m_worldPosition, &velocity, 0);
+}
+
+void CEffect::UpdateElementMatrices() {
+  const gMatrix w = effect_math::Product(effect_math::Translation(m_origin), m_orientation);
+  gMatrix inverse = m_orientation;
+  inverse.Inverse();
+  for (const std::unique_ptr<CEffectLayer>& layer : m_layers) layer->UpdateMatrices(w, inverse);
+}
+
+void CEffect::Draw() {
+  if (!m_enabled) return;
+  for (const std::unique_ptr<CEffectLayer>& layer : m_layers) layer->Draw();
+}
+
+void CEffect::StopEmitting() {
+  for (const std::unique_ptr<CEffectLayer>& layer : m_layers) layer->StopEmitting();
+  m_emitting = 0;
+}
+
+void CEffect::StopSound() {
+  if (m_header && m_header->SoundLoops() && m_sound) m_sound->Stop();
+  m_sound = nullptr;
+}
+
+void CEffect::MoveTo(const gVector3& position) {
+  if (!m_header || !m_header->Movable()) return;
+  gVector3 local = position - m_origin;
+  if (m_header->UseOffsets()) local += m_header->PositionOffset();
+  if (m_header->ParticlesStay()) return;
+  for (const std::unique_ptr<CEffectLayer>& layer : m_layers) {
+    for (const std::unique_ptr<CEffectElement>& emitter : layer->GetEmitted()) {
+      emitter->SetBasePosition(local);
+      if (emitter->IsSustained()) emitter->PlaceParticles(local);
+    }
+  }
+}
+
+void CEffect::DeleteLayers() {
+  m_header = nullptr;
+  for (const std::unique_ptr<CEffectLayer>& layer : m_layers) layer->Teardown();
+  m_layers.clear();
 }

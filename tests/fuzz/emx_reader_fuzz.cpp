@@ -1,8 +1,11 @@
 // The ".emx" reader on any bytes, with a resource cache over a small data
-// tree holding one texture, one mesh and one lighting file it may name.
+// tree holding one texture, one mesh and one lighting file it may name; a
+// template read from them is spawned and runs a few frames, moved and drawn.
 
+#include <algorithm>
 #include <filesystem>
 
+#include "client/core/frame_time.h"
 #include "client/world/effect_dir.h"
 #include "client/world/effect_inst_pool.h"
 #include "client/world/effect_object.h"
@@ -39,8 +42,12 @@ struct EffectTree {
   testing_support::TempDir dir;
   CEffectDir effectDir;
   CEffectResMgr cache;
+  CEffectInstPool pool;
+  CEffectRandTable table;
 
   EffectTree() {
+    pool.Init();
+    table.Fill();
     gMapCtrl::GetInstance().SetDataRoot(dir / "Data");
     dir.Write("Data/Sfx/emx/texture/fire.bmx", dw::SolidBmx(4, 4, 4, 255, 128, 0));
     dir.Write("Data/Sfx/emx/mesh/ring.blk", dw::WriteBlk(dw::QuadMesh(-1, -1, 1, 1, "ring.bmx")));
@@ -56,6 +63,34 @@ EffectTree& Tree() {
   return tree;
 }
 
+// Particles a frame could make at most, however the bursts fall: the input
+// runs only when that stays within a few pool blocks.
+std::size_t FrameParticles(const CEffect& effect) {
+  std::size_t total = 0;
+  for (const auto& layer : effect.GetLayers()) {
+    const std::size_t emitters = std::clamp(layer->GetRecord()->BurstCount(), 0, 10000) * layer->GetElements().size();
+    for (const auto& element : layer->GetElements())
+      total += emitters * static_cast<std::size_t>(std::clamp(element->GetRecord()->BurstCount(), 0, 10000));
+  }
+  return total;
+}
+
+void RunFrames(const CEffect& effect) {
+  if (!effect.GetHeader() || FrameParticles(effect) > 5000) return;
+  CEffect live;
+  live.InitInstance(effect, gVector3(0, 0, 0), gVector3(0, 0, 100));
+  for (int frame = 0; frame < 3; ++frame) {
+    frameSeconds = frame == 0 ? 0.0f : 0.25f;
+    live.Update();
+    live.MoveTo(gVector3(10, 0, 10));
+    live.Draw();
+  }
+  live.StopEmitting();
+  live.StopSound();
+  live.Update();
+  live.DeleteLayers();
+}
+
 }  // namespace
 
 void fuzz::WriteSeeds(const std::string& dir) {
@@ -69,6 +104,19 @@ void fuzz::WriteSeeds(const std::string& dir) {
   WriteSeed(dir, "huge_counts.emx", huge);
   huge.resize(dw::kEmxHeaderSize + 4 + dw::kEmxLayerSize + 4 + 300);
   WriteSeed(dir, "cut_in_an_element.emx", huge);
+  dw::Emx running = ThreeResources();
+  running.header.SetMotionType(0), running.header.SetSpeed(100), running.header.SetOrient(true);
+  running.header.SetMovable(true), running.header.SetHoming(true), running.header.SetHomingStart(2);
+  for (dw::EmxLayer& layer : running.layers) {
+    layer.record.SetBurstCount(2), layer.record.SetSpreadShape(3), layer.record.SetLight(true);
+    layer.record.SetUseDirection(true), layer.record.SetDirectionMode(2), layer.record.SetUseGravity(true);
+    for (dw::EmxElementBytes& e : layer.elements) {
+      e.SetBurstCount(3), e.SetSpreadShape(1), e.SetOrbit(true), e.SetAttraction(true), e.SetSpin(true);
+      e.SetAnimateScale(true), e.SetPulseScale(true), e.SetPulseShape(true), e.SetLinearOpacity(true);
+      e.SetUseDirection(true), e.SetUseGravity(true), e.SetGravityAccelerates(true), e.SetFaceTravel(true);
+    }
+  }
+  WriteSeed(dir, "running.emx", dw::WriteEmx(running));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -82,6 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& layer : effect.GetLayers()) {
       for (const auto& element : layer->GetElements()) (void)element->HasMeshResource();
     }
+    RunFrames(effect);
+    effect.ClearLayers();
   });
   tree.cache.Clear();  // each input loads what it names afresh
   return 0;

@@ -111,5 +111,11 @@ void glPushMatrix() {}
 void glPopMatrix() {}
 void glTranslatef(GLfloat, GLfloat, GLfloat) {}
 void glRotatef(GLfloat, GLfloat, GLfloat, GLfloat) {}
+void glMultMatrixf(const GLfloat*) {}
+void glEnableClientState(GLenum) {}
+void glDisableClientState(GLenum) {}
+void glVertexPointer(GLint, GLenum, GLsizei, const GLvoid*) {}
+void glTexCoordPointer(GLint, GLenum, GLsizei, const GLvoid*) {}
+void glColorPointer(GLint, GLenum, GLsizei, const GLvoid*) {}
 
 }  // extern "C"

@@ -145,7 +145,7 @@ dw::EmxElementBytes GlowQuad(float turn) {
   e.SetOpacityMax(1), e.SetOpacityMin(0.55f), e.SetOpacityHalfPeriod(1.3f);
   e.SetAnimateScale(true);
   e.SetPulseScale(true);
-  e.SetPulseMax(3.2f), e.SetPulseMin(2.6f), e.SetPulseHalfPeriod(1.3f);
+  e.SetPulseMax(7), e.SetPulseMin(6), e.SetPulseHalfPeriod(1.3f);
   return e;
 }
 
@@ -229,7 +229,7 @@ bool WriteEffects(const std::string& dataRoot) {
     const char* name;
     dw::Bytes bytes;
   } files[] = {
-      {"texture/glow.bmx", GlowBmx({255, 230, 170}, 1.6f)},
+      {"texture/glow.bmx", GlowBmx({255, 230, 170}, 0.7f)},
       {"texture/fireball.bmx", GlowBmx({255, 150, 50}, 1.3f)},
       {"texture/flash.bmx", GlowBmx({220, 235, 255}, 2.2f)},
       {"texture/spark.bmx", SparkBmx()},

@@ -150,7 +150,8 @@ dw::RpgMap FieldMap() {
       // A lamp by the house, blinking once every 3 seconds.
       Special(4, 2450, 100, 1250, "type light_dynamic 0 1 1\nlight_color 255 140 40\nlight_range 500\nlight_hotspot 0.2\n"),
       Special(5, 2450, 150, 1250, "type light_flare\nlight_flare_prop flare.bmx 60 60 4\n"),
-      Special(6, 2450, 0, 1250, "emx_prop fire_small\n"),
+      // The emitter by the house, off its north wall: the lit glow.
+      Special(6, 2350, 90, 1330, "emx_prop glow.emx\n"),
       {0, 0, 1740, 0, 865, 315, 1, ""},  // a second mill by the start, its sails to the camera
   };
   return map;

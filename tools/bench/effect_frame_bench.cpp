@@ -1,0 +1,193 @@
+// One frame of the effect runtime with 1,000 live particles (a third each
+// textures, meshes and lighting strips): the controller's update and draw,
+// against the floor of submitting the same quads and triangles bare with
+// the same matrices. Both sides finish the frame on the GL; the ratio
+// compares the benchmark thread's CPU time.
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/core/frame_time.h"
+#include "client/world/effect_ctrl.h"
+#include "client/world/effect_object.h"
+#include "client/world/effect_res.h"
+#include "tests/support/gl_context.h"
+#include "tests/support/temp_dir.h"
+#include "tools/bench/bench_ratio.h"
+#include "tools/data_writers/blk_writer.h"
+#include "tools/data_writers/bmx_writer.h"
+#include "tools/data_writers/emx_writer.h"
+#include "tools/data_writers/lex_writer.h"
+
+namespace {
+
+namespace dw = data_writers;
+
+constexpr int kParticles = 1000;
+const char* const kResources[] = {"dot.bmx", "quad.blk", "bolt.lex"};
+
+// A template that stays, keeping `count` particles of the resource alive
+// and in motion for as long as it runs.
+dw::Emx Swarm(const std::string& resource, int count) {
+  dw::Emx emx = dw::NewEmx(resource + ".emx");
+  emx.header.SetMotionType(2);
+  dw::EmxLayer layer;
+  layer.record.SetBurstCount(1);
+  layer.record.SetSingleBurst(true);
+  layer.record.SetEmitterLife(1);
+  dw::EmxElementBytes e;
+  e.SetResourceFile(resource);
+  e.SetSustained(true);
+  e.SetBurstCount(count);
+  e.SetBurstPeriod(1);
+  e.SetParticleLife(1);
+  e.SetSpreadShape(2);
+  e.SetRadiusMax(40), e.SetRadiusMin(10), e.SetAngleMax(360);
+  e.SetSpin(true), e.SetSpinRates(0, 0, 90);
+  e.SetAnimateScale(true), e.SetPulseScale(true), e.SetPulseMax(1.5f), e.SetPulseMin(1), e.SetPulseHalfPeriod(1);
+  e.SetPulseOpacity(true), e.SetOpacityMax(1), e.SetOpacityMin(0.5f), e.SetOpacityHalfPeriod(1);
+  layer.elements = {e};
+  emx.layers = {layer};
+  return emx;
+}
+
+// A particle as the floor submits it: its matrix and its arrays.
+struct BareParticle {
+  gMatrix matrix;
+  std::vector<float> vertices, texCoords, colours;
+  GLenum mode;
+};
+
+struct Fixture {
+  testing_support::TempDir dir;
+  std::unique_ptr<testing_support::GLContext> gl;
+  std::vector<BareParticle> bare;
+  GLuint texture = 0;
+
+  Fixture() {
+    testing_support::UseDataRootIn(dir);
+    gl = std::make_unique<testing_support::GLContext>(256, 256);
+    dir.Write("Data/Sfx/emx/texture/dot.bmx", dw::SolidBmx(16, 16, 4, 255, 200, 120));
+    dir.Write("Data/Sfx/emx/mesh/quad.blk", dw::WriteBlk(dw::QuadMesh(-10, -10, 10, 10, "quad.bmx")));
+    dir.Write("Data/Sfx/emx/mesh/quad.bmx", dw::SolidBmx(16, 16, 4, 120, 200, 255));
+    dir.Write("Data/Sfx/emx/lighting/bolt.lex", dw::WriteLex({.name = "bolt.lex", .texture = "bolt.bmx"}));
+    dir.Write("Data/Sfx/emx/lighting/bolt.bmx", dw::SolidBmx(16, 4, 4, 200, 220, 255));
+    for (int i = 0; i < 3; ++i) {
+      const int count = kParticles / 3 + (i == 0 ? kParticles % 3 : 0);
+      dir.Write("Data/Sfx/emx/" + std::string(kResources[i]) + ".emx", dw::WriteEmx(Swarm(kResources[i], count)));
+    }
+    gSfxEffectCtrl& effects = gSfxEffectCtrl::GetInstance();
+    effects.Init();
+    for (int i = 0; i < 3; ++i) {
+      effects.SpawnAt(effects.FindTemplateByName(std::string(kResources[i]) + ".emx"), 0, gVector3(),
+                      gVector3(0, 0, 400));
+    }
+    frameSeconds = 1.0f / 60;
+    effects.Update();
+    Gather();
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const std::vector<unsigned char> white(16 * 16 * 4, 255);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  }
+
+  // The particles the runtime holds, as plain arrays.
+  void Gather() {
+    static const float kQuad[] = {-10, -10, 0, 10, -10, 0, 10, 10, 0, -10, 10, 0};
+    static const float kUv[] = {0, 0, 1, 0, 1, 1, 0, 1};
+    gSfxEffectCtrl& effects = gSfxEffectCtrl::GetInstance();
+    for (int i = 0; i < effects.LiveCount(); ++i) {
+      for (const auto& layer : effects.Live(i).GetLayers()) {
+        for (const auto& element : layer->GetEmitted()) {
+          const bool mesh = element->GetResource()->GetKind() == CEffectRes::Kind::kMesh;
+          for (const CEffectInst* p = element->GetParticles().head; p; p = p->next) {
+            BareParticle b{p->matrix, p->vertices, p->texCoords, p->colours, mesh ? GLenum(GL_TRIANGLES) : GLenum(GL_QUADS)};
+            if (b.vertices.empty()) {  // a texture particle: the shared quad
+              b.vertices.assign(std::begin(kQuad), std::end(kQuad));
+              b.texCoords.assign(std::begin(kUv), std::end(kUv));
+              b.colours.assign(16, 1.0f);
+            }
+            b.texCoords.resize(b.vertices.size() / 3 * 2, 0);
+            b.colours.resize(b.vertices.size() / 3 * 4, 1);
+            bare.push_back(std::move(b));
+          }
+        }
+      }
+    }
+  }
+};
+
+Fixture& Data() {
+  static Fixture fixture;
+  return fixture;
+}
+
+void Viewport() {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(-100, 100, -100, 100, -1000, 1000);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+void BM_EffectFrame(benchmark::State& state) {
+  Data();
+  gSfxEffectCtrl& effects = gSfxEffectCtrl::GetInstance();
+  for (auto _ : state) {
+    effects.Update();
+    Viewport();
+    effects.Draw();
+    glFinish();
+  }
+}
+
+void BM_BareSubmission(benchmark::State& state) {
+  Fixture& data = Data();
+  for (auto _ : state) {
+    Viewport();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, data.texture);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glDepthMask(GL_FALSE);
+    for (const BareParticle& b : data.bare) {
+      glVertexPointer(3, GL_FLOAT, 0, b.vertices.data());
+      glTexCoordPointer(2, GL_FLOAT, 0, b.texCoords.data());
+      glColorPointer(4, GL_FLOAT, 0, b.colours.data());
+      glPushMatrix();
+      glMultMatrixf(b.matrix.m);
+      glDrawArrays(b.mode, 0, static_cast<GLsizei>(b.vertices.size() / 3));
+      glPopMatrix();
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glFinish();
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_EffectFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareSubmission)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+  bench::AddRatio({"effect frame of " + std::to_string(kParticles) +
+                       " particles (update + draw) / bare submission, CPU time",
+                   "BM_EffectFrame", "BM_BareSubmission", false, 0, true});
+  Data();
+  std::printf("particles submitted bare: %zu\n", Data().bare.size());
+  const int code = bench::Main(argc, argv);
+  gSfxEffectCtrl::GetInstance().Release();
+  return code;
+}
