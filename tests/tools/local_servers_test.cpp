@@ -163,7 +163,9 @@ std::vector<std::uint32_t> HandlesOf(const std::vector<test_peer::Frame>& frames
   return handles;
 }
 
-game::CellRefreshRep RectOf(const test_peer::Frame& f) { return game::CellRefreshRep(f.payload.data(), f.payload.size()); }
+game::CellRefreshRep RectOf(const test_peer::Frame& f) {
+  return game::CellRefreshRep(f.payload.data(), f.payload.size());
+}
 
 // Whether the body's size is one the client's message table allows.
 bool SizeFitsTable(std::uint16_t id, std::size_t size) {
@@ -197,7 +199,8 @@ TEST_F(LocalServersTest, WorldEntrySendsTheRecordsThenTheAreaAfterReady) {
   SendEmpty(g, game::vp_ready_ask);
   const std::vector<test_peer::Frame> area = ReadThrough(g, game::vp_cell_refresh_rep);
   EXPECT_EQ(HandlesOf(area, game::vp_cell_playerlist_rep), kOthersAtStart);
-  EXPECT_EQ(HandlesOf(area, game::vp_cell_npclist_rep), (std::vector<std::uint32_t>{3001, 3002, 3003, 3101, 3102, 3004}));
+  EXPECT_EQ(HandlesOf(area, game::vp_cell_npclist_rep),
+            (std::vector<std::uint32_t>{3001, 3002, 3003, 3101, 3102, 3004}));
   EXPECT_EQ(HandlesOf(area, game::vp_cell_itemlist_rep), (std::vector<std::uint32_t>{6001, 6002, 6003}));
   for (const auto& f : area) EXPECT_TRUE(SizeFitsTable(f.id, f.payload.size())) << f.id;
   const game::CellRefreshRep rect = RectOf(area.back());
@@ -315,8 +318,12 @@ TEST_F(LocalServersTest, WorldEventsFollowTheReadyWithTheirBodies) {
     const gBodyReader r(f.payload.data(), f.payload.size());
     EXPECT_EQ(r.U32(0), e.handle) << e.id;
     EXPECT_NE(LogText().find(e.logLine), std::string::npos) << e.logLine;
-    if (e.id == game::vp_player_new) EXPECT_EQ(std::vector<int>({r.U16(26), r.U16(28)}), std::vector<int>({1720, 1720}));
-    if (e.id == game::vp_player_update) EXPECT_EQ(r.U16(34), 21);  // a two-hand sword
+    if (e.id == game::vp_player_new) {  // next to the player
+      EXPECT_EQ(std::vector<int>({r.U16(26), r.U16(28)}), std::vector<int>({1720, 1720}));
+    }
+    if (e.id == game::vp_player_update) {
+      EXPECT_EQ(r.U16(34), 21);  // a two-hand sword
+    }
     Advance(3000);
   }
 
@@ -328,9 +335,12 @@ TEST_F(LocalServersTest, WorldEventsFollowTheReadyWithTheirBodies) {
   EXPECT_EQ(HandlesOf(frames, game::vp_cell_playerlist_rep),
             (std::vector<std::uint32_t>{2001, 2002, 2003, 2004, 2005, 2007}));
   EXPECT_EQ(HandlesOf(frames, game::vp_cell_itemlist_rep), (std::vector<std::uint32_t>{6001, 6002, 6004, 6101}));
-  for (const auto& f : frames)
-    if (f.id == game::vp_cell_playerlist_rep && gBodyReader(f.payload.data(), f.payload.size()).U32(0) == 2004)
-      EXPECT_EQ(gBodyReader(f.payload.data(), f.payload.size()).U16(34), 21);
+  for (const auto& f : frames) {
+    const gBodyReader r(f.payload.data(), f.payload.size());
+    if (f.id == game::vp_cell_playerlist_rep && r.U32(0) == 2004) {
+      EXPECT_EQ(r.U16(34), 21);
+    }
+  }
 }
 
 TEST_F(LocalServersTest, InTheWorldMovesChatShopAndPartyAreAnsweredAndMapJumpsLogged) {
