@@ -23,6 +23,7 @@ namespace plat {
 namespace {
 
 bool g_useLoopback = false;
+int g_refusedOpens = 0;  // tests: opens still to refuse
 std::weak_ptr<AudioCore> g_loopbackCore;
 
 constexpr float kSpeedOfSound = 343.3f;  // metres per second
@@ -618,6 +619,10 @@ void QuietSoundLibraries() {
 }  // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::Open(HWND, DWORD rate, WORD) {
+  if (g_refusedOpens > 0) {
+    --g_refusedOpens;
+    return nullptr;
+  }
   auto core = std::make_shared<AudioCore>();
   core->loopback = g_useLoopback;
   core->rate = rate;
@@ -690,6 +695,7 @@ std::unique_ptr<StreamBuffer> AudioDevice::CreateStreamBuffer(const WaveFormat& 
 // --- Loopback for tests ---
 
 void UseLoopbackAudio(bool on) { g_useLoopback = on; }
+void RefuseAudioOpens(int count) { g_refusedOpens = count; }
 
 DWORD LoopbackRate() {
   auto core = g_loopbackCore.lock();

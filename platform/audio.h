@@ -258,6 +258,8 @@ class AudioDevice {
 // Tests: while on, AudioDevice::Open makes an OpenAL Soft loopback device
 // that renders only when asked to.
 void UseLoopbackAudio(bool on);
+// Tests: the next `count` calls of AudioDevice::Open find no device.
+void RefuseAudioOpens(int count);
 // Renders `frames` stereo frames of the open loopback device, interleaved
 // left and right floats; empty without one. Before each slice it gives the
 // refill threads of playing streams up to two seconds to keep up.

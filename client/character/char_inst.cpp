@@ -192,7 +192,10 @@ void gCharInst::UpdateFrame() {
       m_voice.Replay();
     }
   }
-  if (!m_anim) {
+  // A character without animations keeps walking, running and dying as its
+  // state (the steps move and sink it); any other pose has nothing to play.
+  const bool unanimatedKeepsPose = m_anims.empty() && (act.IsWalk() || act.IsRun() || act.IsDie());
+  if (!m_anim && !unanimatedKeepsPose) {
     SetAnimType(AT_STAND);
     m_frame = FrameCount(m_anim);
   }
@@ -431,16 +434,10 @@ void gCharInst::ReportPosition() {
   if (x == m_reportedX && z == m_reportedZ) return;
   m_reportedX = x;
   m_reportedZ = z;
-  const std::uint8_t* h = m_playerRecord->data();
-  const std::uint8_t body[8] = {h[0],
-                                h[1],
-                                h[2],
-                                h[3],
-                                static_cast<std::uint8_t>(x),
-                                static_cast<std::uint8_t>(x >> 8),
-                                static_cast<std::uint8_t>(z),
-                                static_cast<std::uint8_t>(z >> 8)};
-  gServerMsg::GetInstance().SendGame(gGameMsg::vp_playerpos_ask, sizeof body, body);
+  const std::uint32_t handle = gBodyReader(m_playerRecord->data(), m_playerRecord->size()).U32(0);
+  const auto body =
+      gGameMsg::BuildPlayerPosAsk(handle, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(z));
+  gServerMsg::GetInstance().SendGame(gGameMsg::vp_playerpos_ask, body.size(), body.data());
 }
 
 void gCharInst::UpdateSound() {

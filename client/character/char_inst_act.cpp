@@ -366,18 +366,14 @@ void gCharInstAct::RequestPhysicalAttack() {
         SetStand(1);
         return;
       }
-      std::uint8_t attack[8] = {};
-      gBodyWriter a(attack, sizeof attack);
-      a.U32(0, static_cast<std::uint32_t>(m_inst->m_handle));
-      a.U32(4, static_cast<std::uint32_t>(target->m_handle));
-      std::uint8_t position[8] = {};
-      gBodyWriter p(position, sizeof position);
-      p.U32(0, static_cast<std::uint32_t>(m_inst->m_handle));
-      p.U16(4, static_cast<std::uint16_t>(static_cast<std::int32_t>(m_inst->m_pos.x)));
-      p.U16(6, static_cast<std::uint16_t>(static_cast<std::int32_t>(m_inst->m_pos.z)));
+      const auto self = static_cast<std::uint32_t>(m_inst->m_handle);
+      const auto attack = gGameMsg::BuildPhysicalAttackAsk(self, static_cast<std::uint32_t>(target->m_handle));
+      const auto position =
+          gGameMsg::BuildPlayerPosAsk(self, static_cast<std::uint16_t>(static_cast<std::int32_t>(m_inst->m_pos.x)),
+                                      static_cast<std::uint16_t>(static_cast<std::int32_t>(m_inst->m_pos.z)));
       gServerMsg& server = gServerMsg::GetInstance();
-      server.SendGame(gGameMsg::vp_physical_attack_ask, sizeof attack, attack);
-      server.SendGame(gGameMsg::vp_playerpos_ask, sizeof position, position);
+      server.SendGame(gGameMsg::vp_physical_attack_ask, attack.size(), attack.data());
+      server.SendGame(gGameMsg::vp_playerpos_ask, position.size(), position.data());
     }
   } else {
     target = chars.FindChar(static_cast<std::uint32_t>(m_inst->m_attackTarget));

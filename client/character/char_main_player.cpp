@@ -243,8 +243,7 @@ int gCharMainPlayer::RequestMoveZone() {
   m_moveZoneAsked = true;
   m_moveZoneDeath = own->m_deathTime;
   m_lastMoveZoneAsk = frameClockMs;
-  std::uint8_t body[1] = {};
-  gBodyWriter(body, sizeof body).U8(0, 0);  // move type 0
-  gServerMsg::GetInstance().SendGame(gGameMsg::vp_movezone_ask, sizeof body, body);
+  const auto body = gGameMsg::BuildMoveZoneAsk();
+  gServerMsg::GetInstance().SendGame(gGameMsg::vp_movezone_ask, body.size(), body.data());
   return 1;
 }

@@ -29,6 +29,25 @@ gBody<PlayerInAsk::kSize> BuildPlayerInAsk(const std::string& account, const std
   return body;
 }
 
+gBody<1> BuildMoveZoneAsk() { return gBody<1>{0}; }
+
+gBody<8> BuildPlayerPosAsk(std::uint32_t handle, std::uint16_t x, std::uint16_t z) {
+  gBody<8> body;
+  gBodyWriter w(body.data(), body.size());
+  w.U32(0, handle);
+  w.U16(4, x);
+  w.U16(6, z);
+  return body;
+}
+
+gBody<8> BuildPhysicalAttackAsk(std::uint32_t attacker, std::uint32_t target) {
+  gBody<8> body;
+  gBodyWriter w(body.data(), body.size());
+  w.U32(0, attacker);
+  w.U32(4, target);
+  return body;
+}
+
 gBody<1> BuildQuickSlotAsk(std::uint8_t slot) { return gBody<1>{slot}; }
 
 gBody<SkillHitAsk::kSize> BuildSkillHitAsk(std::uint32_t caster, const std::uint32_t* targets, std::size_t targetCount,

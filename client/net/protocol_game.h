@@ -169,6 +169,13 @@ struct PlayerInAsk {
 gBody<PlayerInAsk::kSize> BuildPlayerInAsk(const std::string& account, const std::string& character,
                                            std::uint8_t reentry);
 
+// 103: the return to town while dead, move type 0.
+gBody<1> BuildMoveZoneAsk();
+// 105: where the player stands, in whole world units.
+gBody<8> BuildPlayerPosAsk(std::uint32_t handle, std::uint16_t x, std::uint16_t z);
+// 111: the player's melee swing at a target.
+gBody<8> BuildPhysicalAttackAsk(std::uint32_t attacker, std::uint32_t target);
+
 // 143: quick slot 0 to 7.
 gBody<1> BuildQuickSlotAsk(std::uint8_t slot);
 

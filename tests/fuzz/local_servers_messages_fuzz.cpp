@@ -1,6 +1,7 @@
 // The local servers' frame reader and both sessions on any bytes from a
 // client: whole frames cut from the input go to a logged-in login session
-// (ids below 100) or a game session in the world (the others).
+// (ids below 100) or a game session in the world (the others). A second
+// passes between frames, so the world's timed events run too.
 
 #include <memory>
 #include <string>
@@ -78,10 +79,15 @@ void fuzz::WriteSeeds(const std::string& dir) {
   const auto name = gLoginMsg::BuildAddCharacterAsk(2, "Second", 2);
   add(32, std::vector<std::uint8_t>(name.begin(), name.end()));
   add(39, {0x74, 0x27, 0, 0});
+  add(117, {});  // ready: the area, then the timed events
   const auto move = gGameMsg::BuildMoveAsk(gGameMsg::MoveAsk{});
   add(101, std::vector<std::uint8_t>(move.begin(), move.end()));
+  gGameMsg::MoveAsk east;
+  east.toX = 2100;  // into the next cell: a refresh
+  east.toZ = 1600;
+  const auto walk = gGameMsg::BuildMoveAsk(east);
+  add(101, std::vector<std::uint8_t>(walk.begin(), walk.end()));
   add(158, std::vector<std::uint8_t>(112, 'a'));
-  add(117, {});
   add(214, {1, 0, 0, 0});
   WriteSeed(dir, "frames.bin", seed);
   WriteSeed(dir, "bad_length.bin", Bytes{9, 0, 10, 0});
@@ -99,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Feed(world.game, frame.id, frame.body);
     world.clock.Advance(1000);
     world.login.Tick(world.clock.NowMs());
+    world.game.Tick(world.clock.NowMs());
   }
   return 0;
 }

@@ -92,6 +92,14 @@ class LocalServersTest : public ::testing::Test {
     for (std::size_t i = 0; i < n; ++i) ids.push_back(Next(p).id);
     return ids;
   }
+  // The frames up to and including the next one of `lastId`; they end early
+  // with an id-0 frame when none comes in time.
+  std::vector<test_peer::Frame> ReadThrough(Peer& p, std::uint16_t lastId) {
+    std::vector<test_peer::Frame> frames;
+    do frames.push_back(Next(p));
+    while (frames.back().id != lastId && frames.back().id != 0);
+    return frames;
+  }
   bool Ended(Peer& p, int timeoutMs = 3000) { return p.conn->WaitForEnd(timeoutMs, Idle()); }
   // Nothing arrives within a short real-time wait.
   bool Quiet(Peer& p) { return Next(p, 150).id == 0; }

@@ -155,32 +155,64 @@ TEST_F(LocalServersTest, RequestsBeforeALoginAreNotAnswered) {
   EXPECT_EQ(Next(p).id, VP_PLAYERIN_REP);
 }
 
+// The handles of the frames of `id`, in order.
+std::vector<std::uint32_t> HandlesOf(const std::vector<test_peer::Frame>& frames, std::uint16_t id) {
+  std::vector<std::uint32_t> handles;
+  for (const auto& f : frames)
+    if (f.id == id) handles.push_back(gBodyReader(f.payload.data(), f.payload.size()).U32(0));
+  return handles;
+}
+
+game::CellRefreshRep RectOf(const test_peer::Frame& f) {
+  return game::CellRefreshRep(f.payload.data(), f.payload.size());
+}
+
+// Whether the body's size is one the client's message table allows.
+bool SizeFitsTable(std::uint16_t id, std::size_t size) {
+  const gMsgInfo* info = FindMessage(id, gMsgDir::GameToClient);
+  if (!info) return false;
+  switch (info->sizeKind) {
+    case gMsgSize::Exact: return size == info->size;
+    case gMsgSize::AtLeast: return size >= info->size;
+    default: return true;
+  }
+}
+
+// The start point's cell and the eight around it: tiles 0 to 29. 2007, the
+// archer in the cell east, stands outside.
+const std::vector<std::uint32_t> kOthersAtStart = {2001, 2002, 2003, 2004, 2005, 2006};
+
 TEST_F(LocalServersTest, WorldEntrySendsTheRecordsThenTheAreaAfterReady) {
   Peer login = SelectCharacter("Hero");
+  Peer g = OpenGame();
+  Send(g, game::VP_PLAYERIN_ASK, game::BuildPlayerInAsk("tester", "Hero", 0));
+  const std::vector<test_peer::Frame> entry = ReadThrough(g, game::vp_start);
   std::vector<std::uint16_t> ids;
-  Peer g = EnterGame("Hero", 0, &ids);
-  const std::vector<std::uint16_t> entry = {120, 125, 126, 128, 128, 128, 182, 182, 182, 182, 182, 132, 118};
-  EXPECT_EQ(ids, entry);
+  for (const auto& f : entry) ids.push_back(f.id);
+  const std::vector<std::uint16_t> expected = {120, 125, 126, 128, 128, 128, 128, 128, 128, 128,
+                                               182, 182, 182, 182, 182, 182, 132, 118};
+  EXPECT_EQ(ids, expected);
+  std::vector<std::uint32_t> players = HandlesOf(entry, game::vp_player_list);
+  players.erase(players.begin());  // the player's own record comes first
+  EXPECT_EQ(players, kOthersAtStart);
 
   SendEmpty(g, game::vp_ready_ask);
-  std::vector<test_peer::Frame> area;
-  for (int i = 0; i < 10; ++i) area.push_back(Next(g));
-  std::vector<std::uint16_t> areaIds;
-  for (const auto& f : area) areaIds.push_back(f.id);
-  EXPECT_EQ(areaIds, (std::vector<std::uint16_t>{106, 106, 107, 107, 107, 107, 107, 108, 108, 109}));
-  EXPECT_EQ(area[0].payload.size(), 84u);
-  EXPECT_EQ(area[2].payload.size(), 68u);
-  EXPECT_EQ(area[7].payload.size(), 20u);
-  const game::CellRefreshRep rect(area[9].payload.data(), area[9].payload.size());
-  EXPECT_LT(rect.X0(), rect.X1());
+  const std::vector<test_peer::Frame> area = ReadThrough(g, game::vp_cell_refresh_rep);
+  EXPECT_EQ(HandlesOf(area, game::vp_cell_playerlist_rep), kOthersAtStart);
+  EXPECT_EQ(HandlesOf(area, game::vp_cell_npclist_rep),
+            (std::vector<std::uint32_t>{3001, 3002, 3003, 3101, 3102, 3004}));
+  EXPECT_EQ(HandlesOf(area, game::vp_cell_itemlist_rep), (std::vector<std::uint32_t>{6001, 6002, 6003}));
+  for (const auto& f : area) EXPECT_TRUE(SizeFitsTable(f.id, f.payload.size())) << f.id;
+  const game::CellRefreshRep rect = RectOf(area.back());
+  EXPECT_EQ(std::vector<int>({rect.X0(), rect.Z0(), rect.X1(), rect.Z1()}), std::vector<int>({0, 0, 29, 29}));
 }
 
 TEST_F(LocalServersTest, RecordsFollowTheCharacterLayouts) {
   Peer login = SelectCharacter("Hero");
   Peer g = OpenGame();
   Send(g, game::VP_PLAYERIN_ASK, game::BuildPlayerInAsk("tester", "Hero", 0));
-  std::vector<test_peer::Frame> frames;
-  for (int i = 0; i < 13; ++i) frames.push_back(Next(g));
+  const std::vector<test_peer::Frame> frames = ReadThrough(g, game::vp_start);
+  ASSERT_EQ(frames.size(), 18u);
   const auto& base = frames[1].payload;
   ASSERT_EQ(base.size(), 128u);
   const gBodyReader b(base.data(), base.size());
@@ -197,18 +229,118 @@ TEST_F(LocalServersTest, RecordsFollowTheCharacterLayouts) {
   EXPECT_EQ(own.U32(0), handle);
   EXPECT_EQ(own.Text(4, 20), "Hero");
   EXPECT_EQ(own.U8(24), 1);
+  EXPECT_EQ(own.U16(34), 20);  // the warrior's sword in the right hand
   EXPECT_EQ(own.U8(80), 0);
 
+  // The others by class: the right (34) and left (42) weapons, the first body slot (30).
+  struct Gear {
+    std::uint8_t classId;
+    std::uint16_t right, left, body;
+    bool operator==(const Gear&) const = default;
+  };
+  std::vector<Gear> gear;
+  for (int i = 4; i < 10; ++i) {
+    const gBodyReader r(frames[i].payload.data(), frames[i].payload.size());
+    EXPECT_FALSE(r.Text(4, 20).empty());
+    gear.push_back({r.U8(24), r.U16(34), r.U16(42), r.U16(30)});
+  }
+  const std::vector<Gear> expected = {{2, 26, 0, 0}, {3, 27, 29, 0}, {1, 20, 20, 0},
+                                      {1, 20, 0, 0}, {4, 0, 0, 7},   {1, 20, 0, 0}};
+  EXPECT_TRUE(gear == expected);
+
   std::vector<std::uint16_t> kinds;
-  for (int i = 6; i < 11; ++i) {
+  for (int i = 10; i < 16; ++i) {
     const gBodyReader npc(frames[i].payload.data(), frames[i].payload.size());
     EXPECT_FALSE(npc.Text(4, 20).empty());
     kinds.push_back(npc.U16(26));
   }
-  EXPECT_EQ(kinds, (std::vector<std::uint16_t>{1, 1, 1, 100, 102}));
+  EXPECT_EQ(kinds, (std::vector<std::uint16_t>{1, 1, 1, 100, 102, 1}));
 
-  const gBodyReader skills(frames[11].payload.data(), frames[11].payload.size());
-  EXPECT_EQ(frames[11].payload.size(), 2 + 156u * skills.U16(0));
+  const gBodyReader skills(frames[16].payload.data(), frames[16].payload.size());
+  EXPECT_EQ(frames[16].payload.size(), 2 + 156u * skills.U16(0));
+}
+
+// Walking east from the start's cell (1, 1) into (2, 1): the refresh spans
+// the old area and the new, and lists what stands in the new one only.
+TEST_F(LocalServersTest, AMoveIntoAnotherCellRefreshesTheAreaAroundIt) {
+  Peer login = SelectCharacter("Hero");
+  Peer g = EnterGame("Hero", 0);
+  SendEmpty(g, game::vp_ready_ask);
+  ReadThrough(g, game::vp_cell_refresh_rep);
+
+  game::MoveAsk move;
+  move.fromX = move.fromZ = move.toZ = 1600;
+  move.toX = 1999;  // the same cell: the answer only
+  Send(g, game::vp_move_ask, game::BuildMoveAsk(move));
+  EXPECT_EQ(Next(g).id, game::vp_move_rep);
+  EXPECT_TRUE(Quiet(g));
+
+  move.fromX = 1999;
+  move.toX = 2000;
+  Send(g, game::vp_move_ask, game::BuildMoveAsk(move));
+  const std::vector<test_peer::Frame> frames = ReadThrough(g, game::vp_cell_refresh_rep);
+  ASSERT_EQ(frames.front().id, game::vp_move_rep);
+  EXPECT_EQ(HandlesOf(frames, game::vp_cell_playerlist_rep),
+            (std::vector<std::uint32_t>{2001, 2002, 2003, 2004, 2005, 2007}));
+  EXPECT_EQ(HandlesOf(frames, game::vp_cell_npclist_rep), (std::vector<std::uint32_t>{3001, 3002, 3003, 3101, 3102}));
+  EXPECT_EQ(HandlesOf(frames, game::vp_cell_itemlist_rep), (std::vector<std::uint32_t>{6001, 6002, 6004}));
+  const game::CellRefreshRep rect = RectOf(frames.back());
+  EXPECT_EQ(std::vector<int>({rect.X0(), rect.Z0(), rect.X1(), rect.Z1()}), std::vector<int>({0, 0, 39, 29}));
+  EXPECT_NE(LogText().find("cell 1,1 -> 2,1"), std::string::npos);
+}
+
+// Three seconds apart after the ready; a refresh afterwards shows the world
+// as they left it.
+TEST_F(LocalServersTest, WorldEventsFollowTheReadyWithTheirBodies) {
+  Peer login = SelectCharacter("Hero");
+  Peer g = EnterGame("Hero", 0);
+  SendEmpty(g, game::vp_ready_ask);
+  ReadThrough(g, game::vp_cell_refresh_rep);
+  Advance(2999);
+  EXPECT_TRUE(Quiet(g));
+
+  struct Expected {
+    std::uint16_t id;
+    std::size_t size;
+    std::uint32_t handle;
+    const char* logLine;
+  };
+  const Expected events[] = {{game::vp_player_new, 84, 2101, "player 2101 arrives"},
+                             {game::vp_player_update, 84, 2004, "player 2004 re-equips"},
+                             {game::vp_itemcreate_rep, 20, 6101, "item 6101 drops"},
+                             {game::vp_player_delete, 4, 2101, "player 2101 leaves"}};
+  Advance(1);
+  for (const Expected& e : events) {
+    const test_peer::Frame f = Next(g);
+    ASSERT_EQ(f.id, e.id);
+    EXPECT_EQ(f.payload.size(), e.size) << e.id;
+    EXPECT_TRUE(SizeFitsTable(f.id, f.payload.size())) << e.id;
+    const gBodyReader r(f.payload.data(), f.payload.size());
+    EXPECT_EQ(r.U32(0), e.handle) << e.id;
+    EXPECT_NE(LogText().find(e.logLine), std::string::npos) << e.logLine;
+    if (e.id == game::vp_player_new) {  // next to the player
+      EXPECT_EQ(std::vector<int>({r.U16(26), r.U16(28)}), std::vector<int>({1720, 1720}));
+    }
+    if (e.id == game::vp_player_update) {
+      EXPECT_EQ(r.U16(34), 21);  // a two-hand sword
+    }
+    Advance(3000);
+  }
+
+  game::MoveAsk move;
+  move.fromX = move.fromZ = move.toZ = 1600;
+  move.toX = 2100;
+  Send(g, game::vp_move_ask, game::BuildMoveAsk(move));
+  const std::vector<test_peer::Frame> frames = ReadThrough(g, game::vp_cell_refresh_rep);
+  EXPECT_EQ(HandlesOf(frames, game::vp_cell_playerlist_rep),
+            (std::vector<std::uint32_t>{2001, 2002, 2003, 2004, 2005, 2007}));
+  EXPECT_EQ(HandlesOf(frames, game::vp_cell_itemlist_rep), (std::vector<std::uint32_t>{6001, 6002, 6004, 6101}));
+  for (const auto& f : frames) {
+    const gBodyReader r(f.payload.data(), f.payload.size());
+    if (f.id == game::vp_cell_playerlist_rep && r.U32(0) == 2004) {
+      EXPECT_EQ(r.U16(34), 21);
+    }
+  }
 }
 
 TEST_F(LocalServersTest, InTheWorldMovesChatShopAndPartyAreAnsweredAndMapJumpsLogged) {

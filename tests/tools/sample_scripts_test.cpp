@@ -25,6 +25,7 @@
 #include "tests/support/temp_dir.h"
 #include "tools/data_writers/sample_items.h"
 #include "tools/local_servers/sample_world.h"
+#include "tools/local_servers/world_view.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace {
@@ -98,12 +99,22 @@ TEST_F(SampleScriptsTest, TheTestServersSendOnlyIndicesAndSkillsTheScriptsHold) 
   const world::Body goods = world::ShopGoods();
   const gBodyReader shop(goods.data(), goods.size());
   for (std::size_t i = 0; i < shop.U16(0); ++i) EXPECT_TRUE(HasItem(static_cast<int>(shop.U32(2 + 196 * i + 16))));
+  // An unknown index in a player's equipment ends the client.
+  const auto expectEquipmentKnown = [](const world::Body& player) {
+    const gBodyReader r(player.data(), player.size());
+    for (std::size_t slot : {30, 34, 38, 42, 46, 50, 54, 58})
+      EXPECT_TRUE(r.U16(slot) == 0 || HasItem(r.U16(slot))) << r.U32(0) << " slot " << slot;
+  };
+  for (const world::Body& other : world::OtherPlayers()) expectEquipmentKnown(other);
+  local_servers::WorldView view;
+  expectEquipmentKnown(view.Arrive(1600, 1600));
+  expectEquipmentKnown(view.Reequip());
+  const world::Body drop = view.Drop(1600, 1600);
+  EXPECT_TRUE(HasItem(gBodyReader(drop.data(), drop.size()).U16(4)));
   local_servers::Character hero;
   for (std::uint32_t classId : {1u, 2u, 3u}) {
     hero.classId = classId;
-    const world::Body player = world::OwnPlayerRecord(hero);
-    const std::uint16_t weapon = gBodyReader(player.data(), player.size()).U16(34);
-    EXPECT_TRUE(weapon == 0 || HasItem(weapon)) << classId;
+    expectEquipmentKnown(world::OwnPlayerRecord(hero));
     const world::Body list = world::SkillList(hero);
     const gBodyReader skills(list.data(), list.size());
     ASSERT_GT(skills.U16(0), 0) << classId;

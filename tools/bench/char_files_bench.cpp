@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "client/core/quaternion.h"
 #include "client/core/util.h"
 #include "tests/support/temp_dir.h"
+#include "tools/bench/bench_ratio.h"
 #include "tools/data_writers/figure_builder.h"
 
 namespace {
@@ -135,32 +135,14 @@ BENCHMARK(BM_ReadCharacterFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlendedPose64)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainSlerp64)->Unit(benchmark::kMicrosecond);
 
-// The console table, and each benchmark's real time per iteration kept.
-class TimesReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  double Ratio(const std::string& project, const std::string& floor) const {
-    const auto p = seconds.find(project), f = seconds.find(floor);
-    return p == seconds.end() || f == seconds.end() || f->second <= 0 ? 0 : p->second / f->second;
-  }
-  std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Data();
-  TimesReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("%zu animation and %zu mesh files, %zu bytes: load / read %.1f\n", Data().anims.size(),
-              Data().meshes.size(), Data().bytes, reporter.Ratio("BM_LoadCharacterFiles", "BM_ReadCharacterFiles"));
-  std::printf("%d bones: blended pose / plain slerps %.2f\n", kBones,
-              reporter.Ratio("BM_BlendedPose64", "BM_PlainSlerp64"));
-  benchmark::Shutdown();
-  return 0;
+  bench::AddRatio({std::to_string(Data().anims.size()) + " animation and " + std::to_string(Data().meshes.size()) +
+                       " mesh files loaded / their bytes read",
+                   "BM_LoadCharacterFiles", "BM_ReadCharacterFiles", false, 0});
+  bench::AddRatio({"blended pose of " + std::to_string(kBones) + " bones / plain slerps", "BM_BlendedPose64",
+                   "BM_PlainSlerp64", false, 0});
+  return bench::Main(argc, argv);
 }

@@ -15,6 +15,24 @@ namespace world = sample_world;
 constexpr std::size_t kChatSize = 112, kChatKind = 8, kChatText = 9, kChatTextMax = 99;
 constexpr std::uint8_t kOwnChat = 1;
 
+enum class WorldEvent { Arrival, Reequip, Drop, Departure };
+struct TimedEvent {
+  std::uint32_t afterReadyMs;
+  WorldEvent event;
+};
+constexpr TimedEvent kEvents[] = {{3000, WorldEvent::Arrival},
+                                  {6000, WorldEvent::Reequip},
+                                  {9000, WorldEvent::Drop},
+                                  {12000, WorldEvent::Departure}};
+
+// A place `by` units from `at`, turned back at the map's edge.
+std::uint16_t Near(std::uint16_t at, int by) {
+  const int there = at + by;
+  return static_cast<std::uint16_t>(there >= 0 && there < world::kMapSize ? there : at - by);
+}
+
+std::string CellText(const WorldView::Cell& cell) { return std::to_string(cell.x) + "," + std::to_string(cell.z); }
+
 }  // namespace
 
 GameSession::GameSession(Shared& shared, Outbox& outbox) : shared_(shared), outbox_(outbox) {
@@ -71,30 +89,78 @@ void GameSession::OnEnter(const gBodyReader& body) {
   name_ = name;
   serverId_ = serverId;
   entered_ = true;
+  world_ = WorldView();
+  readyAt_.reset();
+  nextEvent_ = 0;
+  const WorldView::TileRect area = WorldView::AreaAround(WorldView::CellOf(world::PlayerX(*c), world::PlayerZ(*c)));
 
   const std::uint8_t accepted[] = {PlayerInRep::kAccepted, 0};
   outbox_.Send(vp_playerin_rep, accepted, sizeof accepted);
   outbox_.Send(vp_player_base, world::PlayerBase(*c));
   outbox_.Send(vp_inventorylist_rep, world::InventoryList());
   outbox_.Send(vp_player_list, world::OwnPlayerRecord(*c));
-  for (const auto& other : world::OtherPlayers()) outbox_.Send(vp_player_list, other);
-  for (const auto& npc : world::Npcs()) outbox_.Send(vp_npclist_rep, npc);
+  for (const auto& other : world_.PlayersIn(area)) outbox_.Send(vp_player_list, other);
+  for (const auto& npc : world_.NpcsIn(area)) outbox_.Send(vp_npclist_rep, npc);
   outbox_.Send(vp_player_skilllist_rep, world::SkillList(*c));
   outbox_.Send(vp_start, nullptr, 0);
 }
 
 void GameSession::OnReady() {
-  for (const auto& other : world::OtherPlayers()) outbox_.Send(vp_cell_playerlist_rep, other);
-  for (const auto& npc : world::Npcs()) outbox_.Send(vp_cell_npclist_rep, npc);
-  for (const auto& item : world::GroundItems()) outbox_.Send(vp_cell_itemlist_rep, item);
-  outbox_.Send(vp_cell_refresh_rep, world::AreaRefresh());
+  const Character* player = Player();
+  cell_ = WorldView::CellOf(world::PlayerX(*player), world::PlayerZ(*player));
+  const WorldView::TileRect area = WorldView::AreaAround(cell_);
+  SendArea(area, area);
+  if (!readyAt_) readyAt_ = shared_.clock.NowMs();
 }
 
+// The refreshed rectangle holds the old area too: what the client keeps
+// there and is not listed again goes.
 void GameSession::OnMove(const gBodyReader& body) {
   Character* player = Player();
   player->x = body.U16(MoveAsk::kToX);
   player->z = body.U16(MoveAsk::kToZ);
   outbox_.Send(vp_move_rep, world::MoveRep(body.Data(), body.Length(), player->handle));
+  const WorldView::Cell cell = WorldView::CellOf(player->x, player->z);
+  if (!readyAt_ || cell == cell_) return;
+  Note("cell " + CellText(cell_) + " -> " + CellText(cell));
+  const WorldView::TileRect area = WorldView::AreaAround(cell);
+  SendArea(area, WorldView::Spanning(WorldView::AreaAround(cell_), area));
+  cell_ = cell;
+}
+
+void GameSession::SendArea(const WorldView::TileRect& listed, const WorldView::TileRect& refreshed) {
+  for (const auto& other : world_.PlayersIn(listed)) outbox_.Send(vp_cell_playerlist_rep, other);
+  for (const auto& npc : world_.NpcsIn(listed)) outbox_.Send(vp_cell_npclist_rep, npc);
+  for (const auto& item : world_.ItemsIn(listed)) outbox_.Send(vp_cell_itemlist_rep, item);
+  outbox_.Send(vp_cell_refresh_rep, WorldView::RectBody(refreshed));
+}
+
+void GameSession::Tick(std::uint32_t nowMs) {
+  if (!entered_ || !readyAt_) return;
+  while (nextEvent_ < std::size(kEvents) && nowMs - *readyAt_ >= kEvents[nextEvent_].afterReadyMs)
+    RunEvent(nextEvent_++);
+}
+
+// Arrivals and drops come next to the player, away from the left of the
+// screen where the player's clicks find open ground.
+void GameSession::RunEvent(std::size_t event) {
+  const Character* player = Player();
+  if (!player) return;
+  const std::uint16_t x = world::PlayerX(*player), z = world::PlayerZ(*player);
+  switch (kEvents[event].event) {
+    case WorldEvent::Arrival:
+      Note("player " + std::to_string(WorldView::kPasserBy) + " arrives");
+      return outbox_.Send(vp_player_new, world_.Arrive(Near(x, 120), Near(z, 120)));
+    case WorldEvent::Reequip:
+      Note("player " + std::to_string(WorldView::kReequipped) + " re-equips");
+      return outbox_.Send(vp_player_update, world_.Reequip());
+    case WorldEvent::Drop:
+      Note("item " + std::to_string(WorldView::kDropped) + " drops");
+      return outbox_.Send(vp_itemcreate_rep, world_.Drop(Near(x, 60), Near(z, -80)));
+    case WorldEvent::Departure:
+      Note("player " + std::to_string(WorldView::kPasserBy) + " leaves");
+      return outbox_.Send(vp_player_delete, world_.Leave());
+  }
 }
 
 // The line comes back as the player's own: the speaker's handle and name are

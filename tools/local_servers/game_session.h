@@ -2,13 +2,18 @@
 // The game server's side of one client connection: the game login (119)
 // checked against the character its account selected on the login server,
 // the records of the world entry, the visible area after the map is loaded,
-// and the answers to moves, chat, the shop and the party. A server move
-// (SIGUSR1 of the program) sends 187.
+// and the answers to moves, chat, the shop and the party. A move into
+// another cell refreshes the area; after the ready a passer-by arrives
+// (123), a warrior re-equips (129), an item drops (171) and the passer-by
+// leaves (124), three seconds apart. A server move (SIGUSR1 of the program)
+// sends 187.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "tools/local_servers/session.h"
+#include "tools/local_servers/world_view.h"
 
 namespace local_servers {
 
@@ -18,6 +23,8 @@ class GameSession : public Session {
   ~GameSession() override;
 
   void OnMessage(std::uint16_t id, const gBodyReader& body) override;
+  // Runs the world's events that are due.
+  void Tick(std::uint32_t nowMs) override;
   // A player in the world stays while the account's login lives.
   bool DroppedWhenSilent() const override;
 
@@ -33,6 +40,9 @@ class GameSession : public Session {
   void OnReady();
   void OnMove(const gBodyReader& body);
   void OnChat(const gBodyReader& body);
+  // 106, 107 and 108 of what stands in `listed`, then 109 of `refreshed`.
+  void SendArea(const WorldView::TileRect& listed, const WorldView::TileRect& refreshed);
+  void RunEvent(std::size_t event);
   Character* Player();
   void Note(const std::string& text);
 
@@ -42,6 +52,10 @@ class GameSession : public Session {
   std::string name_;
   std::uint16_t serverId_ = 0;
   bool entered_ = false;
+  WorldView world_;
+  WorldView::Cell cell_;                 // of the last area sent
+  std::optional<std::uint32_t> readyAt_;  // the events count from here
+  std::size_t nextEvent_ = 0;
 };
 
 }  // namespace local_servers

@@ -63,6 +63,34 @@ constexpr Npc kNpcs[] = {
     {3003, "늑대", 0, 1, kWolfBody, kStartX - 250, kStartZ + 200, 0, 1},
     {3101, "상인", kShopId, 100, kVendorBody, kStartX + 200, kStartZ - 200, 180, 6},
     {3102, "은행원", 0, 102, kBankerBody, kStartX - 200, kStartZ - 200, 180, 6},
+    {3004, "늑대", 0, 1, kWolfBody, 600, 2500, 0, 1},  // the cell west
+};
+
+// The player record's equipment: an item index (u16) and its slot flag (u8).
+constexpr std::size_t kRightWeapon = 34, kLeftWeapon = 42;
+constexpr std::size_t kBodySlots[] = {30, 38, 46, 50, 54};
+
+struct Other {
+  std::uint32_t handle;
+  const char* name;
+  std::uint8_t classId;
+  std::uint16_t x, z;
+  Equipment gear;
+};
+
+constexpr std::array<std::uint16_t, 5> kMageRobes = {kMageHelm, kMageHelm + 1, kMageHelm + 2, kMageHelm + 3,
+                                                     kMageHelm + 4};
+
+// Away from the left of the player on screen (the camera looks along +x,
+// -z): the login flow clicks open ground there.
+const Other kOthers[] = {
+    {2001, "나그네", 2, kStartX + 150, kStartZ - 100, {kStaff, 0, {}}},
+    {2002, "사냥꾼", 3, kStartX - 100, kStartZ + 150, {kBow, kArrows, {}}},
+    {2003, "쌍검사", 1, kStartX + 250, kStartZ + 100, {kSword, kSword, {}}},
+    {2004, "검사", 1, kStartX + 300, kStartZ - 250, {kSword, 0, {}}},
+    {2005, "사제", 4, kStartX + 50, kStartZ + 300, {0, 0, kMageRobes}},
+    {2006, "먼길손", 1, 500, 2700, {kSword, 0, {}}},      // the cell west
+    {2007, "동쪽파수", 3, 3400, 1600, {kBow, kArrows, {}}},  // the cell east
 };
 
 constexpr std::size_t kSkillSize = 156;
@@ -96,8 +124,17 @@ Body PlayerBase(const Character& c) {
 
 Body InventoryList() { return data_writers::InventoryListBody(data_writers::SampleInventory()); }
 
+Equipment StarterEquipment(std::uint8_t classId) {
+  switch (classId) {
+    case 1: return {kSword, 0, {}};
+    case 2: return {kStaff, 0, {}};
+    case 3: return {kBow, kArrows, {}};
+    default: return {};
+  }
+}
+
 Body PlayerRecord(std::uint32_t handle, const std::string& name, std::uint8_t classId, std::uint16_t x,
-                  std::uint16_t z) {
+                  std::uint16_t z, const Equipment& gear) {
   Body b = Zeroed(84);
   gBodyWriter w(b.data(), b.size());
   w.U32(0, handle);
@@ -105,17 +142,21 @@ Body PlayerRecord(std::uint32_t handle, const std::string& name, std::uint8_t cl
   w.U8(24, classId);
   w.U16(26, x);
   w.U16(28, z);
-  if (classId == 1) w.U16(34, kSword);  // the right weapon
+  w.U16(kRightWeapon, gear.right);
+  w.U16(kLeftWeapon, gear.left);
+  for (std::size_t i = 0; i < gear.body.size(); ++i) w.U16(kBodySlots[i], gear.body[i]);
   return b;
 }
 
 Body OwnPlayerRecord(const Character& c) {
-  return PlayerRecord(c.handle, c.name, static_cast<std::uint8_t>(c.classId), PlayerX(c), PlayerZ(c));
+  const auto classId = static_cast<std::uint8_t>(c.classId);
+  return PlayerRecord(c.handle, c.name, classId, PlayerX(c), PlayerZ(c), StarterEquipment(classId));
 }
 
 std::vector<Body> OtherPlayers() {
-  return {PlayerRecord(2001, "나그네", 2, kStartX + 150, kStartZ - 100),
-          PlayerRecord(2002, "사냥꾼", 3, kStartX - 100, kStartZ + 150)};
+  std::vector<Body> out;
+  for (const Other& o : kOthers) out.push_back(PlayerRecord(o.handle, o.name, o.classId, o.x, o.z, o.gear));
+  return out;
 }
 
 std::vector<Body> Npcs() {
@@ -141,38 +182,35 @@ std::vector<Body> Npcs() {
   return out;
 }
 
-std::vector<Body> GroundItems() {
-  struct Ground {
-    std::uint32_t handle;
-    std::uint16_t index, kind, value, x, z, count;
-  };
-  constexpr Ground kItems[] = {{6001, kRedPotion, 2, 0, kStartX + 50, kStartZ + 100, 1},
-                               {6002, 1, 1, 100, kStartX - 50, kStartZ + 50, 1}};  // index 1: money
-  std::vector<Body> out;
-  for (const Ground& g : kItems) {
-    Body b = Zeroed(20);
-    gBodyWriter w(b.data(), b.size());
-    w.U32(0, g.handle);
-    w.U16(4, g.index);
-    w.U16(6, g.kind);
-    w.U16(12, g.value);
-    w.U16(14, g.x);
-    w.U16(16, g.z);
-    w.U16(18, g.count);
-    out.push_back(std::move(b));
-  }
-  return out;
+Body GroundItem(std::uint32_t handle, std::uint16_t index, std::uint16_t x, std::uint16_t z) {
+  constexpr std::uint16_t kMoney = 1, kMoneyKind = 1, kItemKind = 2, kMoneyValue = 100;
+  Body b = Zeroed(20);
+  gBodyWriter w(b.data(), b.size());
+  w.U32(0, handle);
+  w.U16(4, index);
+  w.U16(6, index == kMoney ? kMoneyKind : kItemKind);
+  w.U16(12, index == kMoney ? kMoneyValue : 0);
+  w.U16(14, x);
+  w.U16(16, z);
+  w.U16(18, 1);  // count
+  return b;
 }
 
-Body AreaRefresh() {
-  constexpr std::uint16_t kReach = 8;  // tiles around the start tile
-  Body b = Zeroed(8);
-  gBodyWriter w(b.data(), b.size());
-  w.U16(0, kStartX / 100 - kReach);
-  w.U16(2, kStartZ / 100 - kReach);
-  w.U16(4, kStartX / 100 + kReach);
-  w.U16(6, kStartZ / 100 + kReach);
-  return b;
+std::vector<Body> GroundItems() {
+  return {GroundItem(6001, kRedPotion, kStartX + 50, kStartZ + 100),
+          GroundItem(6002, 1, kStartX - 50, kStartZ + 50),  // index 1: money
+          GroundItem(6003, kBluePotion, 700, 2600),         // the cell west
+          GroundItem(6004, kReturnScroll, 3300, 1500)};     // the cell east
+}
+
+std::uint16_t RecordX(const Body& record) {
+  const std::size_t at = record.size() == 84 ? 26 : record.size() == 68 ? 28 : 14;
+  return gBodyReader(record.data(), record.size()).U16(at);
+}
+
+std::uint16_t RecordZ(const Body& record) {
+  const std::size_t at = record.size() == 84 ? 28 : record.size() == 68 ? 30 : 16;
+  return gBodyReader(record.data(), record.size()).U16(at);
 }
 
 Body SkillList(const Character& c) {

@@ -1,14 +1,18 @@
 #pragma once
-// What the local game server shows around the sample map's start point:
-// the bodies of the player's own records, the other players, the monsters,
-// the vendor and the banker, items, skills, the shop's goods and the party.
-// Every body is built zero-filled with the record layouts the client reads.
+// What the local game server shows on the sample map: the bodies of the
+// player's own records, the other players of every class with their
+// weapons, the monsters, the vendor and the banker, the items on the
+// ground, skills, the shop's goods and the party. Most stand around the
+// start point; a few stand in the cells west and east of it, so that a walk
+// east drops some and brings others. Every body is built zero-filled with
+// the record layouts the client reads.
 //
 // The item indices, skill ids and the monsters' and townspeople's bodies name
 // entries that the character scripts of the sample data hold (the sample
 // item catalog, "NPC/field/local.csc" and "skill.csc" of data_writers); the
 // choices are kept here, in one place, so the two stay aligned.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -25,10 +29,18 @@ constexpr std::uint16_t kStartZ = 1600;
 std::uint16_t PlayerX(const Character& c);
 std::uint16_t PlayerZ(const Character& c);
 
+// The sample map's size in world units (48 tiles a side).
+constexpr std::uint16_t kMapSize = 4800;
+
 // Item indices of the sample item catalog.
 enum ItemIndex : std::uint16_t {
   kSword = 20,
+  kTwoHandSword = 21,
+  kStaff = 26,
+  kBow = 27,
+  kArrows = 29,
   kWarriorBreast = 3,
+  kMageHelm = 7,  // 7 to 11 the mage's helm, breast, pants, gloves and boots
   kRedPotion = 40,
   kBluePotion = 41,
   kReturnScroll = 45,
@@ -43,18 +55,33 @@ constexpr std::uint32_t kPartyId = 1;
 Body PlayerBase(const Character& c);
 // 126: the sample inventory of data_writers, the same for every character.
 Body InventoryList();
-// 128 and 106: an 84-byte player record.
+// What a player wears: the item index of each hand and of body parts (0
+// for none); the client adds the default parts that are missing.
+struct Equipment {
+  std::uint16_t right = 0, left = 0;
+  std::array<std::uint16_t, 5> body{};
+};
+// A class's weapons at the start: a sword, a staff, a bow and arrows.
+Equipment StarterEquipment(std::uint8_t classId);
+// 128, 106, 123 and 129: an 84-byte player record.
 Body PlayerRecord(std::uint32_t handle, const std::string& name, std::uint8_t classId, std::uint16_t x,
-                  std::uint16_t z);
+                  std::uint16_t z, const Equipment& gear = {});
 Body OwnPlayerRecord(const Character& c);
-// The two other players standing near the start point.
+// The other players: two warriors with swords (one with a sword in each
+// hand), a mage with a staff, an archer with a bow and arrows and a cleric
+// near the start point; a warrior in the cell west and an archer in the
+// cell east.
 std::vector<Body> OtherPlayers();
-// 182 and 107: monsters near the start point, a vendor and a banker.
+// 182 and 107: monsters, a vendor and a banker near the start point, and a
+// monster in the cell west.
 std::vector<Body> Npcs();
-// 108: items lying on the ground near the start point.
+// 108 and 171: a 20-byte ground-item record.
+Body GroundItem(std::uint32_t handle, std::uint16_t index, std::uint16_t x, std::uint16_t z);
+// Items lying near the start point, one in the cell west, one in the east.
 std::vector<Body> GroundItems();
-// 109: the tile rectangle of everything above.
-Body AreaRefresh();
+// Where a record stands: players at 26, monsters at 28, ground items at 14.
+std::uint16_t RecordX(const Body& record);
+std::uint16_t RecordZ(const Body& record);
 // 132: the sample skills of the character's class.
 Body SkillList(const Character& c);
 // 179: the vendor's goods.

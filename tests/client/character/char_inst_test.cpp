@@ -69,6 +69,14 @@ TEST_F(InstTest, AnimationTypesAreFoundOrFallBack) {
   EXPECT_EQ(bare.m_animType, AT_STAND);
   bare.UpdateFrame();
   EXPECT_EQ(bare.m_anim, nullptr);
+  // Its death lasts; a skill pose has nothing to play and ends.
+  bare.SetAnimType(AT_DIE1);
+  bare.UpdateFrame();
+  bare.UpdateFrame();
+  EXPECT_EQ(bare.m_animType, AT_DIE1);
+  bare.SetAnimType(33);
+  bare.UpdateFrame();
+  EXPECT_EQ(bare.m_animType, AT_STAND);
 }
 
 TEST_F(InstTest, TheBowShotDrawsThenReleasesThenStands) {

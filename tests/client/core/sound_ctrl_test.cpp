@@ -5,12 +5,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "client/character/char_inst.h"
 #include "client/character/char_main_player.h"
 #include "client/core/registry.h"
 #include "client/core/sound_ogg.h"
 #include "client/core/util.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
 #include "platform/settings_store.h"
 #include "tests/client/core/sound_fixture.h"
 
@@ -100,6 +104,35 @@ TEST_F(SoundCtrlTest, MissingReverbSwitchesEaxOffInTheSettingsAndStartsAgainWith
   EXPECT_EQ(g_regSetting.EAX, 0u);
   EXPECT_EQ(plat::LoopbackRate(), 22050u);
   EXPECT_EQ(plat::SettingsStore().QueryDword("EAX"), std::optional<std::uint32_t>(0));
+}
+
+// A device without reverb that cannot be opened again for the start without
+// EAX: the error is shown and the client runs on without sound. The pause
+// before that start takes the device away.
+TEST_F(SoundCtrlTest, WhenTheStartWithoutEaxFailsTooSoundIsOffAndTheErrorShown) {
+  HideReverb();
+  testing_support::UseSettingsIn(dir_, true);
+  struct DeviceLosingClock : plat::FakeClock {
+    void SleepMs(std::uint32_t ms) override {
+      plat::RefuseAudioOpens(100);
+      plat::FakeClock::SleepMs(ms);
+    }
+  } clock;
+  plat::SetClockSource(&clock);
+  std::vector<std::string> shown;
+  plat::SetMessageBoxHandler([&](const plat::MessageBoxRequest& r) {
+    shown.push_back(r.text);
+    return IDOK;
+  });
+  EXPECT_EQ(Ctrl().Init(1), 1);
+  plat::SetMessageBoxHandler(nullptr);
+  plat::SetClockSource(nullptr);
+  plat::RefuseAudioOpens(0);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("[E1047]"), std::string::npos);
+  EXPECT_FALSE(gFeatureFlags & FEATURE_SOUND);
+  EXPECT_EQ(Ctrl().GetSoundManager(), nullptr);
+  EXPECT_EQ(Ctrl().Play("ui_click.ssx", 0), 1);  // and every call does nothing
 }
 
 // Shutdown releases the samples, the voices and the device; a second one

@@ -7,7 +7,10 @@
 #include "client/world/effect_ctrl.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <set>
 
 #include "client/core/registry.h"
 #include "client/net/game_core.h"
@@ -16,6 +19,7 @@
 #include "tests/client/net/world_fixture.h"
 #include "tests/support/gl_context.h"
 #include "tools/local_servers/local_servers.h"
+#include "tools/local_servers/world_view.h"
 #include "tools/sample_data/sample_data.h"
 
 using namespace world_test;
@@ -27,6 +31,44 @@ constexpr const char* kAccounts =
     "group 1 1 Orlune\n"
     "server 1 101 20 1 0 Field\n"
     "character tester 101 1 1 Hero\n";
+
+using local_servers::WorldView;
+
+std::set<std::uint32_t> Handles(const std::vector<WorldView::Body>& records) {
+  std::set<std::uint32_t> handles;
+  for (const WorldView::Body& r : records) handles.insert(gBodyReader(r.data(), r.size()).U32(0));
+  return handles;
+}
+
+// What the server lists in the area: its players and monsters, or its items.
+std::set<std::uint32_t> CharsIn(const WorldView::TileRect& area) {
+  const WorldView world;
+  std::set<std::uint32_t> handles = Handles(world.PlayersIn(area));
+  handles.merge(Handles(world.NpcsIn(area)));
+  return handles;
+}
+std::set<std::uint32_t> ItemsIn(const WorldView::TileRect& area) { return Handles(WorldView().ItemsIn(area)); }
+
+// The character or ground item of the handle (the server's handles of the
+// two never meet), or null.
+const void* Find(std::uint32_t handle) {
+  const gCharCtrl& chars = gCharCtrl::GetInstance();
+  if (const gCharInst* c = chars.FindChar(handle)) return c;
+  const auto it = chars.m_groundItems.find(static_cast<std::int32_t>(handle));
+  return it == chars.m_groundItems.end() ? nullptr : it->second.get();
+}
+
+std::map<std::uint32_t, const void*> Present(const std::set<std::uint32_t>& chars,
+                                             const std::set<std::uint32_t>& items) {
+  std::map<std::uint32_t, const void*> found;
+  for (std::uint32_t h : chars) found[h] = Find(h);
+  for (std::uint32_t h : items) found[h] = Find(h);
+  return found;
+}
+
+bool AllPresent(const std::map<std::uint32_t, const void*>& found) {
+  return std::all_of(found.begin(), found.end(), [](const auto& entry) { return entry.second != nullptr; });
+}
 
 class WorldEntryTest : public WorldFixture {
  protected:
@@ -67,6 +109,28 @@ class WorldEntryTest : public WorldFixture {
     gWinGL::GetInstance().SetState(APP_GAME);
   }
 
+  // Logs in, selects "Hero" and reaches login state 7 with the game login accepted.
+  void ReachTheGameServer() {
+    ASSERT_EQ(Hub().ConnectLogin(window_), 1);
+    ASSERT_TRUE(Run([this] { return loginConnected_; }));
+    ASSERT_EQ(Hub().SendPlayerInAsk("tester", "test1234"), 1);
+    ASSERT_TRUE(Run([] { return InState(gLoginCore::kServerGroups); }));
+    const auto group = gLoginMsg::BuildSelectDbServerAsk(1);
+    Hub().SendLogin(gLoginMsg::VP_SELECTDBSERVER_ASK, static_cast<int>(group.size()), group.data());
+    ASSERT_TRUE(Run([] { return InState(gLoginCore::kServers); }));
+    Login().m_selectedServer = 0;
+    Login().SendSelectMapServer();
+    ASSERT_TRUE(Run([] { return InState(gLoginCore::kCharacterSelect); }));
+    Login().m_characterName = "Hero";
+    Login().m_waitingForGameServer = 1;
+    const auto select = gLoginMsg::BuildSelectCharacterAsk("Hero");
+    Hub().SendLogin(gLoginMsg::VP_SELECTCHARACTER_ASK, static_cast<int>(select.size()), select.data());
+    // The state may still be 7, and the re-entry flag 1, from an earlier
+    // world entry in this process.
+    ASSERT_TRUE(Run([this] { return Logged("\"Hero\" re-entry") && InState(gLoginCore::kEnterGame); }));
+    EXPECT_TRUE(Logged(": accepted"));
+  }
+
   testing_support::GLContext gl_{64, 64};
   gUIWinHP hp_;
   std::unique_ptr<local_servers::ServerLog> log_;
@@ -74,21 +138,7 @@ class WorldEntryTest : public WorldFixture {
 };
 
 TEST_F(WorldEntryTest, ASelectedCharacterEntersTheWorldAndAServerMoveBringsItBack) {
-  ASSERT_EQ(Hub().ConnectLogin(window_), 1);
-  ASSERT_TRUE(Run([this] { return loginConnected_; }));
-  ASSERT_EQ(Hub().SendPlayerInAsk("tester", "test1234"), 1);
-  ASSERT_TRUE(Run([] { return InState(gLoginCore::kServerGroups); }));
-  const auto group = gLoginMsg::BuildSelectDbServerAsk(1);
-  Hub().SendLogin(gLoginMsg::VP_SELECTDBSERVER_ASK, static_cast<int>(group.size()), group.data());
-  ASSERT_TRUE(Run([] { return InState(gLoginCore::kServers); }));
-  Login().m_selectedServer = 0;
-  Login().SendSelectMapServer();
-  ASSERT_TRUE(Run([] { return InState(gLoginCore::kCharacterSelect); }));
-  Login().m_characterName = "Hero";
-  Login().m_waitingForGameServer = 1;
-  const auto select = gLoginMsg::BuildSelectCharacterAsk("Hero");
-  Hub().SendLogin(gLoginMsg::VP_SELECTCHARACTER_ASK, static_cast<int>(select.size()), select.data());
-  ASSERT_TRUE(Run([] { return InState(gLoginCore::kEnterGame); }));
+  ASSERT_NO_FATAL_FAILURE(ReachTheGameServer());
   EXPECT_TRUE(Logged("re-entry 0: accepted"));
 
   EnterTheWorld();
@@ -108,6 +158,43 @@ TEST_F(WorldEntryTest, ASelectedCharacterEntersTheWorldAndAServerMoveBringsItBac
   EXPECT_TRUE(Logged("re-entry 1: accepted"));
   EnterTheWorld();
   EXPECT_NE(Player().GetCharInst(), nullptr);
+}
+
+// The start point's cell (1, 1) and the cell east of it (2, 1): what stands
+// in the cell west goes with the walk, the rest is kept as it was.
+TEST_F(WorldEntryTest, CharactersAndGroundItemsFollowTheCellsAndGoWithTheWorld) {
+  ASSERT_NO_FATAL_FAILURE(ReachTheGameServer());
+  EnterTheWorld();
+  const WorldView::TileRect start = WorldView::AreaAround(WorldView::CellOf(1600, 1600));
+  const WorldView::TileRect east = WorldView::AreaAround(WorldView::CellOf(2100, 1600));
+  const std::set<std::uint32_t> startChars = CharsIn(start), startItems = ItemsIn(start);
+  ASSERT_TRUE(Run([&] { return AllPresent(Present(startChars, startItems)); }));
+  const std::map<std::uint32_t, const void*> before = Present(startChars, startItems);
+  EXPECT_EQ(Chars().m_chars.size(), startChars.size() + 1);  // and the player's own
+
+  gGameMsg::MoveAsk move;
+  move.handle = static_cast<std::uint32_t>(Player().GetCharInst()->m_handle);
+  move.fromX = move.fromZ = move.toZ = 1600;
+  move.toX = 2100;
+  const auto ask = gGameMsg::BuildMoveAsk(move);
+  Hub().SendGame(gGameMsg::vp_move_ask, static_cast<int>(ask.size()), ask.data());
+  const std::set<std::uint32_t> eastChars = CharsIn(east), eastItems = ItemsIn(east);
+  ASSERT_TRUE(Run([&] { return AllPresent(Present(eastChars, eastItems)); }));
+
+  int dropped = 0;
+  for (const auto& [handle, was] : before) {
+    const bool kept = eastChars.count(handle) || eastItems.count(handle);
+    EXPECT_EQ(Find(handle), kept ? was : nullptr) << handle;
+    dropped += !kept;
+  }
+  EXPECT_GE(dropped, 3);  // a player, a monster and an item stood west
+  EXPECT_EQ(Chars().m_chars.size(), eastChars.size() + 1);
+  EXPECT_EQ(Chars().m_groundItems.size(), eastItems.size());
+
+  gGameCore::GetInstance().DestoryLocal();
+  EXPECT_TRUE(Chars().m_chars.empty());
+  EXPECT_TRUE(Chars().m_groundItems.empty());
+  EXPECT_TRUE(Run([this] { return Logged("recv 121 vp_logout_ask"); }));
 }
 
 }  // namespace
