@@ -115,7 +115,9 @@ TEST_F(LocalServersTest, WrongPasswordOrAccountIsRefusedAndNoLogLineHoldsAPasswo
     const PlayerInRep rep(f.payload.data(), f.payload.size());
     const bool right = std::string(password) == "secret77" && std::string(account) == "tester";
     EXPECT_EQ(rep.Result(), right ? PlayerInRep::kAccepted : PlayerInRep::kRefused) << account << password;
-    if (!right) EXPECT_FALSE(rep.Message().empty());
+    if (!right) {
+      EXPECT_FALSE(rep.Message().empty());
+    }
     SendEmpty(p, VP_LOGOUT_ASK);
     EXPECT_TRUE(Ended(p));
   }
