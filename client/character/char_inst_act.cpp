@@ -201,56 +201,39 @@ void gCharInstAct::SetStand(int randomStart) {
     m_inst->m_frame = static_cast<float>(plat::Rand() % m_inst->m_anim->keyCount);
 }
 
-void gCharInstAct::SetWalk() {
+struct GaitPoses {
+  int bare, townCrossbow, bow, crossbow, oneHand, twoHand, spear;
+};
+
+namespace {
+
+constexpr GaitPoses kWalkPoses{AT_WALK,         AT_ARCHER_WALK_CT, AT_ARCHER_BOW_WALK, AT_ARCHER_CROSSBOW_WALK,
+                               AT_WALK_ONE,     AT_WARRIOR_WALK_TWO, AT_WALK_SPEAR};
+constexpr GaitPoses kRunPoses{AT_RUN,          AT_ARCHER_RUN_CT, AT_ARCHER_BOW_RUN, AT_ARCHER_CROSSBOW_RUN,
+                              AT_RUN_ONE,      AT_WARRIOR_RUN_TWO, AT_RUN_SPEAR};
+
+}  // namespace
+
+void gCharInstAct::SetWalk() { SetGait(kWalkPoses); }
+void gCharInstAct::SetRun() { SetGait(kRunPoses); }
+
+void gCharInstAct::SetGait(const GaitPoses& poses) {
   if (IsBusy()) return;
-  const int n = WeaponCount();
-  const int k = FirstWeaponKind();
-  int t = AT_WALK;
-  if (IsInTown()) {
-    if (n >= 1 && k == IT_ARCHER_CROSSBOW) t = AT_ARCHER_WALK_CT;
-  } else if (n >= 1) {
-    if (k == IT_ARCHER_BOW)
-      t = AT_ARCHER_BOW_WALK;
-    else if (k == IT_ARCHER_CROSSBOW)
-      t = AT_ARCHER_CROSSBOW_WALK;
-    else if (n == 2)
-      t = AT_WALK_ONE;
-    else if (k == IT_WARRIOR_TWOHAND || k == IT_WARRIOR_TWOHANDAXE)
-      t = AT_WARRIOR_WALK_TWO;
-    else if (k == IT_WARRIOR_SPEAR || k == IT_MAGE_STAFF)
-      t = AT_WALK_SPEAR;
-    else if (k == IT_ARCHER_ARROW || k == IT_ARCHER_BOLT)
-      t = AT_WALK;
-    else
-      t = AT_WALK_ONE;
-  }
-  m_inst->SetAnimType(t);
+  m_inst->SetAnimType(GaitPose(poses));
 }
 
-void gCharInstAct::SetRun() {
-  if (IsBusy()) return;
+int gCharInstAct::GaitPose(const GaitPoses& poses) const {
   const int n = WeaponCount();
   const int k = FirstWeaponKind();
-  int t = AT_RUN;
-  if (IsInTown()) {
-    if (n >= 1 && k == IT_ARCHER_CROSSBOW) t = AT_ARCHER_RUN_CT;
-  } else if (n >= 1) {
-    if (k == IT_ARCHER_BOW)
-      t = AT_ARCHER_BOW_RUN;
-    else if (k == IT_ARCHER_CROSSBOW)
-      t = AT_ARCHER_CROSSBOW_RUN;
-    else if (n == 2)
-      t = AT_RUN_ONE;
-    else if (k == IT_WARRIOR_TWOHAND || k == IT_WARRIOR_TWOHANDAXE)
-      t = AT_WARRIOR_RUN_TWO;
-    else if (k == IT_WARRIOR_SPEAR || k == IT_MAGE_STAFF)
-      t = AT_RUN_SPEAR;
-    else if (k == IT_ARCHER_ARROW || k == IT_ARCHER_BOLT)
-      t = AT_RUN;
-    else
-      t = AT_RUN_ONE;
-  }
-  m_inst->SetAnimType(t);
+  if (IsInTown()) return n >= 1 && k == IT_ARCHER_CROSSBOW ? poses.townCrossbow : poses.bare;
+  if (n == 0) return poses.bare;
+  if (k == IT_ARCHER_BOW) return poses.bow;
+  if (k == IT_ARCHER_CROSSBOW) return poses.crossbow;
+  if (n == 2) return poses.oneHand;
+  if (k == IT_WARRIOR_TWOHAND || k == IT_WARRIOR_TWOHANDAXE) return poses.twoHand;
+  if (k == IT_WARRIOR_SPEAR || k == IT_MAGE_STAFF) return poses.spear;
+  if (k == IT_ARCHER_ARROW || k == IT_ARCHER_BOLT) return poses.bare;
+  return poses.oneHand;
 }
 
 void gCharInstAct::SetAttack() {

@@ -47,6 +47,9 @@ enum : int {
   AT_ARCHER_RUN_CT = 72,
 };
 
+// The poses of one gait by what the character carries.
+struct GaitPoses;
+
 class gCharInstAct {
  public:
   explicit gCharInstAct(gCharInst* inst) : m_inst(inst) {}
@@ -94,6 +97,9 @@ class gCharInstAct {
  private:
   // The item kind of the first weapon's mesh, -1 without one.
   int FirstWeaponKind() const;
+  // Walking and running pick their pose from the same rules.
+  void SetGait(const GaitPoses& poses);
+  int GaitPose(const GaitPoses& poses) const;
   int HasWeaponKind(int kind) const;
   // The stand type of a player in its surroundings.
   int PlayerStandType(bool* fixedFrame) const;

@@ -66,11 +66,7 @@ void CEffectElement::SetMotion(float life, const gVector3& direction, float spee
 }
 
 void CEffectElement::Update() {
-  if (!m_record) return;
-  if (m_startDelay > 0) {
-    m_startDelay -= frameSeconds;
-    if (m_startDelay > 0) return;
-  }
+  if (!m_record || effect_math::StillDelayed(m_startDelay, frameSeconds)) return;
   Move();
   RemoveDead();
   Spawn();

@@ -63,11 +63,7 @@ void CEffectLayer::InitInstance(const CEffectLayer& source, const gVector3* effe
 }
 
 void CEffectLayer::Update() {
-  if (!m_record) return;
-  if (m_startDelay > 0) {
-    m_startDelay -= frameSeconds;
-    if (m_startDelay > 0) return;
-  }
+  if (!m_record || effect_math::StillDelayed(m_startDelay, frameSeconds)) return;
   Emit();
   ExpireEmitters();
   MoveEmitters();

@@ -78,4 +78,10 @@ float SpanFraction(float dt, float span) {
 
 float AgeOf(float life, float span) { return span == 0 ? 0 : (1 - life) * span; }
 
+bool StillDelayed(float& delay, float dt) {
+  if (delay <= 0) return false;
+  delay -= dt;
+  return delay > 0;
+}
+
 }  // namespace effect_math

@@ -33,6 +33,9 @@ gMatrix OrientationOf(const YawPitch& angles);
 // (0, -1, 0) turned about x by tiltX and then about y by tiltY (degrees).
 gVector3 GravityDirection(float tiltXDegrees, float tiltYDegrees);
 
+// Counts a start delay down by dt; true while some of it is left.
+bool StillDelayed(float& delay, float dt);
+
 // The part of a span of seconds that dt uses up; a span of 0 uses it all at
 // once (infinity), whatever dt is.
 float SpanFraction(float dt, float span);
