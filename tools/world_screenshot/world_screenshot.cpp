@@ -112,6 +112,7 @@ void GroundItem(std::int32_t handle, int itemIndex, float dx, float dz, int stat
   item->record[4] = static_cast<std::uint8_t>(itemIndex);
   const auto x = static_cast<std::uint16_t>(at.x), z = static_cast<std::uint16_t>(at.z);
   item->record[14] = x & 0xFF, item->record[15] = x >> 8, item->record[16] = z & 0xFF, item->record[17] = z >> 8;
+  if (itemIndex == 1) item->record[6] = 1, item->record[12] = 100;  // money: its kind and value
   item->item = gCharCtrl::GetInstance().FindCharItem(itemIndex);
   item->x = at.x, item->z = at.z;
   gMapCtrl::GetInstance().GetTerrainHeight(item->x, item->z, &item->groundHeight);
@@ -151,9 +152,10 @@ gCharInst* PlaceFigures() {
   for (auto& [handle, c] : gCharCtrl::GetInstance().m_chars)
     if (c->m_anim && c->m_animType < 0) c->m_animType = c->m_anim->type;
   gPickChar = wolf;
-  GroundItem(100, 1, 120, -80, 2);    // money: pulsing
-  GroundItem(101, 43, 60, -170, 2);   // a ring: ringed
-  GroundItem(102, 20, 190, -40, 0);   // a sword: boxed, just dropped
+  // In a row on the open paving below the warrior, apart enough for their labels.
+  GroundItem(100, 1, -212, 14, 2);    // money: pulsing
+  GroundItem(101, 43, -142, 170, 2);  // a ring: ringed
+  GroundItem(102, 20, -71, 325, 0);   // a sword: boxed, just dropped
   return warrior;
 }
 
