@@ -26,6 +26,7 @@ dw::Bytes LevelEffect() {
     }
   }
   dw::Bmx bmx;
+  bmx.repeat = true;  // scrolled by the texture matrix
   bmx.frames.push_back(dw::TgaFrame(image));
   return dw::WriteBmx(bmx);
 }

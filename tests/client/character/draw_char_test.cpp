@@ -209,6 +209,43 @@ TEST_F(DrawPassTest, TheOutlineIsRedOnMonstersYellowishOnPlayersAndNeverOnArrows
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A white glow texture that repeats: the additive pass shows the level's
+// colour itself, wherever the scroll has moved the texture.
+TEST_F(DrawPassTest, Flag229GlowsInTheLevel22ColourAndScrollsFlag9DoesNot) {
+  testing_support::TempDir dir;
+  testing_support::UseDataRootIn(dir);
+  data_writers::Bmx glow;
+  glow.repeat = true;
+  glow.frames.push_back(data_writers::TgaFrame(data_writers::SolidImage(8, 8, 3, 255, 255, 255)));
+  const data_writers::Bytes bmx = data_writers::WriteBmx(glow);
+  dir.Write("Data/sfx/sub/level_effect.bmx", std::string(bmx.begin(), bmx.end()));
+  gTexList::GetInstance().Add("sfx/sub", "level_effect.bmx", 1);
+  gTex::ResetBoundCache();
+  glDisable(GL_FOG);
+  const float colour[3] = {0.5f, 0.5f, 0.5f};
+  struct Case {
+    int flag, r, g, b;
+  } cases[] = {{229, 128, 128, 40}, {9, 0, 0, 0}};
+  for (const Case& c : cases) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    gCharItem* part = Square(3, kWarrior);
+    renderer_.SkinPart(0, *own_, *part);
+    gameClockSeconds = 2.0f;
+    renderer_.DrawLevelEffect(*own_, gCharInst::Attachment{part, c.flag}, colour);
+    ExpectCentre(c.r, c.g, c.b, "flag " + std::to_string(c.flag));
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+    glMatrixMode(GL_TEXTURE);
+    float texture[16];
+    glGetFloatv(GL_TEXTURE_MATRIX, texture);
+    glMatrixMode(GL_MODELVIEW);
+    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(texture[i], i % 5 == 0 ? 1.0f : 0.0f) << "flag " << c.flag;
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S));
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(DrawPassTest, NoSoftShadowUnderADyingCharacter) {
   ASSERT_FALSE(gSystem::IsGeForce());  // Mesa: the soft round shadow
   testing_support::TempDir dir;
