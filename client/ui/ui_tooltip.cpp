@@ -141,6 +141,16 @@ void AddModeLines(Lines& lines, const gUIToolTip& tip, const gPlayerItem& item) 
   }
 }
 
+// The box's corners as one primitive: filled (quads) or framed (a loop).
+void Corners(const gUtil::RectF& box, GLenum mode) {
+  glBegin(mode);
+  glVertex2f(box.left, box.top);
+  glVertex2f(box.right, box.top);
+  glVertex2f(box.right, box.bottom);
+  glVertex2f(box.left, box.bottom);
+  glEnd();
+}
+
 }  // namespace
 
 gUIToolTip::gUIToolTip() : m_out(&gUITextOut::Renderer()) {}
@@ -245,19 +255,9 @@ void gUIToolTip::Draw(const Lines& lines, const gUtil::RectF& box, float h) {
   glDisable(GL_TEXTURE_2D);
   glDisable(GL_DEPTH_TEST);
   glColor4f(0, 0, 0, 0.5f);
-  glBegin(GL_QUADS);
-  glVertex2f(box.left, box.top);
-  glVertex2f(box.right, box.top);
-  glVertex2f(box.right, box.bottom);
-  glVertex2f(box.left, box.bottom);
-  glEnd();
+  Corners(box, GL_QUADS);
   glColor4ub(kFrame[0], kFrame[1], kFrame[2], 255);
-  glBegin(GL_LINE_LOOP);
-  glVertex2f(box.left, box.top);
-  glVertex2f(box.right, box.top);
-  glVertex2f(box.right, box.bottom);
-  glVertex2f(box.left, box.bottom);
-  glEnd();
+  Corners(box, GL_LINE_LOOP);
   glColor4f(1, 1, 1, 1);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const float top = box.top + static_cast<float>(i + 1) * h;
