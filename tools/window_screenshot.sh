@@ -4,7 +4,8 @@
 # and Hangul text, I then C (a right and a left window), S in place of C,
 # Esc closing them, a second Esc opening the exit window, and a Hangul
 # syllable shown while it is composed (only with Debian's ibus and
-# ibus-hangul installed). Window issues add their steps to the list at the
+# ibus-hangul installed), then the inventory with its items, a tooltip and
+# an item on the pointer. Window issues add their steps to the list at the
 # end of play.
 #   tools/window_screenshot.sh [BUILD_DIR] [OUTPUT_FOLDER]
 # BUILD_DIR holds bin/client, bin/local_servers, bin/sample_data and
@@ -44,7 +45,7 @@ play() {
   }
 
   # The login panel, the server group, the server, the character.
-  sleep 3  # the logo
+  sleep "${LOGO_WAIT:-3}"  # the logo (longer on a busy machine)
   shot login
   click 395 329
   xdotool type --delay 80 tester
@@ -92,6 +93,21 @@ play() {
   else
     echo "ibus-hangul is not installed: composition is shown only by the tests' composition hook"
   fi
+
+  # The inventory: equipped and carried items; the pointer resting on a
+  # potion shows its tooltip; a ring taken onto the pointer turns there and
+  # a free block of the grid under it is outlined in yellow; a second press
+  # puts it down.
+  keys i
+  xdotool mousemove 500 500
+  shot inventory_items
+  xdotool mousemove 710 285
+  shot inventory_tooltip
+  click 710 325
+  xdotool mousemove 752 386
+  shot inventory_held
+  click 752 386
+  keys i
 
   # Later window issues add their steps here.
 

@@ -137,6 +137,7 @@ int gCharMainPlayer::AddItem(std::unique_ptr<gPlayerItem> item) {
 int gCharMainPlayer::RemoveItem(const gPlayerItem* item) {
   const auto it = std::find_if(m_items.begin(), m_items.end(), [item](const auto& p) { return p.get() == item; });
   if (it == m_items.end()) return 0;
+  gUIWinInven::ForgetItem(item);
   m_items.erase(it);
   RefreshPotionSlots();
   return 1;
@@ -146,6 +147,7 @@ std::unique_ptr<gPlayerItem> gCharMainPlayer::RemoveItemByUID(std::uint32_t hand
   const auto it =
       std::find_if(m_items.begin(), m_items.end(), [handle](const auto& p) { return p->dwItemHandle == handle; });
   if (it == m_items.end()) return nullptr;
+  gUIWinInven::ForgetItem(it->get());
   std::unique_ptr<gPlayerItem> taken = std::move(*it);
   m_items.erase(it);
   RefreshPotionSlots();
@@ -206,6 +208,7 @@ void gCharMainPlayer::RefreshPotionSlots() {
 }
 
 void gCharMainPlayer::ClearItems() {
+  for (const auto& item : m_items) gUIWinInven::ForgetItem(item.get());
   m_items.clear();
   m_skills.clear();
   RefreshPotionSlots();

@@ -53,6 +53,8 @@ class gCharMainPlayer {
 
   // Appends an item to the player's items, which own it from then on.
   int AddItem(std::unique_ptr<gPlayerItem> item);
+  // The removals first clear every window's pointer to the records
+  // (gUIWinInven::ForgetItem).
   // Removes and frees the record; 0 when it is not in the list.
   int RemoveItem(const gPlayerItem* item);
   // Removes the first record of the handle and hands it to the caller

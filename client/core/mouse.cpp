@@ -164,8 +164,10 @@ LRESULT gMouse::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void gMouse::StorePointer(LPARAM lParam) {
-  const float px = static_cast<float>(GET_X_LPARAM(lParam));
-  const float py = static_cast<float>(GET_Y_LPARAM(lParam));
+  m_clientX = GET_X_LPARAM(lParam);
+  m_clientY = GET_Y_LPARAM(lParam);
+  const float px = static_cast<float>(m_clientX);
+  const float py = static_cast<float>(m_clientY);
   m_x = static_cast<int>(px / m_clientWidth * 800.0f);
   m_y = static_cast<int>(py / m_clientHeight * 600.0f);
 }
@@ -354,7 +356,11 @@ int gMouse::PtInRect(const gUtil::RectF& r) const {
 }
 
 void gMouse::SetCursorPos(int x, int y) {
-  plat::WarpPointer(static_cast<int>(x * 0.00125f * m_clientWidth), static_cast<int>(y * 0.0016666667f * m_clientHeight));
+  m_clientX = static_cast<int>(x * 0.00125f * m_clientWidth);
+  m_clientY = static_cast<int>(y * 0.0016666667f * m_clientHeight);
+  m_x = x;
+  m_y = y;
+  plat::WarpPointer(m_clientX, m_clientY);
 }
 
 void gMouse::UpdateHover() {

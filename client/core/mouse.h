@@ -48,7 +48,8 @@ class gMouse {
   void Set2DProjection();
   // 1 when the pointer lies strictly inside the rectangle.
   int PtInRect(const gUtil::RectF& rect) const;
-  // Moves the system pointer to a virtual-screen point.
+  // Moves the system pointer to a virtual-screen point; the stored pointer
+  // position is that point from then on.
   void SetCursorPos(int x, int y);
 
   // A left press in the world: the move-or-act request (101), a trade
@@ -73,6 +74,9 @@ class gMouse {
 
   int GetX() const { return m_x; }
   int GetY() const { return m_y; }
+  // The pointer in pixels of the client area, as last stored.
+  int GetClientX() const { return m_clientX; }
+  int GetClientY() const { return m_clientY; }
   int GetClientWidth() const { return m_clientWidth; }
   int GetClientHeight() const { return m_clientHeight; }
   int IsHeldInWorld() const { return m_heldInWorld; }
@@ -107,6 +111,8 @@ class gMouse {
 
   int m_x = 400;
   int m_y = 300;
+  int m_clientX = 400;
+  int m_clientY = 300;
   int m_clientWidth = 1;
   int m_clientHeight = 1;
   int m_heldInWorld = 0;

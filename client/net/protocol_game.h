@@ -179,6 +179,29 @@ gBody<8> BuildPhysicalAttackAsk(std::uint32_t attacker, std::uint32_t target);
 // 143: quick slot 0 to 7.
 gBody<1> BuildQuickSlotAsk(std::uint8_t slot);
 
+// 162: an item moved (grid, place, bank page or trade cell).
+struct ItemMoveAsk {
+  static constexpr std::size_t kSize = 16;
+  static constexpr std::size_t kHandle = 0, kPage = 4, kWhere = 5, kSlotType = 6, kZero = 7, kX = 8, kY = 10;
+  static constexpr std::size_t kAux1 = 12, kAux2 = 14;
+
+  std::uint32_t handle = 0;
+  std::uint8_t page = 0, where = 0, slotType = 0;
+  std::uint16_t x = 0, y = 0, aux1 = 0, aux2 = 0;
+};
+gBody<ItemMoveAsk::kSize> BuildItemMoveAsk(const ItemMoveAsk& move);
+
+// 168: a held stack merged into a stack of the grid.
+struct StackMergeAsk {
+  static constexpr std::size_t kSize = 12;
+  static constexpr std::size_t kTarget = 0, kX = 4, kY = 6, kHeld = 8;
+};
+gBody<StackMergeAsk::kSize> BuildStackMergeAsk(std::uint32_t target, std::uint16_t x, std::uint16_t y,
+                                               std::uint32_t held);
+
+// 176 (drop on the ground) and 178 (use): the item's handle.
+gBody<4> BuildItemHandleAsk(std::uint32_t handle);
+
 // 146: the skill hit report.
 struct SkillHitAsk {
   static constexpr std::size_t kSize = 44;
@@ -391,6 +414,28 @@ class InventoryActRep : public gBodyReader {
   std::uint8_t SlotType() const { return U8(kSlotType); }
   std::uint16_t X() const { return U16(kX); }
   std::uint16_t Y() const { return U16(kY); }
+};
+
+// 165: an item of the player is gone.
+class InventoryDeleteRep : public gBodyReader {
+ public:
+  static constexpr std::size_t kHandle = 0, kMinSize = 4;
+
+  using gBodyReader::gBodyReader;
+  bool Complete() const { return Has(0, kMinSize); }
+  std::uint32_t Handle() const { return U32(kHandle); }
+};
+
+// 166 (got) and 167 (used): an item's new count and price.
+class ItemCountRep : public gBodyReader {
+ public:
+  static constexpr std::size_t kHandle = 0, kPrice = 4, kCount = 8, kMinSize = 10;
+
+  using gBodyReader::gBodyReader;
+  bool Complete() const { return Has(0, kMinSize); }
+  std::uint32_t Handle() const { return U32(kHandle); }
+  std::uint32_t Price() const { return U32(kPrice); }
+  std::uint16_t Count() const { return U16(kCount); }
 };
 
 // 173: a ground item is gone.

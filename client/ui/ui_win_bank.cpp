@@ -16,3 +16,8 @@ gUIWinBank::~gUIWinBank() {
 gUIWinBank* gUIWinBank::GetInstance() { return g_instance; }
 
 int gUIWinBank::OnBankMoneyRep(const std::uint8_t*, std::size_t, LoginSocket&) { return 1; }
+
+std::uint32_t gUIWinBank::StorageFee(std::uint32_t price) {
+  constexpr std::uint32_t kMinimumFee = 10;
+  return price / 100 < kMinimumFee ? kMinimumFee : price / 100;
+}

@@ -17,6 +17,9 @@ class gUIWinBank : public gUIWin {
   // The registered window, or null when none exists.
   static gUIWinBank* GetInstance();
 
+  // The fee for storing an item of that price: a hundredth, at least 10.
+  static std::uint32_t StorageFee(std::uint32_t price);
+
   // 155: the banked money; returns 1.
   int OnBankMoneyRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);
 

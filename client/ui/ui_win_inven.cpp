@@ -1,10 +1,81 @@
+// The inventory window's state and mouse: pick-up, drop into the grid,
+// merge, swap, equip, unequip and the searches they share.
+
 #include "client/ui/ui_win_inven.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "client/character/char_ctrl.h"
+#include "client/character/char_inst.h"
+#include "client/character/char_inst_act.h"
+#include "client/character/char_item.h"
+#include "client/character/char_main_player.h"
+#include "client/character/char_mesh.h"
+#include "client/character/player_item.h"
+#include "client/core/mouse.h"
+#include "client/net/protocol_game.h"
+#include "client/net/server_msg.h"
+#include "client/net/server_post.h"
+#include "client/ui/ui_button.h"
+#include "client/ui/ui_win_inven_rules.h"
 #include "client/ui/ui_win_trade.h"
+#include "client/ui/ui_win_under.h"
 
 namespace {
+
 gUIWinInven* g_instance = nullptr;
+
+using inven_rules::Name;
+using inven_rules::Player;
+
+constexpr float kCloseX = 778, kCloseY = 3;
+constexpr int kDragPixelsSquared = 100;
+
+bool TradeShown() {
+  const gUIWinTrade* trade = gUIWinTrade::GetInstance();
+  return trade && trade->IsShow();
 }
+
+float MouseX() { return static_cast<float>(gMouse::GetInstance().GetX()); }
+float MouseY() { return static_cast<float>(gMouse::GetInstance().GetY()); }
+bool InEquipArea(float x, float y) { return inven_rules::Holds(inven_rules::kEquipArea, x, y); }
+
+// The first cell's centre of an item drawn in its place.
+void PlaceCellCentre(const gPlayerItem& item, const gUtil::RectF& r, float* x, float* y) {
+  *x = r.left + ((r.right - r.left) - gUIWinInven::kCellW * item.nWidth) / 2 + 10;
+  *y = r.top + ((r.bottom - r.top) - gUIWinInven::kCellH * item.nHeight) / 2 + 10.05f;
+}
+
+void WarpTo(float x, float y) { gMouse::GetInstance().SetCursorPos(static_cast<int>(x), static_cast<int>(y)); }
+
+void WarpToFirstCell(const gPlayerItem& item) {
+  const gUtil::RectF r = gUIWinInven::GridRect(item);
+  WarpTo(r.left + 10, r.top + 10.05f);
+}
+
+bool IsTwoHanded(int kind) { return kind == 17 || kind == 19 || kind == 20 || kind == 22; }
+bool IsLeftHand(int kind) { return kind == 8 || kind == 18; }
+bool IsOneHanded(int kind) { return kind == 16 || kind == 21; }
+bool IsStack(int kind) { return kind >= 2 && kind <= 5; }
+constexpr int kMaxStackPlusOne = 6;
+
+void CannotEquip(bool withSound) {
+  if (withSound) gUIWinInven::PlaySound("ui_error.ssx");
+  gUtil::SystemMessage(0, "장착할 수 없습니다.");
+}
+
+void NoRoomFor(const gPlayerItem& item, bool withSound) {
+  if (withSound) gUIWinInven::PlaySound("ui_error.ssx");
+  gUtil::SystemMessage(0, "[%s] 장착 공간이 부족", Name(item).c_str());
+}
+
+}  // namespace
+
+int gUIWinInven::s_pressX = -1;
+int gUIWinInven::s_pressY = -1;
+float gUIWinInven::s_spinAngle = 0;
 
 gUIWinInven::gUIWinInven() {
   if (!g_instance) g_instance = this;
@@ -19,20 +90,452 @@ gUIWinInven* gUIWinInven::GetInstance() { return g_instance; }
 
 bool gUIWinInven::HoldsItem() { return g_instance && g_instance->m_heldItem; }
 
-int gUIWinInven::UseItem(gPlayerItem*) { return 0; }
+void gUIWinInven::ForgetItem(const gPlayerItem* item) {
+  if (!item) return;
+  if (gUIWinUnder* bar = gUIWinUnder::GetInstance())
+    for (gPlayerItem*& potion : bar->m_potionItems)
+      if (potion == item) potion = nullptr;
+  if (!g_instance) return;
+  if (g_instance->m_heldItem == item) {
+    g_instance->m_heldItem = nullptr;
+    g_instance->m_heldTemplate = nullptr;
+  }
+  std::erase(g_instance->m_dropped, item);
+}
 
-int gUIWinInven::DropHeldItem(WPARAM, int, int) {
-  const gUIWinTrade* trade = gUIWinTrade::GetInstance();
-  if (!m_heldItem || (trade && trade->IsShow())) return 0;
-  // The drop request (message 176 with the handle) is sent once items exist.
+int gUIWinInven::Create(const std::string& folder, const std::string& file, int sideType, int shown) {
+  const int created = gUIWin::Create(folder, file, sideType, shown);
+  if (created) {
+    auto close = std::make_unique<gUIButton>();
+    close->CreateClose();
+    close->m_x = kCloseX;
+    close->m_y = kCloseY;
+    m_buttons.push_back(std::move(close));
+  }
+  return created;
+}
+
+void gUIWinInven::Reset() {
+  gUIWin::Reset();
   m_heldItem = nullptr;
+  m_heldTemplate = nullptr;
+}
+
+int gUIWinInven::OnMouseMove(WPARAM flags, int x, int y) {
+  gUIWin::OnMouseMove(flags, x, y);
+  if (IsJustShown()) return 1;
+  return HitTest(static_cast<float>(x), static_cast<float>(y)) ? 1 : 0;
+}
+
+// ---- Geometry ----
+
+const gUtil::RectF* gUIWinInven::PlaceRect(int place) {
+  static constexpr gUtil::RectF kPlaces[kPlaceCount] = {
+      {0, 0, 0, 0},           {646, 99, 686, 179},  {740, 99, 780, 179},  {646, 99, 686, 179},  {693, 53, 733, 93},
+      {693, 99, 733, 159},    {693, 165, 733, 225}, {646, 185, 686, 225}, {740, 185, 780, 225}, {626, 53, 686, 93},
+      {740, 73, 760, 93},     {619, 179, 639, 199}, {619, 205, 639, 225},
+  };
+  return place >= 1 && place < kPlaceCount ? &kPlaces[place] : nullptr;
+}
+
+int gUIWinInven::PlaceAt(float x, float y) {
+  for (int place = 1; place < kPlaceCount; ++place)
+    if (inven_rules::Holds(*PlaceRect(place), x, y)) return place;
+  return -1;
+}
+
+gUtil::RectF gUIWinInven::GridRect(const gPlayerItem& item) {
+  const float left = kGridLeft + kCellW * item.nX, top = kGridTop + kCellH * item.nY;
+  return {left, top, kGridLeft + kCellW * (item.nX + item.nWidth), kGridTop + kCellH * (item.nY + item.nHeight)};
+}
+
+bool gUIWinInven::IsDropped(const gPlayerItem& item) const {
+  return std::find(m_dropped.begin(), m_dropped.end(), &item) != m_dropped.end();
+}
+
+bool gUIWinInven::IsGridItem(const gPlayerItem& item) const {
+  return item.nWHERE == ITEM_WHERE_GRID && &item != m_heldItem && !IsDropped(item) &&
+         inven_rules::ModelOf(inven_rules::TemplateOf(item));
+}
+
+gPlayerItem* gUIWinInven::EquippedAt(int place) {
+  if (!PlaceRect(place)) return nullptr;
+  for (const auto& item : Player().m_items)
+    if (item->nWHERE == ITEM_WHERE_EQUIPPED && item->nSlotType == place) return item.get();
+  return nullptr;
+}
+
+bool gUIWinInven::BlockFree(int column, int row, int w, int h, const gPlayerItem* except) const {
+  for (int r = row; r < row + h; ++r) {
+    for (int c = column; c < column + w; ++c) {
+      const float cx = kGridLeft + kCellW * c + 10, cy = kGridTop + kCellH * r + 10.05f;
+      for (const auto& item : Player().m_items)
+        if (item.get() != except && IsGridItem(*item) && inven_rules::Holds(GridRect(*item), cx, cy)) return false;
+    }
+  }
+  return true;
+}
+
+int gUIWinInven::FindFreeCell(int w, int h, int* column, int* row) const {
+  if (w <= 0 || h <= 0 || w > kColumns || h > kRows) return 0;
+  for (int r = 0; r <= kRows - h; ++r) {
+    for (int c = 0; c <= kColumns - w; ++c) {
+      if (!BlockFree(c, r, w, h, nullptr)) continue;
+      *column = c;
+      *row = r;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int gUIWinInven::PlaceInFreeCell(gPlayerItem* item) const {
+  int column = 0, row = 0;
+  if (!item || !FindFreeCell(item->nWidth, item->nHeight, &column, &row)) return 0;
+  item->nX = static_cast<std::uint8_t>(column);
+  item->nY = static_cast<std::uint8_t>(row);
   return 1;
 }
 
-int gUIWinInven::OnInventoryCreateRep(const gPlayerItem&, LoginSocket&) { return 1; }
-int gUIWinInven::OnInventoryDeleteRep(const std::uint8_t*, std::size_t, LoginSocket&) { return 1; }
+bool gUIWinInven::FindDropTarget(DropTarget* target) const {
+  if (!m_heldItem || m_heldItem->nWidth == 0 || m_heldItem->nHeight == 0) return false;
+  DropTarget t;
+  t.firstColumn = static_cast<int>((MouseX() - kGridLeft) * 0.05f);
+  t.firstRow = static_cast<int>((MouseY() - kGridTop) * 0.049751244f);
+  t.lastColumn = t.firstColumn + m_heldItem->nWidth - 1;
+  t.lastRow = t.firstRow + m_heldItem->nHeight - 1;
+  if (t.firstColumn < 0 || t.firstRow < 0 || t.lastColumn >= kColumns || t.lastRow >= kRows) return false;
+  for (int r = t.firstRow; r <= t.lastRow; ++r) {
+    for (int c = t.firstColumn; c <= t.lastColumn; ++c) {
+      const float cx = kGridLeft + kCellW * c + 10, cy = kGridTop + kCellH * r + 10.05f;
+      for (const auto& item : Player().m_items) {
+        if (!IsGridItem(*item) || !inven_rules::Holds(GridRect(*item), cx, cy)) continue;
+        if (t.item && t.item != item.get()) return false;  // two different items
+        t.item = item.get();
+      }
+    }
+  }
+  *target = t;
+  return true;
+}
 
-int gUIWinInven::OnItemCountRep(const std::uint8_t*, std::size_t, LoginSocket&, int got) {
-  m_lastCountFlag = got;
+// ---- Holding ----
+
+void gUIWinInven::Hold(gPlayerItem* item) {
+  m_heldItem = item;
+  m_heldTemplate = item ? inven_rules::TemplateOf(*item) : nullptr;
+}
+
+void gUIWinInven::RetargetHeldPlace() {
+  if (!m_heldItem) return;
+  const int place = PlaceAt(MouseX(), MouseY());
+  const int held = m_heldItem->nSlotType;
+  const bool hand = m_heldItem->nKind == 16 && (place == 1 || place == 2);
+  const bool ring = (held == 11 || held == 12) && (place == 11 || place == 12);
+  if ((hand || ring) && held != place) {
+    m_heldItem->nSlotType = static_cast<std::uint8_t>(place);
+    Player().SyncInstItem();
+  }
+}
+
+int gUIWinInven::SendItemMove(const gPlayerItem* item, const gPlayerItem* second) {
+  for (const gPlayerItem* it : {item, second}) {
+    if (!it) continue;
+    gGameMsg::ItemMoveAsk move;
+    move.handle = it->dwItemHandle;
+    move.page = it->nPage;
+    move.where = it->nWHERE;
+    move.slotType = it->nSlotType;
+    move.x = it->nX;
+    move.y = it->nY;
+    move.aux1 = it->nAux1;
+    move.aux2 = it->nAux2;
+    const auto body = gGameMsg::BuildItemMoveAsk(move);
+    gServerMsg::GetInstance().SendGame(gGameMsg::vp_itemmove_ask, static_cast<int>(body.size()), body.data());
+  }
+  return 1;
+}
+
+int gUIWinInven::DropHeldItem(WPARAM, int, int) {
+  if (!m_heldItem || TradeShown()) return 0;
+  const auto body = gGameMsg::BuildItemHandleAsk(m_heldItem->dwItemHandle);
+  gServerMsg::GetInstance().SendGame(gGameMsg::vp_itemdrop_ask, static_cast<int>(body.size()), body.data());
+  m_heldItem->nWHERE = ITEM_WHERE_GRID;
+  m_dropped.push_back(m_heldItem);
+  Hold(nullptr);
+  return 1;
+}
+
+// ---- Left press and release ----
+
+void gUIWinInven::OnLButtonDown(WPARAM flags, int x, int y) {
+  gUIWin::OnLButtonDown(flags, x, y);
+  if (IsJustShown()) return;
+  s_pressX = s_pressY = -1;
+  const float mx = MouseX(), my = MouseY();
+  if (!HitTest(mx, my)) return;
+  if (m_heldItem && TradeShown()) return PutBackForTrade();
+  if (m_heldItem) {
+    DropTarget target;
+    if (FindDropTarget(&target)) DropIntoGrid(target);
+    else EquipHeld(mx, my);
+  } else {
+    PickUp(mx, my);
+  }
+  RetargetHeldPlace();
+  s_pressX = gMouse::GetInstance().GetClientX();
+  s_pressY = gMouse::GetInstance().GetClientY();
+}
+
+void gUIWinInven::OnLButtonUp(WPARAM flags, int x, int y) {
+  gUIWin::OnLButtonUp(flags, x, y);
+  if (IsJustShown() || !m_heldItem || TradeShown()) return;
+  const int dx = gMouse::GetInstance().GetClientX() - s_pressX, dy = gMouse::GetInstance().GetClientY() - s_pressY;
+  if (dx * dx + dy * dy < kDragPixelsSquared) return;
+  OnLButtonDown(flags, x, y);
+}
+
+void gUIWinInven::PutBackForTrade() {
+  m_heldItem->nWHERE = m_heldItem->nX == 255 ? ITEM_WHERE_EQUIPPED : ITEM_WHERE_GRID;
+  SendItemMove(m_heldItem, nullptr);
+  Hold(nullptr);
+}
+
+void gUIWinInven::PickUp(float mx, float my) {
+  gPlayerItem* item = nullptr;
+  float cx = 0, cy = 0;
+  const bool fromPlace = InEquipArea(mx, my);
+  if (fromPlace) {
+    const int place = PlaceAt(mx, my);
+    item = EquippedAt(place);
+    if (!item && place == 1) item = EquippedAt(3);
+    if (item) PlaceCellCentre(*item, *PlaceRect(item->nSlotType), &cx, &cy);
+  } else {
+    for (const auto& it : Player().m_items) {
+      if (!IsGridItem(*it) || !gUtil::PtInRect(mx, my, GridRect(*it))) continue;
+      item = it.get();
+      const gUtil::RectF r = GridRect(*item);
+      cx = r.left + 10;
+      cy = r.top + 10.05f;
+      break;
+    }
+  }
+  if (!item) return;
+  WarpTo(cx, cy);
+  PlaySound("ui_pickup.ssx");
+  Hold(item);
+  if (fromPlace) item->nX = item->nY = 255;
+  item->nWHERE = ITEM_WHERE_POINTER;
+  if (fromPlace && item->nNeedClass == 1 && item->nKind == 16) {
+    gPlayerItem* second = EquippedAt(2);
+    if (second && second->nNeedClass == 1 && second->nKind == 16) {
+      second->nSlotType = 1;
+      SendItemMove(second, nullptr);
+      item->nSlotType = 1;
+    }
+  }
+  Player().SyncInstItem();
+}
+
+void gUIWinInven::DropIntoGrid(const DropTarget& target) {
+  gPlayerItem* held = m_heldItem;
+  gPlayerItem* under = target.item;
+  if (under && under->nKind == held->nKind && under->dwItemIDX == held->dwItemIDX && IsStack(under->nKind) &&
+      under->nCount + held->nCount < kMaxStackPlusOne) {
+    const auto body = gGameMsg::BuildStackMergeAsk(under->dwItemHandle, under->nX, under->nY, held->dwItemHandle);
+    gServerMsg::GetInstance().SendGame(gGameMsg::vp_bankitemmove_ask, static_cast<int>(body.size()), body.data());
+    held->nWHERE = ITEM_WHERE_GRID;
+    Hold(nullptr);
+    return;
+  }
+  held->nX = static_cast<std::uint8_t>(target.firstColumn);
+  held->nY = static_cast<std::uint8_t>(target.firstRow);
+  held->nWHERE = ITEM_WHERE_GRID;
+  if (!under) {
+    SendItemMove(held, nullptr);
+    PlayItemSound(held->nKind);
+    Hold(nullptr);
+    return;
+  }
+  under->nWHERE = ITEM_WHERE_POINTER;
+  SendItemMove(held, under);
+  PlayItemSound(held->nKind);
+  Hold(under);
+  WarpToFirstCell(*under);
+}
+
+void gUIWinInven::EquipHeld(float mx, float my) {
+  if (!InEquipArea(mx, my)) return;
+  gPlayerItem* held = m_heldItem;
+  const int kind = held->nKind;
+  gPlayerItem* occupant = EquippedAt(held->nSlotType);
+  if (!CheckRequirements(*held) || held->nSlotType == 0) return CannotEquip(false);
+  if (IsOneHanded(kind)) {
+    if (occupant) {
+      if (held->nSlotType == 2 && IsLeftHand(occupant->nKind) && !EquippedAt(1)) {
+        held->nSlotType = 1;
+        occupant = nullptr;
+      }
+    } else if (gPlayerItem* twoHanded = EquippedAt(3)) {
+      occupant = twoHanded;
+      held->nSlotType = 1;
+    } else if (!EquippedAt(1) && !EquippedAt(2)) {
+      held->nSlotType = 1;
+    }
+  } else if (IsTwoHanded(kind) && !occupant) {
+    gPlayerItem* first = EquippedAt(1);
+    gPlayerItem* second = EquippedAt(2);
+    if (first && second) return NoRoomFor(*second, false);
+    occupant = first ? first : second;
+  } else if (IsLeftHand(kind) && !occupant) {
+    occupant = EquippedAt(3);
+  }
+  PlayItemSound(kind);
+  held->nWHERE = ITEM_WHERE_EQUIPPED;
+  if (occupant) occupant->nWHERE = ITEM_WHERE_POINTER;
+  SendItemMove(held, occupant);
+  Hold(occupant);
+  Player().SyncInstItem();
+}
+
+// ---- Right press ----
+
+void gUIWinInven::OnRButtonDown(WPARAM, int, int) {
+  if (m_heldItem || IsJustShown() || TradeShown()) return;
+  const float mx = MouseX(), my = MouseY();
+  for (const auto& item : Player().m_items)
+    if (IsGridItem(*item) && gUtil::PtInRect(mx, my, GridRect(*item))) return EquipFromGrid(item.get());
+  UnequipToGrid(mx, my);
+}
+
+void gUIWinInven::EquipFromGrid(gPlayerItem* item) {
+  if (UseItem(item)) return;
+  if (item->nSlotType == 0) return CannotEquip(true);
+  int place = item->nSlotType;
+  gPlayerItem* occupant = EquippedAt(place);
+  const int kind = item->nKind;
+  if (place == 11 || place == 12) {
+    place = !EquippedAt(11) ? 11 : !EquippedAt(12) ? 12 : 11;
+    occupant = EquippedAt(place);
+  }
+  if (IsOneHanded(kind)) {
+    if (gPlayerItem* twoHanded = EquippedAt(3)) {
+      occupant = twoHanded;
+    } else if (EquippedAt(2)) {
+      place = 1;
+      occupant = EquippedAt(1);
+    } else if (EquippedAt(1)) {
+      place = kind == 16 ? 2 : 1;
+      occupant = kind == 16 ? nullptr : EquippedAt(1);
+    } else {
+      place = 1;
+      occupant = nullptr;
+    }
+  } else if (IsLeftHand(kind) && !occupant) {
+    occupant = EquippedAt(3);
+  } else if (IsTwoHanded(kind) && !occupant) {
+    gPlayerItem* first = EquippedAt(1);
+    gPlayerItem* second = EquippedAt(2);
+    if (first && second) return NoRoomFor(*item, true);
+    occupant = first ? first : second;
+  }
+  item->nSlotType = static_cast<std::uint8_t>(place);
+  if (!CheckRequirements(*item)) return CannotEquip(true);
+  if (occupant) {
+    SwapEquip(occupant, item);
+  } else {
+    PlayItemSound(kind);
+    item->nWHERE = ITEM_WHERE_EQUIPPED;
+    SendItemMove(item, nullptr);
+  }
+  if (item->nWHERE == ITEM_WHERE_EQUIPPED) item->nX = item->nY = 255;
+}
+
+int gUIWinInven::SwapEquip(gPlayerItem* occupant, gPlayerItem* item) {
+  const bool larger = occupant->nWidth > item->nWidth || occupant->nHeight > item->nHeight;
+  const bool fits = !larger || (item->nX + occupant->nWidth <= kColumns && item->nY + occupant->nHeight <= kRows &&
+                                BlockFree(item->nX, item->nY, occupant->nWidth, occupant->nHeight, item));
+  if (fits) {
+    occupant->nX = item->nX;
+    occupant->nY = item->nY;
+  } else if (!PlaceInFreeCell(occupant)) {
+    gUtil::SystemMessage(0, "[%s] 장착 공간이 부족", Name(*occupant).c_str());
+    return 0;
+  }
+  occupant->nWHERE = ITEM_WHERE_GRID;
+  item->nWHERE = ITEM_WHERE_EQUIPPED;
+  SendItemMove(occupant, item);
+  PlayItemSound(item->nKind);
+  return 1;
+}
+
+void gUIWinInven::UnequipToGrid(float mx, float my) {
+  const int place = PlaceAt(mx, my);
+  if (place < 0) return;
+  gPlayerItem* item = EquippedAt(place);
+  if (!item && place == 1) item = EquippedAt(3);
+  if (!item) return;
+  if (!PlaceInFreeCell(item)) {
+    PlaySound("ui_error.ssx");
+    gUtil::SystemMessage(0, "아이템을 저장할 공간이 부족합니다.");
+    return;
+  }
+  item->nWHERE = ITEM_WHERE_GRID;
+  SendItemMove(item, nullptr);
+  PlayItemSound(item->nKind);
+  if (IsOneHanded(item->nKind)) {
+    item->nSlotType = 1;
+    MoveSecondWeaponToFirst();
+  }
+}
+
+void gUIWinInven::MoveSecondWeaponToFirst() {
+  gPlayerItem* second = EquippedAt(2);
+  if (!second || second->nNeedClass != 1 || second->nKind != 16) return;
+  second->nSlotType = 1;
+  SendItemMove(second, nullptr);
+}
+
+// ---- Requirements and use ----
+
+int gUIWinInven::CheckRequirements(const gPlayerItem& item) {
+  const gCharMainPlayer& p = Player();
+  if (item.nNeedClass != 0 && item.nNeedClass != p.m_class) return 0;
+  if (item.nNeedStr > p.m_str || item.nNeedDex > p.m_dex || item.nNeedInt > p.m_int || item.nNeedLuck > p.m_luck)
+    return 0;
+  if (item.nNeedLevel > p.m_level) return 0;
+  gCharInst* own = p.GetCharInst();
+  if (item.nGrade == 13 && (!own || item.nNameIdx != (static_cast<std::uint32_t>(own->m_handle) & 0xFFFF))) return 0;
+  if (own && own->m_type == CT_PLAYER_ARCHER) {
+    const gCharItem* first = nullptr;
+    if (gCharInstAct(own).GetWeapons(&first, nullptr) > 0 && first && first->mesh) {
+      if (first->mesh->kind == inven_rules::IT_ARCHER_BOW && item.nKind == 7) return 0;
+      if (first->mesh->kind == inven_rules::IT_ARCHER_CROSSBOW && item.nKind == 6) return 0;
+    }
+  }
+  return 1;
+}
+
+int gUIWinInven::UseItem(gPlayerItem* item) {
+  if (!item || item->nWHERE != ITEM_WHERE_GRID) return 0;
+  const int kind = item->nKind;
+  if (kind == 5) {
+    gCharInst* own = Player().GetCharInst();
+    if (own && gCharInstAct(own).IsInTown()) {
+      PlaySound("ui_error.ssx");
+      gUtil::SystemMessage(0, "안전지대에서 귀환 스크롤 사용불가");
+      return 1;
+    }
+    PlayItemSound(kind);
+  } else if (kind >= 2 && kind <= 4) {
+    PlaySound("ui_use_potion.ssx");
+    gServerPost::GetInstance().FlushNpcAttacks();
+  } else if (kind == 27) {
+    PlayItemSound(kind);
+  } else {
+    return 0;
+  }
+  const auto body = gGameMsg::BuildItemHandleAsk(item->dwItemHandle);
+  gServerMsg::GetInstance().SendGame(gGameMsg::vp_useitem_ask, static_cast<int>(body.size()), body.data());
   return 1;
 }

@@ -18,6 +18,10 @@ class gUIWinSkill : public gUIWin {
   // is let go and 0.
   int DrawHeldSkill();
 
+  // The skill levels that the equipped items add: the sum of their
+  // all-skills bonus, the same for every skill.
+  static int GetItemBonus();
+
   // The skill picked up with the mouse, or null; not owned.
   const gCharSkill* m_heldSkill = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "client/character/char_ctrl.h"
+#include "client/character/char_mesh.h"
 #include "tools/data_writers/sample_items.h"
 
 namespace testing_support {
@@ -32,6 +33,24 @@ void UseSampleItemTemplates(const TempDir& dir, std::initializer_list<int> extra
     item->width = item->height = 1;
     templates[index] = std::move(item);
   }
+}
+
+void AddModelTemplate(int index, int width, int height, int meshKind) {
+  gCharCtrl& chars = gCharCtrl::GetInstance();
+  auto mesh = std::make_unique<gCharMesh>();
+  mesh->kind = meshKind;
+  mesh->interfaceModel = std::make_unique<gCharItemModel>();
+  mesh->interfaceModel->vertexCount = 3;
+  mesh->interfaceModel->triangleCount = 1;
+  mesh->interfaceModel->vertices.assign(3 * kItemModelFloats, 0.0f);
+  mesh->interfaceModel->triangles = {0, 1, 2};
+  auto item = std::make_unique<gCharItem>();
+  item->itemIndex = index;
+  item->width = static_cast<std::uint8_t>(width);
+  item->height = static_cast<std::uint8_t>(height);
+  item->mesh = mesh.get();
+  chars.m_meshes.push_back(std::move(mesh));
+  chars.m_charItems[index] = std::move(item);
 }
 
 }  // namespace testing_support

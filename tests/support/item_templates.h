@@ -14,4 +14,8 @@ namespace testing_support {
 // of `extraIndices`.
 void UseSampleItemTemplates(const TempDir& dir, std::initializer_list<int> extraIndices = {});
 
+// Registers a template of `width` x `height` cells whose mesh (of IT_ kind
+// `meshKind`) has an interface model of one triangle, as the windows draw.
+void AddModelTemplate(int index, int width, int height, int meshKind);
+
 }  // namespace testing_support

@@ -131,6 +131,14 @@ inline std::vector<std::pair<const char*, BodyReader>> ProtocolReaders(std::stri
          gGameMsg::InventoryActRep r(b, n);
          num(r.ItemHandle()), num(r.Where()), num(r.SlotType()), num(r.X()), num(r.Y());
        }},
+      {"165", [=](const std::uint8_t* b, std::size_t n) {
+         gGameMsg::InventoryDeleteRep r(b, n);
+         num(r.Complete()), num(r.Handle());
+       }},
+      {"166", [=](const std::uint8_t* b, std::size_t n) {
+         gGameMsg::ItemCountRep r(b, n);
+         num(r.Complete()), num(r.Handle()), num(r.Price()), num(r.Count());
+       }},
       {"173", [=](const std::uint8_t* b, std::size_t n) { num(gGameMsg::ItemDeleteRep(b, n).Handle()); }},
       {"179", [=](const std::uint8_t* b, std::size_t n) {
          gGameMsg::ItemSellListRep r(b, n);

@@ -401,6 +401,53 @@ TEST_F(LocalServersTest, InTheWorldMovesChatShopAndPartyAreAnsweredAndMapJumpsLo
   EXPECT_NE(LogText().find("ignored unknown message 250"), std::string::npos);
 }
 
+TEST_F(LocalServersTest, ItemMovesChangeTheServersCopyAndUseDropMergeAndPresentsAnswer) {
+  Peer login = SelectCharacter("Hero");
+  Peer g = EnterGame("Hero", 0);
+  auto handleBody = [](std::uint32_t h) {
+    std::vector<std::uint8_t> b(4);
+    gBodyWriter(b.data(), b.size()).U32(0, h);
+    return b;
+  };
+  auto read = [](const test_peer::Frame& f) { return gBodyReader(f.payload.data(), f.payload.size()); };
+  // A potion stack of 3 (1007) used: 167 with 2. Then 1008 (2) merged into it.
+  Send(g, game::vp_useitem_ask, handleBody(1007));
+  test_peer::Frame used = Next(g);
+  ASSERT_EQ(used.id, game::vp_itemget_rep_167);
+  EXPECT_EQ(read(used).U32(0), 1007u);
+  EXPECT_EQ(read(used).U16(8), 2);
+  Send(g, game::vp_bankitemmove_ask, game::BuildStackMergeAsk(1007, 4, 0, 1008));
+  test_peer::Frame merged = Next(g);
+  ASSERT_EQ(merged.id, game::vp_itemget_rep);
+  EXPECT_EQ(read(merged).U16(8), 4);
+  test_peer::Frame gone = Next(g);
+  ASSERT_EQ(gone.id, game::vp_inventorydelete_rep);
+  EXPECT_EQ(read(gone).U32(0), 1008u);
+  // A potion of 1 used up: 165. The shield dropped: 165 and a ground item.
+  game::ItemMoveAsk move;
+  move.handle = 1006;
+  move.where = 0;
+  move.x = 5;
+  move.y = 6;
+  Send(g, game::vp_itemmove_ask, game::BuildItemMoveAsk(move));
+  Send(g, game::vp_itemdrop_ask, handleBody(1006));
+  EXPECT_EQ(Next(g).id, game::vp_inventorydelete_rep);
+  test_peer::Frame ground = Next(g);
+  ASSERT_EQ(ground.id, game::vp_itemcreate_rep);
+  EXPECT_EQ(read(ground).U16(4), 24);  // the shield's item index
+  // A chat line asking for a present: the echo, then a new item in a free cell.
+  std::vector<std::uint8_t> chat(112);
+  gBodyWriter(chat.data(), chat.size()).Text(9, 103, "Hero\n선물 주세요");
+  Send(g, game::vp_chatmsg_ask, chat);
+  EXPECT_EQ(Next(g).id, game::vp_chatmsg_rep);
+  test_peer::Frame gift = Next(g);
+  ASSERT_EQ(gift.id, game::vp_inventorycreate_rep);
+  ASSERT_EQ(gift.payload.size(), 80u);
+  EXPECT_EQ(read(gift).U16(10), 40);  // a red potion
+  EXPECT_NE(LogText().find("item 1006 to where 0 place 0 cell 5,6"), std::string::npos);
+  EXPECT_NE(LogText().find("item 1006 dropped"), std::string::npos);
+}
+
 TEST_F(LocalServersTest, ServerMoveSendsGameServerAgainAfterThePauseAndReentryIsAccepted) {
   Peer login = SelectCharacter("Hero");
   Peer g = EnterGame("Hero", 0);

@@ -15,6 +15,12 @@ Image PaintPanel(const Panel& panel, int textureWidth, int textureHeight) {
     // Without a font the panel goes without its title.
     Letter(image, panel.title, b, b, w - b, b + band, panel.titleHeight, panel.titleColor, panel.dark);
   }
+  for (const Panel::Well& well : panel.wells) {
+    const int x0 = well.rect.left - panel.rect.left, y0 = well.rect.top - panel.rect.top;
+    const int x1 = well.rect.right - panel.rect.left, y1 = well.rect.bottom - panel.rect.top;
+    FillRect(image, x0, y0, x1, y1, well.fill);
+    Bevel(image, x0, y0, x1, y1, 1, panel.dark, panel.light);
+  }
   return image;
 }
 

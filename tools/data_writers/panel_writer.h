@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tools/data_writers/ui_art.h"
 
@@ -23,6 +24,13 @@ struct Panel {
   Rgb titleColor = {255, 230, 160};
   int titleHeight = 14;  // font pixels; the title band is 10 pixels taller
   bool jpeg = false;     // a JPEG frame (no alpha) for large pictures
+  // Sunken boxes painted over the panel (slots, cells, text fields), in
+  // layout coordinates.
+  struct Well {
+    ScreenRect rect;
+    Rgb fill;
+  };
+  std::vector<Well> wells;
 };
 
 // One texel per layout unit, in a power-of-two texture.

@@ -94,7 +94,9 @@ WireItem Item(std::uint32_t handle, int index, std::uint8_t where, std::uint8_t 
   item.itemIndex = static_cast<std::uint16_t>(index);
   item.kind = static_cast<std::uint16_t>(sample->itemType);
   item.slotType = static_cast<std::uint8_t>(sample->slotType);
-  item.needClass = sample->meshClass == CT_NPC ? 0 : static_cast<std::uint8_t>(sample->meshClass + 1);
+  // Money, potions, scrolls, rings and amulets are for every class.
+  const bool common = item.kind <= 5 || item.kind == 14 || item.kind == 15 || item.kind == 27;
+  item.needClass = common || sample->meshClass == CT_NPC ? 0 : static_cast<std::uint8_t>(sample->meshClass + 1);
   item.where = where;
   item.x = where == 1 ? 255 : x;
   item.y = where == 1 ? 255 : y;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/net/protocol_game.h"
+#include "tools/data_writers/wire_item_writer.h"
 #include "tools/local_servers/login_session.h"
 #include "tools/local_servers/sample_world.h"
 
@@ -66,6 +67,10 @@ void GameSession::OnMessage(std::uint16_t id, const gBodyReader& body) {
     case vp_vendorlist_ask: return outbox_.Send(vp_itemselllist_rep, world::ShopGoods());
     case VP_PARTYLIST_ASK: return outbox_.Send(VP_PARTYLIST_REP, world::PartyList(*player));
     case vp_triggerarea_ask: return Note("map jump " + std::to_string(body.U16(0)));
+    case vp_itemmove_ask: return Note(inventory_.OnItemMove(body));
+    case vp_bankitemmove_ask: return Note(inventory_.OnStackMerge(body, outbox_));
+    case vp_itemdrop_ask: return Note(inventory_.OnDrop(body, world::PlayerX(*player), world::PlayerZ(*player), outbox_));
+    case vp_useitem_ask: return Note(inventory_.OnUse(body, outbox_));
     default: return;
   }
 }
@@ -97,7 +102,8 @@ void GameSession::OnEnter(const gBodyReader& body) {
   const std::uint8_t accepted[] = {PlayerInRep::kAccepted, 0};
   outbox_.Send(vp_playerin_rep, accepted, sizeof accepted);
   outbox_.Send(vp_player_base, world::PlayerBase(*c));
-  outbox_.Send(vp_inventorylist_rep, world::InventoryList());
+  inventory_.Reset();
+  outbox_.Send(vp_inventorylist_rep, data_writers::InventoryListBody(inventory_.Items()));
   outbox_.Send(vp_player_list, world::OwnPlayerRecord(*c));
   for (const auto& other : world_.PlayersIn(area)) outbox_.Send(vp_player_list, other);
   for (const auto& npc : world_.NpcsIn(area)) outbox_.Send(vp_npclist_rep, npc);
@@ -177,6 +183,7 @@ void GameSession::OnChat(const gBodyReader& body) {
   w.U8(kChatKind, kOwnChat);
   w.Text(kChatText, kChatTextMax + 1, player->name + "\n" + line);
   outbox_.Send(vp_chatmsg_rep, b);
+  if (line.find("선물") != std::string::npos) Note(inventory_.GiveGift(outbox_));
 }
 
 void GameSession::MoveServer() {

@@ -2,7 +2,8 @@
 // The game server's side of one client connection: the game login (119)
 // checked against the character its account selected on the login server,
 // the records of the world entry, the visible area after the map is loaded,
-// and the answers to moves, chat, the shop and the party. A move into
+// and the answers to moves, chat, the shop, the party and the items (the
+// session keeps its own copy of the player's inventory). A move into
 // another cell refreshes the area; after the ready a passer-by arrives
 // (123), a warrior re-equips (129), an item drops (171) and the passer-by
 // leaves (124), three seconds apart. A server move (SIGUSR1 of the program)
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "tools/local_servers/game_inventory.h"
 #include "tools/local_servers/session.h"
 #include "tools/local_servers/world_view.h"
 
@@ -56,6 +58,7 @@ class GameSession : public Session {
   WorldView::Cell cell_;                 // of the last area sent
   std::optional<std::uint32_t> readyAt_;  // the events count from here
   std::size_t nextEvent_ = 0;
+  GameInventory inventory_;
 };
 
 }  // namespace local_servers

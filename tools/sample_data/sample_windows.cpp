@@ -1,3 +1,5 @@
+#include <string>
+
 #include "tools/data_writers/button_writer.h"
 #include "tools/data_writers/panel_writer.h"
 #include "tools/sample_data/sample_data.h"
@@ -24,7 +26,7 @@ struct WindowSkin {
 const WindowSkin kSkins[] = {
     {"ui_under", {0, 530, 800, 600}, ""},
     {"ui_hp", {0, 0, 260, 80}, ""},
-    {"ui_inventory", {600, 0, 800, 300}, "인벤토리"},
+    {"ui_inventory", {600, 0, 800, 490}, "인벤토리"},
     {"ui_character", {0, 0, 200, 490}, "캐릭터"},
     {"ui_help", {0, 0, 200, 490}, "도움말"},
     {"ui_option", {600, 0, 800, 170}, "옵션"},
@@ -38,11 +40,30 @@ const WindowSkin kSkins[] = {
     {"ui_popup", {0, 0, 270, 136}, "알림"},
 };
 
+// The inventory's wells where its window looks for them: the equipment
+// places (place 3 shares place 1's), the 8 x 10 grid of 20 x 20.1 cells
+// from (620, 275) and the gold box.
+void AddInventoryWells(dw::Panel& panel) {
+  constexpr dw::Rgb kPlace = {22, 24, 40}, kCell = {18, 20, 34}, kGold = {40, 34, 20};
+  constexpr dw::ScreenRect kPlaces[] = {{646, 99, 686, 179},  {740, 99, 780, 179},  {693, 53, 733, 93},
+                                        {693, 99, 733, 159},  {693, 165, 733, 225}, {646, 185, 686, 225},
+                                        {740, 185, 780, 225}, {626, 53, 686, 93},   {740, 73, 760, 93},
+                                        {619, 179, 639, 199}, {619, 205, 639, 225}};
+  for (const dw::ScreenRect& r : kPlaces) panel.wells.push_back({r, kPlace});
+  for (int row = 0; row < 10; ++row)
+    for (int column = 0; column < 8; ++column)
+      panel.wells.push_back({{620 + 20 * column, 275 + static_cast<int>(20.1 * row), 640 + 20 * column,
+                              275 + static_cast<int>(20.1 * (row + 1))},
+                             kCell});
+  panel.wells.push_back({{656, 247, 771, 267}, kGold});
+}
+
 dw::Panel SkinPanel(const WindowSkin& skin) {
   dw::Panel panel;
   panel.rect = skin.rect;
   panel.texture = std::string(skin.name) + ".bmx";
   panel.title = skin.title;
+  if (std::string(skin.name) == "ui_inventory") AddInventoryWells(panel);
   return panel;
 }
 

@@ -9,6 +9,7 @@
 
 #include "client/character/char_inst.h"
 #include "client/character/char_main_player.h"
+#include "client/character/player_item.h"
 #include "client/core/frame_time.h"
 #include "client/core/win_gl.h"
 #include "client/ui/ui_win.h"
@@ -175,7 +176,8 @@ TEST_F(MouseTest, ModalWindowsStopClicksInTheWorld) {
 
 TEST_F(MouseTest, AHeldItemOrSkillIsDroppedBeforeTheWorldGetsAClick) {
   MoveTo(600, 550);
-  inven.m_heldItem = reinterpret_cast<gPlayerItem*>(&own);
+  gPlayerItem held{};
+  inven.m_heldItem = &held;
   skill.m_heldSkill = reinterpret_cast<const gCharSkill*>(&own);
   EXPECT_EQ(Send(WM_LBUTTONDOWN), 0);
   EXPECT_EQ(inven.m_heldItem, nullptr);

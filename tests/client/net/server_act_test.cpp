@@ -97,12 +97,26 @@ TEST_F(ServerActTest, SkillTargetReachesTheSkillHandlerWithTheCastersClassTag) {
   EXPECT_EQ(Queue().Count(), 0u);  // no such caster
 }
 
-TEST_F(ServerActTest, ItemCountMessagesDifferOnlyInTheirFlag) {
+TEST_F(ServerActTest, BothItemCountMessagesReachTheInventory) {
   gUIWinInven inventory;
-  Dispatch(gGameMsg::vp_itemget_rep, Bytes(8));
-  EXPECT_EQ(inventory.m_lastCountFlag, 1);
-  Dispatch(gGameMsg::vp_itemget_rep_167, Bytes(8));
-  EXPECT_EQ(inventory.m_lastCountFlag, 0);
+  auto item = std::make_unique<gPlayerItem>();
+  item->dwItemHandle = 77;
+  item->nCount = 5;
+  gPlayerItem* record = item.get();
+  Player().AddItem(std::move(item));
+  auto count = [](std::uint16_t n) {
+    return Body(10, [n](gBodyWriter& w) {
+      w.U32(0, 77);
+      w.U32(4, 40 + n);
+      w.U16(8, n);
+    });
+  };
+  Dispatch(gGameMsg::vp_itemget_rep, count(4));
+  EXPECT_EQ(record->nCount, 4);
+  Dispatch(gGameMsg::vp_itemget_rep_167, count(3));
+  EXPECT_EQ(record->nCount, 3);
+  EXPECT_EQ(record->dwPrice, 43u);
+  Player().ClearItems();
 }
 
 TEST_F(ServerActTest, EachDisconnectQueuesAnEndAndTheFirstEndsTheClient) {

@@ -1,0 +1,237 @@
+// The inventory window's frame: shading, models, counts, the hover list,
+// the outlines, the gold, the tooltips and the item on the pointer.
+
+#include <GL/gl.h>
+
+#include "client/core/draw_text.h"
+#include "client/core/frame_time.h"
+#include "client/core/mouse.h"
+#include "client/core/registry.h"
+#include "client/core/tex.h"
+#include "client/core/tex_list.h"
+#include "client/ui/ui_tooltip.h"
+#include "client/ui/ui_win_bank.h"
+#include "client/ui/ui_win_inven.h"
+#include "client/ui/ui_win_inven_rules.h"
+#include "client/ui/ui_win_vendor.h"
+
+namespace {
+
+using inven_rules::ModelOf;
+using inven_rules::Player;
+using inven_rules::TemplateOf;
+
+constexpr float kModelDepth = -150, kShadeDepth = -300, kOutlineDepth = -290, kHeldDepth = -100;
+constexpr float kSpinDegreesPerSecond = 150;
+constexpr gUtil::RectF kGoldBox = {656, 247, 771, 267};
+constexpr float kTooltipWidth = 150;
+
+struct Rgb {
+  float r, g, b;
+};
+constexpr Rgb kHoverGrey = {0.4f, 0.4f, 0.4f}, kAllowedBlue = {0, 0, 0.2f}, kRefusedRed = {0.2f, 0, 0};
+
+bool Shown(const gUIWin* w) { return w && w->IsShow(); }
+float MouseX() { return static_cast<float>(gMouse::GetInstance().GetX()); }
+float MouseY() { return static_cast<float>(gMouse::GetInstance().GetY()); }
+
+// Places 1 and 3 count as one.
+int HandOf(int place) { return place == 3 ? 1 : place; }
+
+void Quad(const gUtil::RectF& r, float z, GLenum mode) {
+  glBegin(mode);
+  glVertex3f(r.left, r.top, z);
+  glVertex3f(r.right, r.top, z);
+  glVertex3f(r.right, r.bottom, z);
+  glVertex3f(r.left, r.bottom, z);
+  glEnd();
+}
+
+void AdditiveFill(const gUtil::RectF& r, const Rgb& c) {
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_TEXTURE_2D);
+  glBlendFunc(GL_ONE, GL_ONE);
+  glColor3f(c.r, c.g, c.b);
+  Quad(r, kShadeDepth, GL_QUADS);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void YellowLoop(const gUtil::RectF& r) {
+  glDisable(GL_TEXTURE_2D);
+  glColor3f(1, 1, 0);
+  Quad(r, kOutlineDepth, GL_LINE_LOOP);
+}
+
+// Where a model is drawn: a grid item at its origin, an equipped one
+// centred in its place.
+gUtil::Point2 ModelOrigin(const gPlayerItem& item, const gUtil::RectF* place) {
+  if (!place) {
+    const gUtil::RectF r = gUIWinInven::GridRect(item);
+    return {r.left, r.top};
+  }
+  return {place->left + ((place->right - place->left) - gUIWinInven::kCellW * item.nWidth) / 2,
+          place->top + ((place->bottom - place->top) - gUIWinInven::kCellH * item.nHeight) / 2};
+}
+
+// The model turning about its vertical centre line: by the spin angle when
+// hovered (the angle then grows), else at angle 0.
+void DrawSpun(const gPlayerItem& item, const gCharItem* tmpl, const gCharItemModel* model, gUtil::Point2 at, float z,
+              bool turning) {
+  const float half = gUIWinInven::kCellW * item.nWidth / 2;
+  glPushMatrix();
+  glTranslatef(at.x + half, at.y, z);
+  glRotatef(turning ? gUIWinInven::s_spinAngle : 0, 0, 1, 0);
+  glTranslatef(-half, 0, 0);
+  gUIWinInven::DrawItemModel(&item, tmpl, model);
+  glPopMatrix();
+  if (turning) gUIWinInven::s_spinAngle += kSpinDegreesPerSecond * frameSeconds;
+}
+
+}  // namespace
+
+void gUIWinInven::DrawItemModel(const gPlayerItem*, const gCharItem* tmpl, const gCharItemModel* model) {
+  if (!tmpl || !tmpl->mesh || !model) return;
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4f(1, 1, 1, 1);
+  if (gTex* tex = gTexList::GetInstance().Get(tmpl->mesh->textureIndex)) tex->Bind();
+  model->Draw();
+  glDisable(GL_DEPTH_TEST);
+}
+
+void gUIWinInven::DrawCount(const gPlayerItem& item, const gCharItem* tmpl, const gUtil::Point2* at) {
+  if (!tmpl || !tmpl->mesh) return;
+  const int kind = tmpl->mesh->kind;
+  using namespace inven_rules;
+  if (kind != IT_HP && kind != IT_MP && kind != IT_SP && kind != IT_SCROLL_RE) return;
+  gUtil::Point2 p = at ? *at : gUtil::Point2{GridRect(item).left, GridRect(item).top};
+  static constexpr float kLeftInset[] = {-6, -4, -2};
+  const float inset = g_regSetting.Graphic < 3 ? kLeftInset[g_regSetting.Graphic] : 0;
+  float box[4] = {p.x + inset, p.y + 5.025f, p.x + 40, p.y + 25.125f};
+  static constexpr std::uint8_t kCountColor[3] = {240, 240, 30};
+  char text[16];
+  std::snprintf(text, sizeof text, "%3i", item.nCount);
+  gDrawText::GetInstance().AddText(text, box, kCountColor, nullptr, 0, gDrawText::FONT_SMALL, 2);
+}
+
+void gUIWinInven::DrawCellQuad(const gPlayerItem& item) {
+  const gUtil::RectF r = GridRect(item);
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_TEXTURE_2D);
+  glBlendFunc(GL_ONE, GL_ONE);
+  Quad(r, kShadeDepth, GL_QUADS);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+bool gUIWinInven::IsHovered(const gPlayerItem& item, int placeUnder, const DropTarget* target) const {
+  const bool equipped = item.nWHERE == ITEM_WHERE_EQUIPPED;
+  if (!m_heldItem) {
+    if (equipped) return placeUnder == item.nSlotType || (placeUnder == 1 && item.nSlotType == 3);
+    return gUtil::PtInRect(MouseX(), MouseY(), GridRect(item));
+  }
+  if (&item == m_heldItem) return true;
+  if (equipped)
+    return HandOf(item.nSlotType) == HandOf(placeUnder) && HandOf(placeUnder) == HandOf(m_heldItem->nSlotType);
+  return target && target->item == &item;
+}
+
+void gUIWinInven::DrawItems(std::vector<gPlayerItem*>& hovered) {
+  const int placeUnder = PlaceAt(MouseX(), MouseY());
+  DropTarget target;
+  const bool hasTarget = FindDropTarget(&target);
+  for (const auto& owned : Player().m_items) {
+    gPlayerItem& item = *owned;
+    if (item.nWHERE != ITEM_WHERE_GRID && item.nWHERE != ITEM_WHERE_EQUIPPED) continue;
+    if (IsDropped(item)) continue;
+    const gCharItem* tmpl = TemplateOf(item);
+    const gCharItemModel* model = ModelOf(tmpl);
+    if (!model) continue;
+    const bool grid = item.nWHERE == ITEM_WHERE_GRID;
+    const gUtil::RectF* place = grid ? nullptr : PlaceRect(item.nSlotType);
+    if (!grid && !place) continue;  // a place without a rectangle
+    const bool hover = IsHovered(item, placeUnder, hasTarget ? &target : nullptr);
+    const Rgb shade = hover ? kHoverGrey : CheckRequirements(item) ? kAllowedBlue : kRefusedRed;
+    if (grid) {
+      glColor3f(shade.r, shade.g, shade.b);
+      DrawCellQuad(item);
+    } else {
+      AdditiveFill(*place, shade);
+      if (item.nSlotType == 3) AdditiveFill(*PlaceRect(2), kRefusedRed);
+    }
+    if (&item == m_heldItem) continue;
+    DrawSpun(item, tmpl, model, ModelOrigin(item, place), kModelDepth, hover);
+    if (grid) DrawCount(item, tmpl, nullptr);
+    if (hover) hovered.push_back(&item);
+  }
+}
+
+void gUIWinInven::DrawOutline() const {
+  if (!m_heldItem || !HitTest(MouseX(), MouseY())) return;
+  DropTarget t;
+  if (FindDropTarget(&t)) {
+    YellowLoop({kGridLeft + kCellW * t.firstColumn, kGridTop + kCellH * t.firstRow,
+                kGridLeft + kCellW * (t.lastColumn + 1), kGridTop + kCellH * (t.lastRow + 1)});
+    return;
+  }
+  const int kind = m_heldItem->nKind;
+  if ((kind >= 1 && kind <= 5) || kind == 27 || !CheckRequirements(*m_heldItem)) return;
+  if (!inven_rules::Holds(inven_rules::kEquipArea, MouseX(), MouseY())) return;
+  const int place = m_heldItem->nSlotType;
+  if (kind == 16) {
+    YellowLoop(*PlaceRect(1));
+    YellowLoop(*PlaceRect(2));
+  } else if (place == 11 || place == 12) {
+    YellowLoop(*PlaceRect(11));
+    YellowLoop(*PlaceRect(12));
+  } else if (const gUtil::RectF* r = PlaceRect(place)) {
+    YellowLoop(*r);
+  }
+}
+
+void gUIWinInven::DrawGold() const {
+  char text[32];
+  std::snprintf(text, sizeof text, "%i 카엘", static_cast<int>(Player().m_gold));
+  float box[4] = {kGoldBox.left, kGoldBox.top, kGoldBox.right, kGoldBox.bottom};
+  gDrawText::GetInstance().AddText(text, box, nullptr, nullptr, 1, gDrawText::FONT_NORMAL, 0);
+  gDrawText::GetInstance().Flush();
+}
+
+void gUIWinInven::DrawTooltips(const std::vector<gPlayerItem*>& hovered) const {
+  for (const gPlayerItem* item : hovered) {
+    gUIToolTip tip;
+    if (Shown(gUIWinBank::GetInstance())) tip.SetMode(gUIToolTip::MODE_BANK);
+    else if (Shown(gUIWinVendor::GetInstance())) tip.SetMode(gUIToolTip::MODE_SELL);
+    const gUtil::RectF* place = item->nWHERE == ITEM_WHERE_EQUIPPED ? PlaceRect(item->nSlotType) : nullptr;
+    const gUtil::RectF r = place ? *place : GridRect(*item);
+    tip.ShowItem(*item, r.left, r.top + kCellH * item->nHeight / 2, gUIToolTip::ANCHOR_LEFT, kTooltipWidth, 0);
+  }
+}
+
+void gUIWinInven::Draw() {
+  if (!m_shown) return;
+  gUIWin::Draw();
+  glClear(GL_DEPTH_BUFFER_BIT);
+  std::vector<gPlayerItem*> hovered;
+  DrawItems(hovered);
+  RetargetHeldPlace();
+  DrawOutline();
+  DrawGold();
+  if (!m_heldItem) DrawTooltips(hovered);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_TEXTURE_2D);
+}
+
+int gUIWinInven::DrawHeldItem() {
+  if (!m_shown || !m_heldItem) return 0;
+  const gCharItemModel* model = ModelOf(m_heldTemplate);
+  if (!model) return 0;
+  glEnable(GL_TEXTURE_2D);
+  glDisable(GL_CULL_FACE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  DrawSpun(*m_heldItem, m_heldTemplate, model, {MouseX() - 10, MouseY() - 10.05f}, kHeldDepth, true);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  return 1;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// What the inventory window's sources share: the inclusive rectangle test,
+// an item's template and drawable model, its name within its field, and
+// the IT_ kinds of a template's mesh that the window looks at.
+
+#include <cstring>
+#include <string>
+
+#include "client/character/char_ctrl.h"
+#include "client/character/char_item.h"
+#include "client/character/char_main_player.h"
+#include "client/character/char_mesh.h"
+#include "client/character/player_item.h"
+#include "client/core/util.h"
+
+namespace inven_rules {
+
+enum : int { IT_ARCHER_BOW = 12, IT_ARCHER_CROSSBOW = 13, IT_HP = 17, IT_MP = 18, IT_SP = 19, IT_SCROLL_RE = 23 };
+
+// The equipment area: presses in it equip or unequip, never search the grid.
+inline constexpr gUtil::RectF kEquipArea = {612, 35, 792, 227};
+
+inline gCharMainPlayer& Player() { return gCharMainPlayer::GetInstance(); }
+
+// Edges included (the place, area and cell-centre tests).
+inline bool Holds(const gUtil::RectF& r, float x, float y) {
+  return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
+
+inline const gCharItem* TemplateOf(const gPlayerItem& item) {
+  return gCharCtrl::GetInstance().FindCharItem(static_cast<int>(item.dwItemIDX));
+}
+
+// The template's interface model when it has mesh data, else null.
+inline const gCharItemModel* ModelOf(const gCharItem* tmpl) {
+  if (!tmpl || !tmpl->mesh || !tmpl->mesh->interfaceModel) return nullptr;
+  const gCharItemModel* model = tmpl->mesh->interfaceModel.get();
+  return model->vertexCount > 0 && model->triangleCount > 0 ? model : nullptr;
+}
+
+// The display name within its 50 bytes, terminated or not.
+inline std::string Name(const gPlayerItem& item) {
+  return std::string(item.szName, strnlen(item.szName, sizeof item.szName));
+}
+
+}  // namespace inven_rules
