@@ -2,9 +2,11 @@
 # Plays the client under Xvfb against the local servers and saves a
 # screenshot after each step of the game windows: the chat line with typed
 # and Hangul text, I then C (a right and a left window), S in place of C,
-# Esc closing them, a second Esc opening the exit window, and a Hangul
+# Esc closing them, a second Esc opening the exit window, a Hangul
 # syllable shown while it is composed (only with Debian's ibus and
-# ibus-hangul installed). Window issues add their steps to the list at the
+# ibus-hangul installed), the chat lines with an echo, the helper bot's
+# whisper and a tip, the party window after inviting the bot, help page 1
+# and the option window. Window issues add their steps to the list at the
 # end of play.
 #   tools/window_screenshot.sh [BUILD_DIR] [OUTPUT_FOLDER]
 # BUILD_DIR holds bin/client, bin/local_servers, bin/sample_data and
@@ -93,7 +95,32 @@ play() {
     echo "ibus-hangul is not installed: composition is shown only by the tests' composition hook"
   fi
 
-  # Later window issues add their steps here.
+  # The chat lines: the echo of a line, the helper bot's answer to a
+  # whisper, and a tip (every 15 s in the game) among the system lines.
+  say() {
+    keys Return
+    xdotool type --delay 120 "$1"
+    sleep 0.3
+    keys Return
+  }
+  say 'hello'
+  say '/귓말 도우미'
+  say '~안녕하세요'
+  wait_log 'vp_whisper_ask' 50 || true
+  sleep 14
+  shot chat_lines
+
+  # The party window with the bot after an invitation, help page 1 of 3,
+  # and the option window.
+  say '/초대 도우미'
+  sleep 1
+  keys p
+  shot party
+  keys h
+  shot help
+  keys o
+  shot option
+  keys Escape
 
   kill -TERM "$pid"
   wait "$pid" || true
