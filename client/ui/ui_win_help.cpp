@@ -42,7 +42,8 @@ bool ReadWhole(const std::string& name, std::string& text) {
   return true;
 }
 
-// The tip file: deciphered, else its plain twin; neither is fatal.
+// The tip file: deciphered, else its plain twin; a file that cannot be
+// deciphered, or neither file, ends the program.
 std::string ReadTipText() {
   std::string cipher;
   if (ReadWhole(kTipFile, cipher)) {
