@@ -46,7 +46,7 @@ play() {
   }
 
   # The login panel, the server group, the server, the character.
-  sleep 3  # the logo
+  sleep 15  # the logo, longer in a sanitizer build on a busy machine
   shot login
   click 395 329
   xdotool type --delay 80 tester
@@ -96,18 +96,30 @@ play() {
   fi
 
   # The chat lines: the echo of a line, the helper bot's answer to a
-  # whisper, and a tip (every 15 s in the game) among the system lines.
+  # whisper, and a tip among the system lines. Both lists forget their
+  # lines 12 s after the last one; tips come every 15 s. The option window's
+  # "2" box off and on restarts the tips' wait, so the shot can follow the
+  # first tip after it while the whisper is fresh.
   say() {
     keys Return
-    xdotool type --delay 120 "$1"
+    xdotool type --delay 250 "$1"
     sleep 0.3
     keys Return
+    sleep 0.5
   }
+  keys o
+  sleep 0.5
+  click 630 140
+  click 630 140
+  local restarted=$SECONDS
+  keys o
   say 'hello'
+  wait_log 'recv 158' 25 || true
   say '/귓말 도우미'
+  wait_log 'recv 206' 25 || true
   say '~안녕하세요'
-  wait_log 'vp_whisper_ask' 50 || true
-  sleep 14
+  wait_log 'recv 160' 25 || true
+  while [ $((SECONDS - restarted)) -lt 16 ]; do sleep 0.2; done
   shot chat_lines
 
   # The party window with the bot after an invitation, help page 1 of 3,

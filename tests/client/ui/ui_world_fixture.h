@@ -15,11 +15,10 @@
 #include "client/core/sound_ctrl.h"
 #include "client/core/tex.h"
 #include "client/ui/ui_win_ctrl.h"
-#include "platform/audio.h"
 #include "platform/message_queue.h"
 #include "tests/client/net/world_fixture.h"
+#include "tests/client/ui/ui_fixture.h"
 #include "tools/sample_data/sample_data.h"
-#include "tools/ssx_writer/ssx_writer.h"
 
 namespace ui_world_test {
 
@@ -77,16 +76,8 @@ class UiWorldFixture : public world_test::WorldFixture {
   }
 
   // The interface sounds named, as short tones on a loopback device.
-  void StartSound(const std::vector<std::string>& names) {
-    plat::UseLoopbackAudio(true);
-    for (const std::string& name : names)
-      dir_.Write("Data/Sound/" + name, ssx::Build(ssx::Tone(22050, 1, 16, 0.5, 440, 0.5)));
-    gSoundCtrl::GetInstance().Init(0);
-  }
-  static bool Playing(const std::string& name) {
-    gSound* sound = gSoundCtrl::GetInstance().FindSound(name);
-    return sound && sound->IsPlaying();
-  }
+  void StartSound(const std::vector<std::string>& names) { ui_testing::StartToneSounds(dir_, names); }
+  static bool Playing(const std::string& name) { return ui_testing::IsSoundPlaying(name); }
 
   // The texts of a line list, oldest first.
   static std::vector<std::string> Texts(const gUIStringList& list) {
