@@ -55,4 +55,14 @@ std::size_t Cp949CharLength(std::string_view text, std::size_t i) {
   return (c >= 0x81 && c <= 0xFE && i + 1 < text.size()) ? 2 : 1;
 }
 
+std::size_t Cp949Prefix(std::string_view text, std::size_t maxBytes) {
+  std::size_t n = 0;
+  while (n < text.size()) {
+    const std::size_t next = n + Cp949CharLength(text, n);
+    if (next > maxBytes) break;
+    n = next;
+  }
+  return n;
+}
+
 }  // namespace plat

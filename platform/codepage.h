@@ -14,5 +14,8 @@ std::u32string Cp949ToCodePoints(std::string_view text);
 // Length in bytes of the character that starts at text[i]: 2 for a lead
 // byte (0x81..0xFE) followed by another byte, else 1.
 std::size_t Cp949CharLength(std::string_view text, std::size_t i);
+// The longest prefix of at most `maxBytes` bytes that ends on a character
+// boundary.
+std::size_t Cp949Prefix(std::string_view text, std::size_t maxBytes);
 
 }  // namespace plat

@@ -2,10 +2,12 @@
 # Plays the client under Xvfb against the local servers and saves a
 # screenshot after each step of the game windows: the chat line with typed
 # and Hangul text, I then C (a right and a left window), S in place of C,
-# Esc closing them, a second Esc opening the exit window, and a Hangul
+# Esc closing them, a second Esc opening the exit window, a Hangul
 # syllable shown while it is composed (only with Debian's ibus and
-# ibus-hangul installed), then the inventory with its items, a tooltip and
-# an item on the pointer. Window issues add their steps to the list at the
+# ibus-hangul installed), the inventory with its items, a tooltip and an
+# item on the pointer, the chat lines with an echo, the helper bot's
+# whisper and a tip, the party window after inviting the bot, help page 1
+# and the option window. Window issues add their steps to the list at the
 # end of play.
 #   tools/window_screenshot.sh [BUILD_DIR] [OUTPUT_FOLDER]
 # BUILD_DIR holds bin/client, bin/local_servers, bin/sample_data and
@@ -45,7 +47,7 @@ play() {
   }
 
   # The login panel, the server group, the server, the character.
-  sleep "${LOGO_WAIT:-3}"  # the logo (longer on a busy machine)
+  sleep "${LOGO_WAIT:-15}"  # the logo, longer in a sanitizer build on a busy machine
   shot login
   click 395 329
   xdotool type --delay 80 tester
@@ -108,6 +110,45 @@ play() {
   shot inventory_held
   click 752 386
   keys i
+
+  # The chat lines: the echo of a line, the helper bot's answer to a
+  # whisper, and a tip among the system lines. Both lists forget their
+  # lines 12 s after the last one; tips come every 15 s. The option window's
+  # "2" box off and on restarts the tips' wait, so the shot can follow the
+  # first tip after it while the whisper is fresh.
+  say() {
+    keys Return
+    xdotool type --delay 250 "$1"
+    sleep 0.3
+    keys Return
+    sleep 0.5
+  }
+  keys o
+  sleep 0.5
+  click 630 140
+  click 630 140
+  local restarted=$SECONDS
+  keys o
+  say 'hello'
+  wait_log 'recv 158' 25 || true
+  say '/귓말 도우미'
+  wait_log 'recv 206' 25 || true
+  say '~안녕하세요'
+  wait_log 'recv 160' 25 || true
+  while [ $((SECONDS - restarted)) -lt 16 ]; do sleep 0.2; done
+  shot chat_lines
+
+  # The party window with the bot after an invitation, help page 1 of 3,
+  # and the option window.
+  say '/초대 도우미'
+  sleep 1
+  keys p
+  shot party
+  keys h
+  shot help
+  keys o
+  shot option
+  keys Escape
 
   # Later window issues add their steps here.
 

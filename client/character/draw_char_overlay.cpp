@@ -67,10 +67,6 @@ std::string CharName(const gCharInst& character) {
   return std::string();
 }
 
-std::uint32_t U32(const std::uint8_t* bytes) {
-  return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
-}
-
 bool AltHeld() { return (plat::GetKeyState(VK_MENU) & 0x8000) != 0; }
 
 void Queue(const std::string& text, float x0, float y0, float x1, float y1, const std::uint8_t* colour, int align,
@@ -238,10 +234,10 @@ void gDrawChar::QueueOverlayTexts(const gMatrix& viewProjection) {
     const gVector3 head = character->m_pos + gVector3(0, character->m_overheadHeight, 0);
     const bool inFront = ScreenPosition(viewProjection, head, sx, sy);
 
-    if (inFront && party && party->m_memberCount > 0) {
-      for (const gUIWinParty::MemberRecord& member : party->m_members) {
-        if (static_cast<std::int32_t>(U32(member.data())) != character->m_handle) continue;
-        Queue(NameField(member.data() + 4), sx, sy, sx + kLabelWidth, sy + line * 1.2f, kPartyColour, 0, 0, 0);
+    if (inFront && party && party->m_count > 0) {
+      for (int row = 0; row < gUIWinParty::kRows; ++row) {
+        if (party->RowFree(row) || static_cast<std::int32_t>(party->RowHandle(row)) != character->m_handle) continue;
+        Queue(party->RowName(row), sx, sy, sx + kLabelWidth, sy + line * 1.2f, kPartyColour, 0, 0, 0);
         break;
       }
     }

@@ -5,6 +5,7 @@
 
 #include "client/net/protocol_game.h"
 #include "client/net/protocol_login.h"
+#include "platform/codepage.h"
 
 namespace {
 
@@ -114,9 +115,9 @@ constexpr gMsgInfo kGame[] = {
     {vp_change_hp_rep, GC, "vp_change_hp_rep", Unread, 0, 0, kChar},
     {vp_change_mp_rep, GC, "vp_change_mp_rep", Unread, 0, 0, kChar},
     {vp_chatmsg_ask, CG, "vp_chatmsg_ask", Exact, 112, 0, kUi},
-    {vp_chatmsg_rep, GC, "vp_chatmsg_rep", Unread, 0, 0, kUi},
+    {vp_chatmsg_rep, GC, "vp_chatmsg_rep", AtLeast, 9, 0, kCore},
     {vp_whisper_ask, CG, "vp_whisper_ask", Exact, 141, 0, kUi},
-    {vp_whisper_rep, GC, "vp_whisper_rep", Unread, 0, 0, kUi},
+    {vp_whisper_rep, GC, "vp_whisper_rep", AtLeast, 40, 0, kCore},
     {vp_itemmove_ask, CG, "vp_itemmove_ask", Exact, 16, 0, kUi},
     {vp_inventory_act, GC, "vp_inventory_act", AtLeast, 12, 0, kCore},
     {vp_inventorycreate_rep, GC, "vp_inventorycreate_rep", Exact, 80, 0, kCore},
@@ -157,21 +158,21 @@ constexpr gMsgInfo kGame[] = {
     {vp_tradeitemdelete_rep, GC, "vp_tradeitemdelete_rep", Unread, 0, 0, kUi},
     {vp_disconnect_rep, GC, "vp_disconnect_rep", Unread, 0, 0, kCore},
     {vp_whispertarget_ask, CG, "vp_whispertarget_ask", Exact, 20, 0, kUi},
-    {vp_findplayer_rep, GC, "vp_findplayer_rep", Unread, 0, 0, kUi},
+    {vp_findplayer_rep, GC, "vp_findplayer_rep", AtLeast, 21, 0, kCore},
     {VP_PARTYJOINREQ_ASK, CG, "VP_PARTYJOINREQ_ASK", Exact, 40, 0, kUi},
-    {VP_PARTYJOINREQ_FOR, GC, "VP_PARTYJOINREQ_FOR", Unread, 0, 0, kUi},
+    {VP_PARTYJOINREQ_FOR, GC, "VP_PARTYJOINREQ_FOR", AtLeast, 40, 0, kUi},
     {VP_PARTYJOINANS_ASK, CG, "VP_PARTYJOINANS_ASK", Exact, 41, 0, kUi},
-    {VP_PARTYJOINANS_FOR, GC, "VP_PARTYJOINANS_FOR", Unread, 0, 0, kUi},
+    {VP_PARTYJOINANS_FOR, GC, "VP_PARTYJOINANS_FOR", AtLeast, 41, 0, kUi},
     {VP_PARTYLEAVE_ASK, CG, "VP_PARTYLEAVE_ASK", Exact, 8, 0, kUi},
-    {VP_PARTYLEAVE_REP, GC, "VP_PARTYLEAVE_REP", Unread, 0, 0, kUi},
+    {VP_PARTYLEAVE_REP, GC, "VP_PARTYLEAVE_REP", AtLeast, 8, 0, kUi},
     {VP_PARTYLIST_ASK, CG, "VP_PARTYLIST_ASK", Exact, 4, 0, kUi},
-    {VP_PARTYLIST_REP, GC, "VP_PARTYLIST_REP", Unread, 0, 0, kUi},
+    {VP_PARTYLIST_REP, GC, "VP_PARTYLIST_REP", AtLeast, 8, 0, kUi},
     {VP_PARTYDESTROY_REP, GC, "VP_PARTYDESTROY_REP", Unread, 0, 0, kUi},
-    {VP_PARTYCREATE_REP, GC, "VP_PARTYCREATE_REP", Unread, 0, 0, kUi},
-    {VP_PARTYJOIN_REP, GC, "VP_PARTYJOIN_REP", Unread, 0, 0, kUi},
-    {VP_PARTYREFRESH_REP, GC, "VP_PARTYREFRESH_REP", Unread, 0, 0, kUi},
+    {VP_PARTYCREATE_REP, GC, "VP_PARTYCREATE_REP", AtLeast, 108, 0, kUi},
+    {VP_PARTYJOIN_REP, GC, "VP_PARTYJOIN_REP", AtLeast, 57, 0, kUi},
+    {VP_PARTYREFRESH_REP, GC, "VP_PARTYREFRESH_REP", AtLeast, 56, 0, kUi},
     {VP_PARTYCHAT_ASK, CG, "VP_PARTYCHAT_ASK", Exact, 128, 0, kUi},
-    {VP_PARTYCHAT_REP, GC, "VP_PARTYCHAT_REP", Unread, 0, 0, kUi},
+    {VP_PARTYCHAT_REP, GC, "VP_PARTYCHAT_REP", AtLeast, 27, 0, kUi},
     {VP_GAMEOPTION_ASK, CG, "VP_GAMEOPTION_ASK", Exact, 1, 0, kUi},
     {vp_gm_silence_ask, CG, "vp_gm_silence_ask", Exact, 21, 0, kUi},
     {vp_chatban_rep, GC, "vp_chatban_rep", AtLeast, 21, 0, kCore},
@@ -261,6 +262,11 @@ void gBodyWriter::Text(std::size_t offset, std::size_t fieldSize, const std::str
   const std::size_t n = std::min(text.size(), fieldSize - 1);
   std::memcpy(data_ + offset, text.data(), n);
   std::memset(data_ + offset + n, 0, fieldSize - n);
+}
+
+void gBodyWriter::Chars(std::size_t offset, std::size_t maxBytes, const std::string& text) {
+  const std::size_t n = plat::Cp949Prefix(text, maxBytes);
+  if (n && Fits(offset, n)) std::memcpy(data_ + offset, text.data(), n);
 }
 
 void gBodyWriter::Bytes(std::size_t offset, const void* bytes, std::size_t n) {

@@ -87,6 +87,9 @@ class gBodyWriter {
   void U16(std::size_t offset, std::uint16_t value);
   void U32(std::size_t offset, std::uint32_t value);
   void Text(std::size_t offset, std::size_t fieldSize, const std::string& text);
+  // At most `maxBytes` bytes of the text, cut on a character boundary of
+  // code page 949; no terminator is added beyond the zero fill.
+  void Chars(std::size_t offset, std::size_t maxBytes, const std::string& text);
   void Bytes(std::size_t offset, const void* bytes, std::size_t n);
 
  private:

@@ -100,6 +100,144 @@ gBody<2> BuildTriggerAreaAsk(std::uint16_t jumpNumber) {
   return body;
 }
 
+namespace {
+
+std::uint8_t Mod256(int n) {
+  const int r = n % 256;
+  return static_cast<std::uint8_t>(r < 0 ? -r : r);
+}
+
+}  // namespace
+
+gBody<ChatMsgAsk::kSize> BuildChatMsgAsk(std::uint32_t handle, const std::string& ownName, const std::string& line) {
+  gBody<ChatMsgAsk::kSize> body;
+  gBodyWriter w(body.data(), body.size());
+  w.U32(ChatMsgAsk::kHandle, handle);
+  w.U8(ChatMsgAsk::kKind, ChatMsgAsk::kOwnChat);
+  w.Chars(ChatMsgAsk::kText, ChatMsgAsk::kTextMax, ownName + "\n" + line);
+  return body;
+}
+
+gBody<WhisperAsk::kSize> BuildWhisperAsk(const std::string& ownName, const std::string& target,
+                                         const std::string& text) {
+  gBody<WhisperAsk::kSize> body;
+  gBodyWriter w(body.data(), body.size());
+  w.Chars(WhisperAsk::kOwnName, WhisperAsk::kTargetMax, ownName);
+  w.Chars(WhisperAsk::kTarget, WhisperAsk::kTargetMax, target);
+  w.Chars(WhisperAsk::kText, WhisperAsk::kTextMax, text);
+  return body;
+}
+
+gBody<20> BuildWhisperTargetAsk(const std::string& name) {
+  gBody<20> body;
+  gBodyWriter(body.data(), body.size()).Chars(0, 19, name);
+  return body;
+}
+
+gBody<4> BuildTradeAsk(std::uint32_t handle) {
+  gBody<4> body;
+  gBodyWriter(body.data(), body.size()).U32(0, handle);
+  return body;
+}
+
+gBody<21> BuildGMSilenceAsk(const std::string& name, std::uint8_t on) {
+  gBody<21> body;
+  gBodyWriter w(body.data(), body.size());
+  w.Chars(0, GMAsk::kNameField, name);
+  w.U8(GMAsk::kSilenceFlag, on);
+  return body;
+}
+
+gBody<20> BuildGMNameAsk(const std::string& name) {
+  gBody<20> body;
+  gBodyWriter(body.data(), body.size()).Chars(0, GMAsk::kNameField, name);
+  return body;
+}
+
+gBody<22> BuildGMMoveAsk(const std::string& ownName, int first, int second) {
+  gBody<22> body;
+  gBodyWriter w(body.data(), body.size());
+  w.Chars(0, GMAsk::kNameField - 1, ownName);
+  w.U8(GMAsk::kFirst, Mod256(first));
+  w.U8(GMAsk::kSecond, Mod256(second));
+  return body;
+}
+
+gBody<24> BuildGMMoveMapAsk(const std::string& ownName, int map, int first, int second) {
+  gBody<24> body;
+  gBodyWriter w(body.data(), body.size());
+  w.Chars(0, GMAsk::kNameField - 1, ownName);
+  w.U16(GMAsk::kMap, static_cast<std::uint16_t>(map));
+  w.U8(GMAsk::kMapA, Mod256(first));
+  w.U8(GMAsk::kMapB, Mod256(second));
+  return body;
+}
+
+gBody<GMAsk::kNoticeSize> BuildGMNoticeAsk(std::uint16_t map, const std::string& text) {
+  gBody<GMAsk::kNoticeSize> body;
+  gBodyWriter w(body.data(), body.size());
+  w.U16(GMAsk::kNoticeMap, map);
+  w.Chars(GMAsk::kNoticeText, GMAsk::kNoticeMax, text);
+  return body;
+}
+
+gBody<40> BuildPartyJoinReqAsk(const std::string& ownName, const std::string& invited) {
+  gBody<40> body;
+  gBodyWriter w(body.data(), body.size());
+  w.Chars(0, PartyAsk::kNameField, ownName);
+  w.Chars(20, PartyAsk::kNameField, invited);
+  return body;
+}
+
+gBody<41> BuildPartyJoinAnsAsk(const std::string& inviter, const std::string& ownName, std::uint8_t result) {
+  gBody<41> body;
+  gBodyWriter w(body.data(), body.size());
+  w.Chars(0, PartyAsk::kNameField, inviter);
+  w.Chars(20, PartyAsk::kNameField, ownName);
+  w.U8(40, result);
+  return body;
+}
+
+gBody<8> BuildPartyLeaveAsk(std::uint32_t partyId, std::uint32_t handle) {
+  gBody<8> body;
+  gBodyWriter w(body.data(), body.size());
+  w.U32(0, partyId);
+  w.U32(4, handle);
+  return body;
+}
+
+gBody<4> BuildPartyListAsk(std::uint32_t partyId) {
+  gBody<4> body;
+  gBodyWriter(body.data(), body.size()).U32(0, partyId);
+  return body;
+}
+
+gBody<PartyAsk::kChatSize> BuildPartyChatAsk(const std::string& ownName, std::uint32_t partyId,
+                                            const std::string& line) {
+  gBody<PartyAsk::kChatSize> body;
+  gBodyWriter w(body.data(), body.size());
+  w.Chars(0, PartyAsk::kNameField, ownName);
+  w.U32(PartyAsk::kChatParty, partyId);
+  w.Chars(PartyAsk::kChatText, PartyAsk::kChatTextMax, line);
+  return body;
+}
+
+gBody<1> BuildGameOptionAsk(bool whisper, bool community) {
+  return gBody<1>{static_cast<std::uint8_t>((whisper ? 1 : 0) | (community ? 2 : 0))};
+}
+
+std::string ChatMsgRep::Piece(std::size_t index) const {
+  const std::string text = Text(kText, kTextMax);
+  std::size_t at = 0;
+  for (std::size_t i = 0;; ++i) {
+    at = text.find_first_not_of("\n\r\t", at);
+    if (at == std::string::npos) return {};
+    const std::size_t end = std::min(text.find_first_of("\n\r\t", at), text.size());
+    if (i == index) return text.substr(at, end - at);
+    at = end;
+  }
+}
+
 SkillResultRep::Entry SkillResultRep::At(std::size_t i) const {
   const gBodyReader r = i < Count() ? Slice(kEntries + i * kEntrySize, kEntrySize) : gBodyReader();
   return Entry{r.U32(0), r.U16(4), r.U16(6), r.U16(8), r.U16(10), r.U16(12), r.U16(14)};

@@ -214,6 +214,59 @@ gBody<SkillHitAsk::kSize> BuildSkillHitAsk(std::uint32_t caster, const std::uint
 // 186: the map-jump number of the area entered.
 gBody<2> BuildTriggerAreaAsk(std::uint16_t jumpNumber);
 
+// 158: a chat line: the own handle, kind 1 and "name\nline", cut to 99 bytes.
+struct ChatMsgAsk {
+  static constexpr std::size_t kSize = 112;
+  static constexpr std::size_t kHandle = 0, kKind = 8, kText = 9, kTextMax = 99;
+  static constexpr std::uint8_t kOwnChat = 1;
+};
+gBody<ChatMsgAsk::kSize> BuildChatMsgAsk(std::uint32_t handle, const std::string& ownName, const std::string& line);
+
+// 160: a whisper to the kept target.
+struct WhisperAsk {
+  static constexpr std::size_t kSize = 141;
+  static constexpr std::size_t kOwnName = 0, kTarget = 20, kTargetMax = 19, kText = 40, kTextMax = 64;
+};
+gBody<WhisperAsk::kSize> BuildWhisperAsk(const std::string& ownName, const std::string& target,
+                                         const std::string& text);
+
+// 206: the whisper target chosen, at most 19 bytes.
+gBody<20> BuildWhisperTargetAsk(const std::string& name);
+// 189: a trade request to the player of that handle.
+gBody<4> BuildTradeAsk(std::uint32_t handle);
+
+// The game-master requests. A name typed as an argument fills its 20-byte
+// field, without a terminator when it is 20 bytes long; the own name keeps one.
+struct GMAsk {
+  static constexpr std::size_t kNameField = 20, kSilenceFlag = 20, kFirst = 20, kSecond = 21;
+  static constexpr std::size_t kMap = 20, kMapA = 22, kMapB = 23;
+  static constexpr std::size_t kNoticeMap = 0, kNoticeText = 2, kNoticeMax = 100, kNoticeSize = 102;
+};
+// 223: silence on (1) or off (0).
+gBody<21> BuildGMSilenceAsk(const std::string& name, std::uint8_t on);
+// 225, 227, 230, 231: a name alone.
+gBody<20> BuildGMNameAsk(const std::string& name);
+// 228 and 229: the numbers as given; each u8 is |n % 256|, the map its low 16 bits.
+gBody<22> BuildGMMoveAsk(const std::string& ownName, int first, int second);
+gBody<24> BuildGMMoveMapAsk(const std::string& ownName, int map, int first, int second);
+// 233: a notice to map `map` (0: every map), at most 100 bytes.
+gBody<GMAsk::kNoticeSize> BuildGMNoticeAsk(std::uint16_t map, const std::string& text);
+
+// Party requests (208, 210, 212, 214, 220); names fill their 20 bytes.
+struct PartyAsk {
+  static constexpr std::size_t kNameField = 20, kChatParty = 20, kChatText = 26, kChatTextMax = 99;
+  static constexpr std::size_t kChatSize = 128;
+};
+gBody<40> BuildPartyJoinReqAsk(const std::string& ownName, const std::string& invited);
+gBody<41> BuildPartyJoinAnsAsk(const std::string& inviter, const std::string& ownName, std::uint8_t result);
+gBody<8> BuildPartyLeaveAsk(std::uint32_t partyId, std::uint32_t handle);
+gBody<4> BuildPartyListAsk(std::uint32_t partyId);
+gBody<PartyAsk::kChatSize> BuildPartyChatAsk(const std::string& ownName, std::uint32_t partyId,
+                                            const std::string& line);
+
+// 222: bit 0 whispers accepted, bit 1 community requests accepted.
+gBody<1> BuildGameOptionAsk(bool whisper, bool community);
+
 // ---- Received by the client ----
 
 // 100: a system line.
@@ -222,8 +275,56 @@ class LogMsgRep : public gBodyReader {
   static constexpr std::size_t kKind = 8, kText = 9, kTextMax = 99;
 
   using gBodyReader::gBodyReader;
+  bool Complete() const { return Has(0, kText); }
   std::uint8_t Kind() const { return U8(kKind); }  // 'e' error, 'f' kind 2, else kind 0
   std::string Message() const { return Text(kText, kTextMax); }
+};
+
+// 159: a chat line: "name\nmessage" in at most 99 bytes.
+class ChatMsgRep : public gBodyReader {
+ public:
+  static constexpr std::size_t kHandle = 0, kKind = 8, kText = 9, kTextMax = 99;
+  enum : std::uint8_t { kKindNotice = 2 };
+
+  using gBodyReader::gBodyReader;
+  bool Complete() const { return Has(0, kText); }
+  std::uint32_t Speaker() const { return U32(kHandle); }
+  std::uint8_t Kind() const { return U8(kKind); }
+  // The pieces of the text between runs of LF, CR and tab; a missing piece is empty.
+  std::string Name() const { return Piece(0); }
+  std::string Message() const { return Piece(1); }
+
+ private:
+  std::string Piece(std::size_t index) const;
+};
+
+// 161: a whisper received.
+class WhisperRep : public gBodyReader {
+ public:
+  static constexpr std::size_t kSender = 0, kNameField = 20, kText = 40, kTextMax = 99;
+
+  using gBodyReader::gBodyReader;
+  bool Complete() const { return Has(0, kText); }
+  std::string Sender() const { return Text(kSender, kNameField); }
+  std::string Message() const { return Text(kText, kTextMax); }
+};
+
+// 207: the answer to a whisper target: 0 not found, 1 found, 2 refusing.
+class FindPlayerRep : public gBodyReader {
+ public:
+  static constexpr std::size_t kName = 0, kNameField = 20, kResult = 20;
+
+  using gBodyReader::gBodyReader;
+  bool Complete() const { return Has(0, kResult + 1); }
+  std::string Name() const { return Text(kName, kNameField); }
+  std::uint8_t Result() const { return U8(kResult); }
+};
+
+// The party messages' 52-byte member record.
+struct PartyMember {
+  static constexpr std::size_t kSize = 52;
+  static constexpr std::size_t kHandle = 0, kName = 4, kNameField = 20, kInfo = 26, kInfoField = 20;
+  static constexpr std::size_t kClass = 46, kFirst = 50, kSecond = 51;
 };
 
 // A fixed-size record carried whole in a body; what the body lacks copies as 0.

@@ -140,22 +140,6 @@ gTex* gUIWinCtrl::GetUITexture(int index) const {
 }
 
 void gUIWinCtrl::ReleaseUITextures() { m_uiTextures.clear(); }
-int gUIWinCtrl::OnLogMsgRep(std::uint8_t* body, std::size_t length, LoginSocket&) {
-  // The text ends at 108 at the latest.
-  constexpr std::size_t kTextEnd = gGameMsg::LogMsgRep::kText + gGameMsg::LogMsgRep::kTextMax;
-  if (length > kTextEnd) body[kTextEnd] = 0;
-  const gGameMsg::LogMsgRep rep(body, length);
-  int kind = 0;
-  if (rep.Kind() == 'e') {
-    kind = 1;
-    gSoundCtrl::GetInstance().Play("ui_error.ssx", 0);
-  } else if (rep.Kind() == 'f') {
-    kind = 2;
-  }
-  m_systemLines.AddText(rep.Message(), kind);
-  return 1;
-}
-
 int gUIWinCtrl::CreateWindows() {
   DestroyWindows();
   gTex::SetDetailLevel(0);  // interface textures load undiminished
@@ -284,9 +268,3 @@ void gUIWinCtrl::GetSideState(int& leftShown, int& rightShown) {
   }
 }
 
-
-void gUIWinCtrl::OnChatEnter(int) {}
-
-int gUIWinCtrl::OnChatMsgRep(const std::uint8_t*, std::size_t, LoginSocket&) { return 1; }
-int gUIWinCtrl::OnWhisperRep(const std::uint8_t*, std::size_t, LoginSocket&) { return 1; }
-int gUIWinCtrl::OnFindPlayerRep(const std::uint8_t*, std::size_t, LoginSocket&) { return 1; }

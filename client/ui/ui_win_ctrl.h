@@ -7,7 +7,7 @@
 //
 // Side types: 0 modal (exit window, dialog), 1 the left group, 2 the right
 // group, 3 free (bottom bar, HP window: never toggled, closed or counted).
-// Home still: the chat line has no edit and the chat handlers show nothing.
+// The chat line (its edit, commands and the chat messages) is in ui_chat.cpp.
 
 #include <functional>
 #include <memory>
@@ -21,6 +21,7 @@
 #include "client/ui/ui_string_list.h"
 #include "platform/win_types.h"
 
+class gScriptBase;
 class gUIWin;
 class LoginSocket;
 
@@ -95,13 +96,23 @@ class gUIWinCtrl {
   using UITextureLoader = std::function<void(gTex& tex, const std::string& file)>;
   void SetUITextureLoader(UITextureLoader loader) { m_uiTextureLoader = std::move(loader); }
   // Game message 100 (and the closing countdown through the delayed queue):
-  // the text at 9 as a system line of the kind at 8 ('e' kind 1 with the
-  // error sound, 'f' kind 2, else 0). Returns 1.
+  // the text at 9 (at most 99 bytes) as a system line of the kind at 8 ('e'
+  // kind 1 with the error sound, 'f' kind 2, else 0). The body is only read;
+  // one below 9 bytes is ignored. Returns 1.
   int OnLogMsgRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);
 
-  // The chat line: focuses its edit and types '~', '!' or '@' for modes 1
-  // to 3; with the focus already there, handles the typed line.
-  void OnChatEnter(int mode);
+  // The chat key: without the focus, focuses the chat edit and types '~',
+  // '!' or '@' for prefixes 1 to 3; with it, handles the typed line: "/"
+  // commands, "~" whispers, "!" party lines, "@" nothing, else chat (158).
+  void OnChatEnter(int prefix);
+  // The player commands "/귓말", "/거래", "/hango" and "/초대"; any other
+  // goes to OnGMCommand.
+  void OnSlashCommand(const std::string& line);
+  // The game-master commands, only for a game-master character; a command
+  // that matches nothing or has another number of arguments sends nothing.
+  void OnGMCommand(const std::string& line, const gScriptBase& parsed);
+  // The whisper target as typed after "/귓말"; empty until set.
+  const std::string& GetWhisperTarget() const { return m_whisperTarget; }
   // The chat edit and its window (0 while the windows are not created).
   gUIEdit& ChatEdit() { return m_chatEdit; }
   HWND GetChatEditWindow() const { return m_chatEdit.GetWindow(); }
@@ -134,7 +145,21 @@ class gUIWinCtrl {
   void DrawWindows(int leftShown);
   void DrawHeld();
 
+  // The chat line's parts: a line in the notice colour; the end of a
+  // handled line; the kinds of typed lines (false: the line stays typed).
+  void AddNotice(const std::string& text);
+  void FinishChatLine();
+  bool HandleTypedLine(const std::string& line);
+  bool SendWhisper(const std::string& line);
+  bool SendPartyLine(const std::string& line);
+  void SendChat(const std::string& line);
+  void SetWhisperTarget(const std::string& name);
+  void RequestTrade(const gScriptBase& parsed);
+  void ReturnToStart();
+  void InviteToParty(const std::string& name);
+
   gUIEdit m_chatEdit;
+  std::string m_whisperTarget;  // lives as long as the manager
   gUIStringList m_chatLines;
   gUIStringList m_systemLines;
   std::vector<gUIWin*> m_windows;

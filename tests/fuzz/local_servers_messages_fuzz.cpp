@@ -90,6 +90,18 @@ void fuzz::WriteSeeds(const std::string& dir) {
   add(158, std::vector<std::uint8_t>(112, 'a'));
   add(214, {1, 0, 0, 0});
   WriteSeed(dir, "frames.bin", seed);
+  // The helper bot's requests: a whisper, a search, the party and a game-master request.
+  seed.clear();
+  const auto bytes = [](const auto& body) { return std::vector<std::uint8_t>(body.begin(), body.end()); };
+  add(160, bytes(gGameMsg::BuildWhisperAsk("Hero", "도우미", "hi")));
+  add(206, bytes(gGameMsg::BuildWhisperTargetAsk("도우미")));
+  add(208, bytes(gGameMsg::BuildPartyJoinReqAsk("Hero", "도우미")));
+  add(220, bytes(gGameMsg::BuildPartyChatAsk("Hero", 1, "!hi")));
+  add(212, bytes(gGameMsg::BuildPartyLeaveAsk(1, 2003)));
+  add(158, bytes(gGameMsg::BuildChatMsgAsk(1, "Hero", "파티")));
+  add(210, bytes(gGameMsg::BuildPartyJoinAnsAsk("도우미", "Hero", 1)));
+  add(233, bytes(gGameMsg::BuildGMNoticeAsk(0, "x")));
+  WriteSeed(dir, "helper.bin", seed);
   WriteSeed(dir, "bad_length.bin", Bytes{9, 0, 10, 0});
 }
 

@@ -57,7 +57,7 @@ inline std::vector<std::pair<const char*, BodyReader>> ProtocolReaders(std::stri
        }},
       {"100", [=](const std::uint8_t* b, std::size_t n) {
          gGameMsg::LogMsgRep r(b, n);
-         num(r.Kind()), use(r.Message());
+         num(r.Complete()), num(r.Kind()), use(r.Message());
        }},
       {"106", [=](const std::uint8_t* b, std::size_t n) {
          gGameMsg::PlayerRecord r(b, n);
@@ -143,6 +143,18 @@ inline std::vector<std::pair<const char*, BodyReader>> ProtocolReaders(std::stri
       {"179", [=](const std::uint8_t* b, std::size_t n) {
          gGameMsg::ItemSellListRep r(b, n);
          for (std::size_t i = 0; i <= r.Count(); ++i) num(r.Record(i).U32(192));
+       }},
+      {"159", [=](const std::uint8_t* b, std::size_t n) {
+         gGameMsg::ChatMsgRep r(b, n);
+         num(r.Complete()), num(r.Speaker()), num(r.Kind()), use(r.Name()), use(r.Message());
+       }},
+      {"161", [=](const std::uint8_t* b, std::size_t n) {
+         gGameMsg::WhisperRep r(b, n);
+         num(r.Complete()), use(r.Sender()), use(r.Message());
+       }},
+      {"207", [=](const std::uint8_t* b, std::size_t n) {
+         gGameMsg::FindPlayerRep r(b, n);
+         num(r.Complete()), use(r.Name()), num(r.Result());
        }},
       {"187", [=](const std::uint8_t* b, std::size_t n) { num(gGameMsg::MoveServerRep(b, n).ServerCode()); }},
       {"224", [=](const std::uint8_t* b, std::size_t n) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/tools/local_servers_fixture.h"
+#include "tools/local_servers/sample_world.h"
 
 namespace local_servers_test {
 namespace {
@@ -181,8 +182,8 @@ bool SizeFitsTable(std::uint16_t id, std::size_t size) {
 }
 
 // The start point's cell and the eight around it: tiles 0 to 29. 2007, the
-// archer in the cell east, stands outside.
-const std::vector<std::uint32_t> kOthersAtStart = {2001, 2002, 2003, 2004, 2005, 2006};
+// archer in the cell east, stands outside; 2008 is the helper bot.
+const std::vector<std::uint32_t> kOthersAtStart = {2001, 2002, 2003, 2004, 2005, 2006, 2008};
 
 TEST_F(LocalServersTest, WorldEntrySendsTheRecordsThenTheAreaAfterReady) {
   Peer login = SelectCharacter("Hero");
@@ -191,7 +192,7 @@ TEST_F(LocalServersTest, WorldEntrySendsTheRecordsThenTheAreaAfterReady) {
   const std::vector<test_peer::Frame> entry = ReadThrough(g, game::vp_start);
   std::vector<std::uint16_t> ids;
   for (const auto& f : entry) ids.push_back(f.id);
-  const std::vector<std::uint16_t> expected = {120, 125, 126, 128, 128, 128, 128, 128, 128, 128,
+  const std::vector<std::uint16_t> expected = {120, 125, 126, 128, 128, 128, 128, 128, 128, 128, 128,
                                                182, 182, 182, 182, 182, 182, 132, 118};
   EXPECT_EQ(ids, expected);
   std::vector<std::uint32_t> players = HandlesOf(entry, game::vp_player_list);
@@ -200,6 +201,14 @@ TEST_F(LocalServersTest, WorldEntrySendsTheRecordsThenTheAreaAfterReady) {
 
   SendEmpty(g, game::vp_ready_ask);
   const std::vector<test_peer::Frame> area = ReadThrough(g, game::vp_cell_refresh_rep);
+  // Two log lines first, kinds 'f' and 'e'.
+  ASSERT_GE(area.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    ASSERT_EQ(area[i].id, game::vp_logmsg_rep);
+    const game::LogMsgRep log(area[i].payload.data(), area[i].payload.size());
+    EXPECT_EQ(log.Kind(), i == 0 ? 'f' : 'e');
+    EXPECT_FALSE(log.Message().empty());
+  }
   EXPECT_EQ(HandlesOf(area, game::vp_cell_playerlist_rep), kOthersAtStart);
   EXPECT_EQ(HandlesOf(area, game::vp_cell_npclist_rep),
             (std::vector<std::uint32_t>{3001, 3002, 3003, 3101, 3102, 3004}));
@@ -216,7 +225,7 @@ TEST_F(LocalServersTest, RecordsFollowTheCharacterLayouts) {
   Peer g = OpenGame();
   Send(g, game::VP_PLAYERIN_ASK, game::BuildPlayerInAsk("tester", "Hero", 0));
   const std::vector<test_peer::Frame> frames = ReadThrough(g, game::vp_start);
-  ASSERT_EQ(frames.size(), 18u);
+  ASSERT_EQ(frames.size(), 19u);
   const auto& base = frames[1].payload;
   ASSERT_EQ(base.size(), 128u);
   const gBodyReader b(base.data(), base.size());
@@ -245,25 +254,27 @@ TEST_F(LocalServersTest, RecordsFollowTheCharacterLayouts) {
     bool operator==(const Gear&) const = default;
   };
   std::vector<Gear> gear;
-  for (int i = 4; i < 10; ++i) {
+  for (int i = 4; i < 11; ++i) {
     const gBodyReader r(frames[i].payload.data(), frames[i].payload.size());
     EXPECT_FALSE(r.Text(4, 20).empty());
     gear.push_back({r.U8(24), r.U16(34), r.U16(42), r.U16(30), r.U8(36), r.U8(44)});
   }
   const std::vector<Gear> expected = {{2, 26, 0, 0, 15, 0}, {3, 27, 29, 0, 9, 0}, {1, 20, 20, 0, 229, 25},
-                                      {1, 20, 0, 0, 9, 0},  {4, 0, 0, 7, 0, 0},   {1, 20, 0, 0, 0, 0}};
+                                      {1, 20, 0, 0, 9, 0},  {4, 0, 0, 7, 0, 0},   {1, 20, 0, 0, 0, 0},
+                                      {4, 0, 0, 0, 0, 0}};
   EXPECT_TRUE(gear == expected);
+  EXPECT_EQ(gBodyReader(frames[10].payload.data(), frames[10].payload.size()).Text(4, 20), "도우미");
 
   std::vector<std::uint16_t> kinds;
-  for (int i = 10; i < 16; ++i) {
+  for (int i = 11; i < 17; ++i) {
     const gBodyReader npc(frames[i].payload.data(), frames[i].payload.size());
     EXPECT_FALSE(npc.Text(4, 20).empty());
     kinds.push_back(npc.U16(26));
   }
   EXPECT_EQ(kinds, (std::vector<std::uint16_t>{1, 1, 1, 100, 102, 1}));
 
-  const gBodyReader skills(frames[16].payload.data(), frames[16].payload.size());
-  EXPECT_EQ(frames[16].payload.size(), 2 + 156u * skills.U16(0));
+  const gBodyReader skills(frames[17].payload.data(), frames[17].payload.size());
+  EXPECT_EQ(frames[17].payload.size(), 2 + 156u * skills.U16(0));
 }
 
 // Walking east from the start's cell (1, 1) into (2, 1): the refresh spans
@@ -287,7 +298,7 @@ TEST_F(LocalServersTest, AMoveIntoAnotherCellRefreshesTheAreaAroundIt) {
   const std::vector<test_peer::Frame> frames = ReadThrough(g, game::vp_cell_refresh_rep);
   ASSERT_EQ(frames.front().id, game::vp_move_rep);
   EXPECT_EQ(HandlesOf(frames, game::vp_cell_playerlist_rep),
-            (std::vector<std::uint32_t>{2001, 2002, 2003, 2004, 2005, 2007}));
+            (std::vector<std::uint32_t>{2001, 2002, 2003, 2004, 2005, 2007, 2008}));
   EXPECT_EQ(HandlesOf(frames, game::vp_cell_npclist_rep), (std::vector<std::uint32_t>{3001, 3002, 3003, 3101, 3102}));
   EXPECT_EQ(HandlesOf(frames, game::vp_cell_itemlist_rep), (std::vector<std::uint32_t>{6001, 6002, 6004, 6005, 6006}));
   const game::CellRefreshRep rect = RectOf(frames.back());
@@ -339,7 +350,7 @@ TEST_F(LocalServersTest, WorldEventsFollowTheReadyWithTheirBodies) {
   Send(g, game::vp_move_ask, game::BuildMoveAsk(move));
   const std::vector<test_peer::Frame> frames = ReadThrough(g, game::vp_cell_refresh_rep);
   EXPECT_EQ(HandlesOf(frames, game::vp_cell_playerlist_rep),
-            (std::vector<std::uint32_t>{2001, 2002, 2003, 2004, 2005, 2007}));
+            (std::vector<std::uint32_t>{2001, 2002, 2003, 2004, 2005, 2007, 2008}));
   EXPECT_EQ(HandlesOf(frames, game::vp_cell_itemlist_rep), (std::vector<std::uint32_t>{6001, 6002, 6004, 6005, 6006, 6101}));
   for (const auto& f : frames) {
     const gBodyReader r(f.payload.data(), f.payload.size());
@@ -446,6 +457,70 @@ TEST_F(LocalServersTest, ItemMovesChangeTheServersCopyAndUseDropMergeAndPresents
   EXPECT_EQ(read(gift).U16(10), 40);  // a red potion
   EXPECT_NE(LogText().find("item 1006 to where 0 place 0 cell 5,6"), std::string::npos);
   EXPECT_NE(LogText().find("item 1006 dropped"), std::string::npos);
+// The helper bot by the start point answers whispers, searches and the
+// party; game-master requests are refused.
+TEST_F(LocalServersTest, TheHelperBotAnswersWhispersSearchesAndThePartyAndGameMastersAreRefused) {
+  Peer login = SelectCharacter("Hero");
+  Peer g = EnterGame("Hero", 0);
+  auto read = [](const test_peer::Frame& f) { return gBodyReader(f.payload.data(), f.payload.size()); };
+
+  Send(g, game::vp_whisper_ask, game::BuildWhisperAsk("Hero", "도우미", "hello"));
+  const test_peer::Frame whisper = Next(g);
+  ASSERT_EQ(whisper.id, game::vp_whisper_rep);
+  EXPECT_EQ(read(whisper).Text(0, 20), "도우미");
+  EXPECT_NE(read(whisper).Text(40, 99).find("hello"), std::string::npos);
+  Send(g, game::vp_whisper_ask, game::BuildWhisperAsk("Hero", "nobody", "hello"));  // not the bot: no answer
+
+  for (auto [name, found] : {std::pair{"도우미", 1}, std::pair{"nobody", 0}}) {
+    Send(g, game::vp_whispertarget_ask, game::BuildWhisperTargetAsk(name));
+    const test_peer::Frame search = Next(g);
+    ASSERT_EQ(search.id, game::vp_findplayer_rep);
+    EXPECT_EQ(read(search).Text(0, 20), name);
+    EXPECT_EQ(read(search).U8(20), found);
+  }
+
+  Send(g, game::VP_PARTYJOINREQ_ASK, game::BuildPartyJoinReqAsk("Hero", "nobody"));
+  EXPECT_EQ(read(Next(g)).U8(40), 2);  // not found
+  Send(g, game::VP_PARTYJOINREQ_ASK, game::BuildPartyJoinReqAsk("Hero", "도우미"));
+  const test_peer::Frame answer = Next(g);
+  ASSERT_EQ(answer.id, game::VP_PARTYJOINANS_FOR);
+  EXPECT_EQ(read(answer).U8(40), 1);
+  const test_peer::Frame created = Next(g);
+  ASSERT_EQ(created.id, game::VP_PARTYCREATE_REP);
+  EXPECT_EQ(read(created).Text(8, 20), "Hero");  // the player leads
+  EXPECT_EQ(read(created).Text(60, 20), "도우미");
+  Send(g, game::VP_PARTYLIST_ASK, game::BuildPartyListAsk(1));
+  const test_peer::Frame list = Next(g);
+  ASSERT_EQ(list.id, game::VP_PARTYLIST_REP);
+  EXPECT_EQ(read(list).U8(4), 2);
+
+  Send(g, game::VP_PARTYCHAT_ASK, game::BuildPartyChatAsk("Hero", 1, "!hi all"));
+  const test_peer::Frame chat = Next(g);
+  ASSERT_EQ(chat.id, game::VP_PARTYCHAT_REP);
+  EXPECT_EQ(read(chat).Text(0, 20), "Hero");
+  EXPECT_EQ(read(chat).Text(27, 98), "hi all");
+
+  Send(g, game::VP_PARTYLEAVE_ASK, game::BuildPartyLeaveAsk(1, local_servers::sample_world::kHelperHandle));
+  EXPECT_EQ(Next(g).id, game::VP_PARTYLEAVE_REP);
+  EXPECT_EQ(Next(g).id, game::VP_PARTYDESTROY_REP);
+
+  // A chat line about a party makes the bot invite the player; accepting makes the bot lead.
+  std::vector<std::uint8_t> line(112);
+  gBodyWriter(line.data(), line.size()).Text(9, 103, "Hero\n파티 할 사람?");
+  Send(g, game::vp_chatmsg_ask, line);
+  EXPECT_EQ(Next(g).id, game::vp_chatmsg_rep);
+  const test_peer::Frame invite = Next(g);
+  ASSERT_EQ(invite.id, game::VP_PARTYJOINREQ_FOR);
+  EXPECT_EQ(read(invite).Text(0, 20), "도우미");
+  EXPECT_EQ(read(invite).Text(20, 20), "Hero");
+  Send(g, game::VP_PARTYJOINANS_ASK, game::BuildPartyJoinAnsAsk("도우미", "Hero", 1));
+  const test_peer::Frame joined = Next(g);
+  ASSERT_EQ(joined.id, game::VP_PARTYCREATE_REP);
+  EXPECT_EQ(read(joined).Text(8, 20), "도우미");
+
+  Send(g, game::vp_gm_move_ask, game::BuildGMMoveAsk("Hero", 1, 2));
+  EXPECT_TRUE(Quiet(g));
+  EXPECT_NE(LogText().find("refused game-master request 228"), std::string::npos);
 }
 
 TEST_F(LocalServersTest, ServerMoveSendsGameServerAgainAfterThePauseAndReentryIsAccepted) {

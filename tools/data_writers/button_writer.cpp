@@ -31,7 +31,7 @@ Image PaintFrame(const Button& button, int frame, int textureWidth, int textureH
   if (sunk) Bevel(image, 0, 0, w, h, button.border, dark, light);
   else Bevel(image, 0, 0, w, h, button.border, light, dark);
   const int shift = sunk ? 1 : 0;
-  if (!button.checkBox || frame == 2) PaintMark(image, button, button.border + std::max(2, std::min(w, h) / 5), shift);
+  if (!button.checkBox || frame == button.markFrame) PaintMark(image, button, button.border + std::max(2, std::min(w, h) / 5), shift);
   if (!button.caption.empty())
     Letter(image, button.caption, shift, shift, w + shift, h + shift, button.captionHeight, button.captionColor,
            Shade(face, -80));

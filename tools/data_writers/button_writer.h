@@ -3,7 +3,7 @@
 // layout coordinates (buttons are usually drawn at the top-left corner and
 // placed by their window) and a ".bmx" of three frames, one per button
 // state: normal, pointer over, pressed. A check box's frames are off, off
-// under the pointer, and on.
+// under the pointer, and on; its mark is drawn on one of them.
 
 #include <string>
 
@@ -23,7 +23,8 @@ struct Button {
   std::string caption;  // code page 949; none when empty
   Rgb captionColor = {255, 255, 255};
   int captionHeight = 12;
-  bool checkBox = false;  // the mark shows on the "on" frame only
+  bool checkBox = false;  // the mark shows on one frame only
+  int markFrame = 2;      // that frame of a check box: 2 "on", 0 "off"
 };
 
 // One texel per layout unit, in a power-of-two texture.

@@ -34,6 +34,31 @@ std::uint16_t Near(std::uint16_t at, int by) {
 
 std::string CellText(const WorldView::Cell& cell) { return std::to_string(cell.x) + "," + std::to_string(cell.z); }
 
+bool IsGameMasterRequest(std::uint16_t id) {
+  switch (id) {
+    case vp_gm_silence_ask:
+    case vp_gm_disconnect_ask:
+    case vp_gm_find_ask:
+    case vp_gm_move_ask:
+    case vp_gm_movemap_ask:
+    case vp_gm_teleport_ask:
+    case vp_gm_summon_ask:
+    case vp_gm_notice_ask:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A system line (100) of kind 'e' or 'f'.
+std::vector<std::uint8_t> LogLine(std::uint8_t kind, const std::string& text) {
+  std::vector<std::uint8_t> b(9 + 100);
+  gBodyWriter w(b.data(), b.size());
+  w.U8(LogMsgRep::kKind, kind);
+  w.Text(LogMsgRep::kText, LogMsgRep::kTextMax + 1, text);
+  return b;
+}
+
 }  // namespace
 
 GameSession::GameSession(Shared& shared, Outbox& outbox) : shared_(shared), outbox_(outbox) {
@@ -60,18 +85,18 @@ void GameSession::OnMessage(std::uint16_t id, const gBodyReader& body) {
   if (!FindMessage(id, gMsgDir::ClientToGame)) return Note("ignored unknown message " + std::to_string(id));
   Character* player = Player();
   if (!player) return Note("refused " + std::to_string(id) + ": not entered");
+  if (IsGameMasterRequest(id)) return Note("refused game-master request " + std::to_string(id) + ": not a game master");
   switch (id) {
     case vp_ready_ask: return OnReady();
     case vp_move_ask: return OnMove(body);
     case vp_chatmsg_ask: return OnChat(body);
     case vp_vendorlist_ask: return outbox_.Send(vp_itemselllist_rep, world::ShopGoods());
-    case VP_PARTYLIST_ASK: return outbox_.Send(VP_PARTYLIST_REP, world::PartyList(*player));
     case vp_triggerarea_ask: return Note("map jump " + std::to_string(body.U16(0)));
     case vp_itemmove_ask: return Note(inventory_.OnItemMove(body));
     case vp_bankitemmove_ask: return Note(inventory_.OnStackMerge(body, outbox_));
     case vp_itemdrop_ask: return Note(inventory_.OnDrop(body, world::PlayerX(*player), world::PlayerZ(*player), outbox_));
     case vp_useitem_ask: return Note(inventory_.OnUse(body, outbox_));
-    default: return;
+    default: return SendAll(helper_.OnMessage(id, body, *player));
   }
 }
 
@@ -97,6 +122,7 @@ void GameSession::OnEnter(const gBodyReader& body) {
   world_ = WorldView();
   readyAt_.reset();
   nextEvent_ = 0;
+  helper_ = HelperBot();
   const WorldView::TileRect area = WorldView::AreaAround(WorldView::CellOf(world::PlayerX(*c), world::PlayerZ(*c)));
 
   const std::uint8_t accepted[] = {PlayerInRep::kAccepted, 0};
@@ -115,9 +141,17 @@ void GameSession::OnReady() {
   const Character* player = Player();
   cell_ = WorldView::CellOf(world::PlayerX(*player), world::PlayerZ(*player));
   const WorldView::TileRect area = WorldView::AreaAround(cell_);
-  if (!readyAt_) outbox_.Send(vp_chatmsg_rep, world::Greeting());  // its speaker came with the entry
+  if (!readyAt_) {
+    readyAt_ = shared_.clock.NowMs();
+    outbox_.Send(vp_logmsg_rep, LogLine('f', "로컬 시험 서버에 오신 것을 환영합니다."));
+    outbox_.Send(vp_logmsg_rep, LogLine('e', "이 서버의 기록은 남지 않습니다."));
+    outbox_.Send(vp_chatmsg_rep, world::Greeting());  // its speaker came with the entry
+  }
   SendArea(area, area);
-  if (!readyAt_) readyAt_ = shared_.clock.NowMs();
+}
+
+void GameSession::SendAll(const HelperBot::Replies& replies) {
+  for (const auto& [id, body] : replies) outbox_.Send(id, body);
 }
 
 // The refreshed rectangle holds the old area too: what the client keeps
@@ -184,6 +218,7 @@ void GameSession::OnChat(const gBodyReader& body) {
   w.Text(kChatText, kChatTextMax + 1, player->name + "\n" + line);
   outbox_.Send(vp_chatmsg_rep, b);
   if (line.find("선물") != std::string::npos) Note(inventory_.GiveGift(outbox_));
+  SendAll(helper_.OnChatLine(line, *player));
 }
 
 void GameSession::MoveServer() {

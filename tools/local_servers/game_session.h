@@ -1,19 +1,21 @@
 #pragma once
 // The game server's side of one client connection: the game login (119)
 // checked against the character its account selected on the login server,
-// the records of the world entry, the visible area after the map is loaded,
-// and the answers to moves, chat, the shop, the party and the items (the
-// session keeps its own copy of the player's inventory). A move into
-// another cell refreshes the area; after the ready a passer-by arrives
-// (123), a warrior re-equips (129), an item drops (171) and the passer-by
-// leaves (124), three seconds apart. A server move (SIGUSR1 of the program)
-// sends 187.
+// the records of the world entry, the visible area and two log lines after
+// the map is loaded, and the answers to moves, chat, the shop, the party,
+// whispers (the helper bot's) and the items (the session keeps its own copy
+// of the player's inventory). A move into another cell refreshes the area;
+// after the ready a passer-by arrives (123), a warrior re-equips (129), an
+// item drops (171) and the passer-by leaves (124), three seconds apart.
+// Game-master requests are refused: no sample character is a game master.
+// A server move (SIGUSR1 of the program) sends 187.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "tools/local_servers/game_inventory.h"
+#include "tools/local_servers/helper_bot.h"
 #include "tools/local_servers/session.h"
 #include "tools/local_servers/world_view.h"
 
@@ -47,6 +49,7 @@ class GameSession : public Session {
   void RunEvent(std::size_t event);
   Character* Player();
   void Note(const std::string& text);
+  void SendAll(const HelperBot::Replies& replies);
 
   Shared& shared_;
   Outbox& outbox_;
@@ -59,6 +62,7 @@ class GameSession : public Session {
   std::optional<std::uint32_t> readyAt_;  // the events count from here
   std::size_t nextEvent_ = 0;
   GameInventory inventory_;
+  HelperBot helper_;
 };
 
 }  // namespace local_servers

@@ -70,6 +70,9 @@ constexpr Npc kNpcs[] = {
 constexpr std::size_t kRightWeapon = 34, kLeftWeapon = 42;
 constexpr std::size_t kBodySlots[] = {30, 38, 46, 50, 54};
 
+constexpr std::uint8_t kHelperClass = 4;
+constexpr const char* kHelperName = "도우미";
+
 struct Other {
   std::uint32_t handle;
   const char* name;
@@ -93,6 +96,7 @@ const Other kOthers[] = {
     {2005, "사제", 4, kStartX + 50, kStartZ + 300, {0, 0, kMageRobes}},
     {2006, "먼길손", 1, 500, 2700, {kSword, 0, {}}},      // the cell west
     {2007, "동쪽파수", 3, 3400, 1600, {kBow, kArrows, {}}},  // the cell east
+    {kHelperHandle, kHelperName, kHelperClass, kStartX + 180, kStartZ + 220, {}},
 };
 
 constexpr std::size_t kSkillSize = 156;
@@ -161,6 +165,15 @@ std::vector<Body> OtherPlayers() {
   std::vector<Body> out;
   for (const Other& o : kOthers) out.push_back(PlayerRecord(o.handle, o.name, o.classId, o.x, o.z, o.gear));
   return out;
+}
+
+const std::string& HelperName() {
+  static const std::string name = kHelperName;
+  return name;
+}
+
+bool IsSamplePlayer(const std::string& name) {
+  return std::any_of(std::begin(kOthers), std::end(kOthers), [&](const Other& o) { return name == o.name; });
 }
 
 std::vector<Body> Npcs() {
@@ -266,17 +279,41 @@ Body ShopGoods() {
   return b;
 }
 
-Body PartyList(const Character& c) {
-  Body b = Zeroed(8 + 5 * 52);
+namespace {
+
+constexpr std::size_t kMemberSize = 52;
+
+// A 52-byte member record at `at`: handle, name, a second line, class and two numbers.
+void WriteMember(gBodyWriter& w, std::size_t at, std::uint32_t handle, const std::string& name,
+                 std::uint32_t classId) {
+  w.U32(at, handle);
+  w.Text(at + 4, 20, name);
+  w.Text(at + 26, 20, "레벨 1");
+  w.U8(at + 46, static_cast<std::uint8_t>(classId));
+  w.U8(at + 50, 1);
+  w.U8(at + 51, 100);
+}
+
+}  // namespace
+
+Body PartyList(const Character& c, bool withHelper) {
+  Body b = Zeroed(8 + 5 * kMemberSize);
   gBodyWriter w(b.data(), b.size());
   w.U32(0, kPartyId);
-  w.U8(4, 1);
-  w.U32(8, c.handle);
-  w.Text(8 + 4, 20, c.name);
-  w.Text(8 + 26, 20, "레벨 1");
-  w.U8(8 + 46, static_cast<std::uint8_t>(c.classId));
-  w.U8(8 + 50, 1);
-  w.U8(8 + 51, 100);
+  w.U8(4, withHelper ? 2 : 1);
+  WriteMember(w, 8, c.handle, c.name, c.classId);
+  if (withHelper) WriteMember(w, 8 + kMemberSize, kHelperHandle, HelperName(), kHelperClass);
+  return b;
+}
+
+Body PartyCreate(const Character& c, bool helperLeads) {
+  Body b = Zeroed(4 + 2 * kMemberSize + 1);
+  gBodyWriter w(b.data(), b.size());
+  w.U32(0, kPartyId);
+  const std::size_t player = helperLeads ? 4 + kMemberSize : 4, helper = helperLeads ? 4 : 4 + kMemberSize;
+  WriteMember(w, player, c.handle, c.name, c.classId);
+  WriteMember(w, helper, kHelperHandle, HelperName(), kHelperClass);
+  w.U8(4 + 2 * kMemberSize, 1);  // the result
   return b;
 }
 

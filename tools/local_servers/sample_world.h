@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tools/local_servers/accounts.h"
@@ -71,10 +72,16 @@ Body PlayerRecord(std::uint32_t handle, const std::string& name, std::uint8_t cl
                   std::uint16_t z, const Equipment& gear = {});
 Body OwnPlayerRecord(const Character& c);
 // The other players: two warriors with swords (one with a sword in each
-// hand), a mage with a staff, an archer with a bow and arrows and a cleric
-// near the start point; a warrior in the cell west and an archer in the
-// cell east.
+// hand), a mage with a staff, an archer with a bow and arrows, a cleric and
+// the helper bot near the start point; a warrior in the cell west and an
+// archer in the cell east.
 std::vector<Body> OtherPlayers();
+// The helper bot "도우미", a player by the start point that answers
+// whispers, searches and party requests.
+constexpr std::uint32_t kHelperHandle = 2008;
+const std::string& HelperName();
+// Whether a player of that name stands in the sample world.
+bool IsSamplePlayer(const std::string& name);
 // 182 and 107: monsters, a vendor and a banker near the start point, and a
 // monster in the cell west.
 std::vector<Body> Npcs();
@@ -93,8 +100,11 @@ Body Greeting();
 Body SkillList(const Character& c);
 // 179: the vendor's goods.
 Body ShopGoods();
-// 215: a party whose only member is the player.
-Body PartyList(const Character& c);
+// 215: a party whose only member is the player, or with the bot as the
+// second member.
+Body PartyList(const Character& c, bool withHelper = false);
+// 217: a party of two created, the leader in the first record.
+Body PartyCreate(const Character& c, bool helperLeads);
 // 102: the answer to a 101 of the player's own character: the same move,
 // with the player's handle and smooth turning.
 Body MoveRep(const std::uint8_t* ask, std::size_t length, std::uint32_t handle);

@@ -27,11 +27,19 @@ bool WriteWeather(const std::string& dataRoot);
 // "level_effect.bmx" and "ati_shadow.bmx".
 bool WriteCharRenderTextures(const std::string& dataRoot);
 
-// The close, plus, text and check-box buttons of ui/main.
+// The buttons of ui/main: close, plus, text, check box and its frame, the
+// party window's remove and leave buttons and the help window's arrows.
 bool WriteUi(const std::string& dataRoot);
 // The fourteen game windows' skins of ui/main as titled panels where their
-// windows stand, and the dialog's OK and Cancel buttons.
+// windows stand, the dialog's OK and Cancel buttons, and the help window's
+// files in the data root (WriteHelp).
 bool WriteGameWindows(const std::string& dataRoot);
+// "help.txt" (40 lines of help, three pages) and the tips "autohelp.csc",
+// enciphered with the script cipher.
+bool WriteHelp(const std::string& dataRoot);
+// The texts of both, for tests.
+std::string HelpText();
+std::string TipsText();
 // The 47 skins of the login screens in ui/Login, the logo and title in
 // ui/loading, and the title music.
 bool WriteLoginScreens(const std::string& dataRoot);

@@ -30,7 +30,7 @@ const WindowSkin kSkins[] = {
     {"ui_character", {0, 0, 200, 490}, "캐릭터"},
     {"ui_help", {0, 0, 200, 490}, "도움말"},
     {"ui_option", {600, 0, 800, 170}, "옵션"},
-    {"ui_party", {0, 0, 200, 340}, "파티"},
+    {"ui_party", {0, 0, 200, 460}, "파티"},
     {"ui_quest", {0, 0, 200, 420}, "퀘스트"},
     {"ui_skill", {0, 0, 200, 500}, "스킬"},
     {"ui_vendor", {0, 0, 200, 440}, "상점"},
@@ -83,7 +83,7 @@ bool WriteGameWindows(const std::string& dataRoot) {
   for (const WindowSkin& skin : kSkins)
     if (!SaveUi(main, std::string(skin.name) + ".blk", dw::WritePanel(SkinPanel(skin)))) return false;
   return SaveUi(main, "btn_ok.blk", dw::WriteButton(AnswerButton("btn_ok.bmx", "확인"))) &&
-         SaveUi(main, "btn_cancel.blk", dw::WriteButton(AnswerButton("btn_cancel.bmx", "취소")));
+         SaveUi(main, "btn_cancel.blk", dw::WriteButton(AnswerButton("btn_cancel.bmx", "취소"))) && WriteHelp(dataRoot);
 }
 
 }  // namespace sample_data

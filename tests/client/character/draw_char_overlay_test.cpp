@@ -176,14 +176,14 @@ TEST_F(OverlayTest, NamesShowUnderThePointerWhileSpeakingOrWithAltNeverWhileDyin
 TEST_F(OverlayTest, PartyMembersKeepTheirLabelWhenTheNameIsHidden) {
   gCharInst* friendly = Named(0x01020304, CT_PLAYER_MAGE, "Mira");
   gUIWinParty party;
-  party.m_memberCount = 2;
+  party.m_count = 2;
   const std::uint8_t handle[4] = {0x04, 0x03, 0x02, 0x01};
-  std::memcpy(party.m_members[1].data(), handle, 4);
-  std::memcpy(party.m_members[1].data() + 4, "Mira", 4);
+  std::memcpy(party.m_rows[1].data(), handle, 4);
+  std::memcpy(party.m_rows[1].data() + 4, "Mira", 4);
   Queue();
   EXPECT_EQ(Texts(), std::vector<std::string>{"Mira"});
   ExpectColour("Mira", 200, 200, 255);
-  party.m_memberCount = 0;  // no party
+  party.m_count = 0;  // no party
   Queue();
   EXPECT_TRUE(Texts().empty());
   (void)friendly;

@@ -87,6 +87,21 @@ TEST(MessageTableTest, BuildersMatchTheTableSizes) {
       {gGameMsg::vp_triggerarea_ask, gGameMsg::BuildTriggerAreaAsk(0).size()},
       {gGameMsg::vp_ready_ask, 0},
       {gGameMsg::vp_logout_ask, 0},
+      {gGameMsg::vp_chatmsg_ask, gGameMsg::BuildChatMsgAsk(0, "a", "b").size()},
+      {gGameMsg::vp_whisper_ask, gGameMsg::BuildWhisperAsk("a", "b", "c").size()},
+      {gGameMsg::vp_whispertarget_ask, gGameMsg::BuildWhisperTargetAsk("a").size()},
+      {gGameMsg::vp_trade_ask, gGameMsg::BuildTradeAsk(1).size()},
+      {gGameMsg::vp_gm_silence_ask, gGameMsg::BuildGMSilenceAsk("a", 1).size()},
+      {gGameMsg::vp_gm_disconnect_ask, gGameMsg::BuildGMNameAsk("a").size()},
+      {gGameMsg::vp_gm_move_ask, gGameMsg::BuildGMMoveAsk("a", 1, 2).size()},
+      {gGameMsg::vp_gm_movemap_ask, gGameMsg::BuildGMMoveMapAsk("a", 1, 2, 3).size()},
+      {gGameMsg::vp_gm_notice_ask, gGameMsg::BuildGMNoticeAsk(1, "a").size()},
+      {gGameMsg::VP_PARTYJOINREQ_ASK, gGameMsg::BuildPartyJoinReqAsk("a", "b").size()},
+      {gGameMsg::VP_PARTYJOINANS_ASK, gGameMsg::BuildPartyJoinAnsAsk("a", "b", 1).size()},
+      {gGameMsg::VP_PARTYLEAVE_ASK, gGameMsg::BuildPartyLeaveAsk(1, 2).size()},
+      {gGameMsg::VP_PARTYLIST_ASK, gGameMsg::BuildPartyListAsk(1).size()},
+      {gGameMsg::VP_PARTYCHAT_ASK, gGameMsg::BuildPartyChatAsk("a", 1, "b").size()},
+      {gGameMsg::VP_GAMEOPTION_ASK, gGameMsg::BuildGameOptionAsk(true, true).size()},
   };
   for (auto [id, size] : game) {
     const gMsgInfo* m = FindMessage(id, gMsgDir::ClientToGame);
@@ -124,6 +139,39 @@ TEST(ProtocolBuildTest, LongTextsAreCutInsideTheirField) {
   // A short text is NUL-padded to the end of its field.
   EXPECT_EQ(ToBytes(gLoginMsg::BuildSelectCharacterAsk("ab")), Bytes({'a', 'b', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                                                        0, 0, 0, 0, 0, 0, 0}));
+}
+
+// Typed texts fill their fields up to the last whole character; a field
+// that a name fills holds no terminator.
+TEST(ProtocolBuildTest, TypedTextsAreCutOnCharacterBoundaries) {
+  std::string korean;
+  for (int i = 0; i < 60; ++i) korean += "가";
+  const std::string odd = "a" + korean;
+  struct Case {
+    const char* what;
+    Bytes body;
+    std::size_t offset, kept, field;
+    std::string source;
+  };
+  const Case cases[] = {
+      {"158 text", ToBytes(gGameMsg::BuildChatMsgAsk(1, "a", korean)), 9, 98, 103, "a\n" + korean},
+      {"160 target", ToBytes(gGameMsg::BuildWhisperAsk("", odd, "")), 20, 19, 20, odd},
+      {"160 text", ToBytes(gGameMsg::BuildWhisperAsk("", "", odd)), 40, 63, 101, odd},
+      {"206 name", ToBytes(gGameMsg::BuildWhisperTargetAsk(odd)), 0, 19, 20, odd},
+      {"225 name", ToBytes(gGameMsg::BuildGMNameAsk(korean)), 0, 20, 20, korean},
+      {"225 odd name", ToBytes(gGameMsg::BuildGMNameAsk(odd)), 0, 19, 20, odd},
+      {"233 text", ToBytes(gGameMsg::BuildGMNoticeAsk(2, odd)), 2, 99, 100, odd},
+      {"208 invited", ToBytes(gGameMsg::BuildPartyJoinReqAsk("a", odd)), 20, 19, 20, odd},
+      {"220 line", ToBytes(gGameMsg::BuildPartyChatAsk("a", 1, odd)), 26, 99, 99, odd},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string field = Field(c.body, c.offset, c.field);
+    EXPECT_EQ(field.substr(0, c.kept), c.source.substr(0, c.kept));
+    EXPECT_EQ(field.substr(c.kept), std::string(c.field - c.kept, '\0'));
+  }
+  EXPECT_EQ(ToBytes(gGameMsg::BuildGMMoveAsk("me", -300, 7))[20], 44);
+  EXPECT_EQ(ToBytes(gGameMsg::BuildGMMoveAsk("me", 256, -257))[21], 1);
 }
 
 TEST(ProtocolBuildTest, LoginRequestCarriesTheCipherText) {

@@ -36,6 +36,19 @@ inline void WriteQuad(const testing_support::TempDir& dir, const std::string& pa
   dir.Write("Data/" + path, std::string(bytes.begin(), bytes.end()));
 }
 
+// Starts the sound controller on a loopback device with a short tone for
+// each interface sound named.
+inline void StartToneSounds(const testing_support::TempDir& dir, const std::vector<std::string>& names) {
+  plat::UseLoopbackAudio(true);
+  for (const std::string& name : names)
+    dir.Write("Data/Sound/" + name, ssx::Build(ssx::Tone(22050, 1, 16, 0.5, 440, 0.5)));
+  gSoundCtrl::GetInstance().Init(0);
+}
+inline bool IsSoundPlaying(const std::string& name) {
+  gSound* sound = gSoundCtrl::GetInstance().FindSound(name);
+  return sound && sound->IsPlaying();
+}
+
 class UiTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -55,18 +68,8 @@ class UiTest : public testing::Test {
     gSoundCtrl::GetInstance().Shutdown();
   }
 
-  // Starts the sound controller on a loopback device with a short tone for
-  // each interface sound named.
-  void StartSound(const std::vector<std::string>& names) {
-    plat::UseLoopbackAudio(true);
-    for (const std::string& name : names)
-      dir_.Write("Data/Sound/" + name, ssx::Build(ssx::Tone(22050, 1, 16, 0.5, 440, 0.5)));
-    gSoundCtrl::GetInstance().Init(0);
-  }
-  static bool Playing(const std::string& name) {
-    gSound* sound = gSoundCtrl::GetInstance().FindSound(name);
-    return sound && sound->IsPlaying();
-  }
+  void StartSound(const std::vector<std::string>& names) { StartToneSounds(dir_, names); }
+  static bool Playing(const std::string& name) { return IsSoundPlaying(name); }
 
   // Moves the clock and starts a frame there.
   void AdvanceFrame(std::uint32_t ms) {
