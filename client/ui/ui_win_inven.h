@@ -40,4 +40,15 @@ class gUIWinInven : public gUIWin {
 
   // The record on the pointer, or null; an entry of the player's item list.
   gPlayerItem* m_heldItem = nullptr;
+
+  // ---- Used by the pick-up, the arrow reload and the gold change ----
+  // The sound, played in 2-D once while sound effects are on.
+  void PlaySound(const char* name);
+  // 1 when the main player may equip or use the item: class, the four
+  // statistics and level, and an archer's ammunition for its bow or crossbow.
+  int CheckRequirements(const gPlayerItem& item) const;
+  // The first place of w x h free cells of the 8 x 10 grid (rows top first,
+  // then columns left first); 1 with its column and row, else 0. Home: the
+  // grid items are the main player's records of place 0 at their cells.
+  int FindFreeCell(int w, int h, int* column, int* row) const;
 };

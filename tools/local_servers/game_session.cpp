@@ -45,6 +45,7 @@ bool GameSession::DroppedWhenSilent() const { return !entered_ || !shared_.Logge
 
 void GameSession::End(const std::string& why) {
   entered_ = false;
+  battle_.reset();
   account_.clear();
   outbox_.Close(why);
 }
@@ -66,7 +67,11 @@ void GameSession::OnMessage(std::uint16_t id, const gBodyReader& body) {
     case vp_vendorlist_ask: return outbox_.Send(vp_itemselllist_rep, world::ShopGoods());
     case VP_PARTYLIST_ASK: return outbox_.Send(VP_PARTYLIST_REP, world::PartyList(*player));
     case vp_triggerarea_ask: return Note("map jump " + std::to_string(body.U16(0)));
-    default: return;
+    default:
+      if (!battle_) return;
+      battle_->SetPlayer(*player);
+      battle_->OnRequest(id, body, shared_.clock.NowMs());
+      return;
   }
 }
 
@@ -111,6 +116,7 @@ void GameSession::OnReady() {
   const WorldView::TileRect area = WorldView::AreaAround(cell_);
   SendArea(area, area);
   if (!readyAt_) readyAt_ = shared_.clock.NowMs();
+  if (!battle_ && shared_.config.battle) battle_ = std::make_unique<Battle>(outbox_, *Player(), shared_.clock.NowMs());
 }
 
 // The refreshed rectangle holds the old area too: what the client keeps
@@ -139,6 +145,10 @@ void GameSession::Tick(std::uint32_t nowMs) {
   if (!entered_ || !readyAt_) return;
   while (nextEvent_ < std::size(kEvents) && nowMs - *readyAt_ >= kEvents[nextEvent_].afterReadyMs)
     RunEvent(nextEvent_++);
+  Character* player = Player();
+  if (!battle_ || !player) return;
+  battle_->SetPlayer(*player);
+  battle_->Tick(nowMs);
 }
 
 // Arrivals and drops come next to the player, away from the left of the
