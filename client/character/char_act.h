@@ -1,8 +1,10 @@
 #pragma once
-// The character part's handlers of game messages: moves, attacks, deaths,
-// players arriving, changing and leaving, teleports, status changes and new
-// NPCs. Home: only the handlers that the game message dispatch calls, each
-// returning 1 without effect yet (none queues its delayed event).
+// The character part's handlers of game messages: moves (walking, walking
+// up to a character to act on it, walking up to a ground item to pick it
+// up), attacks, deaths, players arriving, changing and leaving, teleports,
+// status changes, zone arrivals and new NPCs. A body shorter than the
+// fields its handler reads is ignored whole; whole records are copied
+// zero-filled.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,4 +31,13 @@ class gCharAct {
   int OnChangeHp(const std::uint8_t* body, std::size_t length);           // 156
   int OnChangeMp(const std::uint8_t* body, std::size_t length);           // 157
   int OnNpcCreate(const std::uint8_t* body, std::size_t length);          // 183
+
+  // The two forms of 102 with a target: act 0 or 128, and act 1.
+  int OnMoveAttack(const std::uint8_t* body, std::size_t length);
+  int OnMovePickup(const std::uint8_t* body, std::size_t length);
+
+ private:
+  // The effect templates, looked up by name on first use (-1 until found).
+  int m_levelUpEffect = -1;
+  int m_spawnEffect = -1;
 };

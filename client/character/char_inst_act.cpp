@@ -128,6 +128,8 @@ int gCharInstAct::GetWeapons(const gCharItem** first, const gCharItem** second) 
   return 2;
 }
 
+int gCharInstAct::WeaponKind(const gCharItem* weapon) { return KindOf(weapon); }
+
 int gCharInstAct::FirstWeaponKind() const {
   const gCharItem* first = nullptr;
   GetWeapons(&first, nullptr);

@@ -72,6 +72,8 @@ class gCharInstAct {
   // characters have none (outputs untouched).
   int GetWeapons(const gCharItem** first, const gCharItem** second) const;
   int WeaponCount() const { return GetWeapons(nullptr, nullptr); }
+  // The item kind of a weapon's mesh, -1 without one.
+  static int WeaponKind(const gCharItem* weapon);
   int IsTwoHandStyle() const;
   int IsDualOneHand() const;
   // 1 when neither hand holds a one-hand sword, two-hand weapon, wand, bow

@@ -210,6 +210,10 @@ void gCharMainPlayer::RefreshPotionSlots() {
 void gCharMainPlayer::ClearItems() {
   for (const auto& item : m_items) gUIWinInven::ForgetItem(item.get());
   m_items.clear();
+  if (gUIWinUnder* bar = gUIWinUnder::GetInstance()) {  // the bar points to the skills
+    bar->m_quickSlots = {};
+    bar->m_selectedSkill = nullptr;
+  }
   m_skills.clear();
   RefreshPotionSlots();
 }

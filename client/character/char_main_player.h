@@ -71,7 +71,8 @@ class gCharMainPlayer {
   // Uses the last item of that kind (2, 3 or 4) through the inventory.
   void UseItemOfKind(int kind);
   void RefreshPotionSlots();
-  // Frees every item and skill record.
+  // Frees every item and skill record; the bottom bar's quick slots and
+  // selection let go of the skills.
   void ClearItems();
   // Rebuilds the own character's attachments from the equipped items.
   int SyncInstItem();

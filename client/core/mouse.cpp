@@ -117,12 +117,6 @@ bool RayHitCharacter(const gVector3& origin, const gVector3& direction, const gC
   return false;
 }
 
-// World units as the request carries them: truncated, within 0 .. 65535.
-std::uint16_t WireCoordinate(float v) {
-  if (!(v > 0)) return 0;
-  return v >= 65535.0f ? 65535 : static_cast<std::uint16_t>(v);
-}
-
 void SendMove(const gGameMsg::MoveAsk& move) {
   const auto body = gGameMsg::BuildMoveAsk(move);
   gServerMsg::GetInstance().SendGame(gGameMsg::vp_move_ask, static_cast<int>(body.size()), body.data());
@@ -492,10 +486,10 @@ void gMouse::OnWorldClick() {
 
   gGameMsg::MoveAsk move;
   move.handle = static_cast<std::uint32_t>(own->m_handle);
-  move.fromX = WireCoordinate(own->m_pos.x);
-  move.fromZ = WireCoordinate(own->m_pos.z);
-  move.toX = WireCoordinate(m_groundPoint.x);
-  move.toZ = WireCoordinate(m_groundPoint.z);
+  move.fromX = gGameMsg::WireCoordinate(own->m_pos.x);
+  move.fromZ = gGameMsg::WireCoordinate(own->m_pos.z);
+  move.toX = gGameMsg::WireCoordinate(m_groundPoint.x);
+  move.toZ = gGameMsg::WireCoordinate(m_groundPoint.z);
   move.run = static_cast<std::uint8_t>(own->m_run);
   move.buttons = static_cast<std::uint8_t>(m_heldInWorld);
   if (gPickItem) {

@@ -89,6 +89,7 @@ class gMouse {
   int GetGroundState() const { return m_groundState; }
   void SetGroundState(int state) { m_groundState = state; }
   const gVector3& GetGroundPoint() const { return m_groundPoint; }
+  void SetGroundPoint(const gVector3& point) { m_groundPoint = point; }
   const gVector3& GetRayOrigin() const { return m_rayOrigin; }
   const gVector3& GetRayDirection() const { return m_rayDirection; }
   // World presses handled since construction, the repeats included.

@@ -52,15 +52,9 @@ gBody<1> BuildQuickSlotAsk(std::uint8_t slot) { return gBody<1>{slot}; }
 
 gBody<SkillHitAsk::kSize> BuildSkillHitAsk(std::uint32_t caster, const std::uint32_t* targets, std::size_t targetCount,
                                            std::uint32_t skillValue, std::uint8_t animByte) {
-  gBody<SkillHitAsk::kSize> body;
-  gBodyWriter w(body.data(), body.size());
-  w.U32(SkillHitAsk::kCaster, caster);
-  const std::size_t n = targets ? std::min(targetCount, SkillHitAsk::kMaxTargets) : 0;
-  for (std::size_t i = 0; i < n; ++i) w.U32(SkillHitAsk::kTargets + 4 * i, targets[i]);
-  w.U32(SkillHitAsk::kSkill, skillValue);
-  w.U8(SkillHitAsk::kHundred, 100);
-  w.U8(SkillHitAsk::kAnim, animByte);
-  return body;
+  static_assert(SkillHitAsk::kSize == SkillAsk::kSize && SkillHitAsk::kHundred == SkillAsk::kPower &&
+                SkillHitAsk::kAnim == SkillAsk::kFlag);
+  return BuildSkillAsk(caster, targets, targetCount, skillValue, 100, animByte);
 }
 
 gBody<ItemMoveAsk::kSize> BuildItemMoveAsk(const ItemMoveAsk& move) {
@@ -135,6 +129,12 @@ gBody<20> BuildWhisperTargetAsk(const std::string& name) {
 }
 
 gBody<4> BuildTradeAsk(std::uint32_t handle) {
+  gBody<4> body;
+  gBodyWriter(body.data(), body.size()).U32(0, handle);
+  return body;
+}
+
+gBody<4> BuildPlayerInfoAsk(std::uint32_t handle) {
   gBody<4> body;
   gBodyWriter(body.data(), body.size()).U32(0, handle);
   return body;
@@ -236,6 +236,61 @@ std::string ChatMsgRep::Piece(std::size_t index) const {
     if (i == index) return text.substr(at, end - at);
     at = end;
   }
+}
+
+gBody<BowAttackAsk::kSize> BuildBowAttackAsk(std::uint32_t caster, std::uint32_t target) {
+  gBody<BowAttackAsk::kSize> body;
+  gBodyWriter w(body.data(), body.size());
+  w.U32(BowAttackAsk::kCaster, caster);
+  w.U32(BowAttackAsk::kTarget, target);
+  w.U32(BowAttackAsk::kSkill, 0xFFFFFFFFu);
+  w.U8(BowAttackAsk::kHundred, 100);
+  w.U8(BowAttackAsk::kOne, 1);
+  return body;
+}
+
+gBody<SkillAsk::kSize> BuildSkillAsk(std::uint32_t caster, const std::uint32_t* targets, std::size_t targetCount,
+                                     std::uint32_t skillHandle, std::uint8_t power, std::uint8_t flag) {
+  gBody<SkillAsk::kSize> body;
+  gBodyWriter w(body.data(), body.size());
+  w.U32(SkillAsk::kCaster, caster);
+  const std::size_t n = targets ? std::min(targetCount, SkillAsk::kMaxTargets) : 0;
+  for (std::size_t i = 0; i < n; ++i) w.U32(SkillAsk::kTargets + 4 * i, targets[i]);
+  w.U32(SkillAsk::kSkill, skillHandle);
+  w.U8(SkillAsk::kPower, power);
+  w.U8(SkillAsk::kFlag, flag);
+  return body;
+}
+
+gBody<SkillKeyAsk::kSize> BuildSkillKeyAsk(std::uint32_t caster, std::uint32_t skillHandle) {
+  gBody<SkillKeyAsk::kSize> body;
+  gBodyWriter w(body.data(), body.size());
+  w.U32(SkillKeyAsk::kCaster, caster);
+  w.U32(SkillKeyAsk::kSkill, skillHandle);
+  return body;
+}
+
+gBody<SkillContinueAsk::kSize> BuildSkillContinueAsk(std::uint32_t caster, std::uint16_t x, std::uint16_t z,
+                                                     std::uint32_t skillHandle, std::uint16_t skillId) {
+  gBody<SkillContinueAsk::kSize> body;
+  gBodyWriter w(body.data(), body.size());
+  w.U32(SkillContinueAsk::kCaster, caster);
+  w.U16(SkillContinueAsk::kX, x);
+  w.U16(SkillContinueAsk::kZ, z);
+  w.U32(SkillContinueAsk::kSkill, skillHandle);
+  w.U16(SkillContinueAsk::kSkillId, skillId);
+  return body;
+}
+
+gBody<PickupAsk::kSize> BuildPickupAsk(std::uint32_t groundItem, std::uint16_t column, std::uint16_t row,
+                                       std::uint32_t stack) {
+  gBody<PickupAsk::kSize> body;
+  gBodyWriter w(body.data(), body.size());
+  w.U32(PickupAsk::kItem, groundItem);
+  w.U16(PickupAsk::kColumn, column);
+  w.U16(PickupAsk::kRow, row);
+  w.U32(PickupAsk::kStack, stack);
+  return body;
 }
 
 SkillResultRep::Entry SkillResultRep::At(std::size_t i) const {

@@ -144,6 +144,12 @@ constexpr std::size_t kWireItemSize = 80;
 
 // ---- Sent by the client (117 and 121 have no body) ----
 
+// World units as the requests carry them: truncated, within 0 .. 65535.
+inline std::uint16_t WireCoordinate(float v) {
+  if (!(v > 0)) return 0;
+  return v >= 65535.0f ? 65535 : static_cast<std::uint16_t>(v);
+}
+
 // 101: walk, run, pick up or close in for a skill.
 struct MoveAsk {
   static constexpr std::size_t kSize = 20;
@@ -266,6 +272,48 @@ gBody<PartyAsk::kChatSize> BuildPartyChatAsk(const std::string& ownName, std::ui
 
 // 222: bit 0 whispers accepted, bit 1 community requests accepted.
 gBody<1> BuildGameOptionAsk(bool whisper, bool community);
+
+// 110: the handle of a character the client does not know.
+gBody<4> BuildPlayerInfoAsk(std::uint32_t handle);
+
+// 114: the bow attack (0 for the player's own character as target).
+struct BowAttackAsk {
+  static constexpr std::size_t kSize = 44;
+  static constexpr std::size_t kCaster = 0, kTarget = 4, kSkill = 36, kHundred = 40, kOne = 41;
+};
+gBody<BowAttackAsk::kSize> BuildBowAttackAsk(std::uint32_t caster, std::uint32_t target);
+
+// 142: a skill used on up to eight targets.
+struct SkillAsk {
+  static constexpr std::size_t kSize = 44;
+  static constexpr std::size_t kCaster = 0, kTargets = 4, kMaxTargets = 8, kSkill = 36, kPower = 40, kFlag = 41;
+};
+// Targets past the eighth are left out.
+gBody<SkillAsk::kSize> BuildSkillAsk(std::uint32_t caster, const std::uint32_t* targets, std::size_t targetCount,
+                                     std::uint32_t skillHandle, std::uint8_t power, std::uint8_t flag);
+
+// 144: a magic-attack charge starts.
+struct SkillKeyAsk {
+  static constexpr std::size_t kSize = 8;
+  static constexpr std::size_t kCaster = 0, kSkill = 4;
+};
+gBody<SkillKeyAsk::kSize> BuildSkillKeyAsk(std::uint32_t caster, std::uint32_t skillHandle);
+
+// 149: a teleport to a ground point.
+struct SkillContinueAsk {
+  static constexpr std::size_t kSize = 16;
+  static constexpr std::size_t kCaster = 0, kX = 4, kZ = 6, kSkill = 8, kSkillId = 12;
+};
+gBody<SkillContinueAsk::kSize> BuildSkillContinueAsk(std::uint32_t caster, std::uint16_t x, std::uint16_t z,
+                                                     std::uint32_t skillHandle, std::uint16_t skillId);
+
+// 174: a ground item picked up into a cell, or onto a stack (0: a free cell).
+struct PickupAsk {
+  static constexpr std::size_t kSize = 12;
+  static constexpr std::size_t kItem = 0, kColumn = 4, kRow = 6, kStack = 8;
+};
+gBody<PickupAsk::kSize> BuildPickupAsk(std::uint32_t groundItem, std::uint16_t column, std::uint16_t row,
+                                       std::uint32_t stack);
 
 // ---- Received by the client ----
 
@@ -425,9 +473,10 @@ class CellRefreshRep : public gBodyReader {
 class NpcPhysicalAttackRep : public gBodyReader {
  public:
   static constexpr std::size_t kAttacker = 0, kTarget = 4, kHp = 8, kMp = 10, kMaxHp = 12, kMaxMp = 14;
-  static constexpr std::size_t kHpDamage = 16, kMpDamage = 18;
+  static constexpr std::size_t kHpDamage = 16, kMpDamage = 18, kSize = 20;
 
   using gBodyReader::gBodyReader;
+  bool Complete() const { return Has(0, kSize); }
   std::uint32_t Attacker() const { return U32(kAttacker); }
   std::uint32_t Target() const { return U32(kTarget); }
   std::uint16_t Hp() const { return U16(kHp); }
@@ -448,10 +497,18 @@ class SkillResultRep : public gBodyReader {
   };
 
   using gBodyReader::gBodyReader;
+  // The caster, skill id and count are there.
+  bool Complete() const { return Has(0, kEntries); }
   std::uint32_t Caster() const { return U32(kCaster); }
   std::uint16_t SkillId() const { return U16(kSkillId); }
+  // The entries that a delayed event's copy of the body holds.
+  static constexpr std::size_t kMaxEntries = 51;
   std::uint8_t DeclaredCount() const { return U8(kCount); }
-  std::size_t Count() const { return RecordCount(kEntries, kEntrySize, DeclaredCount()); }
+  // Clamped to the entries in the body and to kMaxEntries.
+  std::size_t Count() const {
+    const std::size_t n = RecordCount(kEntries, kEntrySize, DeclaredCount());
+    return n < kMaxEntries ? n : kMaxEntries;
+  }
   // Entry i (i < Count()); all zero otherwise.
   Entry At(std::size_t i) const;
 };
@@ -472,13 +529,147 @@ class SkillTargetRep : public gBodyReader {
   static void SetClassTag(std::uint8_t* body, std::size_t length, std::uint16_t tag);
 };
 
-// 116: a character died (the other fields are the characters').
-class DeadRep : public gBodyReader {
+// A received body whose handler reads `Size` bytes: shorter is ignored whole.
+template <std::size_t Size>
+class FixedRep : public gBodyReader {
  public:
-  static constexpr std::size_t kHandle = 0;
+  static constexpr std::size_t kSize = Size;
 
   using gBodyReader::gBodyReader;
+  bool Complete() const { return Has(0, kSize); }
+};
+
+// 116: a character died.
+class DeadRep : public FixedRep<8> {
+ public:
+  static constexpr std::size_t kHandle = 0, kDelayed = 5, kCause = 6;
+
+  using FixedRep::FixedRep;
   std::uint32_t Handle() const { return U32(kHandle); }
+  std::uint8_t Delayed() const { return U8(kDelayed); }  // 0: the death shows at once
+  std::uint16_t Cause() const { return U16(kCause); }
+};
+
+// 102: a character moves, or walks up to a character or ground item.
+class MoveRep : public FixedRep<20> {
+ public:
+  static constexpr std::size_t kHandle = 0, kTarget = 4, kAct = 8, kFromX = 10, kFromZ = 12, kToX = 14, kToZ = 16;
+  static constexpr std::size_t kRun = 18, kSmooth = 19;
+  enum : std::uint8_t { kActAttack = 0, kActPickUp = 1, kActSkillMove = 128 };
+
+  using FixedRep::FixedRep;
+  std::uint32_t Handle() const { return U32(kHandle); }
+  std::uint32_t Target() const { return U32(kTarget); }
+  std::uint8_t Act() const { return U8(kAct); }
+  std::uint16_t FromX() const { return U16(kFromX); }
+  std::uint16_t FromZ() const { return U16(kFromZ); }
+  std::uint16_t ToX() const { return U16(kToX); }
+  std::uint16_t ToZ() const { return U16(kToZ); }
+  std::uint8_t Run() const { return U8(kRun); }
+  std::uint8_t Smooth() const { return U8(kSmooth); }
+};
+
+// 104: a character arrives after a zone move.
+class MoveZoneRep : public FixedRep<8> {
+ public:
+  static constexpr std::size_t kHandle = 0, kX = 4, kZ = 6;
+
+  using FixedRep::FixedRep;
+  std::uint32_t Handle() const { return U32(kHandle); }
+  std::uint16_t X() const { return U16(kX); }
+  std::uint16_t Z() const { return U16(kZ); }
+};
+
+// 112: a player's melee blow, with the struck player's new values.
+class PhysicalAttackRep : public FixedRep<20> {
+ public:
+  static constexpr std::size_t kAttacker = 0, kTarget = 4, kHp = 8, kMp = 10, kMaxHp = 12, kMaxMp = 14;
+  static constexpr std::size_t kHpDamage = 16, kMpDamage = 18;
+
+  using FixedRep::FixedRep;
+  std::uint32_t Attacker() const { return U32(kAttacker); }
+  std::uint32_t Target() const { return U32(kTarget); }
+  std::uint16_t Hp() const { return U16(kHp); }
+  std::uint16_t Mp() const { return U16(kMp); }
+  std::uint16_t MaxHp() const { return U16(kMaxHp); }
+  std::uint16_t MaxMp() const { return U16(kMaxMp); }
+  std::uint16_t HpDamage() const { return U16(kHpDamage); }
+  std::uint16_t MpDamage() const { return U16(kMpDamage); }
+};
+
+// 124, 156, 157: one u32 (a handle, the HP or the MP).
+class ValueRep : public FixedRep<4> {
+ public:
+  using FixedRep::FixedRep;
+  std::uint32_t Value() const { return U32(0); }
+};
+
+// 153, 154: the new experience or gold and its signed change.
+class ChangeRep : public FixedRep<8> {
+ public:
+  static constexpr std::size_t kValue = 0, kChange = 4;
+
+  using FixedRep::FixedRep;
+  std::uint32_t Value() const { return U32(kValue); }
+  std::int32_t Change() const { return static_cast<std::int32_t>(U32(kChange)); }
+};
+
+// 151: the player's statistics.
+class ChangePlayerBaseRep : public FixedRep<52> {
+ public:
+  static constexpr std::size_t kStrength = 0, kAttackMin = 2, kAttackMax = 4, kValue6 = 6, kDexterity = 8;
+  static constexpr std::size_t kValue10 = 10, kValue12 = 12, kIntelligence = 14, kValue16 = 16, kLuck = 18;
+  static constexpr std::size_t kValue20 = 20, kValue22 = 22, kValue24 = 24, kValue26 = 26, kHp = 28, kMp = 32;
+  static constexpr std::size_t kMaxHp = 36, kMaxMp = 40, kValue44 = 44, kStatPoints = 48;
+
+  using FixedRep::FixedRep;
+};
+
+// 152: a character's level; for the player also its experience and values.
+class ChangeLevelRep : public FixedRep<40> {
+ public:
+  static constexpr std::size_t kHandle = 0, kLevel = 4, kExpStart = 8, kExp = 12, kExpNext = 16, kValue44 = 20;
+  static constexpr std::size_t kStatPoints = 22, kHp = 24, kMaxHp = 32, kMp = 36;
+
+  using FixedRep::FixedRep;
+  std::uint32_t Handle() const { return U32(kHandle); }
+  std::uint16_t Level() const { return U16(kLevel); }
+};
+
+// 138, 140: a skill put into or taken out of a quick slot.
+class SkillSlotRep : public FixedRep<5> {
+ public:
+  static constexpr std::size_t kSkill = 0, kSlot = 4;
+
+  using FixedRep::FixedRep;
+  std::uint32_t Skill() const { return U32(kSkill); }
+  std::uint8_t Slot() const { return U8(kSlot); }
+};
+
+// 145: a skill's lasting effect on a character (skill id 0: removed).
+class SkillEffectRep : public FixedRep<6> {
+ public:
+  static constexpr std::size_t kHandle = 0, kSkillId = 4;
+
+  using FixedRep::FixedRep;
+  std::uint32_t Handle() const { return U32(kHandle); }
+  std::uint16_t SkillId() const { return U16(kSkillId); }
+};
+
+// 147: a character's values after a skill struck it.
+class SkillReactPointRep : public FixedRep<22> {
+ public:
+  static constexpr std::size_t kHandle = 4, kHp = 10, kMp = 12, kMaxHp = 14, kMaxMp = 16, kHpDamage = 18;
+  static constexpr std::size_t kMpDamage = 20;
+
+  using FixedRep::FixedRep;
+  std::uint32_t Handle() const { return U32(kHandle); }
+  std::uint16_t Hp() const { return U16(kHp); }
+  std::uint16_t Mp() const { return U16(kMp); }
+  std::uint16_t MaxHp() const { return U16(kMaxHp); }
+  std::uint16_t MaxMp() const { return U16(kMaxMp); }
+  std::uint16_t HpDamage() const { return U16(kHpDamage); }
+  std::uint16_t MpDamage() const { return U16(kMpDamage); }
 };
 
 // 120: the answer to the game login.
@@ -495,9 +686,11 @@ class PlayerInRep : public gBodyReader {
 // 150: a character reacts to a skill.
 class SkillReactRep : public gBodyReader {
  public:
+  static constexpr std::size_t kSize = 14;
   static constexpr std::size_t kHandle = 0, kX = 4, kZ = 6, kSkillId = 12;
 
   using gBodyReader::gBodyReader;
+  bool Complete() const { return Has(0, kSize); }
   std::uint32_t Handle() const { return U32(kHandle); }
   std::uint16_t X() const { return U16(kX); }
   std::uint16_t Z() const { return U16(kZ); }

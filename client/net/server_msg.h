@@ -53,6 +53,11 @@ class gServerMsg {
   int SendPlayerInAsk(const std::string& account, const std::string& password);
   // 0 when no game connection is open or the send failed; silent.
   int SendGame(std::uint16_t id, int length, const void* body);
+  // A built body whole.
+  template <typename Body>
+  int SendGameBody(std::uint16_t id, const Body& body) {
+    return SendGame(id, static_cast<int>(body.size()), body.data());
+  }
   // On failure shows "로그인 서버 접속에 실패했습니다." on the login screen and returns 0.
   int SendLogin(std::uint16_t id, int length, const void* body);
 

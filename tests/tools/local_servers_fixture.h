@@ -45,10 +45,14 @@ class LocalServersTest : public ::testing::Test {
     ReloadScrambleTable();
     log_ = std::make_unique<local_servers::ServerLog>(LogPath(), clock_);
     local_servers::Config config;
+    config.battle = WithBattle();
     servers_ = std::make_unique<local_servers::LocalServers>(
         config, local_servers::AccountBook::Parse(kAccounts, nullptr), *log_, clock_);
     ASSERT_TRUE(servers_->Start());
   }
+
+  // The fights after the ready send frames of their own.
+  virtual bool WithBattle() const { return false; }
 
   std::string LogPath() const { return dir_ / "servers.log"; }
   std::string LogText() const { return dir_.Read("servers.log"); }

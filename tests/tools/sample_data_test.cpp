@@ -15,6 +15,7 @@
 #include "platform/music_stream.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/temp_dir.h"
+#include "tools/data_writers/sample_scripts.h"
 
 namespace {
 
@@ -68,6 +69,15 @@ TEST_F(SampleDataTest, EveryFileOnTheWayToTheWorldIsThere) {
     const std::string folder = f.substr(0, f.rfind('/') + 1);
     for (const std::string& t : names) EXPECT_TRUE(dir_.Exists("Data/" + folder + t)) << f << " names " << t;
   }
+}
+
+// The level rise, the hit bursts and the skills' effects of skill.csc.
+TEST_F(SampleDataTest, EveryEffectTheCharactersNameIsThere) {
+  std::vector<std::string> names = {"levelup.emx", "war_fire.emx", "war_ice.emx", "war_lighting.emx"};
+  for (const data_writers::SampleSkill& skill : data_writers::SampleSkills())
+    for (const std::string& name : {skill.line.firstEffect, skill.line.secondEffect})
+      if (!name.empty()) names.push_back(name);
+  for (const std::string& name : names) EXPECT_TRUE(dir_.Exists("Data/Sfx/emx/" + name)) << name;
 }
 
 TEST_F(SampleDataTest, SkinsStandWhereTheLoginScreensDrawThem) {

@@ -71,6 +71,7 @@ bool GameSession::DroppedWhenSilent() const { return !entered_ || !shared_.Logge
 
 void GameSession::End(const std::string& why) {
   entered_ = false;
+  battle_.reset();
   account_.clear();
   outbox_.Close(why);
 }
@@ -96,7 +97,12 @@ void GameSession::OnMessage(std::uint16_t id, const gBodyReader& body) {
     case vp_bankitemmove_ask: return Note(inventory_.OnStackMerge(body, outbox_));
     case vp_itemdrop_ask: return Note(inventory_.OnDrop(body, world::PlayerX(*player), world::PlayerZ(*player), outbox_));
     case vp_useitem_ask: return Note(inventory_.OnUse(body, outbox_));
-    default: return SendAll(helper_.OnMessage(id, body, *player));
+    default:
+      if (battle_) {
+        battle_->SetPlayer(*player);
+        battle_->OnRequest(id, body, shared_.clock.NowMs());
+      }
+      return SendAll(helper_.OnMessage(id, body, *player));
   }
 }
 
@@ -148,6 +154,7 @@ void GameSession::OnReady() {
     outbox_.Send(vp_chatmsg_rep, world::Greeting());  // its speaker came with the entry
   }
   SendArea(area, area);
+  if (!battle_ && shared_.config.battle) battle_ = std::make_unique<Battle>(outbox_, *Player(), shared_.clock.NowMs());
 }
 
 void GameSession::SendAll(const HelperBot::Replies& replies) {
@@ -180,6 +187,10 @@ void GameSession::Tick(std::uint32_t nowMs) {
   if (!entered_ || !readyAt_) return;
   while (nextEvent_ < std::size(kEvents) && nowMs - *readyAt_ >= kEvents[nextEvent_].afterReadyMs)
     RunEvent(nextEvent_++);
+  Character* player = Player();
+  if (!battle_ || !player) return;
+  battle_->SetPlayer(*player);
+  battle_->Tick(nowMs);
 }
 
 // Arrivals and drops come next to the player, away from the left of the

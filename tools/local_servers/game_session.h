@@ -4,18 +4,21 @@
 // the records of the world entry, the visible area and two log lines after
 // the map is loaded, and the answers to moves, chat, the shop, the party,
 // whispers (the helper bot's) and the items (the session keeps its own copy
-// of the player's inventory). A move into another cell refreshes the area;
+// of the player's inventory), and the battle around the player
+// (game_battle.h). A move into another cell refreshes the area;
 // after the ready a passer-by arrives (123), a warrior re-equips (129), an
 // item drops (171) and the passer-by leaves (124), three seconds apart.
 // Game-master requests are refused: no sample character is a game master.
 // A server move (SIGUSR1 of the program) sends 187.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "tools/local_servers/game_inventory.h"
 #include "tools/local_servers/helper_bot.h"
+#include "tools/local_servers/game_battle.h"
 #include "tools/local_servers/session.h"
 #include "tools/local_servers/world_view.h"
 
@@ -27,7 +30,7 @@ class GameSession : public Session {
   ~GameSession() override;
 
   void OnMessage(std::uint16_t id, const gBodyReader& body) override;
-  // Runs the world's events that are due.
+  // Runs the world's events that are due and the battle's next steps.
   void Tick(std::uint32_t nowMs) override;
   // A player in the world stays while the account's login lives.
   bool DroppedWhenSilent() const override;
@@ -63,6 +66,7 @@ class GameSession : public Session {
   std::size_t nextEvent_ = 0;
   GameInventory inventory_;
   HelperBot helper_;
+  std::unique_ptr<Battle> battle_;       // from the ready message on
 };
 
 }  // namespace local_servers

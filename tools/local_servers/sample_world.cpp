@@ -1,6 +1,7 @@
 #include "tools/local_servers/sample_world.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "client/net/protocol.h"
@@ -101,6 +102,25 @@ const Other kOthers[] = {
 
 constexpr std::size_t kSkillSize = 156;
 
+Body NpcBody(const Npc& npc) {
+  Body b = Zeroed(68);
+  gBodyWriter w(b.data(), b.size());
+  w.U32(0, npc.handle);
+  w.Text(4, 20, npc.name);
+  w.U16(24, npc.shopId);
+  w.U16(26, npc.kind);
+  w.U16(28, npc.x);
+  w.U16(30, npc.z);
+  w.U16(32, npc.facing);
+  w.U32(36, npc.body);
+  w.U32(40, 0xFFFFFFFFu);  // nothing more carried
+  w.U16(58, 40);           // radius
+  w.U16(60, 160);          // height
+  w.U16(62, npc.kind < 100 ? 150 : 0);
+  w.U8(64, npc.hitSound);
+  return b;
+}
+
 }  // namespace
 
 std::uint16_t PlayerX(const Character& c) { return c.x ? c.x : kStartX; }
@@ -176,26 +196,23 @@ bool IsSamplePlayer(const std::string& name) {
   return std::any_of(std::begin(kOthers), std::end(kOthers), [&](const Other& o) { return name == o.name; });
 }
 
+std::vector<Spot> MonsterSpots() {
+  std::vector<Spot> out;
+  for (const Npc& npc : kNpcs)
+    if (npc.kind < 100 && std::abs(npc.x - kStartX) < 1000 && std::abs(npc.z - kStartZ) < 1000)
+      out.push_back({npc.handle, npc.x, npc.z});
+  return out;
+}
+
+Body NpcRecord(std::uint32_t handle) {
+  for (const Npc& npc : kNpcs)
+    if (npc.handle == handle) return NpcBody(npc);
+  return {};
+}
+
 std::vector<Body> Npcs() {
   std::vector<Body> out;
-  for (const Npc& npc : kNpcs) {
-    Body b = Zeroed(68);
-    gBodyWriter w(b.data(), b.size());
-    w.U32(0, npc.handle);
-    w.Text(4, 20, npc.name);
-    w.U16(24, npc.shopId);
-    w.U16(26, npc.kind);
-    w.U16(28, npc.x);
-    w.U16(30, npc.z);
-    w.U16(32, npc.facing);
-    w.U32(36, npc.body);
-    w.U32(40, 0xFFFFFFFFu);  // nothing more carried
-    w.U16(58, 40);           // radius
-    w.U16(60, 160);          // height
-    w.U16(62, npc.kind < 100 ? 150 : 0);
-    w.U8(64, npc.hitSound);
-    out.push_back(std::move(b));
-  }
+  for (const Npc& npc : kNpcs) out.push_back(NpcBody(npc));
   return out;
 }
 

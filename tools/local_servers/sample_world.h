@@ -82,6 +82,17 @@ constexpr std::uint32_t kHelperHandle = 2008;
 const std::string& HelperName();
 // Whether a player of that name stands in the sample world.
 bool IsSamplePlayer(const std::string& name);
+// The bots of the battle among them.
+constexpr std::uint32_t kMageBot = 2001, kArcherBot = 2002, kWarriorBot = 2003;
+// Where a monster near the start point stands at the start and respawns.
+struct Spot {
+  std::uint32_t handle;
+  std::uint16_t x, z;
+};
+std::vector<Spot> MonsterSpots();
+// 183: the NPC record of a monster (or townsman) at its place; empty for an
+// unknown handle.
+Body NpcRecord(std::uint32_t handle);
 // 182 and 107: monsters, a vendor and a banker near the start point, and a
 // monster in the cell west.
 std::vector<Body> Npcs();

@@ -221,6 +221,28 @@ dw::Emx SpawnEmx() {
   return TimedEmx("spawn.emx", 1.2f, {e});
 }
 
+// A column of sparks rising around a character whose level rose.
+dw::Emx LevelUpEmx() {
+  dw::EmxElementBytes e = Element("spark.bmx", 0.03f, 1.2f, 10);
+  e.SetSpreadShape(2);
+  e.SetAngleMax(360), e.SetAngleMin(0);
+  e.SetRadiusMax(60), e.SetRadiusMin(40);
+  e.SetUseGravity(true);
+  e.SetGravity(-220);  // upwards
+  e.SetResourceAnimation(true);
+  FadeOut(e);
+  return TimedEmx("levelup.emx", 2.0f, {e});
+}
+
+// The burst of a struck character, in the colour of the striker's element.
+dw::Emx HitEmx(const std::string& name, const std::string& texture) {
+  dw::EmxElementBytes e = Element(texture, 1, 0.3f, 8);
+  e.SetUseDirection(true);
+  e.SetSpeedMax(260), e.SetSpeedMin(160);
+  FadeOut(e);
+  return TimedEmx(name, 0.25f, {e});
+}
+
 }  // namespace
 
 bool WriteEffects(const std::string& dataRoot) {
@@ -243,6 +265,11 @@ bool WriteEffects(const std::string& dataRoot) {
       {"fireball.emx", dw::WriteEmx(FireballEmx())},
       {"flash.emx", dw::WriteEmx(FlashEmx())},
       {"spawn.emx", dw::WriteEmx(SpawnEmx())},
+      {"texture/ice.bmx", GlowBmx({150, 210, 255}, 1.8f)},
+      {"levelup.emx", dw::WriteEmx(LevelUpEmx())},
+      {"war_fire.emx", dw::WriteEmx(HitEmx("war_fire.emx", "fireball.bmx"))},
+      {"war_ice.emx", dw::WriteEmx(HitEmx("war_ice.emx", "ice.bmx"))},
+      {"war_lighting.emx", dw::WriteEmx(HitEmx("war_lighting.emx", "flash.bmx"))},
   };
   for (const auto& file : files) {
     if (!Save(folder + file.name, file.bytes)) return false;

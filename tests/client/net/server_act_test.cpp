@@ -93,8 +93,9 @@ TEST_F(ServerActTest, SkillTargetReachesTheSkillHandlerWithTheCastersClassTag) {
     ASSERT_EQ(target.m_damageTexts.size(), 1u);
     EXPECT_EQ(target.m_damageTexts[0].hp, "30");
   }
+  const std::size_t queued = Queue().Count();
   Dispatch(gGameMsg::vp_skilltarget_rep, Body(28, [](gBodyWriter& w) { w.U32(0, 99); }));
-  EXPECT_EQ(Queue().Count(), 0u);  // no such caster
+  EXPECT_EQ(Queue().Count(), queued);  // no such caster
 }
 
 TEST_F(ServerActTest, BothItemCountMessagesReachTheInventory) {

@@ -1,0 +1,100 @@
+#include <algorithm>
+#include <gtest/gtest.h>
+
+#include "tests/tools/local_servers_fixture.h"
+
+namespace local_servers_test {
+namespace {
+
+namespace game = gGameMsg;
+
+class LocalBattleTest : public LocalServersTest {
+ protected:
+  bool WithBattle() const override { return true; }
+
+  // A player in the world whose area has been sent.
+  Peer Ready(const std::string& character) {
+    Peer g = EnterGame(character, 0);
+    SendEmpty(g, game::vp_ready_ask);
+    ReadThrough(g, game::vp_cell_refresh_rep);
+    return g;
+  }
+};
+
+TEST_F(LocalBattleTest, BlowsKillAndPayAndASecondKillRaisesALevel) {
+  Peer login = SelectCharacter("Hero");
+  Peer g = Ready("Hero");
+  // Three blows kill a wolf of 60 HP; the kill pays experience and gold.
+  std::vector<std::uint8_t> blow(8);
+  gBodyWriter(blow.data(), blow.size()).U32(4, 3003);
+  for (int i = 0; i < 2; ++i) {
+    Send(g, game::vp_physical_attack_ask, blow);
+    const test_peer::Frame f = Next(g);
+    ASSERT_EQ(f.id, game::vp_physical_attack_rep);
+    EXPECT_EQ(f.payload.size(), 20u);
+  }
+  Send(g, game::vp_physical_attack_ask, blow);
+  EXPECT_EQ(NextIds(g, 4), (std::vector<std::uint16_t>{112, 116, 153, 154}));
+  Send(g, game::vp_physical_attack_ask, blow);  // a dead wolf takes no blow
+  EXPECT_TRUE(Quiet(g));
+
+  gBodyWriter(blow.data(), blow.size()).U32(4, 3001);
+  for (int i = 0; i < 2; ++i) Send(g, game::vp_physical_attack_ask, blow);
+  NextIds(g, 2);
+  Send(g, game::vp_physical_attack_ask, blow);
+  EXPECT_EQ(NextIds(g, 6), (std::vector<std::uint16_t>{112, 116, 153, 154, 152, 151}));
+}
+
+TEST_F(LocalBattleTest, SkillSlotsCastsTeleportsAndPickUpsAreAnswered) {
+  Peer login = SelectCharacter("Hero");
+  Peer g = Ready("Hero");
+  std::vector<std::uint8_t> slot(8);
+  gBodyWriter(slot.data(), slot.size()).U8(4, 5);
+  Send(g, game::vp_skillslot_ask, slot);
+  const test_peer::Frame inserted = Next(g);
+  EXPECT_EQ(inserted.id, game::vp_skill_slotinsert_rep);
+  EXPECT_EQ(inserted.payload.size(), 5u);
+
+  const std::uint32_t targets[] = {3002};
+  Send(g, game::vp_skill_ask, game::BuildSkillAsk(1, targets, 1, 0, 100, 1));
+  const test_peer::Frame result = Next(g);
+  ASSERT_EQ(result.id, game::vp_skillresult_rep);
+  const gBodyReader r(result.payload.data(), result.payload.size());
+  EXPECT_EQ(r.U8(6), 1);
+  EXPECT_EQ(r.U32(8), 3002u);
+  EXPECT_EQ(result.payload.size(), 28u);
+  EXPECT_EQ(NextIds(g, 2), (std::vector<std::uint16_t>{157, 145}));  // the MP spent, the charge ended
+
+  Send(g, game::vp_bowattack_ask, game::BuildBowAttackAsk(1, 3002));
+  EXPECT_EQ(Next(g).id, game::vp_skilltarget_rep);
+  Send(g, game::vp_skillkey_ask, game::BuildSkillKeyAsk(1, 0));
+  EXPECT_EQ(Next(g).id, game::vp_skilleffect_rep);
+  Send(g, game::vp_skillcontinue_ask, game::BuildSkillContinueAsk(1, 1500, 1550, 0, 31));
+  const test_peer::Frame teleport = Next(g);
+  ASSERT_EQ(teleport.id, game::vp_skillreact_rep);
+  EXPECT_EQ(teleport.payload.size(), 14u);
+  EXPECT_EQ(gBodyReader(teleport.payload.data(), teleport.payload.size()).U16(4), 1500);
+
+  // A potion goes from the ground into the inventory; money into the purse.
+  Send(g, game::vp_pickup_ask, game::BuildPickupAsk(6001, 3, 2, 0));
+  EXPECT_EQ(NextIds(g, 2), (std::vector<std::uint16_t>{173, 164}));
+  Send(g, game::vp_pickup_ask, game::BuildPickupAsk(6002, 0, 0, 0));
+  EXPECT_EQ(NextIds(g, 2), (std::vector<std::uint16_t>{173, 154}));
+}
+
+TEST_F(LocalBattleTest, TheBotsAndMonstersFightUnattendedAndTheWolvesComeBack) {
+  Peer login = SelectCharacter("Hero");
+  Peer g = Ready("Hero");
+  std::vector<std::uint16_t> seen;
+  for (int i = 0; i < 40; ++i) {
+    Advance(500);
+    for (test_peer::Frame f = Next(g, 100); f.id; f = Next(g, 100)) seen.push_back(f.id);
+  }
+  for (std::uint16_t id : {game::vp_move_rep, game::vp_physical_attack_rep, game::vp_npcphysical_attack_rep,
+                           game::vp_skillresult_rep, game::vp_skillreact_rep, game::vp_dead_rep,
+                           game::np_npccreate_rep})
+    EXPECT_NE(std::find(seen.begin(), seen.end(), id), seen.end()) << id;
+}
+
+}  // namespace
+}  // namespace local_servers_test
