@@ -36,3 +36,6 @@ int gUIWinInven::OnItemCountRep(const std::uint8_t*, std::size_t, LoginSocket&, 
   m_lastCountFlag = got;
   return 1;
 }
+
+void gUIWinInven::DrawItemModel(const gPlayerItem*, const gCharItem*, const gCharItemModel*) {}
+void gUIWinInven::DrawCount(const gPlayerItem&, const gCharItem*, const gUtil::Point2*) {}

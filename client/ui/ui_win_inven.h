@@ -5,8 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "client/core/util.h"
 #include "client/ui/ui_win.h"
 
+class gCharItem;
+class gCharItemModel;
 struct gPlayerItem;
 class LoginSocket;
 
@@ -40,4 +43,10 @@ class gUIWinInven : public gUIWin {
 
   // The record on the pointer, or null; an entry of the player's item list.
   gPlayerItem* m_heldItem = nullptr;
+
+  // ---- Home: the drawing that the bottom bar shares (nothing drawn yet) ----
+  // The template's model at the current transform (the item may be null).
+  static void DrawItemModel(const gPlayerItem* item, const gCharItem* tmpl, const gCharItemModel* model);
+  // The stack count of a potion or return scroll at `at`, or at the item's origin.
+  static void DrawCount(const gPlayerItem& item, const gCharItem* tmpl, const gUtil::Point2* at);
 };

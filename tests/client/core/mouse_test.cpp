@@ -9,6 +9,7 @@
 
 #include "client/character/char_inst.h"
 #include "client/character/char_main_player.h"
+#include "client/character/skill_record.h"
 #include "client/core/frame_time.h"
 #include "client/core/win_gl.h"
 #include "client/ui/ui_win.h"
@@ -176,7 +177,8 @@ TEST_F(MouseTest, ModalWindowsStopClicksInTheWorld) {
 TEST_F(MouseTest, AHeldItemOrSkillIsDroppedBeforeTheWorldGetsAClick) {
   MoveTo(600, 550);
   inven.m_heldItem = reinterpret_cast<gPlayerItem*>(&own);
-  skill.m_heldSkill = reinterpret_cast<const gCharSkill*>(&own);
+  const gSkillRecord record;
+  skill.m_heldSkill = &record;
   EXPECT_EQ(Send(WM_LBUTTONDOWN), 0);
   EXPECT_EQ(inven.m_heldItem, nullptr);
   EXPECT_NE(skill.m_heldSkill, nullptr);

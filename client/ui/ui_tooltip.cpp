@@ -1,0 +1,4 @@
+#include "client/ui/ui_tooltip.h"
+
+int gUIToolTip::ShowItem(const gPlayerItem&, float, float, int, float, float) { return 0; }
+int gUIToolTip::ShowSkill(const gSkillRecord&, float, float, int, float, float) { return 0; }
