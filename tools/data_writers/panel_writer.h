@@ -6,10 +6,20 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tools/data_writers/ui_art.h"
 
 namespace data_writers {
+
+// A box painted on a panel in layout coordinates: sunken, or filled flat,
+// with an optional label centred in it.
+struct PanelMark {
+  ScreenRect rect;
+  std::string label;  // code page 949; none when empty
+  std::optional<Rgb> fill;  // set: a flat fill instead of the sunken well
+  int labelHeight = 11;
+};
 
 struct Panel {
   ScreenRect rect;
@@ -23,6 +33,7 @@ struct Panel {
   Rgb titleColor = {255, 230, 160};
   int titleHeight = 14;  // font pixels; the title band is 10 pixels taller
   bool jpeg = false;     // a JPEG frame (no alpha) for large pictures
+  std::vector<PanelMark> marks;  // painted after the title
 };
 
 // One texel per layout unit, in a power-of-two texture.
