@@ -66,7 +66,9 @@ void GameSession::OnMessage(std::uint16_t id, const gBodyReader& body) {
     case vp_vendorlist_ask: return outbox_.Send(vp_itemselllist_rep, world::ShopGoods());
     case VP_PARTYLIST_ASK: return outbox_.Send(VP_PARTYLIST_REP, world::PartyList(*player));
     case vp_triggerarea_ask: return Note("map jump " + std::to_string(body.U16(0)));
-    default: return;
+    default:
+      if (status_) status_->OnMessage(id, body, outbox_);
+      return;
   }
 }
 
@@ -96,12 +98,14 @@ void GameSession::OnEnter(const gBodyReader& body) {
 
   const std::uint8_t accepted[] = {PlayerInRep::kAccepted, 0};
   outbox_.Send(vp_playerin_rep, accepted, sizeof accepted);
-  outbox_.Send(vp_player_base, world::PlayerBase(*c));
+  const world::Body base = world::PlayerBase(*c), skills = world::SkillList(*c);
+  status_ = std::make_unique<PlayerStatus>(base, skills, shared_.config.hpSwingMs);
+  outbox_.Send(vp_player_base, base);
   outbox_.Send(vp_inventorylist_rep, world::InventoryList());
   outbox_.Send(vp_player_list, world::OwnPlayerRecord(*c));
   for (const auto& other : world_.PlayersIn(area)) outbox_.Send(vp_player_list, other);
   for (const auto& npc : world_.NpcsIn(area)) outbox_.Send(vp_npclist_rep, npc);
-  outbox_.Send(vp_player_skilllist_rep, world::SkillList(*c));
+  outbox_.Send(vp_player_skilllist_rep, skills);
   outbox_.Send(vp_start, nullptr, 0);
 }
 
@@ -111,6 +115,7 @@ void GameSession::OnReady() {
   const WorldView::TileRect area = WorldView::AreaAround(cell_);
   SendArea(area, area);
   if (!readyAt_) readyAt_ = shared_.clock.NowMs();
+  if (status_) status_->StartTicks(shared_.clock.NowMs());
 }
 
 // The refreshed rectangle holds the old area too: what the client keeps
@@ -137,6 +142,7 @@ void GameSession::SendArea(const WorldView::TileRect& listed, const WorldView::T
 
 void GameSession::Tick(std::uint32_t nowMs) {
   if (!entered_ || !readyAt_) return;
+  if (status_) status_->Tick(nowMs, outbox_);
   while (nextEvent_ < std::size(kEvents) && nowMs - *readyAt_ >= kEvents[nextEvent_].afterReadyMs)
     RunEvent(nextEvent_++);
 }

@@ -2,16 +2,19 @@
 // The game server's side of one client connection: the game login (119)
 // checked against the character its account selected on the login server,
 // the records of the world entry, the visible area after the map is loaded,
-// and the answers to moves, chat, the shop and the party. A move into
+// and the answers to moves, chat, the shop, the party, and the skill, slot
+// and stat requests. A move into
 // another cell refreshes the area; after the ready a passer-by arrives
 // (123), a warrior re-equips (129), an item drops (171) and the passer-by
 // leaves (124), three seconds apart. A server move (SIGUSR1 of the program)
 // sends 187.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "tools/local_servers/player_status.h"
 #include "tools/local_servers/session.h"
 #include "tools/local_servers/world_view.h"
 
@@ -23,7 +26,7 @@ class GameSession : public Session {
   ~GameSession() override;
 
   void OnMessage(std::uint16_t id, const gBodyReader& body) override;
-  // Runs the world's events that are due.
+  // Runs the world's events that are due; HP and MP move now and then.
   void Tick(std::uint32_t nowMs) override;
   // A player in the world stays while the account's login lives.
   bool DroppedWhenSilent() const override;
@@ -56,6 +59,7 @@ class GameSession : public Session {
   WorldView::Cell cell_;                 // of the last area sent
   std::optional<std::uint32_t> readyAt_;  // the events count from here
   std::size_t nextEvent_ = 0;
+  std::unique_ptr<PlayerStatus> status_;  // from the entry's records
 };
 
 }  // namespace local_servers
