@@ -200,6 +200,8 @@ TEST_F(LocalServersTest, WorldEntrySendsTheRecordsThenTheAreaAfterReady) {
 
   SendEmpty(g, game::vp_ready_ask);
   const std::vector<test_peer::Frame> area = ReadThrough(g, game::vp_cell_refresh_rep);
+  ASSERT_EQ(area.front().id, game::vp_change_playerbase_rep);  // the maxima the base record lacks
+  EXPECT_EQ(gBodyReader(area.front().payload.data(), area.front().payload.size()).U32(36), 120u);
   EXPECT_EQ(HandlesOf(area, game::vp_cell_playerlist_rep), kOthersAtStart);
   EXPECT_EQ(HandlesOf(area, game::vp_cell_npclist_rep),
             (std::vector<std::uint32_t>{3001, 3002, 3003, 3101, 3102, 3004}));

@@ -112,6 +112,8 @@ void GameSession::OnEnter(const gBodyReader& body) {
 void GameSession::OnReady() {
   const Character* player = Player();
   cell_ = WorldView::CellOf(world::PlayerX(*player), world::PlayerZ(*player));
+  // The base record has no maxima: the status values bring them.
+  if (status_) outbox_.Send(vp_change_playerbase_rep, status_->PlayerBaseChange());
   const WorldView::TileRect area = WorldView::AreaAround(cell_);
   SendArea(area, area);
   if (!readyAt_) readyAt_ = shared_.clock.NowMs();

@@ -3,7 +3,8 @@
 // checked against the character its account selected on the login server,
 // the records of the world entry, the visible area after the map is loaded,
 // and the answers to moves, chat, the shop, the party, and the skill, slot
-// and stat requests. A move into
+// and stat requests. The ready brings the status values (151) before the
+// area. A move into
 // another cell refreshes the area; after the ready a passer-by arrives
 // (123), a warrior re-equips (129), an item drops (171) and the passer-by
 // leaves (124), three seconds apart. A server move (SIGUSR1 of the program)

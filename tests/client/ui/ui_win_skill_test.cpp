@@ -1,5 +1,7 @@
 #include "client/ui/ui_win_skill.h"
 
+#include <algorithm>
+
 #include "client/ui/ui_win_dlg.h"
 #include "client/ui/ui_win_under.h"
 #include "tests/client/ui/game_window_fixture.h"
@@ -55,6 +57,7 @@ TEST_F(SkillWindowTest, RowsAreSortedBySkillIdAndShowNameLevelAndItemBonus) {
   AddSkill(1, 30, 4, 8, 0);
   AddSkill(2, 10, 2, 8, 0);
   AddSkill(3, 20, 3, 8, 0);
+  AddSkill(4, 5, 1, 8, 4);  // a tab past the fourth is on none
   Window().RebuildTabList();
   ASSERT_EQ(Window().TabList().size(), 3u);
   EXPECT_EQ(Window().TabList()[0]->SkillId(), 10);
@@ -77,6 +80,12 @@ TEST_F(SkillWindowTest, RowsAreSortedBySkillIdAndShowNameLevelAndItemBonus) {
   out_.texts.clear();
   Window().Draw();
   EXPECT_EQ(out_.Strings()[1], "레벨 = 2");
+
+  // A name that fills its field without a terminator ends with the field.
+  gSkillRecord& unterminated = *Player().m_skills[1];
+  std::fill(unterminated.bytes.begin() + 11, unterminated.bytes.begin() + 62, 'n');
+  unterminated.bytes[62] = 'X';  // the type's low byte
+  EXPECT_EQ(unterminated.Name(), std::string(51, 'n'));
 }
 
 TEST_F(SkillWindowTest, TheFourthTabIsNotForWarriorsAndArchers) {
