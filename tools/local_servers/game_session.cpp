@@ -115,6 +115,7 @@ void GameSession::OnReady() {
   // The base record has no maxima: the status values bring them.
   if (status_) outbox_.Send(vp_change_playerbase_rep, status_->PlayerBaseChange());
   const WorldView::TileRect area = WorldView::AreaAround(cell_);
+  if (!readyAt_) outbox_.Send(vp_chatmsg_rep, world::Greeting());  // its speaker came with the entry
   SendArea(area, area);
   if (!readyAt_) readyAt_ = shared_.clock.NowMs();
   if (status_) status_->StartTicks(shared_.clock.NowMs());
