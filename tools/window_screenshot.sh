@@ -149,6 +149,22 @@ play() {
   keys o
   shot option
   keys Escape
+  # The bottom bar with its quick slots and the HP window moving (156, 157
+  # every 1.5 s), the character window with its plus buttons (3 stat points
+  # from the base record), the skill window on its two tabs.
+  shot bar_and_hp
+  sleep 1.6
+  shot hp_moving
+  keys c
+  shot character_window
+  keys s
+  shot skill_window
+  click 67 62
+  shot skill_window_second_tab
+  keys Escape
+  # Hovering the first quick slot shows its tooltip.
+  xdotool mousemove 594 561
+  shot bar_tooltip
 
   # Later window issues add their steps here.
 

@@ -12,6 +12,7 @@
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
 #include "client/ui/ui_win_inven.h"
+#include "client/ui/ui_win_skill.h"
 #include "client/ui/ui_win_under.h"
 #include "client/world/map_tile_prop.h"
 
@@ -210,6 +211,9 @@ void gCharMainPlayer::RefreshPotionSlots() {
 void gCharMainPlayer::ClearItems() {
   for (const auto& item : m_items) gUIWinInven::ForgetItem(item.get());
   m_items.clear();
+  gUIWinSkill* window = gUIWinSkill::GetInstance();
+  for (const auto& skill : m_skills)
+    if (window) window->ForgetSkill(skill.get());  // a held skill is let go first
   if (gUIWinUnder* bar = gUIWinUnder::GetInstance()) {  // the bar points to the skills
     bar->m_quickSlots = {};
     bar->m_selectedSkill = nullptr;

@@ -1,10 +1,13 @@
 #pragma once
 // One of the player's skills: the 156-byte skill record as the server sends
-// it, with the fields that the client reads.
+// it. Home: the bytes, the skill handle that the skill hit report reads, and
+// the fields that the skill window and the bottom bar read.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 struct gSkillRecord {
   static constexpr std::size_t kSize = 156;
@@ -14,14 +17,23 @@ struct gSkillRecord {
     return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
   }
 
-  // ---- The fields skill use and the skill messages read and write ----
-  static constexpr std::size_t kSkillId = 4, kSlot = 8, kType = 62;
-  static constexpr std::uint8_t kNoSlot = 8;  // 8 or more: in no quick slot
-  std::uint16_t SkillId() const { return static_cast<std::uint16_t>(bytes[kSkillId] | (bytes[kSkillId + 1] << 8)); }
+  // ---- Read by the skill window and the bottom bar (home of the fields) ----
+  static constexpr std::size_t kSkillId = 4, kLevel = 6, kSlot = 8, kTab = 10, kName = 11, kNameEnd = 62, kType = 62;
+  static constexpr std::uint8_t kNoSlot = 8;  // a slot byte of 8 or more is no slot
+
+  std::uint16_t SkillId() const { return U16(kSkillId); }
+  std::uint16_t Level() const { return U16(kLevel); }
   std::uint8_t Slot() const { return bytes[kSlot]; }
   void SetSlot(std::uint8_t slot) { bytes[kSlot] = slot; }
-  // 1 attack, 3 instant cast, 5 magic attack (how a press uses it).
-  std::uint16_t Type() const { return static_cast<std::uint16_t>(bytes[kType] | (bytes[kType + 1] << 8)); }
+  std::uint8_t Tab() const { return bytes[kTab]; }
+  std::uint16_t Type() const { return U16(kType); }  // 0 passive
+  // The name within bytes 11 to 61, up to its zero.
+  std::string Name() const {
+    const char* start = reinterpret_cast<const char*>(bytes.data() + kName);
+    const void* end = std::memchr(start, 0, kNameEnd - kName);
+    return std::string(start, end ? static_cast<const char*>(end) - start : kNameEnd - kName);
+  }
+  std::uint16_t U16(std::size_t at) const { return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8)); }
 
   std::array<std::uint8_t, kSize> bytes{};
 };

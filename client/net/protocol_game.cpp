@@ -48,7 +48,34 @@ gBody<8> BuildPhysicalAttackAsk(std::uint32_t attacker, std::uint32_t target) {
   return body;
 }
 
+namespace {
+gBody<4> SkillHandleBody(std::uint32_t skillHandle) {
+  gBody<4> body{};
+  gBodyWriter(body.data(), body.size()).U32(0, skillHandle);
+  return body;
+}
+gBody<SkillSlotAsk::kSize> SkillSlotBody(std::uint32_t skillHandle, std::uint8_t slot) {
+  gBody<SkillSlotAsk::kSize> body{};
+  gBodyWriter w(body.data(), body.size());
+  w.U32(SkillSlotAsk::kSkill, skillHandle);
+  w.U8(SkillSlotAsk::kSlot, slot);
+  return body;
+}
+}  // namespace
+
+gBody<4> BuildSkillUpAsk(std::uint32_t skillHandle) { return SkillHandleBody(skillHandle); }
+gBody<4> BuildSkillDownAsk(std::uint32_t skillHandle) { return SkillHandleBody(skillHandle); }
+
+gBody<SkillSlotAsk::kSize> BuildSkillSlotAsk(std::uint32_t skillHandle, std::uint8_t slot) {
+  return SkillSlotBody(skillHandle, slot);
+}
+gBody<SkillSlotAsk::kSize> BuildSkillSlotDelAsk(std::uint32_t skillHandle, std::uint8_t slot) {
+  return SkillSlotBody(skillHandle, slot);
+}
+
 gBody<1> BuildQuickSlotAsk(std::uint8_t slot) { return gBody<1>{slot}; }
+
+gBody<1> BuildStatUpAsk(std::uint8_t stat) { return gBody<1>{stat}; }
 
 gBody<SkillHitAsk::kSize> BuildSkillHitAsk(std::uint32_t caster, const std::uint32_t* targets, std::size_t targetCount,
                                            std::uint32_t skillValue, std::uint8_t animByte) {

@@ -182,6 +182,19 @@ gBody<8> BuildPlayerPosAsk(std::uint32_t handle, std::uint16_t x, std::uint16_t 
 // 111: the player's melee swing at a target.
 gBody<8> BuildPhysicalAttackAsk(std::uint32_t attacker, std::uint32_t target);
 
+// 135 and 136: raise or lower the skill of this handle (the record's u32 at 0).
+gBody<4> BuildSkillUpAsk(std::uint32_t skillHandle);
+gBody<4> BuildSkillDownAsk(std::uint32_t skillHandle);
+
+// 137 and 139: put the skill of this handle into quick slot 0 to 7, or take
+// it out; bytes 5 to 7 stay zero.
+struct SkillSlotAsk {
+  static constexpr std::size_t kSize = 8;
+  static constexpr std::size_t kSkill = 0, kSlot = 4;
+};
+gBody<SkillSlotAsk::kSize> BuildSkillSlotAsk(std::uint32_t skillHandle, std::uint8_t slot);
+gBody<SkillSlotAsk::kSize> BuildSkillSlotDelAsk(std::uint32_t skillHandle, std::uint8_t slot);
+
 // 143: quick slot 0 to 7.
 gBody<1> BuildQuickSlotAsk(std::uint8_t slot);
 
@@ -207,6 +220,9 @@ gBody<StackMergeAsk::kSize> BuildStackMergeAsk(std::uint32_t target, std::uint16
 
 // 176 (drop on the ground) and 178 (use): the item's handle.
 gBody<4> BuildItemHandleAsk(std::uint32_t handle);
+
+// 185: raise a base stat (1 strength, 2 dexterity, 3 intelligence, 4 luck).
+gBody<1> BuildStatUpAsk(std::uint8_t stat);
 
 // 146: the skill hit report.
 struct SkillHitAsk {

@@ -1,13 +1,21 @@
 #pragma once
-// The HP window. Home: only the map title and the two animated display
-// values that the map reader sets.
+// The HP window: the player's HP, MP and experience as bars over the full
+// bars of the skin, with their numbers, and the map's title with the tile
+// the own character stands on. The HP and MP bars ease toward their values.
 
+#include <cstdint>
 #include <string>
 
 #include "client/ui/ui_win.h"
 
+class gUITextOut;
+
 class gUIWinHP : public gUIWin {
  public:
+  static constexpr float kBarWidth = 125;     // HP and MP bars
+  static constexpr float kEaseSpeed = 140;    // units per second
+  static constexpr float kJumpSeconds = 0.2f;  // a longer frame jumps to the value
+
   // Registers itself as the one HP window.
   gUIWinHP();
   ~gUIWinHP() override;
@@ -18,9 +26,27 @@ class gUIWinHP : public gUIWin {
   void SetMapTitle(const std::string& title);
   const std::string& MapTitle() const { return m_mapTitle; }
 
+  // While shown: the skin, the map line, the darkened unreached parts of
+  // the three bars and the numbers.
+  void Draw() override;
+
+  // The next drawn length of a bar of `width` moving toward `value` of
+  // `maximum` (a maximum of 0 is an empty bar), within 0 and the width.
+  static float StepLength(float length, std::uint32_t value, std::uint32_t maximum, float width, float seconds);
+  // (experience - level start) / (next level - level start) within 0 and 1;
+  // 0 when the next level is not above the start or the experience is below it.
+  static double ExperienceRatio(std::uint32_t levelStart, std::uint32_t experience, std::uint32_t nextLevel);
+  // "title [column, row]" for a world position.
+  static std::string MapLine(const std::string& title, float x, float z);
+  // Tests record the texts; the text renderer by default.
+  void SetTextOut(gUITextOut& out) { m_out = &out; }
+
   float m_hpShown = 0;
   float m_mpShown = 0;
 
  private:
+  void Text(const std::string& text, float left, float top, float right, float bottom);
+
   std::string m_mapTitle = "NONAME";
+  gUITextOut* m_out;
 };

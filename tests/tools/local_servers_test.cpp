@@ -201,12 +201,14 @@ TEST_F(LocalServersTest, WorldEntrySendsTheRecordsThenTheAreaAfterReady) {
 
   SendEmpty(g, game::vp_ready_ask);
   const std::vector<test_peer::Frame> area = ReadThrough(g, game::vp_cell_refresh_rep);
-  // Two log lines first, kinds 'f' and 'e'.
-  ASSERT_GE(area.size(), 2u);
-  for (std::size_t i = 0; i < 2; ++i) {
+  ASSERT_GE(area.size(), 3u);
+  ASSERT_EQ(area.front().id, game::vp_change_playerbase_rep);  // the maxima the base record lacks
+  EXPECT_EQ(gBodyReader(area.front().payload.data(), area.front().payload.size()).U32(36), 120u);
+  // Two log lines next, kinds 'f' and 'e'.
+  for (std::size_t i = 1; i < 3; ++i) {
     ASSERT_EQ(area[i].id, game::vp_logmsg_rep);
     const game::LogMsgRep log(area[i].payload.data(), area[i].payload.size());
-    EXPECT_EQ(log.Kind(), i == 0 ? 'f' : 'e');
+    EXPECT_EQ(log.Kind(), i == 1 ? 'f' : 'e');
     EXPECT_FALSE(log.Message().empty());
   }
   EXPECT_EQ(HandlesOf(area, game::vp_cell_playerlist_rep), kOthersAtStart);

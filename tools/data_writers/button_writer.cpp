@@ -16,6 +16,11 @@ void PaintMark(Image& image, const Button& button, int inset, int shift) {
   switch (button.mark) {
     case ButtonMark::kCross: Cross(image, x0, y0, x1, y1, thickness, button.markColor); break;
     case ButtonMark::kPlus: Plus(image, x0, y0, x1, y1, thickness, button.markColor); break;
+    case ButtonMark::kMinus: {
+      const int mid = (y0 + y1) / 2;
+      FillRect(image, x0, mid - thickness / 2, x1, mid - thickness / 2 + thickness, button.markColor);
+      break;
+    }
     case ButtonMark::kCheck: FillRect(image, x0, y0, x1, y1, button.markColor); break;
     case ButtonMark::kNone: break;
   }

@@ -11,7 +11,7 @@
 
 namespace data_writers {
 
-enum class ButtonMark { kNone, kCross, kPlus, kCheck };
+enum class ButtonMark { kNone, kCross, kPlus, kMinus, kCheck };
 
 struct Button {
   ScreenRect rect;

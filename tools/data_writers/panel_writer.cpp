@@ -21,6 +21,17 @@ Image PaintPanel(const Panel& panel, int textureWidth, int textureHeight) {
     FillRect(image, x0, y0, x1, y1, well.fill);
     Bevel(image, x0, y0, x1, y1, 1, panel.dark, panel.light);
   }
+  for (const PanelMark& mark : panel.marks) {
+    const int x0 = mark.rect.left - panel.rect.left, y0 = mark.rect.top - panel.rect.top;
+    const int x1 = mark.rect.right - panel.rect.left, y1 = mark.rect.bottom - panel.rect.top;
+    if (mark.fill) {
+      FillRect(image, x0, y0, x1, y1, *mark.fill);
+    } else {
+      FillRect(image, x0, y0, x1, y1, Shade(panel.fill, -14));
+      Bevel(image, x0, y0, x1, y1, 1, panel.dark, panel.light);
+    }
+    if (!mark.label.empty()) Letter(image, mark.label, x0, y0, x1, y1, mark.labelHeight, panel.light, panel.dark);
+  }
   return image;
 }
 

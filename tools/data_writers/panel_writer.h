@@ -12,6 +12,15 @@
 
 namespace data_writers {
 
+// A box painted on a panel in layout coordinates: sunken, or filled flat,
+// with an optional label centred in it.
+struct PanelMark {
+  ScreenRect rect;
+  std::string label;  // code page 949; none when empty
+  std::optional<Rgb> fill;  // set: a flat fill instead of the sunken well
+  int labelHeight = 11;
+};
+
 struct Panel {
   ScreenRect rect;
   std::string texture;  // the ".bmx" name that the ".blk" names
@@ -31,6 +40,7 @@ struct Panel {
     Rgb fill;
   };
   std::vector<Well> wells;
+  std::vector<PanelMark> marks;  // painted after the title
 };
 
 // One texel per layout unit, in a power-of-two texture.

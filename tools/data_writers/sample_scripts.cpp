@@ -229,6 +229,10 @@ const std::vector<SampleSkill>& SampleSkills() {
       {Line(41, "skill_randomshot.blk", "", "bolt.emx", {"AT_ARCHER_ATKS_BOW", "AT_ARCHER_ATKS_CROSSBOW"},
             "SK_RANDOMSHOT", 900, 40, 60),
        "난사", 3, 1},
+      // One passive skill of each class on the second tab.
+      {Line(15, "skill_mastery.blk", "", "", {}, "SK_PASSIVE", 0, 0, 0), "검술 숙련", 1, 0, 1},
+      {Line(25, "skill_meditation.blk", "", "", {}, "SK_PASSIVE", 0, 0, 0), "명상", 2, 0, 1},
+      {Line(45, "skill_eagle_eye.blk", "", "", {}, "SK_PASSIVE", 0, 0, 0), "매의 눈", 3, 0, 1},
   };
   return skills;
 }

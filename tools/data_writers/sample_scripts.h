@@ -32,7 +32,8 @@ struct SampleSkill {
   SkillLine line;
   std::string name;  // as its skill record names it
   int classId;       // 1 warrior, 2 mage, 3 archer
-  int recordType;    // 1 attack, 3 instant cast, 5 magic attack
+  int recordType;    // 0 passive, 1 attack, 3 instant cast, 5 magic attack
+  int tab = 0;       // the skill window's tab
 };
 const std::vector<SampleSkill>& SampleSkills();
 

@@ -98,6 +98,7 @@ void GameSession::OnMessage(std::uint16_t id, const gBodyReader& body) {
     case vp_itemdrop_ask: return Note(inventory_.OnDrop(body, world::PlayerX(*player), world::PlayerZ(*player), outbox_));
     case vp_useitem_ask: return Note(inventory_.OnUse(body, outbox_));
     default:
+      if (status_ && status_->OnMessage(id, body, outbox_)) return;
       if (battle_) {
         battle_->SetPlayer(*player);
         battle_->OnRequest(id, body, shared_.clock.NowMs());
@@ -133,19 +134,23 @@ void GameSession::OnEnter(const gBodyReader& body) {
 
   const std::uint8_t accepted[] = {PlayerInRep::kAccepted, 0};
   outbox_.Send(vp_playerin_rep, accepted, sizeof accepted);
-  outbox_.Send(vp_player_base, world::PlayerBase(*c));
+  const world::Body base = world::PlayerBase(*c), skills = world::SkillList(*c);
+  status_ = std::make_unique<PlayerStatus>(base, skills, shared_.config.hpSwingMs);
+  outbox_.Send(vp_player_base, base);
   inventory_.Reset();
   outbox_.Send(vp_inventorylist_rep, data_writers::InventoryListBody(inventory_.Items()));
   outbox_.Send(vp_player_list, world::OwnPlayerRecord(*c));
   for (const auto& other : world_.PlayersIn(area)) outbox_.Send(vp_player_list, other);
   for (const auto& npc : world_.NpcsIn(area)) outbox_.Send(vp_npclist_rep, npc);
-  outbox_.Send(vp_player_skilllist_rep, world::SkillList(*c));
+  outbox_.Send(vp_player_skilllist_rep, skills);
   outbox_.Send(vp_start, nullptr, 0);
 }
 
 void GameSession::OnReady() {
   const Character* player = Player();
   cell_ = WorldView::CellOf(world::PlayerX(*player), world::PlayerZ(*player));
+  // The base record has no maxima: the status values bring them.
+  if (status_) outbox_.Send(vp_change_playerbase_rep, status_->PlayerBaseChange());
   const WorldView::TileRect area = WorldView::AreaAround(cell_);
   if (!readyAt_) {
     readyAt_ = shared_.clock.NowMs();
@@ -154,6 +159,7 @@ void GameSession::OnReady() {
     outbox_.Send(vp_chatmsg_rep, world::Greeting());  // its speaker came with the entry
   }
   SendArea(area, area);
+  if (status_) status_->StartTicks(shared_.clock.NowMs());
   if (!battle_ && shared_.config.battle) battle_ = std::make_unique<Battle>(outbox_, *Player(), shared_.clock.NowMs());
 }
 
@@ -185,6 +191,7 @@ void GameSession::SendArea(const WorldView::TileRect& listed, const WorldView::T
 
 void GameSession::Tick(std::uint32_t nowMs) {
   if (!entered_ || !readyAt_) return;
+  if (status_) status_->Tick(nowMs, outbox_);
   while (nextEvent_ < std::size(kEvents) && nowMs - *readyAt_ >= kEvents[nextEvent_].afterReadyMs)
     RunEvent(nextEvent_++);
   Character* player = Player();

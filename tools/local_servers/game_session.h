@@ -3,9 +3,10 @@
 // checked against the character its account selected on the login server,
 // the records of the world entry, the visible area and two log lines after
 // the map is loaded, and the answers to moves, chat, the shop, the party,
-// whispers (the helper bot's) and the items (the session keeps its own copy
+// whispers (the helper bot's), the skill, slot and stat requests and the items (the session keeps its own copy
 // of the player's inventory), and the battle around the player
-// (game_battle.h). A move into another cell refreshes the area;
+// (game_battle.h). The ready brings the status values (151) before the
+// area. A move into another cell refreshes the area;
 // after the ready a passer-by arrives (123), a warrior re-equips (129), an
 // item drops (171) and the passer-by leaves (124), three seconds apart.
 // Game-master requests are refused: no sample character is a game master.
@@ -19,6 +20,7 @@
 #include "tools/local_servers/game_inventory.h"
 #include "tools/local_servers/helper_bot.h"
 #include "tools/local_servers/game_battle.h"
+#include "tools/local_servers/player_status.h"
 #include "tools/local_servers/session.h"
 #include "tools/local_servers/world_view.h"
 
@@ -30,7 +32,8 @@ class GameSession : public Session {
   ~GameSession() override;
 
   void OnMessage(std::uint16_t id, const gBodyReader& body) override;
-  // Runs the world's events that are due and the battle's next steps.
+  // Runs the world's events that are due and the battle's next steps; HP
+  // and MP move now and then.
   void Tick(std::uint32_t nowMs) override;
   // A player in the world stays while the account's login lives.
   bool DroppedWhenSilent() const override;
@@ -67,6 +70,7 @@ class GameSession : public Session {
   GameInventory inventory_;
   HelperBot helper_;
   std::unique_ptr<Battle> battle_;       // from the ready message on
+  std::unique_ptr<PlayerStatus> status_;  // from the entry's records
 };
 
 }  // namespace local_servers

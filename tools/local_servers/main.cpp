@@ -31,9 +31,11 @@ class SystemClock : public plat::ClockSource {
 
 constexpr std::uint32_t kDefaultTimeLimitS = 6 * 3600;
 constexpr int kPollMs = 100;  // also how soon a signal is seen
+constexpr std::uint32_t kHpSwingMs = 1500;  // the HP window's bars keep moving
 
 bool ParseArguments(int argc, char** argv, local_servers::Config& config) {
   config.timeLimitMs = kDefaultTimeLimitS * 1000;
+  config.hpSwingMs = kHpSwingMs;
   for (int i = 1; i < argc; i += 2) {
     const std::string key = argv[i];
     if (i + 1 >= argc) return false;

@@ -101,6 +101,8 @@ const Other kOthers[] = {
 };
 
 constexpr std::size_t kSkillSize = 156;
+constexpr std::uint8_t kSlottedSkills = 2;
+constexpr std::uint8_t kNoSlot = 8;
 
 Body NpcBody(const Npc& npc) {
   Body b = Zeroed(68);
@@ -141,7 +143,7 @@ Body PlayerBase(const Character& c) {
   w.U32(28, 100);  // experience of the next level
   w.U32(36, 120);  // HP
   w.U32(40, 60);   // MP
-  w.U32(44, 1);    // unspent skill points
+  w.U32(44, 2);    // unspent skill points
   w.U32(48, 3);    // stat points
   w.U32(116, 1000);  // gold
   w.U8(124, 0);      // the first quick slot is selected
@@ -259,6 +261,10 @@ Body Greeting() {
   return b;
 }
 
+namespace {
+std::uint32_t SkillHandle(const Character& c, std::size_t i) { return c.handle * 100 + 50 + static_cast<std::uint32_t>(i); }
+}  // namespace
+
 Body SkillList(const Character& c) {
   std::vector<const data_writers::SampleSkill*> skills;
   for (const data_writers::SampleSkill& skill : data_writers::SampleSkills())
@@ -266,13 +272,17 @@ Body SkillList(const Character& c) {
   Body b = Zeroed(2 + kSkillSize * skills.size());
   gBodyWriter w(b.data(), b.size());
   w.U16(0, static_cast<std::uint16_t>(skills.size()));
+  std::uint8_t slotted = 0;
   for (std::size_t i = 0; i < skills.size(); ++i) {
     const std::size_t at = 2 + i * kSkillSize;
-    w.U32(at + 0, c.handle * 100 + 50 + static_cast<std::uint32_t>(i));
+    // The first two active skills sit in the bottom bar's first slots.
+    const bool slot = skills[i]->recordType != 0 && slotted < kSlottedSkills;
+    w.U32(at + 0, SkillHandle(c, i));
     w.U16(at + 4, static_cast<std::uint16_t>(skills[i]->line.id));
-    w.U16(at + 6, 1);                                  // level
-    w.U8(at + 8, static_cast<std::uint8_t>(i));        // the bottom bar's slots in order
+    w.U16(at + 6, static_cast<std::uint16_t>(1 + i % 3));  // level
+    w.U8(at + 8, slot ? slotted++ : kNoSlot);
     w.U8(at + 9, static_cast<std::uint8_t>(c.classId));
+    w.U8(at + 10, static_cast<std::uint8_t>(skills[i]->tab));
     w.Text(at + 11, 51, skills[i]->name);
     w.U16(at + 62, static_cast<std::uint16_t>(skills[i]->recordType));
     w.U16(at + 66, 1);

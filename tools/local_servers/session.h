@@ -25,6 +25,7 @@ struct Config {
   std::uint32_t silenceLimitMs = 90000;    // three keep-alives missed
   std::uint32_t stallLimitMs = 10000;      // a frame half sent or half received
   bool battle = true;                      // monsters, bots and fights after the ready
+  std::uint32_t hpSwingMs = 0;             // HP and MP step this often in the world; 0: never
 };
 
 // The connection a session answers through.

@@ -4,6 +4,9 @@
 #include "tools/data_writers/panel_writer.h"
 #include "tools/sample_data/sample_data.h"
 
+#include <string>
+#include <vector>
+
 // The skins of the game windows in "ui/main" as titled panels where their
 // windows stand, and the dialog's OK and Cancel buttons.
 
@@ -58,13 +61,111 @@ void AddInventoryWells(dw::Panel& panel) {
   panel.wells.push_back({{656, 247, 771, 267}, kGold});
 }
 
+// The bottom bar: the potion wells (hot keys 1 to 3) and the quick-slot
+// wells (F1 to F8); its top 20 units are a strip that lets the mouse through.
+std::vector<dw::PanelMark> BarMarks() {
+  std::vector<dw::PanelMark> marks;
+  marks.push_back({{0, 530, 800, 550}, "", dw::Rgb{22, 24, 36}});
+  for (int i = 0; i < 3; ++i) marks.push_back({{492 + 25 * i, 551, 514 + 25 * i, 573}, std::to_string(i + 1), std::nullopt});
+  for (int i = 0; i < 8; ++i) marks.push_back({{584 + 25 * i, 551, 603 + 25 * i, 571}, "F" + std::to_string(i + 1), std::nullopt});
+  return marks;
+}
+
+// The HP window's full bars (the window darkens what is not reached).
+std::vector<dw::PanelMark> HPMarks() {
+  return {{{16, 38, 141, 46}, "", dw::Rgb{210, 40, 40}},
+          {{16, 48, 141, 56}, "", dw::Rgb{50, 90, 220}},
+          {{16, 64, 140, 67}, "", dw::Rgb{230, 200, 60}}};
+}
+
+// The character window's labels beside the values it prints.
+std::vector<dw::PanelMark> CharacterMarks() {
+  const struct {
+    dw::ScreenRect rect;
+    const char* label;
+  } labels[] = {
+      {{8, 87, 42, 105}, "HP"},          {{108, 87, 141, 104}, "MP"},        {{6, 111, 41, 129}, "레벨"},
+      {{74, 111, 113, 129}, "경험"},      {{8, 152, 74, 172}, "포인트"},      {{8, 177, 55, 195}, "힘"},
+      {{8, 201, 97, 219}, "공격력"},      {{8, 225, 55, 243}, "민첩"},        {{8, 249, 97, 267}, "명중"},
+      {{8, 273, 97, 291}, "회피"},        {{8, 297, 55, 315}, "지능"},        {{8, 321, 97, 340}, "마력"},
+      {{8, 345, 55, 363}, "행운"},        {{8, 388, 112, 407}, "화염 저항"},  {{8, 412, 112, 431}, "냉기 저항"},
+      {{8, 436, 112, 455}, "전기 저항"},  {{8, 460, 112, 479}, "상태 저항"},
+  };
+  std::vector<dw::PanelMark> marks;
+  for (const auto& l : labels) marks.push_back({l.rect, l.label, dw::Rgb{34, 38, 58}});
+  return marks;
+}
+
+std::vector<dw::PanelMark> SkillMarks() { return {{{20, 468, 115, 483}, "스킬 포인트", dw::Rgb{34, 38, 58}}}; }
+
 dw::Panel SkinPanel(const WindowSkin& skin) {
   dw::Panel panel;
   panel.rect = skin.rect;
   panel.texture = std::string(skin.name) + ".bmx";
   panel.title = skin.title;
-  if (std::string(skin.name) == "ui_inventory") AddInventoryWells(panel);
+  const std::string name = skin.name;
+  if (name == "ui_inventory") AddInventoryWells(panel);
+  if (name == "ui_under") panel.marks = BarMarks();
+  if (name == "ui_hp") panel.marks = HPMarks();
+  if (name == "ui_character") panel.marks = CharacterMarks();
+  if (name == "ui_skill") panel.marks = SkillMarks();
   return panel;
+}
+
+// The bottom bar's window buttons, lettered, below the quick slots.
+bool WriteBarButtons(const std::string& main) {
+  const struct {
+    const char* name;
+    const char* caption;
+  } buttons[] = {{"character", "캐릭터"}, {"inventory", "가방"}, {"community", "파티"}, {"help", "도움"},
+                 {"option", "옵션"},      {"quests", "퀘스트"},  {"skill", "스킬"}};
+  for (int i = 0; i < 7; ++i) {
+    dw::Button button;
+    button.rect = {492 + 41 * i, 577, 530 + 41 * i, 597};
+    button.texture = std::string("ui_under_") + buttons[i].name + ".bmx";
+    button.caption = buttons[i].caption;
+    button.captionHeight = 11;
+    if (!SaveUi(main, std::string("ui_under_") + buttons[i].name + ".blk", dw::WriteButton(button))) return false;
+  }
+  return true;
+}
+
+// The skill window's class panes letter the tabs over the tab row; the tab
+// pane is the line drawn under each tab that is not the current one.
+bool WriteSkillPanes(const std::string& main) {
+  const struct {
+    const char* name;
+    const char* tabs[4];
+  } panes[] = {{"ui_skill_war", {"기본", "숙련", "전투", ""}},
+               {"ui_skill_mage", {"화염", "명상", "이동", "비전"}},
+               {"ui_skill_archer", {"사격", "숙련", "함정", ""}},
+               {"ui_skill_cleric", {"치유", "축복", "보호", "신성"}}};
+  for (const auto& pane : panes) {
+    dw::Panel panel;
+    panel.rect = {18, 52, 174, 71};
+    panel.texture = std::string(pane.name) + ".bmx";
+    panel.border = 0;
+    for (int t = 0; t < 4; ++t) {
+      const dw::ScreenRect tab{18 + 39 * t, 52, 55 + 39 * t, 71};
+      panel.marks.push_back({tab, pane.tabs[t], dw::Rgb{60, 66, 96}});
+    }
+    if (!SaveUi(main, std::string(pane.name) + ".blk", dw::WritePanel(panel))) return false;
+  }
+  dw::Panel under;
+  under.rect = {0, 0, 37, 3};
+  under.texture = "ui_tab_under.bmx";
+  under.fill = {12, 14, 24};
+  under.border = 0;
+  return SaveUi(main, "ui_tab_under.blk", dw::WritePanel(under));
+}
+
+dw::Button RowButton(const std::string& texture, dw::ButtonMark mark, dw::Rgb face) {
+  dw::Button button;
+  button.rect = {0, 0, 12, 12};
+  button.texture = texture;
+  button.mark = mark;
+  button.face = face;
+  return button;
 }
 
 // The dialog's answer buttons: 30 x 20, placed by the dialog.
@@ -82,7 +183,12 @@ bool WriteGameWindows(const std::string& dataRoot) {
   const std::string main = dataRoot + "/ui/main/";
   for (const WindowSkin& skin : kSkins)
     if (!SaveUi(main, std::string(skin.name) + ".blk", dw::WritePanel(SkinPanel(skin)))) return false;
-  return SaveUi(main, "btn_ok.blk", dw::WriteButton(AnswerButton("btn_ok.bmx", "확인"))) &&
+  if (!WriteBarButtons(main) || !WriteSkillPanes(main)) return false;
+  return SaveUi(main, "btn_plus_sm.blk",
+                dw::WriteButton(RowButton("btn_plus_sm.bmx", dw::ButtonMark::kPlus, {40, 110, 60}))) &&
+         SaveUi(main, "btn_minus_sm.blk",
+                dw::WriteButton(RowButton("btn_minus_sm.bmx", dw::ButtonMark::kMinus, {130, 60, 40}))) &&
+         SaveUi(main, "btn_ok.blk", dw::WriteButton(AnswerButton("btn_ok.bmx", "확인"))) &&
          SaveUi(main, "btn_cancel.blk", dw::WriteButton(AnswerButton("btn_cancel.bmx", "취소"))) && WriteHelp(dataRoot);
 }
 

@@ -3,7 +3,9 @@
 // with its close button, buttons in their three states with captions, check
 // boxes off and on, the chat and system lines, the loading screen, and the
 // window manager's pass: the bottom bar with the HP window, a left and a
-// right window, and the pop-up dialog asking for a number.
+// right window, the pop-up dialog asking for a number, and the bar with its
+// quick slots beside the skill window, the character window with its plus
+// buttons and the HP window's bars on their way to their values.
 //   ui_screenshot <Data folder> <output folder>
 
 #include <GL/gl.h>
@@ -12,7 +14,11 @@
 #include <memory>
 #include <string>
 
+#include "client/character/char_ctrl.h"
+#include "client/character/char_inst.h"
+#include "client/character/char_main_player.h"
 #include "client/core/draw_text.h"
+#include "client/net/protocol.h"
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
 #include "client/core/win_gl.h"
@@ -20,7 +26,9 @@
 #include "client/ui/ui_win.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_dlg.h"
+#include "client/ui/ui_win_hp.h"
 #include "client/ui/ui_win_loading.h"
+#include "client/ui/ui_win_under.h"
 #include "client/world/map_ctrl.h"
 #include "tests/support/gl_context.h"
 #include "tools/png_writer/png_writer.h"
@@ -163,6 +171,76 @@ void DrawDialog() {
   DrawInterface();
 }
 
+// The sample skills of a mage: two on the bar (the first selected), one on
+// the second tab, their icons from "ui/skill".
+void GiveSkills() {
+  struct Sample {
+    std::uint16_t id;
+    const char* icon;
+    const char* name;
+    std::uint16_t level;
+    std::uint8_t slot, tab, type;
+  } samples[] = {{21, "skill_firebolt.blk", "파이어 볼트", 3, 0, 0, 5},
+                 {23, "skill_inferno.blk", "인페르노", 1, 1, 0, 5},
+                 {31, "skill_teleport.blk", "순간이동", 2, 8, 0, 3},
+                 {25, "skill_meditation.blk", "명상", 1, 8, 1, 0}};
+  gCharMainPlayer& player = gCharMainPlayer::GetInstance();
+  gUIWinUnder& bar = *gUIWinUnder::GetInstance();
+  for (const Sample& s : samples) {
+    auto entry = std::make_unique<gCharSkill>();
+    entry->skillId = s.id;
+    entry->icon.Create("ui/skill", s.icon, "ui_button2.ssx");
+    gCharCtrl::GetInstance().m_skills[s.id] = std::move(entry);
+    auto record = std::make_unique<gSkillRecord>();
+    gBodyWriter w(record->bytes.data(), record->bytes.size());
+    w.U32(0, 5000u + s.id);
+    w.U16(4, s.id);
+    w.U16(6, s.level);
+    w.U8(8, s.slot);
+    w.U8(10, s.tab);
+    w.Text(11, 51, s.name);
+    w.U16(62, s.type);
+    if (s.slot < 8) bar.m_quickSlots[s.slot] = record.get();
+    player.m_skills.push_back(std::move(record));
+  }
+  bar.m_selectedSkill = bar.m_quickSlots[0];
+  player.m_class = 2;
+  player.m_valueBase44 = 2;
+  player.m_statPoints = 3;
+}
+
+void DrawSkillWindow() {
+  gUIWinCtrl& windows = gUIWinCtrl::GetInstance();
+  windows.CloseSideWindows();
+  windows.ToggleWindow("ui_skill.blk");
+  DrawInterface();
+}
+
+// Drawn twice: the plus buttons show from the frame after the points.
+void DrawCharacterWindow() {
+  gUIWinCtrl& windows = gUIWinCtrl::GetInstance();
+  windows.CloseSideWindows();
+  windows.ToggleWindow("ui_character.blk");
+  gCharMainPlayer& p = gCharMainPlayer::GetInstance();
+  p.m_name = "마법사";
+  p.m_level = 7;
+  p.m_str = 12, p.m_dex = 10, p.m_int = 18, p.m_luck = 6;
+  p.m_attackMin = 24, p.m_attackMax = 30;
+  p.m_value151_10 = 30, p.m_value151_12 = -2, p.m_value151_16 = 36;
+  p.m_value151_20 = 10, p.m_value151_22 = 11, p.m_value151_24 = 12, p.m_value151_26 = 13;
+  DrawInterface();
+  DrawInterface();
+}
+
+// Three 0.1 s frames after the map's title: both bars on their way.
+void DrawHPMoving() {
+  gUIWinCtrl& windows = gUIWinCtrl::GetInstance();
+  windows.CloseSideWindows();
+  gUIWinHP::GetInstance()->SetMapTitle("초원");
+  frameSeconds = 0.1f;
+  for (int i = 0; i < 3; ++i) DrawInterface();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -182,6 +260,13 @@ int main(int argc, char** argv) {
   gTimer::ResetFrameTime();
   gMouse::GetInstance().SetClientSize(kWidth, kHeight);
   gUIWinCtrl::GetInstance().CreateWindows();
+  GiveSkills();
+  gCharInst own;
+  own.m_pos = {1634, 0, 1587};
+  gCharMainPlayer& player = gCharMainPlayer::GetInstance();
+  player.SetCharInst(&own);
+  player.m_hp = 90, player.m_maxHp = 120, player.m_mp = 45, player.m_maxMp = 60;
+  player.m_expLevelStart = 0, player.m_exp = 40, player.m_expNext = 100;
 
   const std::string out = argv[2];
   struct Shot {
@@ -194,7 +279,10 @@ int main(int argc, char** argv) {
                {"loading.png", DrawLoading},
                {"bar_and_hp.png", DrawBarAndHP},
                {"side_windows.png", DrawSideWindows},
-               {"dialog.png", DrawDialog}};
+               {"dialog.png", DrawDialog},
+               {"skill_window.png", DrawSkillWindow},
+               {"character_window.png", DrawCharacterWindow},
+               {"hp_moving.png", DrawHPMoving}};
   for (const Shot& shot : shots) {
     shot.draw();
     const std::string path = out + "/" + shot.name;
@@ -205,5 +293,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", path.c_str());
   }
   gUIWinCtrl::GetInstance().DestroyWindows();
+  player.SetCharInst(nullptr);
+  player.ClearItems();
   return 0;
 }

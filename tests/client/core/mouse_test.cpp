@@ -10,6 +10,7 @@
 #include "client/character/char_inst.h"
 #include "client/character/char_main_player.h"
 #include "client/character/player_item.h"
+#include "client/character/skill_record.h"
 #include "client/core/frame_time.h"
 #include "client/core/win_gl.h"
 #include "client/ui/ui_win.h"
@@ -178,7 +179,8 @@ TEST_F(MouseTest, AHeldItemOrSkillIsDroppedBeforeTheWorldGetsAClick) {
   MoveTo(600, 550);
   gPlayerItem held{};
   inven.m_heldItem = &held;
-  skill.m_heldSkill = reinterpret_cast<const gCharSkill*>(&own);
+  const gSkillRecord record;
+  skill.m_heldSkill = &record;
   EXPECT_EQ(Send(WM_LBUTTONDOWN), 0);
   EXPECT_EQ(inven.m_heldItem, nullptr);
   EXPECT_NE(skill.m_heldSkill, nullptr);

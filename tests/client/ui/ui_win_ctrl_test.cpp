@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "client/character/skill_record.h"
 #include "client/core/mouse.h"
 #include "client/core/tex_list.h"
 #include "client/core/win_gl.h"
@@ -186,7 +187,8 @@ TEST_F(WindowManagerTest, SideAndDragStates) {
   EXPECT_EQ(Ctrl().UpdateDragState(), 1);
   EXPECT_EQ(mouse.IsDragging(), 1);
   inven.m_heldItem = nullptr;
-  skill.m_heldSkill = reinterpret_cast<const gCharSkill*>(&thing);
+  const gSkillRecord record;
+  skill.m_heldSkill = &record;
   EXPECT_EQ(Ctrl().UpdateDragState(), 1);
   skill.m_heldSkill = nullptr;
   EXPECT_EQ(Ctrl().UpdateDragState(), 0);
