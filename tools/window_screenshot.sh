@@ -4,8 +4,8 @@
 # and Hangul text, I then C (a right and a left window), S in place of C,
 # Esc closing them, a second Esc opening the exit window, and a Hangul
 # syllable shown while it is composed (only with Debian's ibus and
-# ibus-hangul installed). Window issues add their steps to the list at the
-# end of play.
+# ibus-hangul installed), and the helper's trade request and trade. Window
+# issues add their steps to the list at the end of play.
 #   tools/window_screenshot.sh [BUILD_DIR] [OUTPUT_FOLDER]
 # BUILD_DIR holds bin/client, bin/local_servers, bin/sample_data and
 # bin/x_screenshot (default: build/test).
@@ -91,6 +91,23 @@ play() {
     keys Escape Hangul
   else
     echo "ibus-hangul is not installed: composition is shown only by the tests' composition hook"
+  fi
+
+  # The helper's trade: a chat line holding "거래" brings its request (190),
+  # Enter accepts it (191) and the trade shows the helper's offer; Esc ends
+  # it (200). The request needs the chat line's sending.
+  keys Return
+  xdotool type --delay 120 '거래 해요'
+  keys Return
+  sleep 1
+  shot trade_request
+  keys Return
+  if wait_log 'trade with the helper' 25; then
+    shot trade
+    keys Escape
+    wait_log 'trade cancelled' 25 || true
+  else
+    echo "no trade with the helper: the chat line did not send the request"
   fi
 
   # Later window issues add their steps here.

@@ -5,13 +5,18 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "client/core/util.h"
 #include "client/ui/ui_win.h"
 
+class gCharItem;
+class gCharItemModel;
 struct gPlayerItem;
 class LoginSocket;
 
 class gUIWinInven : public gUIWin {
  public:
+  // The grid and its cells.
+  static constexpr int kColumns = 8, kRows = 10;
   // Registers itself as the one inventory window and starts hidden, as after Create.
   gUIWinInven();
   ~gUIWinInven() override;
@@ -40,4 +45,27 @@ class gUIWinInven : public gUIWin {
 
   // The record on the pointer, or null; an entry of the player's item list.
   gPlayerItem* m_heldItem = nullptr;
+
+  // ---- Home: the shared item operations that the trade, bank and vendor
+  // windows call, until the inventory window's own change builds them.
+  const gCharItem* m_heldTemplate = nullptr;  // the held item's template; both null or both set
+  // Clears every window's pointer to the record before it is freed.
+  static void ForgetItem(const gPlayerItem* item);
+  // The template's model at the current transform (the item may be null).
+  static void DrawItemModel(const gPlayerItem* item, const gCharItem* tmpl, const gCharItemModel* model);
+  // The stack count at `at`, or at the item's origin (home: nothing).
+  static void DrawCount(const gPlayerItem&, const gCharItem*, const gUtil::Point2*) {}
+  // The additive quad over the item's cells, in the current colour.
+  static void DrawCellQuad(const gPlayerItem& item);
+  static void PlayItemSound(int kind);
+  // Plays an interface sound once (only while sound effects are on).
+  static void PlaySound(const char* file);
+  // The first free block of w x h cells, rows first; 1 and its cell, or 0.
+  int FindFreeCell(int w, int h, int* column, int* row) const;
+  // One 162 for the item, then one for the second item; 1.
+  static int SendItemMove(const gPlayerItem* item, const gPlayerItem* second);
+  // The held item's place follows the place under the mouse (home: nothing).
+  void RetargetHeldPlace() {}
+  // 1 when the main player may equip or use the item (home: always).
+  static int CheckRequirements(const gPlayerItem&) { return 1; }
 };

@@ -136,6 +136,23 @@ inline std::vector<std::pair<const char*, BodyReader>> ProtocolReaders(std::stri
          gGameMsg::ItemSellListRep r(b, n);
          for (std::size_t i = 0; i <= r.Count(); ++i) num(r.Record(i).U32(192));
        }},
+      {"155, 190, 193, 197, 203", [=](const std::uint8_t* b, std::size_t n) {
+         gGameMsg::U32Rep r(b, n);
+         num(r.Complete()), num(r.Value());
+       }},
+      {"192", [=](const std::uint8_t* b, std::size_t n) {
+         gGameMsg::TradeStateRep r(b, n);
+         num(r.Complete()), num(r.Handle()), num(r.Reason());
+       }},
+      {"195", [=](const std::uint8_t* b, std::size_t n) {
+         gGameMsg::TradeItemRep r(b, n);
+         num(r.Complete()), num(r.Handle()), num(r.Page()), num(r.Where()), num(r.SlotType());
+         num(r.X()), num(r.Y()), num(r.Aux1()), num(r.Aux2());
+       }},
+      {"179 entry", [=](const std::uint8_t* b, std::size_t n) {
+         gGameMsg::GoodsEntry r(b, n);
+         num(r.ShopId()), num(r.Page());
+       }},
       {"187", [=](const std::uint8_t* b, std::size_t n) { num(gGameMsg::MoveServerRep(b, n).ServerCode()); }},
       {"224", [=](const std::uint8_t* b, std::size_t n) {
          gGameMsg::ChatBanRep r(b, n);

@@ -6,10 +6,22 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tools/data_writers/ui_art.h"
 
 namespace data_writers {
+
+// A grid of item cells painted into a panel, at layout coordinates.
+struct PanelGrid {
+  int left = 0, top = 0, columns = 8, rows = 5;
+  float cellWidth = 20, cellHeight = 20.1f;
+};
+// A sunken field with an optional label centred in it, at layout coordinates.
+struct PanelField {
+  ScreenRect rect;
+  std::string label;  // code page 949; none when empty
+};
 
 struct Panel {
   ScreenRect rect;
@@ -23,6 +35,8 @@ struct Panel {
   Rgb titleColor = {255, 230, 160};
   int titleHeight = 14;  // font pixels; the title band is 10 pixels taller
   bool jpeg = false;     // a JPEG frame (no alpha) for large pictures
+  std::vector<PanelGrid> grids;    // item grids: dark cells with lines
+  std::vector<PanelField> fields;  // money and name fields, buttons the skin shows
 };
 
 // One texel per layout unit, in a power-of-two texture.

@@ -4,6 +4,7 @@
 
 #include "client/net/protocol_game.h"
 #include "tools/local_servers/login_session.h"
+#include "tools/data_writers/sample_items.h"
 #include "tools/local_servers/sample_world.h"
 
 namespace local_servers {
@@ -63,10 +64,9 @@ void GameSession::OnMessage(std::uint16_t id, const gBodyReader& body) {
     case vp_ready_ask: return OnReady();
     case vp_move_ask: return OnMove(body);
     case vp_chatmsg_ask: return OnChat(body);
-    case vp_vendorlist_ask: return outbox_.Send(vp_itemselllist_rep, world::ShopGoods());
     case VP_PARTYLIST_ASK: return outbox_.Send(VP_PARTYLIST_REP, world::PartyList(*player));
     case vp_triggerarea_ask: return Note("map jump " + std::to_string(body.U16(0)));
-    default: return;
+    default: return OnItemMessage(id, body);
   }
 }
 
@@ -102,6 +102,14 @@ void GameSession::OnEnter(const gBodyReader& body) {
   for (const auto& other : world_.PlayersIn(area)) outbox_.Send(vp_player_list, other);
   for (const auto& npc : world_.NpcsIn(area)) outbox_.Send(vp_npclist_rep, npc);
   outbox_.Send(vp_player_skilllist_rep, world::SkillList(*c));
+  outbox_.Send(vp_itemselllist_rep, world::ShopGoods());
+  gold_ = world::kStartGold;
+  bankMoney_ = world::kStartBankMoney;
+  trading_ = false;
+  offered_.clear();
+  counts_.clear();
+  for (const auto& item : data_writers::SampleInventory()) counts_[item.handle] = item.count;
+  SendMoney();
   outbox_.Send(vp_start, nullptr, 0);
 }
 
@@ -176,6 +184,11 @@ void GameSession::OnChat(const gBodyReader& body) {
   w.U8(kChatKind, kOwnChat);
   w.Text(kChatText, kChatTextMax + 1, player->name + "\n" + line);
   outbox_.Send(vp_chatmsg_rep, b);
+  if (line.find("거래") != std::string::npos) {
+    std::vector<std::uint8_t> ask(4);
+    gBodyWriter(ask.data(), ask.size()).U32(0, world::kHelperHandle);
+    outbox_.Send(vp_trade_for, ask);
+  }
 }
 
 void GameSession::MoveServer() {

@@ -2,15 +2,20 @@
 // The game server's side of one client connection: the game login (119)
 // checked against the character its account selected on the login server,
 // the records of the world entry, the visible area after the map is loaded,
-// and the answers to moves, chat, the shop and the party. A move into
+// and the answers to moves, chat, the shop, the bank and the party. A move into
 // another cell refreshes the area; after the ready a passer-by arrives
 // (123), a warrior re-equips (129), an item drops (171) and the passer-by
 // leaves (124), three seconds apart. A server move (SIGUSR1 of the program)
-// sends 187.
+// sends 187. The helper "도우미" trades: it starts at once when asked (189)
+// or when its own request (190, sent when a chat line holds "거래") is
+// accepted, offers an item and money, and completes on the player's
+// confirmation.
 
 #include <cstdint>
 #include <optional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "tools/local_servers/session.h"
 #include "tools/local_servers/world_view.h"
@@ -45,6 +50,15 @@ class GameSession : public Session {
   void RunEvent(std::size_t event);
   Character* Player();
   void Note(const std::string& text);
+  // The trade with the helper, the bank and the vendor (game_session_items.cpp).
+  void OnItemMessage(std::uint16_t id, const gBodyReader& body);
+  void StartHelperTrade();
+  void OnTradeItemMove(const gBodyReader& body);
+  void CompleteHelperTrade();
+  void OnBankMoney(bool deposit, std::uint32_t amount);
+  void OnVendorBuy(const gBodyReader& body);
+  void OnVendorSell(std::uint32_t handle);
+  void SendMoney();
 
   Shared& shared_;
   Outbox& outbox_;
@@ -56,6 +70,12 @@ class GameSession : public Session {
   WorldView::Cell cell_;                 // of the last area sent
   std::optional<std::uint32_t> readyAt_;  // the events count from here
   std::size_t nextEvent_ = 0;
+  bool trading_ = false;
+  std::vector<std::uint32_t> offered_;  // the player's items in the own offer
+  std::uint32_t gold_ = 0;
+  std::uint32_t bankMoney_ = 0;
+  std::uint32_t nextItemHandle_ = 9001;
+  std::map<std::uint32_t, std::uint16_t> counts_;  // stack counts of the player's items
 };
 
 }  // namespace local_servers

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/data_writers/wire_item_writer.h"
 #include "tools/local_servers/accounts.h"
 
 namespace local_servers::sample_world {
@@ -51,9 +52,15 @@ enum ItemIndex : std::uint16_t {
 constexpr std::uint16_t kShopId = 1;
 constexpr std::uint32_t kPartyId = 1;
 
+// The helper who trades with the player, standing near the start point.
+constexpr std::uint32_t kHelperHandle = 2008;
+constexpr std::uint32_t kHelperMoney = 1000;  // what it offers
+constexpr std::uint32_t kStartGold = 1000, kStartBankMoney = 5000;
+
 // 125: the player's base record.
 Body PlayerBase(const Character& c);
-// 126: the sample inventory of data_writers, the same for every character.
+// 126: the sample inventory of data_writers, the same for every character,
+// and the banked items of BankItems.
 Body InventoryList();
 // What a player wears: the item index of each hand and of body parts (0
 // for none); the client adds the default parts that are missing.
@@ -63,6 +70,15 @@ struct Equipment {
 };
 // A class's weapons at the start: a sword, a staff, a bow and arrows.
 Equipment StarterEquipment(std::uint8_t classId);
+// The items kept in the bank (place 2, first page).
+std::vector<data_writers::WireItem> BankItems();
+// A wire item of the sample catalog.
+data_writers::WireItem CatalogItem(std::uint32_t handle, std::uint16_t index, std::uint8_t where, std::uint8_t x,
+                                   std::uint8_t y, std::uint16_t count);
+// What the helper offers (202, the partner's offer) and what the player
+// then receives (164, into the inventory).
+Body HelperOffer();
+Body HelperGift();
 // 128, 106, 123 and 129: an 84-byte player record.
 Body PlayerRecord(std::uint32_t handle, const std::string& name, std::uint8_t classId, std::uint16_t x,
                   std::uint16_t z, const Equipment& gear = {});
@@ -70,7 +86,7 @@ Body OwnPlayerRecord(const Character& c);
 // The other players: two warriors with swords (one with a sword in each
 // hand), a mage with a staff, an archer with a bow and arrows and a cleric
 // near the start point; a warrior in the cell west and an archer in the
-// cell east.
+// cell east; the helper near the start point.
 std::vector<Body> OtherPlayers();
 // 182 and 107: monsters, a vendor and a banker near the start point, and a
 // monster in the cell west.
@@ -84,8 +100,10 @@ std::uint16_t RecordX(const Body& record);
 std::uint16_t RecordZ(const Body& record);
 // 132: the sample skills of the character's class.
 Body SkillList(const Character& c);
-// 179: the vendor's goods.
+// 179: the vendor's goods, on two pages.
 Body ShopGoods();
+// The goods item of a handle: its index, price and count; false for none.
+bool FindGoods(std::uint32_t handle, std::uint16_t& index, std::uint32_t& price, std::uint16_t& count);
 // 215: a party whose only member is the player.
 Body PartyList(const Character& c);
 // 102: the answer to a 101 of the player's own character: the same move,

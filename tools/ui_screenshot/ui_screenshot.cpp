@@ -3,7 +3,9 @@
 // with its close button, buttons in their three states with captions, check
 // boxes off and on, the chat and system lines, the loading screen, and the
 // window manager's pass: the bottom bar with the HP window, a left and a
-// right window, and the pop-up dialog asking for a number.
+// right window, and the pop-up dialog asking for a number; then the trade
+// request and the trade with the helper, the bank, both vendor pages and
+// the exit window.
 //   ui_screenshot <Data folder> <output folder>
 
 #include <GL/gl.h>
@@ -24,6 +26,7 @@
 #include "client/world/map_ctrl.h"
 #include "tests/support/gl_context.h"
 #include "tools/png_writer/png_writer.h"
+#include "tools/ui_screenshot/item_windows_shots.h"
 
 namespace {
 
@@ -195,14 +198,22 @@ int main(int argc, char** argv) {
                {"bar_and_hp.png", DrawBarAndHP},
                {"side_windows.png", DrawSideWindows},
                {"dialog.png", DrawDialog}};
-  for (const Shot& shot : shots) {
-    shot.draw();
-    const std::string path = out + "/" + shot.name;
+  auto save = [&](const std::string& name) {
+    const std::string path = out + "/" + name;
     if (!png_writer::WritePng(path, gl.ReadPixels(), kWidth, kHeight)) {
       std::fprintf(stderr, "cannot write %s\n", path.c_str());
-      return 1;
+      return false;
     }
     std::printf("%s\n", path.c_str());
+    return true;
+  };
+  for (const Shot& shot : shots) {
+    shot.draw();
+    if (!save(shot.name)) return 1;
+  }
+  for (const auto& shot : ui_screenshot::ItemWindowShots(DrawInterface)) {
+    shot.draw();
+    if (!save(shot.name)) return 1;
   }
   gUIWinCtrl::GetInstance().DestroyWindows();
   return 0;
