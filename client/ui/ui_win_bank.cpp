@@ -148,7 +148,7 @@ void gUIWinBank::CheckBankerRange() {
     gUIWin::Show(0);
     Forget();
   }
-  if (!gUIWinInven::HoldsItem()) m_takenItem = nullptr;
+  if (!gUIWinInven::HoldsItem()) m_takenHandle = 0;
 }
 
 // ---- Mouse ----
@@ -173,7 +173,7 @@ void gUIWinBank::OnLButtonDown(WPARAM flags, int x, int y) {
   gUIWinInven* inven = gUIWinInven::GetInstance();
   if (gUIWinInven::HoldsItem()) {
     const gPlayerItem* held = inven->m_heldItem;
-    if (held != m_takenItem && gCharMainPlayer::GetInstance().m_gold < StorageFee(held->dwPrice)) {
+    if (held->dwItemHandle != m_takenHandle && gCharMainPlayer::GetInstance().m_gold < StorageFee(held->dwPrice)) {
       gUtil::SystemMessage(0, "카엘가 부족합니다.");
       Play("ui_error.ssx");
       return;
@@ -219,7 +219,7 @@ void gUIWinBank::PickUpItem() {
   inven->m_heldItem = item;
   inven->m_heldTemplate = gUIItemGrid::ModelTemplate(*item);
   item->nWHERE = ITEM_WHERE_POINTER;
-  m_takenItem = item;
+  m_takenHandle = item->dwItemHandle;
   gCharMainPlayer::GetInstance().SyncInstItem();
 }
 

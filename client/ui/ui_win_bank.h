@@ -65,7 +65,9 @@ class gUIWinBank : public gUIWin {
 
   std::uint32_t m_openPage = 0;  // the highest page the player may choose
   std::uint32_t m_page = 0;      // the page shown
-  const gPlayerItem* m_takenItem = nullptr;  // the bank item picked up, compared only
+  // The handle of the bank item picked up (0 for none): kept by handle, as
+  // the record may be freed while it is held.
+  std::uint32_t m_takenHandle = 0;
   const gUIItemGrid& Grid() const { return m_grid; }
 
  private:

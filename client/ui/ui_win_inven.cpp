@@ -51,7 +51,10 @@ int gUIWinInven::OnInventoryCreateRep(const gPlayerItem& item, LoginSocket&) {
 // Home: the record leaves the player's items and is freed (the pointer lets it go first).
 int gUIWinInven::OnInventoryDeleteRep(const std::uint8_t* body, std::size_t length, LoginSocket&) {
   if (length < 4) return 1;
-  gCharMainPlayer::GetInstance().RemoveItemByUID(gBodyReader(body, length).U32(0));
+  gCharMainPlayer& player = gCharMainPlayer::GetInstance();
+  const std::uint32_t handle = gBodyReader(body, length).U32(0);
+  ForgetItem(player.FindItemByUID(handle));
+  player.RemoveItemByUID(handle);
   return 1;
 }
 

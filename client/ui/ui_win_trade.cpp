@@ -84,8 +84,13 @@ std::unique_ptr<gUIButton> MakeButton(const char* file, int x, int y) {
 void FreePartnerOffer() {
   gCharMainPlayer& player = gCharMainPlayer::GetInstance();
   for (std::size_t i = 0; i < player.m_items.size();) {
-    if (player.m_items[i]->nWHERE == ITEM_WHERE_PARTNER_OFFER) player.RemoveItem(player.m_items[i].get());
-    else ++i;
+    gPlayerItem* item = player.m_items[i].get();
+    if (item->nWHERE != ITEM_WHERE_PARTNER_OFFER) {
+      ++i;
+      continue;
+    }
+    gUIWinInven::ForgetItem(item);
+    player.RemoveItem(item);
   }
 }
 

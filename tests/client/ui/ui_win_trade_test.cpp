@@ -297,6 +297,10 @@ TEST_F(TradeTest, ServerRepliesUpdateAddAndDeleteItems) {
 
   Receive(*trade_, &gUIWinTrade::OnTradeItemDeleteRep, U32(22));
   EXPECT_EQ(Player().FindItemByUID(22), nullptr);
+  inven_->m_heldItem = &own;  // a held record that is deleted leaves the hand first
+  Receive(*trade_, &gUIWinTrade::OnTradeItemDeleteRep, U32(20));
+  EXPECT_EQ(inven_->m_heldItem, nullptr);
+  EXPECT_EQ(inven_->m_heldTemplate, nullptr);
   Receive(*trade_, &gUIWinTrade::OnTradeMoneyRep, U32(77));
   Receive(*trade_, &gUIWinTrade::OnTradeMoneyRep, {1, 2, 3});
   EXPECT_EQ(trade_->m_partnerMoney, 77u);

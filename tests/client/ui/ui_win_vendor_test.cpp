@@ -180,6 +180,12 @@ TEST_F(VendorTest, TheWindowClosesPast700UnitsOrWithoutTheInventory) {
   vendor_->Draw();
   EXPECT_FALSE(vendor_->IsShow());
   EXPECT_EQ(vendor_->GetVendor(), nullptr);
+  inven_->Show(1);
+  Open();
+  gCharCtrl::GetInstance().m_chars.erase(kVendor);  // the shop character is deleted
+  vendor_->Draw();
+  EXPECT_FALSE(vendor_->IsShow());
+  EXPECT_TRUE(TakeSent().empty());
 }
 
 TEST_F(VendorTest, GoodsWithoutATemplateAreFatal) {
