@@ -132,6 +132,7 @@ std::vector<ItemWindowShot> ItemWindowShots(const std::function<void()>& drawInt
   gCharCtrl::GetInstance().Init();
   gSfxEffectCtrl::GetInstance().Init();  // the scripts' item effects name its templates
   gScriptChar::LoadAll();
+  gScriptChar::LoadLocal("NPC/field");  // the vendor's and the banker's bodies
   PlaceWorld();
   // Each shot is a frame of its own: the depth of the last one's models is gone.
   auto shot = [drawInterface](std::function<void()> set) {
