@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "client/core/archive_mem.h"
 #include "client/core/frame_time.h"
@@ -244,26 +245,50 @@ int gTex::DecodeTga(gTexFrame* frame, const unsigned char* data, std::size_t len
   // and one frame is held to the JPEG decoder's bound.
   const std::size_t pixels = std::size_t(frame->width) * frame->height;
   if ((frame->bits != 24 && frame->bits != 32) || pixels == 0 || pixels > plat::kMaxJpegPixels) return kDecodeFailed;
-  std::vector<unsigned char> image = ConvertTgaPixels(*frame, data + kTgaHeaderSize);
-  Upload(frame, image.data());
+  // Kept for the next frame; every byte is written before it is read.
+  static std::unique_ptr<unsigned char[]> image;
+  static std::size_t capacity = 0;
+  if (capacity < pixelBytes) {
+    image.reset(new unsigned char[pixelBytes]);
+    capacity = pixelBytes;
+  }
+  ConvertTgaPixels(*frame, data + kTgaHeaderSize, image.get());
+  Upload(frame, image.get());
   return kDecodeOk;
 }
 
-std::vector<unsigned char> gTex::ConvertTgaPixels(const gTexFrame& frame, const unsigned char* pixels) {
+namespace {
+
+// One row of BGR(A) pixels to RGB(A); four-byte pixels are swapped as words
+// so that the loop vectorises.
+void SwapRedBlue3(const unsigned char* src, unsigned char* dst, int width) {
+  for (int x = 0; x < width; ++x, src += 3, dst += 3) {
+    dst[0] = src[2];
+    dst[1] = src[1];
+    dst[2] = src[0];
+  }
+}
+
+void SwapRedBlue4(const unsigned char* src, unsigned char* dst, int width) {
+  for (int x = 0; x < width; ++x) {
+    std::uint32_t p;
+    std::memcpy(&p, src + 4 * x, 4);
+    p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+    std::memcpy(dst + 4 * x, &p, 4);
+  }
+}
+
+}  // namespace
+
+void gTex::ConvertTgaPixels(const gTexFrame& frame, const unsigned char* pixels, unsigned char* out) {
   const std::size_t step = std::size_t(frame.bits) / 8;
   const std::size_t rowBytes = std::size_t(frame.width) * step;
-  std::vector<unsigned char> out(rowBytes * frame.height);
   for (int r = 0; r < frame.height; ++r) {
     const unsigned char* src = pixels + rowBytes * r;
-    unsigned char* dst = out.data() + rowBytes * (frame.height - 1 - r);
-    for (int x = 0; x < frame.width; ++x, src += step, dst += step) {
-      dst[0] = src[2];
-      dst[1] = src[1];
-      dst[2] = src[0];
-      if (step == 4) dst[3] = src[3];
-    }
+    unsigned char* dst = out + rowBytes * (frame.height - 1 - r);
+    if (step == 4) SwapRedBlue4(src, dst, frame.width);
+    else SwapRedBlue3(src, dst, frame.width);
   }
-  return out;
 }
 
 int gTex::DecodeJpeg(gTexFrame* frame, const unsigned char* data, std::size_t length) {

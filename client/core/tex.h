@@ -67,8 +67,8 @@ class gTex {
   int DecodeFrame(std::size_t length, const unsigned char* data, gTexFrame* frame) const;
   static int DecodeTga(gTexFrame* frame, const unsigned char* data, std::size_t length);
   // Bottom-up BGR(A) rows to top-row-first RGB(A); the caller has checked
-  // that width x height x bits / 8 bytes are there.
-  static std::vector<unsigned char> ConvertTgaPixels(const gTexFrame& frame, const unsigned char* pixels);
+  // that width x height x bits / 8 bytes are there, in pixels and in out.
+  static void ConvertTgaPixels(const gTexFrame& frame, const unsigned char* pixels, unsigned char* out);
   static int DecodeJpeg(gTexFrame* frame, const unsigned char* data, std::size_t length);
   // Creates the frame's texture with mipmaps from a top-row-first RGB or
   // RGBA image; the brightness is applied to the caller's buffer first.
