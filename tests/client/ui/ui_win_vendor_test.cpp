@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "client/ui/ui_text_out.h"
 #include "tests/client/ui/item_windows_fixture.h"
 #include "tests/support/fatal_trap.h"
@@ -156,6 +158,21 @@ TEST_F(VendorTest, ARightPressBuysAtOnceIntoAStackOrAFreeCell) {
   EXPECT_TRUE(TakeSent().empty());
   vendor_->OnRButtonDown(0, 100, 300);
   EXPECT_EQ(TakeSent(), (std::vector<Sent>{{gGameMsg::vp_vendorlist_ask, U32(72)}}));
+}
+
+// Goods wider than the inventory find no cell; a name without its
+// terminator ends within its field.
+TEST_F(VendorTest, OversizedGoodsAreNotBoughtAndNamesEndWithinTheirField) {
+  Bytes big = Entry(1, 0, 95, kSmall, 0, 0, 10);
+  big[4 + 182] = 200;
+  std::fill(big.begin() + 4 + 17, big.begin() + 4 + 17 + 50, 'a');
+  Goods(big);
+  Open();
+  Hover(25, 100);
+  ASSERT_NE(vendor_->m_hovered, nullptr);
+  vendor_->OnRButtonDown(0, 25, 100);
+  EXPECT_TRUE(TakeSent().empty());
+  EXPECT_EQ(std::string(vendor_->GoodsList()[0]->item.szName), std::string(49, 'a'));
 }
 
 TEST_F(VendorTest, ThePurchaseQuestionNamesTheFullPrice) {
