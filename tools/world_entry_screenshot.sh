@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays the road into the world under Xvfb against the local servers, as a
 # player would with the sample account, then has the game server move the
-# player (187) and saves the screen of the map-change wait:
+# player (187) and saves the screen of the map-change wait; the world's
+# screen is taken with Alt held:
 #   tools/world_entry_screenshot.sh [OUT.png] [world OUT.png]
 # It needs the login screens (the account field, the lists and the cards
 # where the login front end draws them) and the game core.
@@ -70,7 +71,10 @@ click 125 300  # the first character card
 click 710 539  # ok
 wait_for "recv 117 "
 sleep 2
+xdotool keydown alt  # every ground item labelled, every name shown
+sleep 0.5
 "$bin/x_screenshot" "$world_out"
+xdotool keyup alt
 kill -USR1 "$servers"  # the game server moves the player
 wait_for "recv 39 "
 sleep 0.5  # inside the login server's 2,000 ms pause before the next game server

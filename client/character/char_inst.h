@@ -152,6 +152,8 @@ class gCharInst {
   std::vector<DamageText> m_damageTexts;
   // Set when "[E1187]" was shown for the present attachments.
   bool m_weaponWarned = false;
+  // Set while the renderer keeps the bone effects disabled for a death.
+  bool m_boneEffectsStopped = false;
 
  private:
   // Stops the old animation's effect and spawns the new one's.

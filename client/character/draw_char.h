@@ -1,42 +1,130 @@
 #pragma once
-// The character renderer. Here: the two lists of what is near enough to
-// draw (characters nearest the camera eye first, and ground items), rebuilt
-// every 1.5 s or at once when forced, and the frame pass that refreshes
-// them; the drawing of characters and overlays belongs to the renderer's
-// own code. The mouse picks from the two lists and the character manager
-// advances exactly the listed characters.
+// The character renderer: the two lists of what is near enough to draw
+// (characters nearest the camera first, and ground items), the frame pass
+// that draws every listed character part by part (lighting and materials,
+// the posed mesh, the grade glow, the outline under the pointer, the
+// shadow), the posing of the parts (draw_char_skin.cpp: skinning, weapons
+// on the hand tips or the back, bone effects, weapon trails) and the two
+// passes over the lists (draw_char_overlay.cpp: the items on the ground and
+// the texts over the view). The mouse picks from the two lists and the
+// character manager advances exactly the listed characters.
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "client/character/char_ctrl.h"
+#include "client/character/char_inst.h"
+#include "client/core/matrix.h"
+#include "client/core/util.h"
+
+class gCharAnimSet;
+class gCharItem;
+class gCharMesh;
+class gTex;
 
 class gDrawChar {
  public:
-  // At most this many characters are kept.
+  // Lists longer than this are cut after sorting.
   static constexpr std::size_t kMaxListedChars = 1023;
+  // Seconds between two rebuilds of the lists.
+  static constexpr float kListInterval = 1.5f;
+  // A trail keeps at most this many pairs of points.
+  static constexpr std::size_t kMaxTrailPairs = 256;
 
   virtual ~gDrawChar() = default;
   static gDrawChar& GetInstance();
 
+  // --- The lists ---
   // Outside the game state both lists are emptied first. With force 0 the
   // countdown runs down by the frame time until it is below 0; then (or
   // when forced) it restarts at 1.5 s and both lists are rebuilt.
   void RefreshDrawLists(int force);
   // Empties both visible lists.
   void ClearDrawLists();
-  // The frame pass of the characters: refreshes the lists when due.
+
+  // --- The frame pass (draw_char.cpp) ---
+  // The character pass of a frame: the lists, every listed character, the
+  // ground items, the own character's sounds.
   void Render();
-  // Names, hit-point bars, damage numbers and the picked item's mark.
+  // Every character of the list.
+  void DrawChar();
+  // One of the four material modes; mode 0 sets the light.
+  static void SetMaterial(int mode, const float colour[3]);
+  // The posed part with its texture, fog and material.
+  void DrawPart(const gCharInst& character, const gCharInst::Attachment& entry, const float colour[3]);
+  // The glow of a part by its grade level.
+  void DrawLevelEffect(const gCharInst& character, const gCharInst::Attachment& entry, const float colour[3]);
+  // The outline of a part of the character under the pointer.
+  void DrawHighlight(const gCharInst& character, const gCharItem& item);
+  // The projected shadow of a part, or the soft round one of a character.
+  void DrawShadow(const gCharInst& character, const gCharItem& item);
+  // The flag / 10, at most 22.
+  static int GradeLevel(std::int32_t flag);
+  // The projected-shadow matrix onto z = 0 of the part's model space for a
+  // character facing `facing` radians.
+  static gMatrix ShadowMatrix(float facing);
+  // The clamped tilt of a hit shake, 0 to 10 degrees.
+  static float Tilt(float hitShake);
+
+  // --- Posing (draw_char_skin.cpp) ---
+  // Poses the template's mesh for the character at `time` into the scratch
+  // vertex buffer; nothing without an animation set or vertices.
+  void SkinPart(float time, const gCharInst& character, const gCharItem& item);
+  // The hand-tip bone the template's mesh hangs on, or -1.
+  int GetWeaponBone(const gCharItem& item) const;
+  // Counts a warrior one-hand weapon.
+  void CountOneHand(const gCharItem& item);
+  // The back mount in town: the "Spine02" bone (or -1) and the matrices of
+  // position and normal.
+  int GetBackMount(const gCharInst& character, const gCharItem& item, gMatrix& position, gMatrix& normal) const;
+  // Plays (or while dying stops) the template's bone effects at the posed bones.
+  void UpdateBoneEffects(float time, gCharInst& character, const gCharItem& item, float tilt);
+  // Records this frame's trail points of the held blades and draws the trails.
+  void DrawWeaponTrail(float time, gCharInst& character);
+  // The colour of each pair of a trail of `pairs` pairs, newest first, for
+  // the set's brightness and fade and this frame's length.
+  static void TrailColours(const gCharAnimSet& set, std::size_t pairs, std::vector<std::array<float, 4>>& out);
+  // Where a point of the model space of a character lies in the world:
+  // position + Ry(facing) x Rx(-1.5707) x Rx(-tilt) x (0, tilt x 4, 0).
+  static gVector3 ModelToWorld(const gCharInst& character, const gVector3& point, float tilt);
+
+  // --- Ground items and texts (draw_char_overlay.cpp) ---
+  // The listed ground items inside the visible rectangle, bouncing and spinning.
+  void DrawDropItems();
+  // One frame of a ground item's rise, fall and rest; its spin angle in degrees.
+  static float StepDropItem(gCharCtrl::GroundItem& item);
+  // The texts over the view; flushes the text queue.
   void DrawOverlay();
+  // The texts of DrawOverlay queued with the text renderer, given the
+  // camera's matrices: projection x model-view.
+  void QueueOverlayTexts(const gMatrix& viewProjection);
+  // Layout position of a world point (y down); false when it lies behind
+  // the camera.
+  static bool ScreenPosition(const gMatrix& viewProjection, const gVector3& point, float& sx, float& sy);
 
   // What is near enough to draw, borrowed from the character manager: the
   // characters in drawing order and the ground items.
   std::vector<gCharInst*> m_visibleChars;
   std::vector<gCharCtrl::GroundItem*> m_visibleGroundItems;
-  float m_listCountdown = 0;  // seconds until the lists are rebuilt
+  // World units: the own character's visible tile rectangle x 100, refreshed by Render.
+  gUtil::RectI m_visibleRect{0, 0, -1, -1};
+  // Warrior one-hand weapons drawn so far for the current character.
+  int m_oneHandCount = 0;
+  // Seconds until the lists are rebuilt.
+  float m_listCountdown = 0;
 
  private:
   void BuildCharList();
   void BuildGroundItemList();
+  // Draws one listed character inside the visible rectangle.
+  void DrawOneChar(gCharInst& character);
+  gTex* GlowTexture();
+
+  gTex* m_glowTexture = nullptr;  // "level_effect.bmx", found on first use
 };
+
+// The posed part's triangles from the scratch vertex array; nothing for a
+// mesh whose triangles or vertices do not fit it.
+void DrawSkinnedMesh(const gCharMesh& mesh);

@@ -1,6 +1,7 @@
 #pragma once
 // The party window. Home: only the party messages, which change nothing yet.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -26,4 +27,11 @@ class gUIWinParty : public gUIWin {
   int OnJoinRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);         // 218
   int OnRefreshRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);      // 219
   int OnChatRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);         // 221
+
+  // --- What the character renderer reads ---
+  // One 52-byte member row: u32 handle at 0, the name in 20 bytes at 4.
+  using MemberRecord = std::array<std::uint8_t, 52>;
+  static constexpr std::size_t kMaxMembers = 5;
+  std::uint8_t m_memberCount = 0;  // 0: no party
+  std::array<MemberRecord, kMaxMembers> m_members{};
 };

@@ -117,5 +117,19 @@ void glDisableClientState(GLenum) {}
 void glVertexPointer(GLint, GLenum, GLsizei, const GLvoid*) {}
 void glTexCoordPointer(GLint, GLenum, GLsizei, const GLvoid*) {}
 void glColorPointer(GLint, GLenum, GLsizei, const GLvoid*) {}
+void glScalef(GLfloat, GLfloat, GLfloat) {}
+void glGetFloatv(GLenum, GLfloat* values) {
+  for (int i = 0; i < 16; ++i) values[i] = 0;
+}
+void glColor3f(GLfloat, GLfloat, GLfloat) {}
+void glColor3ub(GLubyte, GLubyte, GLubyte) {}
+void glColor4ub(GLubyte, GLubyte, GLubyte, GLubyte) {}
+void glColor4fv(const GLfloat*) {}
+void glTexCoord2f(GLfloat, GLfloat) {}
+void glTexGeni(GLenum, GLenum, GLint) {}
+void glLightfv(GLenum, GLenum, const GLfloat*) {}
+void glMaterialf(GLenum, GLenum, GLfloat) {}
+void glMaterialfv(GLenum, GLenum, const GLfloat*) {}
+void glDrawElements(GLenum, GLsizei, GLenum, const GLvoid*) {}
 
 }  // extern "C"

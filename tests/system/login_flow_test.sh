@@ -3,7 +3,9 @@
 # a virtual X server against the local servers: log in with the sample
 # account, pick a group and a server, create a character, delete it, select
 # another and connect to the game server the login server names. In the
-# world a click on the ground reaches the game server as a move request (101).
+# world a click on the ground reaches the game server as a move request (101),
+# and the world is saved with Alt held (every ground item labelled, every
+# name shown) as login_flow_world.png beside the bin folder.
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -100,6 +102,11 @@ wait_log "recv 117 vp_ready_ask"  # in the world
 sleep 1                       # a few frames: the pick needs the world's camera
 click 150 450                 # open ground left of the player, where no one stands
 wait_log "recv 101 vp_move_ask 20"
+xdotool keydown alt
+sleep 0.5
+"$3/x_screenshot" "$4" || fail "no screenshot of the world"
+xdotool keyup alt
+[ -s "$4" ] || fail "an empty screenshot of the world"
 kill -TERM "$client"
 wait "$client" || true
 DRIVE
@@ -107,5 +114,5 @@ DRIVE
 cd "$work/game"
 cp "$bin/client" .
 ALSOFT_DRIVERS=none xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" \
-  env SDL_VIDEODRIVER=x11 bash "$work/drive.sh" "$log" "$login_port" || exit 1
+  env SDL_VIDEODRIVER=x11 bash "$work/drive.sh" "$log" "$login_port" "$bin" "$bin/../login_flow_world.png" || exit 1
 echo PASS

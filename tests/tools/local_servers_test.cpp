@@ -205,7 +205,9 @@ TEST_F(LocalServersTest, WorldEntrySendsTheRecordsThenTheAreaAfterReady) {
   EXPECT_EQ(HandlesOf(area, game::vp_cell_playerlist_rep), kOthersAtStart);
   EXPECT_EQ(HandlesOf(area, game::vp_cell_npclist_rep),
             (std::vector<std::uint32_t>{3001, 3002, 3003, 3101, 3102, 3004}));
-  EXPECT_EQ(HandlesOf(area, game::vp_cell_itemlist_rep), (std::vector<std::uint32_t>{6001, 6002, 6003}));
+  EXPECT_EQ(HandlesOf(area, game::vp_cell_itemlist_rep),
+            (std::vector<std::uint32_t>{6001, 6002, 6003, 6005, 6006}));
+  EXPECT_EQ(HandlesOf(area, game::vp_chatmsg_rep), (std::vector<std::uint32_t>{2001}));  // the mage speaks
   for (const auto& f : area) EXPECT_TRUE(SizeFitsTable(f.id, f.payload.size())) << f.id;
   const game::CellRefreshRep rect = RectOf(area.back());
   EXPECT_EQ(std::vector<int>({rect.X0(), rect.Z0(), rect.X1(), rect.Z1()}), std::vector<int>({0, 0, 29, 29}));
@@ -236,20 +238,23 @@ TEST_F(LocalServersTest, RecordsFollowTheCharacterLayouts) {
   EXPECT_EQ(own.U16(34), 20);  // the warrior's sword in the right hand
   EXPECT_EQ(own.U8(80), 0);
 
-  // The others by class: the right (34) and left (42) weapons, the first body slot (30).
+  // The others by class: the right (34) and left (42) weapons with their
+  // flags (36, 44: grade glows 0, 1, 2 and 22), the first body slot (30).
   struct Gear {
     std::uint8_t classId;
     std::uint16_t right, left, body;
+    std::uint8_t rightFlag, leftFlag;
     bool operator==(const Gear&) const = default;
   };
   std::vector<Gear> gear;
   for (int i = 4; i < 11; ++i) {
     const gBodyReader r(frames[i].payload.data(), frames[i].payload.size());
     EXPECT_FALSE(r.Text(4, 20).empty());
-    gear.push_back({r.U8(24), r.U16(34), r.U16(42), r.U16(30)});
+    gear.push_back({r.U8(24), r.U16(34), r.U16(42), r.U16(30), r.U8(36), r.U8(44)});
   }
-  const std::vector<Gear> expected = {{2, 26, 0, 0}, {3, 27, 29, 0}, {1, 20, 20, 0},
-                                      {1, 20, 0, 0}, {4, 0, 0, 7},   {1, 20, 0, 0}, {4, 0, 0, 0}};
+  const std::vector<Gear> expected = {{2, 26, 0, 0, 15, 0}, {3, 27, 29, 0, 9, 0}, {1, 20, 20, 0, 229, 25},
+                                      {1, 20, 0, 0, 9, 0},  {4, 0, 0, 7, 0, 0},   {1, 20, 0, 0, 0, 0},
+                                      {4, 0, 0, 0, 0, 0}};
   EXPECT_TRUE(gear == expected);
 
   std::vector<std::uint16_t> kinds;
@@ -297,7 +302,7 @@ TEST_F(LocalServersTest, AMoveIntoAnotherCellRefreshesTheAreaAroundIt) {
   EXPECT_EQ(HandlesOf(frames, game::vp_cell_playerlist_rep),
             (std::vector<std::uint32_t>{2001, 2002, 2003, 2004, 2005, 2007, 2008}));
   EXPECT_EQ(HandlesOf(frames, game::vp_cell_npclist_rep), (std::vector<std::uint32_t>{3001, 3002, 3003, 3101, 3102}));
-  EXPECT_EQ(HandlesOf(frames, game::vp_cell_itemlist_rep), (std::vector<std::uint32_t>{6001, 6002, 6004}));
+  EXPECT_EQ(HandlesOf(frames, game::vp_cell_itemlist_rep), (std::vector<std::uint32_t>{6001, 6002, 6004, 6005, 6006}));
   const game::CellRefreshRep rect = RectOf(frames.back());
   EXPECT_EQ(std::vector<int>({rect.X0(), rect.Z0(), rect.X1(), rect.Z1()}), std::vector<int>({0, 0, 39, 29}));
   EXPECT_NE(LogText().find("cell 1,1 -> 2,1"), std::string::npos);
@@ -348,7 +353,7 @@ TEST_F(LocalServersTest, WorldEventsFollowTheReadyWithTheirBodies) {
   const std::vector<test_peer::Frame> frames = ReadThrough(g, game::vp_cell_refresh_rep);
   EXPECT_EQ(HandlesOf(frames, game::vp_cell_playerlist_rep),
             (std::vector<std::uint32_t>{2001, 2002, 2003, 2004, 2005, 2007, 2008}));
-  EXPECT_EQ(HandlesOf(frames, game::vp_cell_itemlist_rep), (std::vector<std::uint32_t>{6001, 6002, 6004, 6101}));
+  EXPECT_EQ(HandlesOf(frames, game::vp_cell_itemlist_rep), (std::vector<std::uint32_t>{6001, 6002, 6004, 6005, 6006, 6101}));
   for (const auto& f : frames) {
     const gBodyReader r(f.payload.data(), f.payload.size());
     if (f.id == game::vp_cell_playerlist_rep && r.U32(0) == 2004) {

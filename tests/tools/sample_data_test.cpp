@@ -53,7 +53,8 @@ TEST_F(SampleDataTest, EveryFileOnTheWayToTheWorldIsThere) {
                            "ui/loading/field.blk", "Hero/item_box_01.bmx", "Music/Title_The Hollow Tide.ogg",
                            "ui/mouse/mp_normal.bmx", "Sound/ui_button2.ssx", "Sound/ui_win.ssx", "Sound/ui_error.ssx",
                            "Sound/ui_button7.ssx", "Sound/ui_camera.ssx", "Sound/cs_itemdrop.ssx", "Sound/logo.ssx",
-                           "sfx/sub/wind_leaf.bmx", "sfx/sub/rain.bmx", "sfx/sub/flare.bmx"})
+                           "sfx/sub/wind_leaf.bmx", "sfx/sub/rain.bmx", "sfx/sub/flare.bmx", "sfx/sub/level_effect.bmx",
+                           "sfx/sub/ati_shadow.bmx"})
     files.push_back(name);
   for (const std::string& f : files) EXPECT_TRUE(dir_.Exists("Data/" + f)) << f;
 

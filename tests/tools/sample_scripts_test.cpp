@@ -94,6 +94,14 @@ TEST_F(SampleScriptsTest, TheTestServersSendOnlyIndicesAndSkillsTheScriptsHold) 
     EXPECT_TRUE(HasItem(static_cast<int>(r.U32(36))));
     EXPECT_EQ(r.U32(40), 0xFFFFFFFFu);
   }
+  for (const world::Body& player : world::OtherPlayers()) {
+    for (std::size_t at = 30; at <= 58; at += 4) {
+      const int item = gBodyReader(player.data(), player.size()).U16(at);
+      if (item > 0) {
+        EXPECT_TRUE(HasItem(item)) << "slot at " << at;
+      }
+    }
+  }
   for (const world::Body& ground : world::GroundItems())
     EXPECT_TRUE(HasItem(gBodyReader(ground.data(), ground.size()).U16(4)));
   const world::Body goods = world::ShopGoods();

@@ -117,6 +117,7 @@ void GameSession::OnReady() {
   const Character* player = Player();
   cell_ = WorldView::CellOf(world::PlayerX(*player), world::PlayerZ(*player));
   const WorldView::TileRect area = WorldView::AreaAround(cell_);
+  if (!readyAt_) outbox_.Send(vp_chatmsg_rep, world::Greeting());  // its speaker came with the entry
   SendArea(area, area);
   if (!readyAt_) readyAt_ = shared_.clock.NowMs();
 }

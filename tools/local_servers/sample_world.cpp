@@ -90,12 +90,14 @@ constexpr std::array<std::uint16_t, 5> kMageRobes = {kMageHelm, kMageHelm + 1, k
                                                      kMageHelm + 4};
 
 // Away from the left of the player on screen (the camera looks along +x,
-// -z): the login flow clicks open ground there.
+// -z): the login flow clicks open ground there. The weapons' flags 9, 15,
+// 25 and 229 give grade levels 0, 1, 2 and 22: no glow, the shine, the
+// pulse and the scrolling glow.
 const Other kOthers[] = {
-    {2001, "나그네", 2, kStartX + 150, kStartZ - 100, {kStaff, 0, {}}},
-    {2002, "사냥꾼", 3, kStartX - 100, kStartZ + 150, {kBow, kArrows, {}}},
-    {2003, "쌍검사", 1, kStartX + 250, kStartZ + 100, {kSword, kSword, {}}},
-    {2004, "검사", 1, kStartX + 300, kStartZ - 250, {kSword, 0, {}}},
+    {2001, "나그네", 2, kStartX + 150, kStartZ - 100, {kStaff, 0, {}, 15, 0}},
+    {2002, "사냥꾼", 3, kStartX - 100, kStartZ + 150, {kBow, kArrows, {}, 9, 0}},
+    {2003, "쌍검사", 1, kStartX + 250, kStartZ + 100, {kSword, kSword, {}, 229, 25}},
+    {2004, "검사", 1, kStartX + 300, kStartZ - 250, {kSword, 0, {}, 9, 0}},
     {2005, "사제", 4, kStartX + 50, kStartZ + 300, {0, 0, kMageRobes}},
     {2006, "먼길손", 1, 500, 2700, {kSword, 0, {}}},      // the cell west
     {2007, "동쪽파수", 3, 3400, 1600, {kBow, kArrows, {}}},  // the cell east
@@ -186,7 +188,9 @@ Body PlayerRecord(std::uint32_t handle, const std::string& name, std::uint8_t cl
   w.U16(26, x);
   w.U16(28, z);
   w.U16(kRightWeapon, gear.right);
+  w.U8(kRightWeapon + 2, gear.rightFlag);
   w.U16(kLeftWeapon, gear.left);
+  w.U8(kLeftWeapon + 2, gear.leftFlag);
   for (std::size_t i = 0; i < gear.body.size(); ++i) w.U16(kBodySlots[i], gear.body[i]);
   return b;
 }
@@ -243,7 +247,9 @@ std::vector<Body> GroundItems() {
   return {GroundItem(6001, kRedPotion, kStartX + 50, kStartZ + 100),
           GroundItem(6002, 1, kStartX - 50, kStartZ + 50),  // index 1: money
           GroundItem(6003, kBluePotion, 700, 2600),         // the cell west
-          GroundItem(6004, kReturnScroll, 3300, 1500)};     // the cell east
+          GroundItem(6004, kReturnScroll, 3300, 1500),      // the cell east
+          GroundItem(6005, kRing, kStartX + 120, kStartZ - 60),
+          GroundItem(6006, kSword, kStartX + 170, kStartZ + 190)};
 }
 
 std::uint16_t RecordX(const Body& record) {
@@ -254,6 +260,16 @@ std::uint16_t RecordX(const Body& record) {
 std::uint16_t RecordZ(const Body& record) {
   const std::size_t at = record.size() == 84 ? 28 : record.size() == 68 ? 30 : 16;
   return gBodyReader(record.data(), record.size()).U16(at);
+}
+
+Body Greeting() {
+  constexpr std::size_t kSize = 112, kKind = 8, kText = 9, kTextField = 100;
+  Body b = Zeroed(kSize);
+  gBodyWriter w(b.data(), b.size());
+  w.U32(0, 2001);  // the mage of kOthers
+  w.U8(kKind, 0);
+  w.Text(kText, kTextField, "나그네\n어서 오세요, 여행자님!");
+  return b;
 }
 
 Body SkillList(const Character& c) {

@@ -42,6 +42,7 @@ enum ItemIndex : std::uint16_t {
   kArrows = 29,
   kWarriorBreast = 3,
   kMageHelm = 7,  // 7 to 11 the mage's helm, breast, pants, gloves and boots
+  kRing = 43,
   kRedPotion = 40,
   kBluePotion = 41,
   kReturnScroll = 45,
@@ -63,10 +64,12 @@ Body PlayerBase(const Character& c);
 // and the banked items of BankItems.
 Body InventoryList();
 // What a player wears: the item index of each hand and of body parts (0
-// for none); the client adds the default parts that are missing.
+// for none); the client adds the default parts that are missing. The slot
+// flags give the grade glow (flag / 10).
 struct Equipment {
   std::uint16_t right = 0, left = 0;
   std::array<std::uint16_t, 5> body{};
+  std::uint8_t rightFlag = 0, leftFlag = 0;
 };
 // A class's weapons at the start: a sword, a staff, a bow and arrows.
 Equipment StarterEquipment(std::uint8_t classId);
@@ -93,11 +96,15 @@ std::vector<Body> OtherPlayers();
 std::vector<Body> Npcs();
 // 108 and 171: a 20-byte ground-item record.
 Body GroundItem(std::uint32_t handle, std::uint16_t index, std::uint16_t x, std::uint16_t z);
-// Items lying near the start point, one in the cell west, one in the east.
+// Items lying near the start point (a potion and money that pulse, a ring
+// with its glow, a sword in the item box), one in the cell west, one in the
+// east.
 std::vector<Body> GroundItems();
 // Where a record stands: players at 26, monsters at 28, ground items at 14.
 std::uint16_t RecordX(const Body& record);
 std::uint16_t RecordZ(const Body& record);
+// 159: the mage near the start greets the arrival.
+Body Greeting();
 // 132: the sample skills of the character's class.
 Body SkillList(const Character& c);
 // 179: the vendor's goods, on two pages.

@@ -24,6 +24,7 @@ bool WriteSampleData(const std::string& dataRoot) {
       WriteLoadingScreens,
       WriteMap,
       WriteWeather,
+      WriteCharRenderTextures,
       WriteEffects,
       WriteCharacters,
       WriteCharacterScripts,

@@ -23,6 +23,10 @@ bool WriteMap(const std::string& dataRoot);
 // and "flare.bmx".
 bool WriteWeather(const std::string& dataRoot);
 
+// The character renderer's glow and soft shadow of sfx/sub:
+// "level_effect.bmx" and "ati_shadow.bmx".
+bool WriteCharRenderTextures(const std::string& dataRoot);
+
 // The close, plus, text and check-box buttons of ui/main.
 bool WriteUi(const std::string& dataRoot);
 // The fourteen game windows' skins of ui/main as titled panels where their

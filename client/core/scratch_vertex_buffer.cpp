@@ -1,0 +1,3 @@
+#include "client/core/scratch_vertex_buffer.h"
+
+float gScratchVertexBuffer[kScratchVertexCount * kScratchVertexFloats] = {};

@@ -1,0 +1,272 @@
+// The renderer's lists and frame pass: reach and rebuild, the hit shake,
+// grade levels, the shadow matrix, and on a real context the outline under
+// the pointer and the soft shadow.
+
+#include <GL/gl.h>
+
+#include "client/core/system.h"
+#include "client/core/tex.h"
+#include "client/core/tex_list.h"
+#include "client/world/draw_decal.h"
+#include "client/world/sfx_simple.h"
+#include "tests/client/character/draw_char_fixture.h"
+#include "tests/support/gl_context.h"
+#include "tests/support/temp_dir.h"
+#include "tools/data_writers/bmx_writer.h"
+
+namespace {
+
+using namespace draw_char_test;
+
+class DrawListTest : public DrawCharTest {
+ protected:
+  void SetUp() override {
+    DrawCharTest::SetUp();
+    own_ = Char(1, CT_PLAYER_WARRIOR, gVector3(2000, 0, 2000));
+    gCharMainPlayer::GetInstance().SetCharInst(own_);
+  }
+  gCharCtrl::GroundItem* Ground(std::int32_t handle, std::uint16_t x, std::uint16_t z) {
+    auto item = std::make_unique<gCharCtrl::GroundItem>();
+    item->record[0] = static_cast<std::uint8_t>(handle);
+    item->record[14] = x & 0xFF, item->record[15] = x >> 8;
+    item->record[16] = z & 0xFF, item->record[17] = z >> 8;
+    item->x = x, item->z = z;
+    gCharCtrl::GroundItem* p = item.get();
+    gCharCtrl::GetInstance().m_groundItems[handle] = std::move(item);
+    return p;
+  }
+  bool Listed(const gCharInst* c) const {
+    const auto& list = renderer_.m_visibleChars;
+    return std::find(list.begin(), list.end(), c) != list.end();
+  }
+  gCharInst* own_ = nullptr;
+};
+
+TEST_F(DrawListTest, ReachShrinksWhenFramesAreSlow) {
+  gCharInst* far = Char(2, CT_NPC, gVector3(3700, 0, 2000));  // 1,700 away
+  gCharCtrl::GroundItem* item = Ground(9, 3000, 2000);       // 1,000 away on the ground
+  frameSeconds = 1.0f / 30;
+  renderer_.RefreshDrawLists(1);
+  EXPECT_TRUE(Listed(far));
+  EXPECT_EQ(renderer_.m_visibleGroundItems, (std::vector<gCharCtrl::GroundItem*>{item}));
+  frameSeconds = 0.25f;
+  renderer_.RefreshDrawLists(1);
+  EXPECT_FALSE(Listed(far));
+  EXPECT_TRUE(Listed(own_));
+  EXPECT_TRUE(renderer_.m_visibleGroundItems.empty());  // beyond 800
+}
+
+TEST_F(DrawListTest, ListsAreSortedNearestTheEyeFirst) {
+  gCharMainPlayer::GetInstance().m_cameraEye = gVector3(2000, 0, 1000);
+  gCharInst* near = Char(2, CT_NPC, gVector3(2000, 0, 1500));
+  gCharInst* behind = Char(3, CT_NPC, gVector3(2000, 0, 2500));
+  gCharCtrl::GroundItem* a = Ground(8, 2000, 2400);
+  gCharCtrl::GroundItem* b = Ground(9, 2000, 1800);
+  a->y = b->y = 0;
+  renderer_.RefreshDrawLists(1);
+  EXPECT_EQ(renderer_.m_visibleChars, (std::vector<gCharInst*>{near, own_, behind}));
+  EXPECT_EQ(renderer_.m_visibleGroundItems, (std::vector<gCharCtrl::GroundItem*>{b, a}));
+}
+
+TEST_F(DrawListTest, TheCountdownRunsOutBeforeARebuild) {
+  renderer_.m_listCountdown = 0.3f;
+  frameSeconds = 0.5f;
+  renderer_.RefreshDrawLists(0);
+  EXPECT_NEAR(renderer_.m_listCountdown, -0.2f, 1e-6f);
+  EXPECT_TRUE(renderer_.m_visibleChars.empty());
+  renderer_.RefreshDrawLists(0);
+  EXPECT_FLOAT_EQ(renderer_.m_listCountdown, 1.5f);
+  EXPECT_TRUE(Listed(own_));
+}
+
+TEST_F(DrawListTest, OutsideTheGameTheListsAreEmptiedFirst) {
+  renderer_.RefreshDrawLists(1);
+  ASSERT_FALSE(renderer_.m_visibleChars.empty());
+  gWinGL::GetInstance().SetState(APP_LOGIN);
+  renderer_.m_listCountdown = 1.0f;
+  renderer_.RefreshDrawLists(0);
+  EXPECT_TRUE(renderer_.m_visibleChars.empty());
+  EXPECT_TRUE(renderer_.m_visibleGroundItems.empty());
+}
+
+TEST_F(DrawListTest, WithoutTheOwnCharacterNothingIsListed) {
+  gCharMainPlayer::GetInstance().SetCharInst(nullptr);
+  renderer_.RefreshDrawLists(1);
+  EXPECT_TRUE(renderer_.m_visibleChars.empty());
+}
+
+TEST(DrawCharGrade, LevelIsTheFlagByTenAtMost22) {
+  const std::pair<int, int> cases[] = {{9, 0}, {15, 1}, {25, 2}, {39, 3}, {229, 22}, {255, 22}};
+  for (const auto& [flag, level] : cases) EXPECT_EQ(gDrawChar::GradeLevel(flag), level) << flag;
+}
+
+TEST(DrawCharShadow, APointFallsAlongTheLightOntoTheGround) {
+  // Facing 0: the light (0, -1000, 1500, 0); (0, 0, 100) lands 66.67 along +y.
+  const gMatrix s = gDrawChar::ShadowMatrix(0);
+  gVector3 p;
+  s.TransformCoord(p, gVector3(0, 0, 100));
+  ExpectPoint(p, 0, 66.6667f, 0);
+  // Facing a quarter turn: the light turns with it, the shadow along +x.
+  gDrawChar::ShadowMatrix(kQuarter).TransformCoord(p, gVector3(0, 0, 150));
+  ExpectPoint(p, 100, 0, 0, 0.01f);
+}
+
+// The frame pass on a real context.
+class DrawPassTest : public DrawListTest {
+ protected:
+  void SetUp() override {
+    DrawListTest::SetUp();
+    ASSERT_TRUE(gl_.Ok());
+    gSystem::ResetCachedTests();
+    gDrawDecal::GetInstance().Clear();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-100, 100, -100, 100, -200, 200);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glInterleavedArrays(GL_T2F_N3F_V3F, static_cast<GLsizei>(kScratchVertexBytes), gScratchVertexBuffer);
+  }
+  void TearDown() override {
+    gTexList::GetInstance().ReleaseAll();
+    gSystem::ResetCachedTests();
+    DrawListTest::TearDown();
+  }
+  // Two triangles over (-50..50)^2 at z = 0 on the root.
+  gCharItem* Square(int kind, int charClass) {
+    return Item(Mesh(kind, charClass, {Vertex(0, -50, -50, 0), Vertex(0, 50, -50, 0), Vertex(0, 50, 50, 0),
+                                       Vertex(0, -50, -50, 0), Vertex(0, 50, 50, 0), Vertex(0, -50, 50, 0)}));
+  }
+  std::uint32_t Centre() const { return gl_.PixelAt(32, 32); }
+  // The centre pixel's red, green and blue within one step of rounding.
+  void ExpectCentre(int r, int g, int b, const std::string& what) const {
+    const std::uint32_t p = Centre();
+    EXPECT_NEAR(static_cast<int>(p >> 24), r, 1) << what;
+    EXPECT_NEAR(static_cast<int>((p >> 16) & 255), g, 1) << what;
+    EXPECT_NEAR(static_cast<int>((p >> 8) & 255), b, 1) << what;
+  }
+
+  testing_support::GLContext gl_{64, 64};
+};
+
+TEST_F(DrawPassTest, HitShakeTiltsAndRaisesThePartAndDecays) {
+  gCharItem* helm = PointItem(2, kWarrior);
+  auto fx = std::make_unique<gCharBoneFX>();
+  fx->kind = gSfxSimple::kDecal;
+  fx->bone = kHead;
+  fx->decal = std::make_unique<gSfxDecal>();
+  helm->boneEffects.push_back(std::move(fx));
+  Attach(*own_, helm);
+  own_->m_hitShake = 25;
+  frameSeconds = 0.1f;
+  renderer_.RefreshDrawLists(1);
+  renderer_.m_visibleRect = {0, 0, 10000, 10000};
+  renderer_.DrawChar();
+  ASSERT_EQ(gDrawDecal::GetInstance().Count(), 1);
+  // The head (0, 0, 80) raised 40 along y, tilted 10 degrees back, stood up.
+  const float* at = gDrawDecal::GetInstance().Entry(0).position;
+  const float t = 10 * 0.0174532f;
+  const float y = 40 * std::cos(t) + 80 * std::sin(t), z = -40 * std::sin(t) + 80 * std::cos(t);
+  ExpectPoint(at, 2000, z, 2000 - y, 0.05f);
+  EXPECT_FLOAT_EQ(own_->m_hitShake, 20);
+}
+
+TEST_F(DrawPassTest, ACharacterWithoutAnimationOrOutsideTheRectangleIsNotDrawn) {
+  gCharItem* helm = PointItem(2, kWarrior);
+  auto fx = std::make_unique<gCharBoneFX>();
+  fx->kind = gSfxSimple::kDecal;
+  fx->decal = std::make_unique<gSfxDecal>();
+  helm->boneEffects.push_back(std::move(fx));
+  Attach(*own_, helm);
+  renderer_.RefreshDrawLists(1);
+  renderer_.m_visibleRect = {0, 0, 1999, 1999};  // the own character at 2000 lies outside
+  renderer_.DrawChar();
+  renderer_.m_visibleRect = {0, 0, 10000, 10000};
+  own_->m_anim = nullptr;
+  renderer_.DrawChar();
+  EXPECT_EQ(gDrawDecal::GetInstance().Count(), 0);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(DrawPassTest, TheOutlineIsRedOnMonstersYellowishOnPlayersAndNeverOnArrows) {
+  struct Case {
+    int type, kind, charClass;
+    int r, g, b;
+  } cases[] = {{CT_NPC, 25, 4, 255, 0, 0},
+               {CT_PLAYER_WARRIOR, 3, kWarrior, 255, 255, 128},
+               {CT_PLAYER_ARCHER, 14, kArcher, 0, 0, 0},  // the arrows
+               {CT_PLAYER_ARCHER, 12, kArcher, 255, 255, 128}};
+  int handle = 10;
+  for (const Case& c : cases) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    gCharInst* who = Char(handle++, c.type);
+    gCharItem* part = Square(c.kind, c.charClass);
+    renderer_.SkinPart(0, *who, *part);
+    renderer_.DrawHighlight(*who, *part);
+    ExpectCentre(c.r, c.g, c.b, "type " + std::to_string(c.type) + " kind " + std::to_string(c.kind));
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A white glow texture that repeats: the additive pass shows the level's
+// colour itself, wherever the scroll has moved the texture.
+TEST_F(DrawPassTest, Flag229GlowsInTheLevel22ColourAndScrollsFlag9DoesNot) {
+  testing_support::TempDir dir;
+  testing_support::UseDataRootIn(dir);
+  data_writers::Bmx glow;
+  glow.repeat = true;
+  glow.frames.push_back(data_writers::TgaFrame(data_writers::SolidImage(8, 8, 3, 255, 255, 255)));
+  const data_writers::Bytes bmx = data_writers::WriteBmx(glow);
+  dir.Write("Data/sfx/sub/level_effect.bmx", std::string(bmx.begin(), bmx.end()));
+  gTexList::GetInstance().Add("sfx/sub", "level_effect.bmx", 1);
+  gTex::ResetBoundCache();
+  glDisable(GL_FOG);
+  const float colour[3] = {0.5f, 0.5f, 0.5f};
+  struct Case {
+    int flag, r, g, b;
+  } cases[] = {{229, 128, 128, 40}, {9, 0, 0, 0}};
+  for (const Case& c : cases) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    gCharItem* part = Square(3, kWarrior);
+    renderer_.SkinPart(0, *own_, *part);
+    gameClockSeconds = 2.0f;
+    renderer_.DrawLevelEffect(*own_, gCharInst::Attachment{part, c.flag}, colour);
+    ExpectCentre(c.r, c.g, c.b, "flag " + std::to_string(c.flag));
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+    glMatrixMode(GL_TEXTURE);
+    float texture[16];
+    glGetFloatv(GL_TEXTURE_MATRIX, texture);
+    glMatrixMode(GL_MODELVIEW);
+    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(texture[i], i % 5 == 0 ? 1.0f : 0.0f) << "flag " << c.flag;
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S));
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(DrawPassTest, NoSoftShadowUnderADyingCharacter) {
+  ASSERT_FALSE(gSystem::IsGeForce());  // Mesa: the soft round shadow
+  testing_support::TempDir dir;
+  testing_support::UseDataRootIn(dir);
+  const data_writers::Bytes bmx = data_writers::SolidBmx(8, 8, 4, 255, 255, 255, 255);
+  dir.Write("Data/sfx/sub/ati_shadow.bmx", std::string(bmx.begin(), bmx.end()));
+  gTexList::GetInstance().Add("sfx/sub", "ati_shadow.bmx", 1);
+  gTex::ResetBoundCache();
+  gCharItem* body = Square(3, kWarrior);
+  renderer_.DrawShadow(*own_, *body);
+  const std::uint32_t lit = Centre();
+  EXPECT_NEAR(static_cast<int>(lit >> 24), 64, 2);  // white at alpha 64 over black
+  glClear(GL_COLOR_BUFFER_BIT);
+  own_->m_animType = 41;  // dying
+  renderer_.DrawShadow(*own_, *body);
+  EXPECT_EQ(Centre(), 0x000000FFu);
+  body->shadow = 0;
+  own_->m_animType = 1;
+  renderer_.DrawShadow(*own_, *body);
+  EXPECT_EQ(Centre(), 0x000000FFu);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
