@@ -7,8 +7,8 @@
 # ibus-hangul installed), the inventory with its items, a tooltip and an
 # item on the pointer, the chat lines with an echo, the helper bot's
 # whisper and a tip, the party window after inviting the bot, help page 1
-# and the option window. Window issues add their steps to the list at the
-# end of play.
+# and the option window, and the helper's trade request and trade. Window
+# issues add their steps to the list at the end of play.
 #   tools/window_screenshot.sh [BUILD_DIR] [OUTPUT_FOLDER]
 # BUILD_DIR holds bin/client, bin/local_servers, bin/sample_data and
 # bin/x_screenshot (default: build/test).
@@ -165,6 +165,23 @@ play() {
   # Hovering the first quick slot shows its tooltip.
   xdotool mousemove 594 561
   shot bar_tooltip
+
+  # The helper's trade: a chat line holding "거래" brings its request (190),
+  # Enter accepts it (191) and the trade shows the helper's offer; Esc ends
+  # it (200). The request needs the chat line's sending.
+  keys Return
+  xdotool type --delay 120 '거래 해요'
+  keys Return
+  sleep 1
+  shot trade_request
+  keys Return
+  if wait_log 'trade with the helper' 25; then
+    shot trade
+    keys Escape
+    wait_log 'trade cancelled' 25 || true
+  else
+    echo "no trade with the helper: the chat line did not send the request"
+  fi
 
   # Later window issues add their steps here.
 

@@ -264,17 +264,13 @@ int gCharCtrl::DefaultPartItem(int type, int part) {
 
 namespace {
 
-// Opens a site window on reaching its keeper: the side windows close, the
-// window and the inventory show, the actor stands.
+// Opens a site window on reaching its keeper (the window keeps the keeper's
+// handle); the actor stands.
 template <typename Window>
-void OpenSite(Window* window, gCharInst* actor, gCharInst* keeper, gCharInst* Window::*field) {
+void OpenSite(Window* window, gCharInst* actor, const gCharInst& keeper) {
   if (!window || window->IsShow()) return;
-  gUIWinCtrl::GetInstance().CloseSideWindows();
-  window->*field = keeper;
-  window->Show(1);
-  if (gUIWinInven* inven = gUIWinInven::GetInstance()) inven->Show(1);
+  window->OpenAt(keeper);
   gCharInstAct(actor).SetStand(1);
-  gSoundCtrl::GetInstance().Play("ui_win.ssx", 0);
 }
 
 }  // namespace
@@ -284,8 +280,8 @@ void gCharCtrl::ActOnTarget(gCharInst* actor, gCharInst* target) {
   actor->FaceTarget(*target, 0);
   const int kind = target->NpcKind();
   if (m_mainPlayer.IsMainPlayer(actor) && kind >= kFirstSiteKind) {
-    if (kind == kVendorKind) return OpenSite(gUIWinVendor::GetInstance(), actor, target, &gUIWinVendor::m_vendorChar);
-    if (kind == kBankKind) return OpenSite(gUIWinBank::GetInstance(), actor, target, &gUIWinBank::m_banker);
+    if (kind == kVendorKind) return OpenSite(gUIWinVendor::GetInstance(), actor, *target);
+    if (kind == kBankKind) return OpenSite(gUIWinBank::GetInstance(), actor, *target);
   }
   gCharInstAct act(actor);
   if (act.IsAttackAnim()) {

@@ -529,6 +529,6 @@ void gMouse::AskTrade(gCharInst& partner) {
     gTargetHandle = 0;
     return;
   }
-  trade->m_partner = &partner;
+  trade->SetPartner(&partner);
   trade->AskTradeRequest();
 }

@@ -115,6 +115,31 @@ gBody<4> BuildItemHandleAsk(std::uint32_t handle) {
   return body;
 }
 
+gBody<ItemMoveAsk::kSize> BuildItemMoveAsk(const ItemMoveAsk& move) {
+  gBody<ItemMoveAsk::kSize> body;
+  gBodyWriter w(body.data(), body.size());
+  w.U32(ItemMoveAsk::kHandle, move.handle);
+  w.U8(ItemMoveAsk::kPage, move.page);
+  w.U8(ItemMoveAsk::kWhere, move.where);
+  w.U8(ItemMoveAsk::kSlotType, move.slotType);
+  w.U16(ItemMoveAsk::kX, move.x);
+  w.U16(ItemMoveAsk::kY, move.y);
+  w.U16(ItemMoveAsk::kAux1, move.aux1);
+  w.U16(ItemMoveAsk::kAux2, move.aux2);
+  return body;
+}
+
+gBody<StackMergeAsk::kSize> BuildStackMergeAsk(std::uint32_t target, std::uint16_t x, std::uint16_t y,
+                                               std::uint32_t held) {
+  gBody<StackMergeAsk::kSize> body;
+  gBodyWriter w(body.data(), body.size());
+  w.U32(StackMergeAsk::kTarget, target);
+  w.U16(StackMergeAsk::kX, x);
+  w.U16(StackMergeAsk::kY, y);
+  w.U32(StackMergeAsk::kHeld, held);
+  return body;
+}
+
 gBody<2> BuildTriggerAreaAsk(std::uint16_t jumpNumber) {
   gBody<2> body;
   gBodyWriter(body.data(), body.size()).U16(0, jumpNumber);
@@ -342,6 +367,37 @@ void SkillTargetRep::SetClassTag(std::uint8_t* body, std::size_t length, std::ui
   if (!body || length < kClassTag + 2) return;
   body[kClassTag] = static_cast<std::uint8_t>(tag);
   body[kClassTag + 1] = static_cast<std::uint8_t>(tag >> 8);
+}
+
+gBody<kLogMsgSize> BuildLogMsg(std::uint8_t kind, const std::string& text) {
+  gBody<kLogMsgSize> body;
+  gBodyWriter w(body.data(), body.size());
+  w.U8(LogMsgRep::kKind, kind);
+  w.Text(LogMsgRep::kText, kLogMsgSize - LogMsgRep::kText, text);
+  return body;
+}
+
+// ---- The trade, bank and vendor messages ----
+
+gBody<4> BuildU32Ask(std::uint32_t value) {
+  gBody<4> body;
+  gBodyWriter(body.data(), body.size()).U32(0, value);
+  return body;
+}
+
+gBody<8> BuildTradeAnswerAsk(std::uint32_t requester, std::uint8_t answer) {
+  gBody<8> body;
+  gBodyWriter w(body.data(), body.size());
+  w.U32(0, requester);
+  w.U8(4, answer);
+  return body;
+}
+
+gBody<8> BuildTradeBusyAsk(std::uint32_t requester) { return BuildTradeAnswerAsk(requester, kTradeBusy); }
+
+gBody<12> BuildVendorBuyAsk(std::uint32_t goods, std::uint16_t column, std::uint16_t row, std::uint32_t stack) {
+  // The layout of the stack merge: a handle, a cell and a second handle.
+  return BuildStackMergeAsk(goods, column, row, stack);
 }
 
 }  // namespace gGameMsg

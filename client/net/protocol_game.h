@@ -776,4 +776,75 @@ class ChatBanRep : public gBodyReader {
   std::uint8_t Banned() const { return U8(kBanned); }
 };
 
+// 100 as the delayed queue carries the client's own lines: u32 0, the kind
+// at 8 and the text from 9 within 100 bytes.
+constexpr std::size_t kLogMsgSize = 109;
+gBody<kLogMsgSize> BuildLogMsg(std::uint8_t kind, const std::string& text);
+
+// ---- The trade, bank and vendor messages ----
+
+// 189 (ask a player to trade), 196 (the offered money), 169 and 170 (a bank
+// deposit and withdrawal), 181 (sell an inventory item): one u32.
+gBody<4> BuildU32Ask(std::uint32_t value);
+// 191: the answer to a trade request.
+enum : std::uint8_t { kTradeRefuse = 0, kTradeAccept = 1, kTradeBusy = 2, kTradeAutoRefuse = 10 };
+gBody<8> BuildTradeAnswerAsk(std::uint32_t requester, std::uint8_t answer);
+// 192: the player is busy (state 2).
+gBody<8> BuildTradeBusyAsk(std::uint32_t requester);
+// 180: buy the goods item into the inventory cell, joining the stack of
+// that handle (0 for none).
+gBody<12> BuildVendorBuyAsk(std::uint32_t goods, std::uint16_t column, std::uint16_t row, std::uint32_t stack);
+
+// 155 (bank money), 190 (requester), 193 (partner), 197 (partner money),
+// 203 (item handle): one u32 at 0; shorter bodies are ignored.
+class U32Rep : public gBodyReader {
+ public:
+  static constexpr std::size_t kValue = 0, kMinSize = 4;
+
+  using gBodyReader::gBodyReader;
+  bool Complete() const { return Has(0, kMinSize); }
+  std::uint32_t Value() const { return U32(kValue); }
+};
+
+// 192: how the other player answered a request or a cancel.
+class TradeStateRep : public gBodyReader {
+ public:
+  static constexpr std::size_t kHandle = 0, kReason = 4, kMinSize = 5;
+
+  using gBodyReader::gBodyReader;
+  bool Complete() const { return Has(0, kMinSize); }
+  std::uint32_t Handle() const { return U32(kHandle); }
+  std::uint8_t Reason() const { return U8(kReason); }
+};
+
+// 195: the server's view of an own item, in the layout of the item move (162).
+class TradeItemRep : public gBodyReader {
+ public:
+  static constexpr std::size_t kHandle = 0, kPage = 4, kWhere = 5, kSlotType = 6, kX = 8, kY = 10, kAux1 = 12,
+                               kAux2 = 14, kMinSize = 16;
+
+  using gBodyReader::gBodyReader;
+  bool Complete() const { return Has(0, kMinSize); }
+  std::uint32_t Handle() const { return U32(kHandle); }
+  std::uint8_t Page() const { return U8(kPage); }
+  std::uint8_t Where() const { return U8(kWhere); }
+  std::uint8_t SlotType() const { return U8(kSlotType); }
+  // The low byte of each u16.
+  std::uint8_t X() const { return static_cast<std::uint8_t>(U16(kX)); }
+  std::uint8_t Y() const { return static_cast<std::uint8_t>(U16(kY)); }
+  std::uint8_t Aux1() const { return static_cast<std::uint8_t>(U16(kAux1)); }
+  std::uint8_t Aux2() const { return static_cast<std::uint8_t>(U16(kAux2)); }
+};
+
+// One 196-byte goods entry of 179: the shop id, the page (0 to 3) and the
+// goods item as a 188-byte client item record from byte 4.
+class GoodsEntry : public gBodyReader {
+ public:
+  static constexpr std::size_t kShopId = 0, kPage = 2, kItem = 4, kItemSize = 188, kSize = 196;
+
+  using gBodyReader::gBodyReader;
+  std::uint16_t ShopId() const { return U16(kShopId); }
+  std::uint8_t Page() const { return U8(kPage); }
+};
+
 }  // namespace gGameMsg

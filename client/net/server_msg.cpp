@@ -134,14 +134,11 @@ void gServerMsg::OnLoginLost() {
 }
 
 void gServerMsg::QueueClosingCountdown() {
-  std::uint8_t body[gPostRecord::kBodySize];
-  gBodyWriter w(body, sizeof body);
-  w.U8(gGameMsg::LogMsgRep::kKind, 'e');
   char text[64];
   std::snprintf(text, sizeof text, "%i초 후에 게임을 종료", kCountdownSeconds);
-  w.Text(gGameMsg::LogMsgRep::kText, gGameMsg::LogMsgRep::kTextMax, text);
+  const auto body = gGameMsg::BuildLogMsg('e', text);
   gServerPost& queue = gServerPost::GetInstance();
-  queue.Post(gGameMsg::vp_logmsg_rep, body, sizeof body, 0);
+  queue.Post(gGameMsg::vp_logmsg_rep, body.data(), body.size(), 0);
   queue.Post(gServerPost::kQuitGame, nullptr, 0, kCountdownMs);
 }
 

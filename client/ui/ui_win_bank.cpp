@@ -1,12 +1,65 @@
 #include "client/ui/ui_win_bank.h"
 
+#include <GL/gl.h>
+
+#include <memory>
+#include <vector>
+
+#include "client/character/char_ctrl.h"
+#include "client/character/char_main_player.h"
+#include "client/character/player_item.h"
+#include "client/core/draw_text.h"
+#include "client/core/mouse.h"
+#include "client/core/sound_ctrl.h"
+#include "client/core/util.h"
+#include "client/net/protocol_game.h"
+#include "client/net/server_msg.h"
+#include "client/ui/ui_amount.h"
+#include "client/ui/ui_reach.h"
+#include "client/ui/ui_win_ctrl.h"
+#include "client/ui/ui_win_dlg.h"
+#include "client/ui/ui_win_inven.h"
+
 namespace {
+
 gUIWinBank* g_instance = nullptr;
+
+constexpr const char* kFolder = "ui/main";
+constexpr const char* kClickSound = "ui_button2.ssx";
+constexpr float kBankerReachSq = 490000.0f;  // 700 units
+constexpr int kDragPixelsSq = 100;
+constexpr gUtil::RectF kMoneyBox = {58, 421, 170, 438};
+
+void Play(const char* sound) { gSoundCtrl::GetInstance().Play(sound, 0); }
+
+template <std::size_t N>
+void Send(std::uint16_t id, const gBody<N>& body) {
+  gServerMsg::GetInstance().SendGame(id, static_cast<int>(body.size()), body.data());
 }
+
+// The pointer in pixels of the client area.
+void PointerPixels(int& x, int& y) {
+  const gMouse& mouse = gMouse::GetInstance();
+  x = mouse.GetX() * mouse.GetClientWidth() / 800;
+  y = mouse.GetY() * mouse.GetClientHeight() / 600;
+}
+
+bool Stackable(const gPlayerItem& held, const gPlayerItem& covered) {
+  return held.nKind == covered.nKind && held.dwItemIDX == covered.dwItemIDX && held.nCount + covered.nCount < 6 &&
+         held.nKind >= 2 && held.nKind <= 5;
+}
+
+}  // namespace
 
 gUIWinBank::gUIWinBank() {
   if (!g_instance) g_instance = this;
-  Show(0);
+  gUIWin::Show(0);
+  m_grid.place = ITEM_WHERE_BANK;
+  m_grid.ox = 20;
+  m_grid.oy = 95;
+  m_grid.columns = 8;
+  m_grid.rows = 15;
+  m_grid.cells = gUIItemGrid::CELL_INVENTORY;
 }
 
 gUIWinBank::~gUIWinBank() {
@@ -15,9 +68,222 @@ gUIWinBank::~gUIWinBank() {
 
 gUIWinBank* gUIWinBank::GetInstance() { return g_instance; }
 
-int gUIWinBank::OnBankMoneyRep(const std::uint8_t*, std::size_t, LoginSocket&) { return 1; }
-
 std::uint32_t gUIWinBank::StorageFee(std::uint32_t price) {
   constexpr std::uint32_t kMinimumFee = 10;
   return price / 100 < kMinimumFee ? kMinimumFee : price / 100;
+}
+
+int gUIWinBank::Create(const std::string& folder, const std::string& file, int sideType, int shown) {
+  if (!gUIWin::Create(folder, file, sideType, shown)) return 0;
+  for (int i = 0; i < kPages; ++i)
+    m_tabStrips[i].gUIWin::Create(kFolder, "bank_tab" + std::to_string(i + 1) + ".blk", 3, 1);
+  m_tabShade.gUIWin::Create(kFolder, "ui_tab_under.blk", 3, 1);
+  auto close = std::make_unique<gUIButton>();
+  close->CreateClose();
+  close->m_x = 176;
+  close->m_y = 3;
+  m_buttons.push_back(std::move(close));
+  for (const char* name : {"bank_btn_in.blk", "bank_btn_out.blk", "bank_btn_lock.blk"}) {
+    auto button = std::make_unique<gUIButton>();
+    button->Create(kFolder, name, kClickSound);
+    m_buttons.push_back(std::move(button));
+  }
+  return 1;
+}
+
+void gUIWinBank::UseGrid() { m_grid.page = static_cast<int>(m_page); }
+
+void gUIWinBank::OpenAt(const gCharInst& banker) {
+  if (IsShow()) return;
+  gUIWinCtrl::GetInstance().CloseSideWindows();
+  Show(1);
+  m_hasBanker = true;
+  m_bankerHandle = static_cast<std::uint32_t>(banker.m_handle);
+  if (gUIWinInven* inven = gUIWinInven::GetInstance()) inven->Show(1);
+  Play("ui_win.ssx");
+}
+
+gCharInst* gUIWinBank::GetBanker() const {
+  return m_hasBanker ? gCharCtrl::GetInstance().FindChar(m_bankerHandle) : nullptr;
+}
+
+void gUIWinBank::Forget() {
+  m_hasBanker = false;
+  m_bankerHandle = 0;
+}
+
+// ---- Drawing ----
+
+void gUIWinBank::Draw() {
+  if (!IsShow() || !m_hasBanker) return;
+  gUIWin::Draw();
+  DrawPageTabs();
+  UseGrid();
+  glClear(GL_DEPTH_BUFFER_BIT);
+  std::vector<gPlayerItem*> hovered;
+  m_grid.DrawItems(m_hoverAngle, true, hovered);
+  gUtil::RectF box = kMoneyBox;
+  gDrawText::GetInstance().AddText(std::to_string(gCharMainPlayer::GetInstance().m_valueBase120) + " 카엘", box, nullptr,
+                                   nullptr, 1, gDrawText::FONT_NORMAL, 0);
+  gDrawText::GetInstance().Flush();
+  const gMouse& mouse = gMouse::GetInstance();
+  m_grid.DrawDropOutline(HitTest(static_cast<float>(mouse.GetX()), static_cast<float>(mouse.GetY())));
+  m_grid.DrawTooltips(hovered);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_TEXTURE_2D);
+  CheckBankerRange();
+}
+
+void gUIWinBank::DrawPageTabs() {
+  m_tabStrips[m_openPage < kPages ? m_openPage : 0].Draw();
+  for (int i = 0; i < kPages; ++i) {
+    if (i == static_cast<int>(m_page)) continue;
+    m_tabShade.SetPos(18 + 40 * i, 79);
+    m_tabShade.Draw();
+  }
+}
+
+void gUIWinBank::CheckBankerRange() {
+  if (!gUIReach::Within(GetBanker(), kBankerReachSq)) {
+    gUIWin::Show(0);
+    Forget();
+  }
+  if (!gUIWinInven::HoldsItem()) m_takenHandle = 0;
+}
+
+// ---- Mouse ----
+
+int gUIWinBank::SelectPageTab(int x, int y) {
+  for (std::uint32_t i = 0; i <= m_openPage && i < kPages; ++i) {
+    const float left = 18.0f + 39.0f * static_cast<float>(i);
+    if (!gUtil::PtInRect(static_cast<float>(x), static_cast<float>(y), {left, 60, left + 37, 80})) continue;
+    m_page = i;
+    Play(kClickSound);
+    return 1;
+  }
+  return 0;
+}
+
+void gUIWinBank::OnLButtonDown(WPARAM flags, int x, int y) {
+  gUIWin::OnLButtonDown(flags, x, y);
+  if (IsJustShown() || SelectPageTab(x, y)) return;
+  m_pressX = m_pressY = -1;
+  if (!HitTest(static_cast<float>(x), static_cast<float>(y))) return;
+  UseGrid();
+  gUIWinInven* inven = gUIWinInven::GetInstance();
+  if (gUIWinInven::HoldsItem()) {
+    const gPlayerItem* held = inven->m_heldItem;
+    if (held->dwItemHandle != m_takenHandle && gCharMainPlayer::GetInstance().m_gold < StorageFee(held->dwPrice)) {
+      gUtil::SystemMessage(0, "카엘가 부족합니다.");
+      Play("ui_error.ssx");
+      return;
+    }
+    const gUIItemGrid::Drop drop = FindDropCells();
+    if (drop.ok) SendItemMove(drop);
+  } else {
+    PickUpItem();
+  }
+  if (inven) inven->RetargetHeldPlace();
+  PointerPixels(m_pressX, m_pressY);
+}
+
+void gUIWinBank::SendItemMove(const gUIItemGrid::Drop& drop) {
+  gUIWinInven* inven = gUIWinInven::GetInstance();
+  gPlayerItem* held = inven ? inven->m_heldItem : nullptr;
+  gPlayerItem* covered = drop.covered;
+  if (!held || (covered && !m_grid.Holds(*covered))) return;
+  if (covered && Stackable(*held, *covered)) {
+    const auto body = gGameMsg::BuildStackMergeAsk(covered->dwItemHandle, covered->nX, covered->nY, held->dwItemHandle);
+    Send(gGameMsg::vp_bankitemmove_ask, body);
+    inven->m_heldItem = nullptr;
+    inven->m_heldTemplate = nullptr;
+    return;
+  }
+  m_grid.SetCell(*held, drop.c0, drop.r0);
+  held->nWHERE = ITEM_WHERE_BANK;
+  held->nPage = static_cast<std::uint8_t>(m_page);
+  if (covered) covered->nWHERE = ITEM_WHERE_POINTER;
+  gUIWinInven::SendItemMove(held, covered);
+  gUIWinInven::PlayItemSound(held->nKind);
+  inven->m_heldItem = covered;
+  inven->m_heldTemplate = covered ? drop.coveredTemplate : nullptr;
+  if (covered) m_grid.WarpToCell(covered->nX, covered->nY);
+}
+
+void gUIWinBank::PickUpItem() {
+  gUIWinInven* inven = gUIWinInven::GetInstance();
+  gPlayerItem* item = m_grid.ItemUnderPointer();
+  if (!item || !inven) return;
+  m_grid.WarpToCell(item->nX, item->nY);
+  gUIWinInven::PlaySound("ui_pickup.ssx");
+  inven->m_heldItem = item;
+  inven->m_heldTemplate = gUIItemGrid::ModelTemplate(*item);
+  item->nWHERE = ITEM_WHERE_POINTER;
+  m_takenHandle = item->dwItemHandle;
+  gCharMainPlayer::GetInstance().SyncInstItem();
+}
+
+void gUIWinBank::OnLButtonUp(WPARAM flags, int x, int y) {
+  gUIWin::OnLButtonUp(flags, x, y);
+  if (IsJustShown()) return;
+  if (gUIButton* button = GetButtonUnder(x, y); button && button->m_visible) {
+    if (button->m_file == "bank_btn_in.blk") Ask("입금하실 금액을 입력하세요", &gUIWinBank::OnDepositInput);
+    else if (button->m_file == "bank_btn_out.blk") Ask("출금하실 금액을 입력하세요", &gUIWinBank::OnWithdrawInput);
+    button->m_state = gUIButton::STATE_NORMAL;
+    Play(kClickSound);
+    return;
+  }
+  if (!gUIWinInven::HoldsItem()) return;
+  int px = 0, py = 0;
+  PointerPixels(px, py);
+  const int dx = px - m_pressX, dy = py - m_pressY;
+  if (dx * dx + dy * dy >= kDragPixelsSq) OnLButtonDown(flags, x, y);
+}
+
+void gUIWinBank::Ask(const char* line, int (gUIWinBank::*answer)(const std::string&)) {
+  gUIWinDlg* dialog = gUIWinDlg::GetInstance();
+  if (!dialog) return;
+  dialog->Setup(gUIWinDlg::LAYOUT_OK_CANCEL, gUIWinDlg::INPUT_NUMBER, line, "");
+  dialog->SetAnswers({[this, answer](const std::string& e) { (this->*answer)(e); }, nullptr, nullptr});
+  dialog->Show(1);
+}
+
+// ---- Money ----
+
+namespace {
+
+// The amount entered, at most `limit`; 0 after the error line for text
+// that is no amount of at least 1 (nothing for an empty field).
+std::uint32_t EnteredAmount(const std::string& entered, std::uint32_t limit, bool& ok) {
+  ok = false;
+  if (entered.empty()) return 0;
+  if (gUIAmount::Read(entered) < 1) {
+    gUtil::SystemMessage(0, "잘못된 입력입니다.");
+    Play("ui_error.ssx");
+    return 0;
+  }
+  ok = true;
+  return gUIAmount::Clamped(entered, limit);
+}
+
+}  // namespace
+
+int gUIWinBank::OnDepositInput(const std::string& entered) {
+  bool ok = false;
+  const std::uint32_t amount = EnteredAmount(entered, gCharMainPlayer::GetInstance().m_gold, ok);
+  if (ok) Send(gGameMsg::vp_bankdeposit_ask, gGameMsg::BuildU32Ask(amount));
+  return ok ? 1 : 0;
+}
+
+int gUIWinBank::OnWithdrawInput(const std::string& entered) {
+  bool ok = false;
+  const std::uint32_t amount = EnteredAmount(entered, gCharMainPlayer::GetInstance().m_valueBase120, ok);
+  if (ok) Send(gGameMsg::vp_bankwithdraw_ask, gGameMsg::BuildU32Ask(amount));
+  return ok ? 1 : 0;
+}
+
+int gUIWinBank::OnBankMoneyRep(const std::uint8_t* body, std::size_t length, LoginSocket&) {
+  const gGameMsg::U32Rep rep(body, length);
+  if (rep.Complete()) gCharMainPlayer::GetInstance().m_valueBase120 = rep.Value();
+  return 1;
 }

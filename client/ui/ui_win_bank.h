@@ -1,16 +1,27 @@
 #pragma once
-// The bank window. Home: only the money message, which changes nothing yet.
+// The bank window: the stored items on an 8 x 15 grid of one page at a
+// time, the page tabs, the money kept in the bank, and the deposit and
+// withdrawal questions. Items move between the inventory and the bank by
+// picking them up and putting them down (162; stacks merge with 168);
+// storing an item that does not come from the bank costs a storage fee in
+// gold. The banker is kept by handle; the bank closes itself when the
+// banker is gone or farther than 700 units.
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
+#include "client/ui/ui_item_grid.h"
 #include "client/ui/ui_win.h"
 
-class LoginSocket;
 class gCharInst;
+struct gPlayerItem;
+class LoginSocket;
 
 class gUIWinBank : public gUIWin {
  public:
+  static constexpr int kPages = 4;
+
   // Registers itself as the one window of its kind and starts hidden, as after Create.
   gUIWinBank();
   ~gUIWinBank() override;
@@ -20,9 +31,55 @@ class gUIWinBank : public gUIWin {
   // The fee for storing an item of that price: a hundredth, at least 10.
   static std::uint32_t StorageFee(std::uint32_t price);
 
+  // The base Create, the four tab strips and the tab shade, then the close,
+  // deposit, withdrawal and lock buttons. 0 when the base fails.
+  int Create(const std::string& folder, const std::string& file, int sideType, int shown) override;
+  // With a banker: the skin, the tabs, the current page's items, the bank
+  // money, the drop outline and tooltips; then the banker's range check.
+  void Draw() override;
+  // A page tab, or putting down and picking up items of the current page.
+  void OnLButtonDown(WPARAM flags, int x, int y) override;
+  // The deposit and withdrawal questions; a dragged item put down.
+  void OnLButtonUp(WPARAM flags, int x, int y) override;
+
+  // The opening at a banker (the character manager's): unless the bank is
+  // shown, the side windows close and the bank and the inventory show.
+  void OpenAt(const gCharInst& banker);
+  // The banker, or null when none is kept or it is gone.
+  gCharInst* GetBanker() const;
+
+  // The dialog's answers: 169 and 170 with the amount entered; 1 when sent.
+  int OnDepositInput(const std::string& entered);
+  int OnWithdrawInput(const std::string& entered);
   // 155: the banked money; returns 1.
   int OnBankMoneyRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);
 
-  // The NPC at which the bank was opened (set by the character manager), or null.
-  gCharInst* m_banker = nullptr;
+  int SelectPageTab(int x, int y);
+  void DrawPageTabs();
+  gUIItemGrid::Drop FindDropCells() const { return m_grid.FindDropCells(); }
+  void SendItemMove(const gUIItemGrid::Drop& drop);
+  void PickUpItem();
+  // Hides the bank directly (no message) when the banker is gone or farther
+  // than 700 units; forgets the taken item once nothing is held.
+  void CheckBankerRange();
+
+  std::uint32_t m_openPage = 0;  // the highest page the player may choose
+  std::uint32_t m_page = 0;      // the page shown
+  // The handle of the bank item picked up (0 for none): kept by handle, as
+  // the record may be freed while it is held.
+  std::uint32_t m_takenHandle = 0;
+  const gUIItemGrid& Grid() const { return m_grid; }
+
+ private:
+  void UseGrid();
+  void Ask(const char* line, int (gUIWinBank::*answer)(const std::string&));
+  void Forget();
+
+  gUIWin m_tabStrips[kPages];
+  gUIWin m_tabShade;
+  bool m_hasBanker = false;
+  std::uint32_t m_bankerHandle = 0;
+  gUIItemGrid m_grid;
+  float m_hoverAngle = 0;
+  int m_pressX = -1, m_pressY = -1;  // screen pixels of the last press on the window
 };

@@ -1,18 +1,291 @@
 #include "client/ui/ui_win_vendor.h"
 
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "client/character/char_ctrl.h"
+#include "client/character/char_main_player.h"
+#include "client/character/char_mesh.h"
+#include "client/core/draw_text.h"
+#include "client/core/frame_time.h"
+#include "client/core/mouse.h"
+#include "client/core/sound_ctrl.h"
+#include "client/core/util.h"
+#include "client/net/login_core.h"
+#include "client/net/protocol_game.h"
+#include "client/net/server_msg.h"
+#include "client/ui/ui_reach.h"
+#include "client/ui/ui_tooltip.h"
+#include "client/ui/ui_win_ctrl.h"
+#include "client/ui/ui_win_dlg.h"
+#include "client/ui/ui_win_inven.h"
+
 namespace {
+
 gUIWinVendor* g_instance = nullptr;
+
+constexpr float kVendorReachSq = 490000.0f;  // 700 units
+constexpr float kCellW = 20.0f, kCellH = 20.1f, kGridTop = 95.0f;
+constexpr float kSpinDegreesPerSecond = 150.0f;
+constexpr std::size_t kShopIdAt = 24;
+
+void Play(const char* sound) { gSoundCtrl::GetInstance().Play(sound, 0); }
+
+template <std::size_t N>
+void Send(std::uint16_t id, const gBody<N>& body) {
+  gServerMsg::GetInstance().SendGame(id, static_cast<int>(body.size()), body.data());
 }
+
+std::string PriceLine(const gPlayerItem& item, std::uint32_t price) {
+  return std::string(item.szName) + " (" + std::to_string(price) + " 카엘)";
+}
+
+}  // namespace
 
 gUIWinVendor::gUIWinVendor() {
   if (!g_instance) g_instance = this;
-  Show(0);
+  gUIWin::Show(0);
 }
 
 gUIWinVendor::~gUIWinVendor() {
+  Reset();
   if (g_instance == this) g_instance = nullptr;
 }
 
 gUIWinVendor* gUIWinVendor::GetInstance() { return g_instance; }
 
-int gUIWinVendor::OnItemSellListRep(const std::uint8_t*, std::size_t, LoginSocket&) { return 1; }
+int gUIWinVendor::Create(const std::string& folder, const std::string& file, int sideType, int shown) {
+  if (!gUIWin::Create(folder, file, sideType, shown)) return 0;
+  auto close = std::make_unique<gUIButton>();
+  close->CreateClose();
+  close->m_x = 176;
+  close->m_y = 3;
+  m_buttons.push_back(std::move(close));
+  m_tabPane.gUIWin::Create("ui/main", "ui_tab_under.blk", 3, 1);
+  return 1;
+}
+
+void gUIWinVendor::Reset() {
+  m_goods.clear();
+  m_hovered = nullptr;
+  m_hasVendor = false;
+  m_vendorHandle = 0;
+}
+
+void gUIWinVendor::OpenAt(const gCharInst& vendor) {
+  if (IsShow()) return;
+  gUIWinCtrl::GetInstance().CloseSideWindows();
+  Show(1);
+  m_hasVendor = true;
+  m_vendorHandle = static_cast<std::uint32_t>(vendor.m_handle);
+  if (gUIWinInven* inven = gUIWinInven::GetInstance()) inven->Show(1);
+  Play("ui_win.ssx");
+}
+
+gCharInst* gUIWinVendor::GetVendor() const {
+  return m_hasVendor ? gCharCtrl::GetInstance().FindChar(m_vendorHandle) : nullptr;
+}
+
+int gUIWinVendor::OnItemSellListRep(const std::uint8_t* record, std::size_t length, LoginSocket&) {
+  gDebugTrace("[vp_itemselllist_rep]\n");
+  if (!record || length < sizeof(Goods)) return 1;
+  auto goods = std::make_unique<Goods>();
+  std::memcpy(static_cast<void*>(goods.get()), record, sizeof(Goods));
+  goods->item.szName[kItemNameBytes - 1] = 0;  // the name ends within its field
+  m_goods.push_back(std::move(goods));
+  return 1;
+}
+
+bool gUIWinVendor::Listed(const Goods* goods) const {
+  return std::any_of(m_goods.begin(), m_goods.end(), [goods](const auto& g) { return g.get() == goods; });
+}
+
+// ---- Drawing ----
+
+std::vector<const gUIWinVendor::Goods*> gUIWinVendor::PageList() const {
+  std::vector<const Goods*> list;
+  const gCharInst* vendor = GetVendor();
+  if (!vendor || !vendor->m_npcRecord) return list;
+  const gBodyReader record(vendor->m_npcRecord->data(), vendor->m_npcRecord->size());
+  for (const auto& goods : m_goods)
+    if (goods->shopId == record.U16(kShopIdAt) && goods->page == m_page) list.push_back(goods.get());
+  return list;
+}
+
+gUtil::RectF gUIWinVendor::CellRect(const gPlayerItem& item) {
+  const float x0 = static_cast<float>(item.nX + 1) * kCellW, y0 = static_cast<float>(item.nY) * kCellH + kGridTop;
+  return {x0, y0, x0 + kCellW * item.nWidth, y0 + kCellH * item.nHeight};
+}
+
+void gUIWinVendor::Draw() {
+  if (!IsShow() || !m_hasVendor) return;
+  gUIWin::Draw();
+  for (int t = 0; t < kPages; ++t) {
+    if (t == static_cast<int>(m_page)) continue;
+    m_tabPane.SetPos(18 + 40 * t, 79);
+    m_tabPane.Draw();
+  }
+  GetItemList(PageList());
+  const gUIWin* inven = gUIWinInven::GetInstance();
+  if (!gUIReach::Within(GetVendor(), kVendorReachSq) || !inven || !inven->IsShow()) {
+    gUIWin::Show(0);
+    m_hasVendor = false;
+    m_vendorHandle = 0;
+  }
+}
+
+void gUIWinVendor::GetItemList(const std::vector<const Goods*>& page) {
+  glEnable(GL_BLEND);
+  m_hovered = nullptr;
+  const bool holding = gUIWinInven::HoldsItem();
+  const gMouse& mouse = gMouse::GetInstance();
+  gUtil::RectF hoveredRect{};
+  for (const Goods* goods : page) {
+    const gPlayerItem& item = goods->item;
+    const gUtil::RectF rect = CellRect(item);
+    const gCharItem* t = gCharCtrl::GetInstance().FindCharItem(static_cast<int>(item.dwItemIDX));
+    if (!t) gUtil::FatalError(1, "[gUIWinVendor::GetItemList] ITEM ID NOT FOUND = %i", static_cast<int>(item.dwItemIDX));
+    const bool hover = mouse.PtInRect(rect) != 0;
+    if (hover && !holding) glColor3f(0.4f, 0.4f, 0.4f);
+    else if (gUIWinInven::CheckRequirements(item)) glColor3f(0, 0, 0.2f);
+    else glColor3f(0.2f, 0, 0);
+    glPushMatrix();
+    glTranslatef(rect.left, rect.top, 0);
+    gUIWinInven::DrawCellQuad(item);
+    glPopMatrix();
+    glPushMatrix();
+    glTranslatef(rect.left, rect.top, -300);
+    if (hover && !holding) {
+      m_hovered = goods;
+      hoveredRect = rect;
+      const float axis = kCellW * 0.5f * item.nWidth;
+      glTranslatef(axis, 0, 0);
+      glRotatef(m_spinAngle, 0, 1, 0);
+      glTranslatef(-axis, 0, 0);
+      m_spinAngle += kSpinDegreesPerSecond * frameSeconds;
+    }
+    if (t) gUIWinInven::DrawItemModel(&item, t, t->mesh ? t->mesh->interfaceModel.get() : nullptr);
+    glPopMatrix();
+    const gUtil::Point2 at = {rect.left, rect.top};
+    gUIWinInven::DrawCount(item, t, &at);
+  }
+  gDrawText::GetInstance().Flush();
+  if (!m_hovered || holding) return;
+  gUIToolTip tip;
+  tip.SetMode(gUIToolTip::MODE_BUY);
+  glDisable(GL_DEPTH_TEST);
+  tip.ShowItem(m_hovered->item, static_cast<float>(static_cast<int>(hoveredRect.right)),
+               static_cast<float>(static_cast<int>(hoveredRect.top + kCellH * 0.5f * m_hovered->item.nHeight)),
+               gUIToolTip::ANCHOR_RIGHT, 150, 0);
+}
+
+// ---- Mouse ----
+
+int gUIWinVendor::SelectPage(int x, int y) {
+  for (int t = 0; t < kPages; ++t) {
+    const float left = 18.0f + 39.0f * static_cast<float>(t);
+    if (!gUtil::PtInRect(static_cast<float>(x), static_cast<float>(y), {left, 60, left + 37, 80})) continue;
+    m_page = static_cast<std::uint32_t>(t);
+    Play("ui_button2.ssx");
+    return 1;
+  }
+  return 0;
+}
+
+void gUIWinVendor::OnLButtonDown(WPARAM flags, int x, int y) {
+  gUIWin::OnLButtonDown(flags, x, y);
+  if (!m_hasVendor || SelectPage(x, y) || IsJustShown()) return;
+  const gUIWinDlg* dialog = gUIWinDlg::GetInstance();
+  if (!dialog || dialog->IsShow()) return;
+  if (gUIWinInven::HoldsItem()) AskSale(x, y);
+  else AskPurchase();
+}
+
+void gUIWinVendor::OnRButtonDown(WPARAM, int x, int y) {
+  if (!m_hasVendor || SelectPage(x, y) || IsJustShown()) return;
+  if (gUIWinInven::HoldsItem()) {
+    if (HitTest(static_cast<float>(x), static_cast<float>(y))) Sell();
+  } else {
+    Buy(m_hovered);
+  }
+}
+
+void gUIWinVendor::AskSale(int x, int y) {
+  if (!HitTest(static_cast<float>(x), static_cast<float>(y))) return;
+  gUIWinInven* inven = gUIWinInven::GetInstance();
+  const gPlayerItem& item = *inven->m_heldItem;
+  const std::uint32_t handle = item.dwItemHandle;
+  gUIWinDlg* dialog = gUIWinDlg::GetInstance();
+  dialog->Setup(gUIWinDlg::LAYOUT_OK_CANCEL, gUIWinDlg::INPUT_NONE, "아이템을 판매할까요?", PriceLine(item, item.dwPrice / 4));
+  inven->m_heldItem = nullptr;
+  inven->m_heldTemplate = nullptr;
+  dialog->SetAnswers({[this, handle](const std::string&) {
+                        GiveBack(handle);
+                        Sell();
+                      },
+                      [handle](const std::string&) { GiveBack(handle); }, [handle] { GiveBack(handle); }});
+  dialog->Show(1);
+  Play("ui_win.ssx");
+}
+
+void gUIWinVendor::GiveBack(std::uint32_t handle) {
+  gUIWinInven* inven = gUIWinInven::GetInstance();
+  gPlayerItem* item = gCharMainPlayer::GetInstance().FindItemByUID(handle);
+  if (!inven || !item || inven->m_heldItem) return;
+  inven->m_heldItem = item;
+  inven->m_heldTemplate = gCharCtrl::GetInstance().FindCharItem(static_cast<int>(item->dwItemIDX));
+}
+
+void gUIWinVendor::AskPurchase() {
+  const Goods* goods = m_hovered;
+  if (!goods) return;
+  if (gCharMainPlayer::GetInstance().m_gold < goods->item.dwPrice) {
+    Play("ui_error.ssx");
+    return;
+  }
+  gUIWinDlg* dialog = gUIWinDlg::GetInstance();
+  dialog->Setup(gUIWinDlg::LAYOUT_OK_CANCEL, gUIWinDlg::INPUT_NONE, "아이템을 구입할까요?",
+                PriceLine(goods->item, goods->item.dwPrice));
+  dialog->SetAnswers({[this, goods](const std::string&) {
+                        if (Listed(goods)) Buy(goods);
+                      },
+                      nullptr, nullptr});
+  dialog->Show(1);
+  Play("ui_win.ssx");
+}
+
+int gUIWinVendor::Sell() {
+  gUIWinInven* inven = gUIWinInven::GetInstance();
+  if (!inven || !inven->m_heldItem) return 0;
+  Send(gGameMsg::vp_vendorlist_ask, gGameMsg::BuildU32Ask(inven->m_heldItem->dwItemHandle));
+  inven->m_heldItem = nullptr;
+  inven->m_heldTemplate = nullptr;
+  return 1;
+}
+
+int gUIWinVendor::Buy(const Goods* goods) {
+  gUIWinInven* inven = gUIWinInven::GetInstance();
+  if (!goods || !inven) return 0;
+  const gPlayerItem& item = goods->item;
+  gCharMainPlayer& player = gCharMainPlayer::GetInstance();
+  if (player.m_gold < item.dwPrice) {
+    Play("ui_error.ssx");
+    return 0;
+  }
+  int column = 0, row = 0;
+  std::uint32_t stackHandle = 0;
+  if (const gPlayerItem* stack = player.FindStackableItem(item.nKind, item.dwItemIDX, item.nCount)) {
+    column = stack->nX;
+    row = stack->nY;
+    stackHandle = stack->dwItemHandle;
+  } else if (!inven->FindFreeCell(item.nWidth, item.nHeight, &column, &row)) {
+    Play("ui_error.ssx");
+    return 0;
+  }
+  Send(gGameMsg::vp_vendortrade_ask,
+       gGameMsg::BuildVendorBuyAsk(item.dwItemHandle, static_cast<std::uint16_t>(column),
+                                   static_cast<std::uint16_t>(row), stackHandle));
+  return 1;
+}

@@ -145,6 +145,42 @@ void fuzz::WriteSeeds(const std::string& dir) {
     w.U32(8, 4);
   });
   WriteSeed(dir, "skill", skill);
+  // A trade with character 2 from the request to the completion, the bank's
+  // money and two shops' goods.
+  fuzz::Bytes trade;
+  Message(trade, gGameMsg::vp_trade_for, 4, [](gBodyWriter& w) { w.U32(0, 2); });
+  Message(trade, gGameMsg::vp_tradestart_rep, 4, [](gBodyWriter& w) { w.U32(0, 2); });
+  Message(trade, gGameMsg::vp_tradeitemadd_rep, 80, [](gBodyWriter& w) {
+    w.U32(0, 77);
+    w.U16(10, 20);  // an item index of the sample templates
+    w.U8(21, 4);    // the partner's offer
+  });
+  Message(trade, gGameMsg::vp_tradeitemadd_rep, 80, [](gBodyWriter& w) {
+    w.U32(0, 78);
+    w.U16(10, 40);
+  });
+  Message(trade, gGameMsg::vp_tradeitemupdate_rep, 16, [](gBodyWriter& w) {
+    w.U32(0, 78);
+    w.U8(5, 3);
+    w.U16(12, 300);
+  });
+  Message(trade, gGameMsg::vp_trademoney_rep, 4, [](gBodyWriter& w) { w.U32(0, 0xFFFFFFFFu); });
+  Message(trade, gGameMsg::vp_tradeready_rep, 0, [](gBodyWriter&) {});
+  Message(trade, gGameMsg::vp_tradeitemdelete_rep, 4, [](gBodyWriter& w) { w.U32(0, 77); });
+  Message(trade, gGameMsg::vp_tradestate_ask, 5, [](gBodyWriter& w) {
+    w.U32(0, 2);
+    w.U8(4, 3);
+  });
+  Message(trade, gGameMsg::vp_tradecomplete_rep, 0, [](gBodyWriter&) {});
+  Message(trade, gGameMsg::vp_bank_rep, 4, [](gBodyWriter& w) { w.U32(0, 123); });
+  Message(trade, gGameMsg::vp_itemselllist_rep, 2 + 196, [](gBodyWriter& w) {
+    w.U16(0, 1);
+    w.U16(2, 1);
+    w.U8(4, 2);
+    w.U32(6, 5);
+    w.U32(6 + 12, 20);
+  });
+  WriteSeed(dir, "trade", trade);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -155,6 +155,22 @@ inline std::vector<std::pair<const char*, BodyReader>> ProtocolReaders(std::stri
       {"207", [=](const std::uint8_t* b, std::size_t n) {
          gGameMsg::FindPlayerRep r(b, n);
          num(r.Complete()), use(r.Name()), num(r.Result());
+      {"155, 190, 193, 197, 203", [=](const std::uint8_t* b, std::size_t n) {
+         gGameMsg::U32Rep r(b, n);
+         num(r.Complete()), num(r.Value());
+       }},
+      {"192", [=](const std::uint8_t* b, std::size_t n) {
+         gGameMsg::TradeStateRep r(b, n);
+         num(r.Complete()), num(r.Handle()), num(r.Reason());
+       }},
+      {"195", [=](const std::uint8_t* b, std::size_t n) {
+         gGameMsg::TradeItemRep r(b, n);
+         num(r.Complete()), num(r.Handle()), num(r.Page()), num(r.Where()), num(r.SlotType());
+         num(r.X()), num(r.Y()), num(r.Aux1()), num(r.Aux2());
+       }},
+      {"179 entry", [=](const std::uint8_t* b, std::size_t n) {
+         gGameMsg::GoodsEntry r(b, n);
+         num(r.ShopId()), num(r.Page());
        }},
       {"187", [=](const std::uint8_t* b, std::size_t n) { num(gGameMsg::MoveServerRep(b, n).ServerCode()); }},
       {"224", [=](const std::uint8_t* b, std::size_t n) {

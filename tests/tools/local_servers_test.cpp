@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "tests/tools/local_servers_fixture.h"
 #include "tools/local_servers/sample_world.h"
 
@@ -193,7 +195,7 @@ TEST_F(LocalServersTest, WorldEntrySendsTheRecordsThenTheAreaAfterReady) {
   std::vector<std::uint16_t> ids;
   for (const auto& f : entry) ids.push_back(f.id);
   const std::vector<std::uint16_t> expected = {120, 125, 126, 128, 128, 128, 128, 128, 128, 128, 128,
-                                               182, 182, 182, 182, 182, 182, 132, 118};
+                                               182, 182, 182, 182, 182, 182, 132, 179, 154, 155, 118};
   EXPECT_EQ(ids, expected);
   std::vector<std::uint32_t> players = HandlesOf(entry, game::vp_player_list);
   players.erase(players.begin());  // the player's own record comes first
@@ -227,7 +229,7 @@ TEST_F(LocalServersTest, RecordsFollowTheCharacterLayouts) {
   Peer g = OpenGame();
   Send(g, game::VP_PLAYERIN_ASK, game::BuildPlayerInAsk("tester", "Hero", 0));
   const std::vector<test_peer::Frame> frames = ReadThrough(g, game::vp_start);
-  ASSERT_EQ(frames.size(), 19u);
+  ASSERT_EQ(frames.size(), 22u);
   const auto& base = frames[1].payload;
   ASSERT_EQ(base.size(), 128u);
   const gBodyReader b(base.data(), base.size());
@@ -277,6 +279,16 @@ TEST_F(LocalServersTest, RecordsFollowTheCharacterLayouts) {
 
   const gBodyReader skills(frames[17].payload.data(), frames[17].payload.size());
   EXPECT_EQ(frames[17].payload.size(), 2 + 156u * skills.U16(0));
+
+  // The goods of two pages of the one shop.
+  const game::ItemSellListRep shop(frames[18].payload.data(), frames[18].payload.size());
+  ASSERT_GT(shop.Count(), 0u);
+  std::set<int> pages;
+  for (std::size_t i = 0; i < shop.Count(); ++i) {
+    EXPECT_EQ(shop.Record(i).U16(0), 1);
+    pages.insert(shop.Record(i).U8(2));
+  }
+  EXPECT_EQ(pages, (std::set<int>{0, 1}));
 }
 
 // Walking east from the start's cell (1, 1) into (2, 1): the refresh spans
@@ -391,13 +403,6 @@ TEST_F(LocalServersTest, InTheWorldMovesChatShopAndPartyAreAnsweredAndMapJumpsLo
   const gBodyReader c(said.payload.data(), said.payload.size());
   EXPECT_EQ(c.U32(0), m.U32(0));
   EXPECT_EQ(c.Text(9, 100), "Hero\nhello there");
-
-  Send(g, game::vp_vendorlist_ask, std::vector<std::uint8_t>(4));
-  const test_peer::Frame goods = Next(g);
-  ASSERT_EQ(goods.id, game::vp_itemselllist_rep);
-  const game::ItemSellListRep shop(goods.payload.data(), goods.payload.size());
-  EXPECT_GT(shop.Count(), 0u);
-  EXPECT_EQ(shop.Record(0).U16(0), 1);  // the vendor's shop id
 
   Send(g, game::VP_PARTYLIST_ASK, std::vector<std::uint8_t>(4));
   const test_peer::Frame party = Next(g);
@@ -523,6 +528,57 @@ TEST_F(LocalServersTest, TheHelperBotAnswersWhispersSearchesAndThePartyAndGameMa
   Send(g, game::vp_gm_move_ask, game::BuildGMMoveAsk("Hero", 1, 2));
   EXPECT_TRUE(Quiet(g));
   EXPECT_NE(LogText().find("refused game-master request 228"), std::string::npos);
+// The helper's trade, the bank and the vendor: each request and the
+// messages that answer it.
+TEST_F(LocalServersTest, TheHelperTradesAndTheBankAndVendorAnswerWithTheMoney) {
+  Peer login = SelectCharacter("Hero");
+  Peer g = EnterGame("Hero", 0);
+  auto ids = [&](int n) {
+    std::vector<std::uint16_t> got;
+    for (int i = 0; i < n; ++i) got.push_back(Next(g).id);
+    return got;
+  };
+  auto u32 = [](std::uint32_t v) {
+    std::vector<std::uint8_t> b(4);
+    gBodyWriter(b.data(), b.size()).U32(0, v);
+    return b;
+  };
+  std::vector<std::uint8_t> chat(112);
+  gBodyWriter(chat.data(), chat.size()).Text(9, 103, "Hero\n거래 할래요");
+  Send(g, game::vp_chatmsg_ask, chat);
+  EXPECT_EQ(ids(2), (std::vector<std::uint16_t>{159, 190}));
+
+  Send(g, game::vp_trade_ask, u32(2008));
+  EXPECT_EQ(ids(3), (std::vector<std::uint16_t>{193, 202, 197}));
+  std::vector<std::uint8_t> move(16);
+  gBodyWriter mw(move.data(), move.size());
+  mw.U32(0, 1007);
+  mw.U8(5, 3);
+  mw.U16(12, 6);
+  Send(g, game::vp_itemmove_ask, move);
+  const test_peer::Frame echo = Next(g);
+  EXPECT_EQ(echo.id, game::vp_tradeitemupdate_rep);
+  EXPECT_EQ(echo.payload, move);
+  SendEmpty(g, game::vp_tradeconfirm_ask);
+  EXPECT_EQ(ids(6), (std::vector<std::uint16_t>{199, 201, 203, 164, 154, 155}));
+
+  Send(g, game::vp_bankdeposit_ask, u32(300));
+  const test_peer::Frame gold = Next(g), bank = Next(g);
+  EXPECT_EQ(gBodyReader(gold.payload.data(), gold.payload.size()).U32(0), 1000u + 1000u - 300u);
+  EXPECT_EQ(gBodyReader(bank.payload.data(), bank.payload.size()).U32(0), 5300u);
+
+  std::vector<std::uint8_t> buy(12);
+  gBodyWriter bw(buy.data(), buy.size());
+  bw.U32(0, 7001);
+  bw.U16(4, 2);
+  bw.U16(6, 3);
+  Send(g, game::vp_vendortrade_ask, buy);
+  const test_peer::Frame bought = Next(g);
+  ASSERT_EQ(bought.id, game::vp_inventorycreate_rep);
+  EXPECT_EQ(bought.payload[22], 2);  // the cell asked for
+  EXPECT_EQ(ids(2), (std::vector<std::uint16_t>{154, 155}));
+  Send(g, game::vp_vendorlist_ask, u32(1003));
+  EXPECT_EQ(ids(3), (std::vector<std::uint16_t>{165, 154, 155}));
 }
 
 TEST_F(LocalServersTest, ServerMoveSendsGameServerAgainAfterThePauseAndReentryIsAccepted) {

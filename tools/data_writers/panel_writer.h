@@ -19,6 +19,15 @@ struct PanelMark {
   std::string label;  // code page 949; none when empty
   std::optional<Rgb> fill;  // set: a flat fill instead of the sunken well
   int labelHeight = 11;
+// A grid of item cells painted into a panel, at layout coordinates.
+struct PanelGrid {
+  int left = 0, top = 0, columns = 8, rows = 5;
+  float cellWidth = 20, cellHeight = 20.1f;
+};
+// A sunken field with an optional label centred in it, at layout coordinates.
+struct PanelField {
+  ScreenRect rect;
+  std::string label;  // code page 949; none when empty
 };
 
 struct Panel {
@@ -41,6 +50,8 @@ struct Panel {
   };
   std::vector<Well> wells;
   std::vector<PanelMark> marks;  // painted after the title
+  std::vector<PanelGrid> grids;    // item grids: dark cells with lines
+  std::vector<PanelField> fields;  // money and name fields, buttons the skin shows
 };
 
 // One texel per layout unit, in a power-of-two texture.

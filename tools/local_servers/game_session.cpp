@@ -5,6 +5,7 @@
 #include "client/net/protocol_game.h"
 #include "tools/data_writers/wire_item_writer.h"
 #include "tools/local_servers/login_session.h"
+#include "tools/data_writers/sample_items.h"
 #include "tools/local_servers/sample_world.h"
 
 namespace local_servers {
@@ -91,9 +92,10 @@ void GameSession::OnMessage(std::uint16_t id, const gBodyReader& body) {
     case vp_ready_ask: return OnReady();
     case vp_move_ask: return OnMove(body);
     case vp_chatmsg_ask: return OnChat(body);
-    case vp_vendorlist_ask: return outbox_.Send(vp_itemselllist_rep, world::ShopGoods());
     case vp_triggerarea_ask: return Note("map jump " + std::to_string(body.U16(0)));
-    case vp_itemmove_ask: return Note(inventory_.OnItemMove(body));
+    case vp_itemmove_ask:
+      OnItemMessage(id, body);  // a move into the trade offer
+      return Note(inventory_.OnItemMove(body));
     case vp_bankitemmove_ask: return Note(inventory_.OnStackMerge(body, outbox_));
     case vp_itemdrop_ask: return Note(inventory_.OnDrop(body, world::PlayerX(*player), world::PlayerZ(*player), outbox_));
     case vp_useitem_ask: return Note(inventory_.OnUse(body, outbox_));
@@ -103,6 +105,7 @@ void GameSession::OnMessage(std::uint16_t id, const gBodyReader& body) {
         battle_->SetPlayer(*player);
         battle_->OnRequest(id, body, shared_.clock.NowMs());
       }
+      OnItemMessage(id, body);
       return SendAll(helper_.OnMessage(id, body, *player));
   }
 }
@@ -138,11 +141,19 @@ void GameSession::OnEnter(const gBodyReader& body) {
   status_ = std::make_unique<PlayerStatus>(base, skills, shared_.config.hpSwingMs);
   outbox_.Send(vp_player_base, base);
   inventory_.Reset();
-  outbox_.Send(vp_inventorylist_rep, data_writers::InventoryListBody(inventory_.Items()));
+  outbox_.Send(vp_inventorylist_rep, world::InventoryList());  // the carried items and the banked ones
   outbox_.Send(vp_player_list, world::OwnPlayerRecord(*c));
   for (const auto& other : world_.PlayersIn(area)) outbox_.Send(vp_player_list, other);
   for (const auto& npc : world_.NpcsIn(area)) outbox_.Send(vp_npclist_rep, npc);
   outbox_.Send(vp_player_skilllist_rep, skills);
+  outbox_.Send(vp_itemselllist_rep, world::ShopGoods());
+  gold_ = world::kStartGold;
+  bankMoney_ = world::kStartBankMoney;
+  trading_ = false;
+  offered_.clear();
+  counts_.clear();
+  for (const auto& item : data_writers::SampleInventory()) counts_[item.handle] = item.count;
+  SendMoney();
   outbox_.Send(vp_start, nullptr, 0);
 }
 
@@ -237,6 +248,11 @@ void GameSession::OnChat(const gBodyReader& body) {
   outbox_.Send(vp_chatmsg_rep, b);
   if (line.find("선물") != std::string::npos) Note(inventory_.GiveGift(outbox_));
   SendAll(helper_.OnChatLine(line, *player));
+  if (line.find("거래") != std::string::npos) {
+    std::vector<std::uint8_t> ask(4);
+    gBodyWriter(ask.data(), ask.size()).U32(0, world::kHelperHandle);
+    outbox_.Send(vp_trade_for, ask);
+  }
 }
 
 void GameSession::MoveServer() {

@@ -3,19 +3,25 @@
 // checked against the character its account selected on the login server,
 // the records of the world entry, the visible area and two log lines after
 // the map is loaded, and the answers to moves, chat, the shop, the party,
-// whispers (the helper bot's), the skill, slot and stat requests and the items (the session keeps its own copy
-// of the player's inventory), and the battle around the player
+// whispers (the helper bot's), the skill, slot and stat requests, the bank
+// and the items (the session keeps its own copy of the player's inventory), and the battle around the player
 // (game_battle.h). The ready brings the status values (151) before the
 // area. A move into another cell refreshes the area;
 // after the ready a passer-by arrives (123), a warrior re-equips (129), an
 // item drops (171) and the passer-by leaves (124), three seconds apart.
 // Game-master requests are refused: no sample character is a game master.
-// A server move (SIGUSR1 of the program) sends 187.
+// A server move (SIGUSR1 of the program) sends 187. The helper "도우미"
+// also trades: it starts at once when asked (189) or when its own request
+// (190, sent when a chat line holds "거래") is accepted, offers an item and
+// money, and completes on the player's confirmation; the bank keeps money
+// and the vendor buys and sells.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "tools/local_servers/game_inventory.h"
 #include "tools/local_servers/helper_bot.h"
@@ -56,6 +62,15 @@ class GameSession : public Session {
   Character* Player();
   void Note(const std::string& text);
   void SendAll(const HelperBot::Replies& replies);
+  // The trade with the helper, the bank and the vendor (game_session_items.cpp).
+  void OnItemMessage(std::uint16_t id, const gBodyReader& body);
+  void StartHelperTrade();
+  void OnTradeItemMove(const gBodyReader& body);
+  void CompleteHelperTrade();
+  void OnBankMoney(bool deposit, std::uint32_t amount);
+  void OnVendorBuy(const gBodyReader& body);
+  void OnVendorSell(std::uint32_t handle);
+  void SendMoney();
 
   Shared& shared_;
   Outbox& outbox_;
@@ -71,6 +86,12 @@ class GameSession : public Session {
   HelperBot helper_;
   std::unique_ptr<Battle> battle_;       // from the ready message on
   std::unique_ptr<PlayerStatus> status_;  // from the entry's records
+  bool trading_ = false;
+  std::vector<std::uint32_t> offered_;  // the player's items in the own offer
+  std::uint32_t gold_ = 0;
+  std::uint32_t bankMoney_ = 0;
+  std::uint32_t nextItemHandle_ = 9001;
+  std::map<std::uint32_t, std::uint16_t> counts_;  // stack counts of the player's items
 };
 
 }  // namespace local_servers

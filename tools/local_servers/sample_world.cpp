@@ -22,19 +22,27 @@ struct Good {
   bool stacked;
 };
 
-constexpr Good kShopGoods[] = {
-    {kSword, 500, 8, 14, false},    {kWarriorBreast, 400, 0, 0, false}, {kRedPotion, 20, 0, 0, true},
-    {kBluePotion, 20, 0, 0, true},  {kReturnScroll, 50, 0, 0, true},
+struct ShopGood {
+  Good good;
+  std::uint8_t page, column, row;
 };
+constexpr ShopGood kShopGoods[] = {
+    {{kSword, 500, 8, 14, false}, 0, 0, 0},   {{kWarriorBreast, 400, 0, 0, false}, 0, 1, 0},
+    {{kRedPotion, 20, 0, 0, true}, 0, 3, 0},  {{kBluePotion, 20, 0, 0, true}, 0, 4, 0},
+    {{kReturnScroll, 50, 0, 0, true}, 0, 5, 0}, {{kReturnScroll, 45, 0, 0, true}, 1, 0, 0},
+    {{kBluePotion, 18, 0, 0, true}, 1, 2, 0}, {{kSword, 450, 8, 14, false}, 1, 4, 0},
+};
+constexpr std::uint32_t kFirstGoodsHandle = 7001;
 
 // The 188-byte client item record of a vendor's goods.
-void WriteClientItem(gBodyWriter& w, std::size_t at, std::uint32_t handle, const Good& good, std::uint8_t column) {
+void WriteClientItem(gBodyWriter& w, std::size_t at, std::uint32_t handle, const Good& good, std::uint8_t column,
+                     std::uint8_t row) {
   const data_writers::SampleItem& item = *data_writers::FindSampleItem(good.index);
   std::string name = item.name;
   std::replace(name.begin(), name.end(), '_', ' ');
   w.U32(at + 0, handle);
   w.U8(at + 5, column);
-  w.U8(at + 6, 0);
+  w.U8(at + 6, row);
   w.U32(at + 12, good.index);
   w.Text(at + 17, 50, name);
   w.U16(at + 74, static_cast<std::uint16_t>(item.itemType));
@@ -145,12 +153,46 @@ Body PlayerBase(const Character& c) {
   w.U32(40, 60);   // MP
   w.U32(44, 2);    // unspent skill points
   w.U32(48, 3);    // stat points
-  w.U32(116, 1000);  // gold
+  w.U32(116, kStartGold);
+  w.U32(120, kStartBankMoney);
   w.U8(124, 0);      // the first quick slot is selected
   return b;
 }
 
-Body InventoryList() { return data_writers::InventoryListBody(data_writers::SampleInventory()); }
+data_writers::WireItem CatalogItem(std::uint32_t handle, std::uint16_t index, std::uint8_t where, std::uint8_t x,
+                                   std::uint8_t y, std::uint16_t count) {
+  const data_writers::SampleItem& sample = *data_writers::FindSampleItem(index);
+  data_writers::WireItem item;
+  item.handle = handle;
+  item.itemIndex = index;
+  item.kind = static_cast<std::uint16_t>(sample.itemType);
+  item.slotType = static_cast<std::uint8_t>(sample.slotType);
+  item.where = where;
+  item.x = x;
+  item.y = y;
+  item.count = count;
+  item.price = 100;
+  return item;
+}
+
+std::vector<data_writers::WireItem> BankItems() {
+  return {CatalogItem(1101, kSword, 2, 0, 0, 1), CatalogItem(1102, kRedPotion, 2, 2, 0, 4),
+          CatalogItem(1103, kReturnScroll, 2, 3, 1, 2)};
+}
+
+Body InventoryList() {
+  std::vector<data_writers::WireItem> items = data_writers::SampleInventory();
+  for (const auto& banked : BankItems()) items.push_back(banked);
+  return data_writers::InventoryListBody(items);
+}
+
+Body HelperOffer() {
+  data_writers::WireItem item = CatalogItem(8001, kBluePotion, 4, 255, 255, 2);
+  item.aux1 = 1, item.aux2 = 1;  // its cell in the partner's offer
+  return data_writers::WriteWireItem(item);
+}
+
+Body HelperGift() { return data_writers::WriteWireItem(CatalogItem(8001, kBluePotion, 0, 7, 9, 2)); }
 
 Equipment StarterEquipment(std::uint8_t classId) {
   switch (classId) {
@@ -292,18 +334,27 @@ Body SkillList(const Character& c) {
 
 Body ShopGoods() {
   constexpr std::size_t kEntrySize = 196;
-  constexpr std::uint8_t kColumns[] = {0, 1, 3, 4, 5};
   constexpr std::size_t n = std::size(kShopGoods);
   Body b = Zeroed(2 + kEntrySize * n);
   gBodyWriter w(b.data(), b.size());
   w.U16(0, static_cast<std::uint16_t>(n));
   for (std::size_t i = 0; i < n; ++i) {
     const std::size_t at = 2 + i * kEntrySize;
+    const ShopGood& g = kShopGoods[i];
     w.U16(at, kShopId);
-    w.U8(at + 2, 0);  // first page
-    WriteClientItem(w, at + 4, 7001 + static_cast<std::uint32_t>(i), kShopGoods[i], kColumns[i]);
+    w.U8(at + 2, g.page);
+    WriteClientItem(w, at + 4, kFirstGoodsHandle + static_cast<std::uint32_t>(i), g.good, g.column, g.row);
   }
   return b;
+}
+
+bool FindGoods(std::uint32_t handle, std::uint16_t& index, std::uint32_t& price, std::uint16_t& count) {
+  if (handle < kFirstGoodsHandle || handle - kFirstGoodsHandle >= std::size(kShopGoods)) return false;
+  const Good& good = kShopGoods[handle - kFirstGoodsHandle].good;
+  index = good.index;
+  price = good.price;
+  count = good.stacked ? 1 : 0;
+  return true;
 }
 
 namespace {

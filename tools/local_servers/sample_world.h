@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/data_writers/wire_item_writer.h"
 #include "tools/local_servers/accounts.h"
 
 namespace local_servers::sample_world {
@@ -53,9 +54,13 @@ enum ItemIndex : std::uint16_t {
 constexpr std::uint16_t kShopId = 1;
 constexpr std::uint32_t kPartyId = 1;
 
+constexpr std::uint32_t kHelperMoney = 1000;  // what the helper offers in a trade
+constexpr std::uint32_t kStartGold = 1000, kStartBankMoney = 5000;
+
 // 125: the player's base record.
 Body PlayerBase(const Character& c);
-// 126: the sample inventory of data_writers, the same for every character.
+// 126: the sample inventory of data_writers, the same for every character,
+// and the banked items of BankItems.
 Body InventoryList();
 // What a player wears: the item index of each hand and of body parts (0
 // for none); the client adds the default parts that are missing. The slot
@@ -67,6 +72,15 @@ struct Equipment {
 };
 // A class's weapons at the start: a sword, a staff, a bow and arrows.
 Equipment StarterEquipment(std::uint8_t classId);
+// The items kept in the bank (place 2, first page).
+std::vector<data_writers::WireItem> BankItems();
+// A wire item of the sample catalog.
+data_writers::WireItem CatalogItem(std::uint32_t handle, std::uint16_t index, std::uint8_t where, std::uint8_t x,
+                                   std::uint8_t y, std::uint16_t count);
+// What the helper offers (202, the partner's offer) and what the player
+// then receives (164, into the inventory).
+Body HelperOffer();
+Body HelperGift();
 // 128, 106, 123 and 129: an 84-byte player record.
 Body PlayerRecord(std::uint32_t handle, const std::string& name, std::uint8_t classId, std::uint16_t x,
                   std::uint16_t z, const Equipment& gear = {});
@@ -77,7 +91,7 @@ Body OwnPlayerRecord(const Character& c);
 // archer in the cell east.
 std::vector<Body> OtherPlayers();
 // The helper bot "도우미", a player by the start point that answers
-// whispers, searches and party requests.
+// whispers, searches, party requests and trades.
 constexpr std::uint32_t kHelperHandle = 2008;
 const std::string& HelperName();
 // Whether a player of that name stands in the sample world.
@@ -109,13 +123,15 @@ std::uint16_t RecordZ(const Body& record);
 Body Greeting();
 // 132: the sample skills of the character's class.
 Body SkillList(const Character& c);
-// 179: the vendor's goods.
+// 179: the vendor's goods, on two pages.
 Body ShopGoods();
 // 215: a party whose only member is the player, or with the bot as the
 // second member.
 Body PartyList(const Character& c, bool withHelper = false);
 // 217: a party of two created, the leader in the first record.
 Body PartyCreate(const Character& c, bool helperLeads);
+// The goods item of a handle: its index, price and count; false for none.
+bool FindGoods(std::uint32_t handle, std::uint16_t& index, std::uint32_t& price, std::uint16_t& count);
 // 102: the answer to a 101 of the player's own character: the same move,
 // with the player's handle and smooth turning.
 Body MoveRep(const std::uint8_t* ask, std::size_t length, std::uint32_t handle);

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the interface screenshot tool and the sample data, then draws the
 # base window, buttons, check boxes, line lists, loading screen and the window
-# manager's pass (bottom bar and HP window, side windows, the dialog) from that
-# data on a real context under Xvfb, one PNG each, into the output folder.
+# manager's pass (bottom bar and HP window, side windows, the dialog), the
+# trade request and trade, the bank, both vendor pages and the exit window
+# from that data on a real context under Xvfb, one PNG each, into the output
+# folder.
 #   tools/ui_screenshot/run.sh [output folder]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)

@@ -5,7 +5,9 @@
 // window manager's pass: the bottom bar with the HP window, a left and a
 // right window, the pop-up dialog asking for a number, and the bar with its
 // quick slots beside the skill window, the character window with its plus
-// buttons and the HP window's bars on their way to their values.
+// buttons and the HP window's bars on their way to their values; then the
+// trade request and the trade with the helper, the bank, both vendor pages
+// and the exit window.
 //   ui_screenshot <Data folder> <output folder>
 
 #include <GL/gl.h>
@@ -32,6 +34,7 @@
 #include "client/world/map_ctrl.h"
 #include "tests/support/gl_context.h"
 #include "tools/png_writer/png_writer.h"
+#include "tools/ui_screenshot/item_windows_shots.h"
 
 namespace {
 
@@ -283,14 +286,22 @@ int main(int argc, char** argv) {
                {"skill_window.png", DrawSkillWindow},
                {"character_window.png", DrawCharacterWindow},
                {"hp_moving.png", DrawHPMoving}};
-  for (const Shot& shot : shots) {
-    shot.draw();
-    const std::string path = out + "/" + shot.name;
+  auto save = [&](const std::string& name) {
+    const std::string path = out + "/" + name;
     if (!png_writer::WritePng(path, gl.ReadPixels(), kWidth, kHeight)) {
       std::fprintf(stderr, "cannot write %s\n", path.c_str());
-      return 1;
+      return false;
     }
     std::printf("%s\n", path.c_str());
+    return true;
+  };
+  for (const Shot& shot : shots) {
+    shot.draw();
+    if (!save(shot.name)) return 1;
+  }
+  for (const auto& shot : ui_screenshot::ItemWindowShots(DrawInterface)) {
+    shot.draw();
+    if (!save(shot.name)) return 1;
   }
   gUIWinCtrl::GetInstance().DestroyWindows();
   player.SetCharInst(nullptr);

@@ -292,7 +292,7 @@ TEST_F(CharCtrlTest, ReachingATargetOpensTheShopOrSwings) {
   Chars().ActOnTarget(&me, &vendor);
   EXPECT_TRUE(vendorWindow.IsShow());
   EXPECT_TRUE(inventory.IsShow());
-  EXPECT_EQ(vendorWindow.m_vendorChar, &vendor);
+  EXPECT_EQ(vendorWindow.GetVendor(), &vendor);
   EXPECT_TRUE(gCharInstAct(&me).IsStand());
   gCharInst& wolf = Add(3, CT_NPC, 1100, 1000);
   Chars().ActOnTarget(&me, &wolf);

@@ -174,7 +174,7 @@ TEST_F(WorldClickTest, AClickSendsWhatThePickFound) {
     own_->m_run = 1;
     g_regSetting.Community = c.community ? 1 : 0;
     gTargetHandle = 77;
-    trade_.m_partner = nullptr;
+    trade_.SetPartner(nullptr);
     Aim(400, c.pointerY);
     Mouse().PickRay();
     const gVector3 g = Mouse().GetGroundPoint();
@@ -252,11 +252,12 @@ TEST_F(WorldClickTest, AltOnANearPlayerMakesItTheTradePartner) {
   gTargetHandle = 77;
   const std::uint32_t before = Sent();
   Mouse().WndProc(WM_LBUTTONDOWN, 0, MAKELPARAM(400, 300));
-  EXPECT_EQ(trade_.m_partner, other.get());
+  EXPECT_TRUE(trade_.HasPartner());
+  EXPECT_EQ(trade_.PartnerHandle(), kPlayer);
   EXPECT_EQ(gTargetHandle, 77u);
   EXPECT_EQ(Sent(), before);
   Reset();
-  trade_.m_partner = nullptr;
+  trade_.SetPartner(nullptr);
 }
 
 TEST_F(WorldClickTest, NoVisibleCharacterClearsThePickedOne) {
