@@ -295,10 +295,3 @@ void gUIWinSkill::AskLowering(const gSkillRecord& skill) {
   dialog->SetAnswers(std::move(answers));
   dialog->Show(1);
 }
-
-int gUIWinSkill::GetItemBonus() {
-  int bonus = 0;
-  for (const auto& item : gCharMainPlayer::GetInstance().m_items)
-    if (item->nWHERE == ITEM_WHERE_EQUIPPED) bonus += item->nAllSkills;
-  return bonus;
-}
