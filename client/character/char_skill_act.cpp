@@ -18,6 +18,7 @@
 #include "client/net/server_msg.h"
 #include "client/net/server_post.h"
 #include "client/ui/ui_win_inven.h"
+#include "client/ui/ui_win_skill.h"
 #include "client/ui/ui_win_under.h"
 #include "client/world/effect_ctrl.h"
 #include "client/world/map_tile_prop.h"
@@ -375,6 +376,7 @@ int gCharSkillAct::OnPlayerSkillRep(const std::uint8_t* record, std::size_t leng
   std::erase_if(skills, [&](const std::unique_ptr<gSkillRecord>& old) {
     if (old->SkillHandle() != added->SkillHandle()) return false;
     if (bar) ForgetRecordInBar(*bar, old.get(), added);  // the bar keeps what the player set
+    if (gUIWinSkill* window = gUIWinSkill::GetInstance()) window->ForgetSkill(old.get());
     return true;
   });
   skills.push_back(std::move(fresh));

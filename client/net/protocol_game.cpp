@@ -115,31 +115,6 @@ gBody<4> BuildItemHandleAsk(std::uint32_t handle) {
   return body;
 }
 
-gBody<ItemMoveAsk::kSize> BuildItemMoveAsk(const ItemMoveAsk& move) {
-  gBody<ItemMoveAsk::kSize> body;
-  gBodyWriter w(body.data(), body.size());
-  w.U32(ItemMoveAsk::kHandle, move.handle);
-  w.U8(ItemMoveAsk::kPage, move.page);
-  w.U8(ItemMoveAsk::kWhere, move.where);
-  w.U8(ItemMoveAsk::kSlotType, move.slotType);
-  w.U16(ItemMoveAsk::kX, move.x);
-  w.U16(ItemMoveAsk::kY, move.y);
-  w.U16(ItemMoveAsk::kAux1, move.aux1);
-  w.U16(ItemMoveAsk::kAux2, move.aux2);
-  return body;
-}
-
-gBody<StackMergeAsk::kSize> BuildStackMergeAsk(std::uint32_t target, std::uint16_t x, std::uint16_t y,
-                                               std::uint32_t held) {
-  gBody<StackMergeAsk::kSize> body;
-  gBodyWriter w(body.data(), body.size());
-  w.U32(StackMergeAsk::kTarget, target);
-  w.U16(StackMergeAsk::kX, x);
-  w.U16(StackMergeAsk::kY, y);
-  w.U32(StackMergeAsk::kHeld, held);
-  return body;
-}
-
 gBody<2> BuildTriggerAreaAsk(std::uint16_t jumpNumber) {
   gBody<2> body;
   gBodyWriter(body.data(), body.size()).U16(0, jumpNumber);

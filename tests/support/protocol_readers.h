@@ -155,6 +155,7 @@ inline std::vector<std::pair<const char*, BodyReader>> ProtocolReaders(std::stri
       {"207", [=](const std::uint8_t* b, std::size_t n) {
          gGameMsg::FindPlayerRep r(b, n);
          num(r.Complete()), use(r.Name()), num(r.Result());
+       }},
       {"155, 190, 193, 197, 203", [=](const std::uint8_t* b, std::size_t n) {
          gGameMsg::U32Rep r(b, n);
          num(r.Complete()), num(r.Value());

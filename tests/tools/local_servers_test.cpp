@@ -464,6 +464,8 @@ TEST_F(LocalServersTest, ItemMovesChangeTheServersCopyAndUseDropMergeAndPresents
   EXPECT_EQ(read(gift).U16(10), 40);  // a red potion
   EXPECT_NE(LogText().find("item 1006 to where 0 place 0 cell 5,6"), std::string::npos);
   EXPECT_NE(LogText().find("item 1006 dropped"), std::string::npos);
+}
+
 // The helper bot by the start point answers whispers, searches and the
 // party; game-master requests are refused.
 TEST_F(LocalServersTest, TheHelperBotAnswersWhispersSearchesAndThePartyAndGameMastersAreRefused) {
@@ -528,6 +530,8 @@ TEST_F(LocalServersTest, TheHelperBotAnswersWhispersSearchesAndThePartyAndGameMa
   Send(g, game::vp_gm_move_ask, game::BuildGMMoveAsk("Hero", 1, 2));
   EXPECT_TRUE(Quiet(g));
   EXPECT_NE(LogText().find("refused game-master request 228"), std::string::npos);
+}
+
 // The helper's trade, the bank and the vendor: each request and the
 // messages that answer it.
 TEST_F(LocalServersTest, TheHelperTradesAndTheBankAndVendorAnswerWithTheMoney) {

@@ -19,6 +19,8 @@ struct PanelMark {
   std::string label;  // code page 949; none when empty
   std::optional<Rgb> fill;  // set: a flat fill instead of the sunken well
   int labelHeight = 11;
+};
+
 // A grid of item cells painted into a panel, at layout coordinates.
 struct PanelGrid {
   int left = 0, top = 0, columns = 8, rows = 5;
