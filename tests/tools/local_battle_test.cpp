@@ -45,16 +45,10 @@ TEST_F(LocalBattleTest, BlowsKillAndPayAndASecondKillRaisesALevel) {
   EXPECT_EQ(NextIds(g, 6), (std::vector<std::uint16_t>{112, 116, 153, 154, 152, 151}));
 }
 
-TEST_F(LocalBattleTest, SkillSlotsCastsTeleportsAndPickUpsAreAnswered) {
+// Slot requests are the player status's (player_status_test.cpp).
+TEST_F(LocalBattleTest, CastsTeleportsAndPickUpsAreAnswered) {
   Peer login = SelectCharacter("Hero");
   Peer g = Ready("Hero");
-  std::vector<std::uint8_t> slot(8);
-  gBodyWriter(slot.data(), slot.size()).U8(4, 5);
-  Send(g, game::vp_skillslot_ask, slot);
-  const test_peer::Frame inserted = Next(g);
-  EXPECT_EQ(inserted.id, game::vp_skill_slotinsert_rep);
-  EXPECT_EQ(inserted.payload.size(), 5u);
-
   const std::uint32_t targets[] = {3002};
   Send(g, game::vp_skill_ask, game::BuildSkillAsk(1, targets, 1, 0, 100, 1));
   const test_peer::Frame result = Next(g);

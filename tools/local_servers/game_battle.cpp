@@ -135,15 +135,6 @@ bool Battle::OnRequest(std::uint16_t id, const gBodyReader& body, std::uint32_t 
       out_.Send(vp_skillreact_rep, b);
       return true;
     }
-    case vp_skillslot_ask:
-    case vp_skillslotdel_ask: {
-      Body b = Zeroed(5);
-      gBodyWriter w(b.data(), b.size());
-      w.U32(0, body.U32(0));
-      w.U8(4, body.U8(4));
-      out_.Send(id == vp_skillslot_ask ? vp_skill_slotinsert_rep : vp_skill_slotdelete_rep, b);
-      return true;
-    }
     case vp_pickup_ask:
       OnPickup(body);
       return true;

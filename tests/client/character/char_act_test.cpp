@@ -8,6 +8,7 @@
 
 #include "client/world/path_finder.h"
 #include "tests/client/character/char_messages_fixture.h"
+#include "tests/support/item_templates.h"
 
 using namespace char_messages_test;
 
@@ -182,6 +183,7 @@ TEST_F(CharActTest, APickUpWithinReachGoesOntoAFittingStackIntoAFreeCellOrForMon
   EXPECT_EQ(SentOne().payload, pickup(4, 2, 777));
 
   Player().m_items.clear();
+  testing_support::AddModelTemplate(40, 1, 1, 0);  // items with a model take their cells
   Item(1, 9, 40, 0, 0, 2, 10);  // the first two columns are taken
   Dispatch(gGameMsg::vp_move_rep, move);
   EXPECT_EQ(SentOne().payload, pickup(2, 0, 0));
@@ -205,6 +207,7 @@ TEST_F(CharActTest, APickUpWithinReachGoesOntoAFittingStackIntoAFreeCellOrForMon
 
 TEST_F(CharActTest, AGroundItemWithoutATemplateIsPickedUpAsOneCell) {
   GroundItem(2100, 2000, 555);
+  testing_support::AddModelTemplate(40, 1, 1, 0);
   Item(1, 9, 40, 0, 0, 8, 9);  // only the last row is free
   Dispatch(gGameMsg::vp_move_rep, Move(kOwn, 2000, 2000, 2100, 2000, kGround, 1));
   const auto sent = SentOne();

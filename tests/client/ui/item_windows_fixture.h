@@ -134,7 +134,13 @@ class ItemWindowsTest : public ui_testing::UiTest {
     for (const Row& r : {Row{kSmall, 1, 1, true}, Row{kWide, 2, 1, true}, Row{kTall, 2, 3, true},
                          Row{kPotion, 1, 1, true}, Row{kWeapon, 1, 3, true}, Row{kNoModel, 1, 1, false}}) {
       auto mesh = std::make_unique<gCharMesh>();
-      if (r.model) mesh->interfaceModel = std::make_unique<gCharItemModel>();
+      if (r.model) {  // one triangle: a model the windows draw
+        mesh->interfaceModel = std::make_unique<gCharItemModel>();
+        mesh->interfaceModel->vertexCount = 3;
+        mesh->interfaceModel->triangleCount = 1;
+        mesh->interfaceModel->vertices.assign(3 * kItemModelFloats, 0.0f);
+        mesh->interfaceModel->triangles = {0, 1, 2};
+      }
       mesh->kind = r.index == kWeapon ? 5 : 0;
       auto item = std::make_unique<gCharItem>();
       item->itemIndex = r.index;
