@@ -1,7 +1,7 @@
 #pragma once
 // One of the player's skills: the 156-byte skill record as the server sends
-// it. Home: the bytes, the skill handle that the skill hit report reads, and
-// the fields that the skill window and the bottom bar read.
+// it: the bytes, the skill handle that the skill hit report reads, and the
+// fields that skill use, the skill window and the bottom bar read.
 
 #include <array>
 #include <cstddef>
@@ -17,7 +17,7 @@ struct gSkillRecord {
     return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
   }
 
-  // ---- Read by the skill window and the bottom bar (home of the fields) ----
+  // ---- The fields that skill use, the skill window and the bottom bar read ----
   static constexpr std::size_t kSkillId = 4, kLevel = 6, kSlot = 8, kTab = 10, kName = 11, kNameEnd = 62, kType = 62;
   static constexpr std::uint8_t kNoSlot = 8;  // a slot byte of 8 or more is no slot
 
