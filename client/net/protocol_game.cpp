@@ -49,11 +49,6 @@ gBody<8> BuildPhysicalAttackAsk(std::uint32_t attacker, std::uint32_t target) {
 }
 
 namespace {
-gBody<4> SkillHandleBody(std::uint32_t skillHandle) {
-  gBody<4> body{};
-  gBodyWriter(body.data(), body.size()).U32(0, skillHandle);
-  return body;
-}
 gBody<SkillSlotAsk::kSize> SkillSlotBody(std::uint32_t skillHandle, std::uint8_t slot) {
   gBody<SkillSlotAsk::kSize> body{};
   gBodyWriter w(body.data(), body.size());
@@ -63,8 +58,8 @@ gBody<SkillSlotAsk::kSize> SkillSlotBody(std::uint32_t skillHandle, std::uint8_t
 }
 }  // namespace
 
-gBody<4> BuildSkillUpAsk(std::uint32_t skillHandle) { return SkillHandleBody(skillHandle); }
-gBody<4> BuildSkillDownAsk(std::uint32_t skillHandle) { return SkillHandleBody(skillHandle); }
+gBody<4> BuildSkillUpAsk(std::uint32_t skillHandle) { return BuildU32Ask(skillHandle); }
+gBody<4> BuildSkillDownAsk(std::uint32_t skillHandle) { return BuildU32Ask(skillHandle); }
 
 gBody<SkillSlotAsk::kSize> BuildSkillSlotAsk(std::uint32_t skillHandle, std::uint8_t slot) {
   return SkillSlotBody(skillHandle, slot);
@@ -109,11 +104,7 @@ gBody<StackMergeAsk::kSize> BuildStackMergeAsk(std::uint32_t target, std::uint16
   return body;
 }
 
-gBody<4> BuildItemHandleAsk(std::uint32_t handle) {
-  gBody<4> body;
-  gBodyWriter(body.data(), body.size()).U32(0, handle);
-  return body;
-}
+gBody<4> BuildItemHandleAsk(std::uint32_t handle) { return BuildU32Ask(handle); }
 
 gBody<2> BuildTriggerAreaAsk(std::uint16_t jumpNumber) {
   gBody<2> body;
@@ -155,17 +146,9 @@ gBody<20> BuildWhisperTargetAsk(const std::string& name) {
   return body;
 }
 
-gBody<4> BuildTradeAsk(std::uint32_t handle) {
-  gBody<4> body;
-  gBodyWriter(body.data(), body.size()).U32(0, handle);
-  return body;
-}
+gBody<4> BuildTradeAsk(std::uint32_t handle) { return BuildU32Ask(handle); }
 
-gBody<4> BuildPlayerInfoAsk(std::uint32_t handle) {
-  gBody<4> body;
-  gBodyWriter(body.data(), body.size()).U32(0, handle);
-  return body;
-}
+gBody<4> BuildPlayerInfoAsk(std::uint32_t handle) { return BuildU32Ask(handle); }
 
 gBody<21> BuildGMSilenceAsk(const std::string& name, std::uint8_t on) {
   gBody<21> body;
@@ -233,11 +216,7 @@ gBody<8> BuildPartyLeaveAsk(std::uint32_t partyId, std::uint32_t handle) {
   return body;
 }
 
-gBody<4> BuildPartyListAsk(std::uint32_t partyId) {
-  gBody<4> body;
-  gBodyWriter(body.data(), body.size()).U32(0, partyId);
-  return body;
-}
+gBody<4> BuildPartyListAsk(std::uint32_t partyId) { return BuildU32Ask(partyId); }
 
 gBody<PartyAsk::kChatSize> BuildPartyChatAsk(const std::string& ownName, std::uint32_t partyId,
                                             const std::string& line) {

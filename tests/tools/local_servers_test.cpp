@@ -422,14 +422,9 @@ TEST_F(LocalServersTest, InTheWorldMovesChatShopAndPartyAreAnsweredAndMapJumpsLo
 TEST_F(LocalServersTest, ItemMovesChangeTheServersCopyAndUseDropMergeAndPresentsAnswer) {
   Peer login = SelectCharacter("Hero");
   Peer g = EnterGame("Hero", 0);
-  auto handleBody = [](std::uint32_t h) {
-    std::vector<std::uint8_t> b(4);
-    gBodyWriter(b.data(), b.size()).U32(0, h);
-    return b;
-  };
   auto read = [](const test_peer::Frame& f) { return gBodyReader(f.payload.data(), f.payload.size()); };
   // A potion stack of 3 (1007) used: 167 with 2. Then 1008 (2) merged into it.
-  Send(g, game::vp_useitem_ask, handleBody(1007));
+  Send(g, game::vp_useitem_ask, game::BuildItemHandleAsk(1007));
   test_peer::Frame used = Next(g);
   ASSERT_EQ(used.id, game::vp_itemget_rep_167);
   EXPECT_EQ(read(used).U32(0), 1007u);
@@ -448,7 +443,7 @@ TEST_F(LocalServersTest, ItemMovesChangeTheServersCopyAndUseDropMergeAndPresents
   move.x = 5;
   move.y = 6;
   Send(g, game::vp_itemmove_ask, game::BuildItemMoveAsk(move));
-  Send(g, game::vp_itemdrop_ask, handleBody(1006));
+  Send(g, game::vp_itemdrop_ask, game::BuildItemHandleAsk(1006));
   EXPECT_EQ(Next(g).id, game::vp_inventorydelete_rep);
   test_peer::Frame ground = Next(g);
   ASSERT_EQ(ground.id, game::vp_itemcreate_rep);

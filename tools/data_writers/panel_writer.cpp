@@ -25,31 +25,19 @@ Image PaintPanel(const Panel& panel, int textureWidth, int textureHeight) {
     // Without a font the panel goes without its title.
     Letter(image, panel.title, b, b, w - b, b + band, panel.titleHeight, panel.titleColor, panel.dark);
   }
-  for (const Panel::Well& well : panel.wells) {
-    const int x0 = well.rect.left - panel.rect.left, y0 = well.rect.top - panel.rect.top;
-    const int x1 = well.rect.right - panel.rect.left, y1 = well.rect.bottom - panel.rect.top;
-    FillRect(image, x0, y0, x1, y1, well.fill);
-    Bevel(image, x0, y0, x1, y1, 1, panel.dark, panel.light);
-  }
-  for (const PanelMark& mark : panel.marks) {
-    const int x0 = mark.rect.left - panel.rect.left, y0 = mark.rect.top - panel.rect.top;
-    const int x1 = mark.rect.right - panel.rect.left, y1 = mark.rect.bottom - panel.rect.top;
-    if (mark.fill) {
-      FillRect(image, x0, y0, x1, y1, *mark.fill);
-    } else {
-      FillRect(image, x0, y0, x1, y1, Shade(panel.fill, -14));
-      Bevel(image, x0, y0, x1, y1, 1, panel.dark, panel.light);
-    }
-    if (!mark.label.empty()) Letter(image, mark.label, x0, y0, x1, y1, mark.labelHeight, panel.light, panel.dark);
-  }
+  const auto box = [&](const ScreenRect& r, const Rgb& fill, bool sunken, const std::string& label, int labelHeight,
+                       const Rgb& labelColour) {
+    const int x0 = r.left - panel.rect.left, y0 = r.top - panel.rect.top;
+    const int x1 = r.right - panel.rect.left, y1 = r.bottom - panel.rect.top;
+    FillRect(image, x0, y0, x1, y1, fill);
+    if (sunken) Bevel(image, x0, y0, x1, y1, 1, panel.dark, panel.light);
+    if (!label.empty()) Letter(image, label, x0, y0, x1, y1, labelHeight, labelColour, panel.dark);
+  };
+  for (const Panel::Well& well : panel.wells) box(well.rect, well.fill, true, "", 0, panel.light);
+  for (const PanelMark& m : panel.marks)
+    box(m.rect, m.fill.value_or(Shade(panel.fill, -14)), !m.fill, m.label, m.labelHeight, panel.light);
   for (const PanelGrid& g : panel.grids) PaintGrid(image, panel.rect, g);
-  for (const PanelField& f : panel.fields) {
-    const int x0 = f.rect.left - panel.rect.left, y0 = f.rect.top - panel.rect.top;
-    const int x1 = f.rect.right - panel.rect.left, y1 = f.rect.bottom - panel.rect.top;
-    FillRect(image, x0, y0, x1, y1, Shade(panel.fill, -20));
-    Bevel(image, x0, y0, x1, y1, 1, panel.dark, panel.light);
-    if (!f.label.empty()) Letter(image, f.label, x0, y0, x1, y1, 12, {230, 230, 230}, panel.dark);
-  }
+  for (const PanelField& f : panel.fields) box(f.rect, Shade(panel.fill, -20), true, f.label, 12, {230, 230, 230});
   return image;
 }
 

@@ -35,7 +35,7 @@ constexpr TemplateSpec kTemplates[] = {{kPotion, 1, 1, 17}, {kBlock, 2, 3, 9},  
                                        {kTwoHand, 2, 4, 6}, {kRing, 1, 1, 21},  {kScroll, 1, 1, 23}};
 
 // A record of the player's list.
-struct Spec {
+struct Placed {
   std::uint32_t handle;
   Index index;
   std::uint16_t kind;
@@ -108,7 +108,7 @@ class InvenTest : public world_test::WorldFixture {
     WorldFixture::TearDown();
   }
 
-  gPlayerItem* Add(const Spec& s) {
+  gPlayerItem* Add(const Placed& s) {
     auto item = std::make_unique<gPlayerItem>();
     item->dwItemHandle = s.handle;
     item->dwItemIDX = s.index;
@@ -175,7 +175,7 @@ class InvenTest : public world_test::WorldFixture {
 class InvenSceneTest;
 struct Scene {
   const char* name;
-  std::vector<Spec> items;
+  std::vector<Placed> items;
   std::uint32_t held;  // 0: nothing held at the start
   std::function<void(InvenSceneTest&)> act;
   std::vector<Sent> sent;
@@ -190,7 +190,7 @@ class InvenSceneTest : public InvenTest {
     SCOPED_TRACE(s.name);
     Player().ClearItems();
     inven_.Reset();
-    for (const Spec& spec : s.items) Add(spec);
+    for (const Placed& placed : s.items) Add(placed);
     if (s.held) Hold(s.held);
     const std::uint32_t before = Sequence();
     s.act(*this);
