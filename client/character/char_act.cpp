@@ -9,6 +9,7 @@
 #include "client/character/char_main_player.h"
 #include "client/character/char_skill_act.h"
 #include "client/character/draw_char.h"
+#include "client/character/world_pick.h"
 #include "client/core/mouse.h"
 #include "client/core/util.h"
 #include "client/net/protocol_game.h"

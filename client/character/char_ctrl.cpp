@@ -6,6 +6,7 @@
 #include "client/character/char_inst_act.h"
 #include "client/character/char_main_player.h"
 #include "client/character/draw_char.h"
+#include "client/character/world_pick.h"
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
 #include "client/core/ray_hit.h"

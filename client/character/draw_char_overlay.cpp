@@ -14,6 +14,7 @@
 #include "client/character/char_mesh.h"
 #include "client/character/draw_char.h"
 #include "client/character/player_item.h"
+#include "client/character/world_pick.h"
 #include "client/core/draw_text.h"
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"

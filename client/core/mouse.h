@@ -1,10 +1,14 @@
 #pragma once
 // Mouse input in the 800 x 600 virtual screen: routing to the game windows
 // or the world, the camera zoom, the held-click repeat and the cursor.
+// One object, defined on three floors: the pointer service (position,
+// client size, cursors, the 2-D projection) here in core (mouse.cpp); the
+// world pick in character (world_pick.cpp, with what it picked); the routing
+// of messages, the zoom and the world click on the top floor
+// (app/input_router.cpp). Nothing below a part's floor calls it.
 
 #include <cstdint>
 
-#include "client/character/char_ctrl.h"
 #include "client/core/tex.h"
 #include "client/core/util.h"
 #include "client/core/vector3.h"
@@ -14,16 +18,6 @@ class gCharInst;
 namespace gGameMsg {
 struct MoveAsk;
 }
-using GroundItem = gCharCtrl::GroundItem;
-// The item lying on the ground under the pointer, or null.
-extern GroundItem* gPickItem;
-// The character under the pointer, kept from frame to frame, or null. After
-// a pick that found the ground both name members of the character
-// renderer's visible lists (or are null).
-extern gCharInst* gPickChar;
-// Server handle of the character last clicked for an attack; 0 when none.
-extern std::uint32_t gTargetHandle;
-
 class gMouse {
  public:
   enum CursorKind { CURSOR_NORMAL = 0, CURSOR_SKILL = 1 };
@@ -102,7 +96,8 @@ class gMouse {
   void StorePointer(LPARAM lParam);
   void Zoom(float step);
   void RepeatClick();
-  void DrawCursor();
+  // The cursor of the kind, the item cursor while the pointer is over a ground item.
+  void DrawCursor(bool overItem);
   // A click on a character to attack: the bow attack of an armed archer on
   // a player or monster, else the move request toward it.
   void AttackTarget(const gCharInst& target, gGameMsg::MoveAsk& move);

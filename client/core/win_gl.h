@@ -1,6 +1,11 @@
 #pragma once
 // The application object: window, OpenGL context, message loop, frame
-// function, window procedure and the shutdown sequence.
+// function, window procedure and the shutdown sequence. Every floor reaches
+// the window, its size and the application state through it. The window
+// service is defined here in core (win_gl.cpp); the shell (Run, the command
+// line, the start-up and shutdown of the subsystems, the loop, the frame and
+// the window procedure) is defined on the top floor, in app/app_shell.cpp,
+// and nothing below app calls it.
 
 #include <cstdint>
 #include <functional>
@@ -38,9 +43,16 @@ class gWinGL {
   // when the queue was empty and it ran a frame.
   bool LoopPass();
   static LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  // Once per run: saves the settings, shuts the subsystems down (the step
+  // the top floor set), releases the window and opens the home page.
   void KillGLWindow();
+  void SetSubsystemShutdown(std::function<void()> shutdown) { m_subsystemShutdown = std::move(shutdown); }
 
+  // The window, its context and the logo, then InitSubsystems' result.
   int CreateGLWindow(const char* title, int width, int height, int bits, int fullScreen);
+  // The window and its GL context with `procedure` as window procedure; a
+  // failure of any step is fatal.
+  void OpenGLWindow(const char* title, int width, int height, int bits, int fullScreen, WNDPROC procedure);
   void SwapBuffers();
   void MakeCurrent();
   void Resize(int width, int height);
@@ -76,6 +88,7 @@ class gWinGL {
   WPARAM m_lastWParam = 0;
   bool m_shutdownPending = true;  // cleared by the first KillGLWindow
   std::function<int(const MSG&)> m_preTranslateHook;
+  std::function<void()> m_subsystemShutdown;
 };
 
 // The display size of a "Graphic" setting; values outside 0 to 3 count as 1.

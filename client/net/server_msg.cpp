@@ -9,7 +9,7 @@
 #include "client/core/frame_time.h"
 #include "client/core/util.h"
 #include "client/core/win_gl.h"
-#include "client/net/login_core.h"
+#include "client/app/login_core.h"
 #include "client/net/protocol_game.h"
 #include "client/net/protocol_login.h"
 #include "client/net/server_post.h"

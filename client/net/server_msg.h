@@ -15,7 +15,7 @@
 #include <string>
 
 #include "client/net/login_socket.h"
-#include "client/net/server_act.h"
+#include "client/app/server_act.h"
 #include "platform/win_types.h"
 
 class gServerMsg {

@@ -6,7 +6,7 @@
 #include "client/character/char_main_player.h"
 #include "client/core/draw_text.h"
 #include "client/core/util.h"
-#include "client/net/login_core.h"
+#include "client/app/login_core.h"
 #include "client/net/server_msg.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_dlg.h"

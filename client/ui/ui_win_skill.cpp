@@ -10,7 +10,7 @@
 #include "client/character/skill_record.h"
 #include "client/core/mouse.h"
 #include "client/core/sound_ctrl.h"
-#include "client/net/login_core.h"
+#include "client/app/login_core.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
 #include "client/ui/ui_text_out.h"

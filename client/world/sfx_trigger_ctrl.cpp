@@ -11,7 +11,7 @@
 #include "client/core/frame_time.h"
 #include "client/core/sound.h"
 #include "client/core/util.h"
-#include "client/net/login_core.h"
+#include "client/app/login_core.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
 #include "client/world/map_ctrl.h"

@@ -15,6 +15,7 @@
 #include "client/character/char_main_player.h"
 #include "client/character/char_skill_act.h"
 #include "client/character/skill_record.h"
+#include "client/character/world_pick.h"
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
 #include "client/core/win_gl.h"

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "client/app/app_wiring.h"
 #include "client/core/util.h"
 #include "client/world/map_ctrl.h"
 #include "platform/message_box.h"
@@ -56,6 +57,7 @@ Bytes InputSplitter::Take(std::size_t n) {
 // "--write-seeds DIR" writes the corpus and ends, under libFuzzer's main as
 // under the replay driver's.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  app::WireSubsystems();
   gUtil::SetFatalExitHandler([](const std::string& message) { throw fuzz::FatalExit{message}; });
   // Questions are declined, so no retry loop goes on for ever.
   plat::SetMessageBoxHandler([](const plat::MessageBoxRequest& box) {

@@ -12,7 +12,7 @@
 #include "client/character/char_main_player.h"
 #include "client/character/skill_record.h"
 #include "client/core/frame_time.h"
-#include "client/net/login_core.h"
+#include "client/app/login_core.h"
 #include "client/net/protocol.h"
 #include "client/net/protocol_game.h"
 #include "client/net/protocol_login.h"

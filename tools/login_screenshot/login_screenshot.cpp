@@ -17,7 +17,7 @@
 #include "client/core/mouse.h"
 #include "client/core/tex_list.h"
 #include "client/core/win_gl.h"
-#include "client/net/login_core.h"
+#include "client/app/login_core.h"
 #include "client/net/protocol_login.h"
 #include "client/world/map_ctrl.h"
 #include "platform/clock.h"

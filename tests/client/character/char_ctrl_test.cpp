@@ -68,6 +68,7 @@ TEST_F(CharCtrlTablesTest, ClearEmptiesEveryTable) {
 #include <cmath>
 #include <limits>
 
+#include "client/character/world_pick.h"
 #include "client/ui/ui_win_inven.h"
 #include "client/ui/ui_win_vendor.h"
 #include "tests/client/character/char_world_fixture.h"

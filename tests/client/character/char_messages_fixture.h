@@ -17,6 +17,7 @@
 #include "client/character/char_skill_act.h"
 #include "client/character/draw_char.h"
 #include "client/character/skill_record.h"
+#include "client/character/world_pick.h"
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
 #include "client/core/sound_ctrl.h"
@@ -24,7 +25,7 @@
 #include "client/ui/ui_win_under.h"
 #include "client/world/map_tile_prop.h"
 #include "platform/keyboard_input.h"
-#include "tests/client/net/world_fixture.h"
+#include "tests/client/app/world_fixture.h"
 #include "tools/ssx_writer/ssx_writer.h"
 
 namespace char_messages_test {

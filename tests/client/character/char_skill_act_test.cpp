@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/character/world_pick.h"
 #include "tests/client/character/char_messages_fixture.h"
 
 using namespace char_messages_test;

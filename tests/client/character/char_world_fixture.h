@@ -13,6 +13,7 @@
 #include "client/character/char_inst_act.h"
 #include "client/character/char_main_player.h"
 #include "client/character/draw_char.h"
+#include "client/character/world_pick.h"
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
 #include "client/world/map_tile_prop.h"

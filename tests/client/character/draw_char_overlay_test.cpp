@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "client/character/world_pick.h"
 #include "client/core/draw_text.h"
 #include "client/ui/ui_win_party.h"
 #include "platform/keyboard_input.h"

@@ -10,7 +10,7 @@
 #include "client/character/char_inst_act.h"
 #include "client/character/char_main_player.h"
 #include "client/character/skill_record.h"
-#include "client/net/login_core.h"
+#include "client/app/login_core.h"
 #include "client/net/protocol_game.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_under.h"

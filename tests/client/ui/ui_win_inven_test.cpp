@@ -16,7 +16,7 @@
 #include "client/core/mouse.h"
 #include "client/ui/ui_win_trade.h"
 #include "client/world/map_tile_prop.h"
-#include "tests/client/net/world_fixture.h"
+#include "tests/client/app/world_fixture.h"
 
 namespace {
 

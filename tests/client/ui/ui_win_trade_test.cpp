@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/net/game_core.h"
+#include "client/app/game_core.h"
 #include "tests/client/ui/item_windows_fixture.h"
 #include "tests/support/gl_context.h"
 

@@ -16,7 +16,7 @@
 #include "client/core/tex.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "platform/message_queue.h"
-#include "tests/client/net/world_fixture.h"
+#include "tests/client/app/world_fixture.h"
 #include "tests/client/ui/ui_fixture.h"
 #include "tools/sample_data/sample_data.h"
 

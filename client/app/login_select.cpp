@@ -4,7 +4,7 @@
 #include <array>
 
 #include "client/core/util.h"
-#include "client/net/login_core.h"
+#include "client/app/login_core.h"
 #include "client/net/protocol_login.h"
 #include "client/net/server_msg.h"
 #include "platform/message_queue.h"

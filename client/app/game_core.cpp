@@ -1,4 +1,4 @@
-#include "client/net/game_core.h"
+#include "client/app/game_core.h"
 
 #include <GL/gl.h>
 
@@ -16,7 +16,7 @@
 #include "client/core/tex_list.h"
 #include "client/core/util.h"
 #include "client/core/win_gl.h"
-#include "client/net/login_core.h"
+#include "client/app/login_core.h"
 #include "client/net/login_socket.h"
 #include "client/net/protocol_game.h"
 #include "client/net/protocol_login.h"

@@ -11,7 +11,7 @@
 #include "client/character/char_ctrl.h"
 #include "client/character/char_main_player.h"
 #include "client/core/win_gl.h"
-#include "client/net/login_core.h"
+#include "client/app/login_core.h"
 #include "client/net/protocol_game.h"
 #include "client/net/protocol_login.h"
 #include "client/net/server_msg.h"

@@ -7,7 +7,7 @@
 #include "client/core/mouse.h"
 #include "client/core/util.h"
 #include "client/core/win_gl.h"
-#include "client/net/login_core.h"
+#include "client/app/login_core.h"
 #include "client/net/protocol_login.h"
 #include "client/net/server_msg.h"
 #include "platform/clock.h"

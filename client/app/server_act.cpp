@@ -1,4 +1,4 @@
-#include "client/net/server_act.h"
+#include "client/app/server_act.h"
 
 #include <algorithm>
 #include <iterator>
@@ -11,12 +11,13 @@
 #include "client/character/char_skill_act.h"
 #include "client/character/draw_char.h"
 #include "client/character/player_item.h"
+#include "client/character/world_pick.h"
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
 #include "client/core/util.h"
 #include "client/core/win_gl.h"
-#include "client/net/game_core.h"
-#include "client/net/login_core.h"
+#include "client/app/game_core.h"
+#include "client/app/login_core.h"
 #include "client/net/protocol_game.h"
 #include "client/net/protocol_login.h"
 #include "client/net/server_msg.h"

@@ -1,4 +1,4 @@
-#include "client/net/login_core.h"
+#include "client/app/login_core.h"
 
 #include <gtest/gtest.h>
 

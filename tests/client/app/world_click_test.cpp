@@ -9,13 +9,14 @@
 
 #include "client/character/char_inst_act.h"
 #include "client/character/draw_char.h"
+#include "client/character/world_pick.h"
 #include "client/core/mouse.h"
 #include "client/core/registry.h"
 #include "client/ui/ui_win_trade.h"
 #include "client/world/draw_map.h"
 #include "client/world/map_tile_prop.h"
 #include "platform/keyboard_input.h"
-#include "tests/client/net/world_fixture.h"
+#include "tests/client/app/world_fixture.h"
 
 namespace {
 

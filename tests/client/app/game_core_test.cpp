@@ -1,4 +1,4 @@
-#include "client/net/game_core.h"
+#include "client/app/game_core.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include "client/character/char_inst_act.h"
 #include "client/character/player_item.h"
 #include "client/character/skill_record.h"
+#include "client/character/world_pick.h"
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
 #include "client/core/sound_ctrl.h"
@@ -18,7 +19,7 @@
 #include "client/world/draw_map.h"
 #include "platform/audio.h"
 #include "platform/keyboard_input.h"
-#include "tests/client/net/world_fixture.h"
+#include "tests/client/app/world_fixture.h"
 #include "tools/ssx_writer/ssx_writer.h"
 
 using namespace world_test;

@@ -1,12 +1,13 @@
-#include "client/net/server_act.h"
+#include "client/app/server_act.h"
 
 #include <gtest/gtest.h>
 
 #include "client/character/char_inst_act.h"
+#include "client/character/world_pick.h"
 #include "client/core/mouse.h"
 #include "client/net/protocol_login.h"
 #include "client/ui/ui_win_inven.h"
-#include "tests/client/net/world_fixture.h"
+#include "tests/client/app/world_fixture.h"
 
 using namespace world_test;
 

@@ -13,10 +13,10 @@
 #include <set>
 
 #include "client/core/registry.h"
-#include "client/net/game_core.h"
+#include "client/app/game_core.h"
 #include "client/ui/ui_win_hp.h"
 #include "client/world/map_ctrl.h"
-#include "tests/client/net/world_fixture.h"
+#include "tests/client/app/world_fixture.h"
 #include "tests/support/gl_context.h"
 #include "tools/local_servers/local_servers.h"
 #include "tools/local_servers/world_view.h"

@@ -11,7 +11,7 @@
 #include "client/core/tex.h"
 #include "client/core/util.h"
 #include "client/core/win_gl.h"
-#include "client/net/login_core.h"
+#include "client/app/login_core.h"
 #include "client/net/protocol_login.h"
 
 namespace {

@@ -1,0 +1,198 @@
+// The application shell of gWinGL: the run, the command line, the start-up
+// and shutdown of the subsystems, the message loop, the frame and the window
+// procedure. The window service it stands on is core/win_gl.cpp.
+
+#include <GL/gl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "client/app/app_wiring.h"
+#include "client/app/game_core.h"
+#include "client/app/login_core.h"
+#include "client/core/crash_handler.h"
+#include "client/core/frame_time.h"
+#include "client/core/keyboard_util.h"
+#include "client/core/mouse.h"
+#include "client/core/registry.h"
+#include "client/core/screenshot.h"
+#include "client/core/sound_ctrl.h"
+#include "client/core/tex.h"
+#include "client/core/tex_list.h"
+#include "client/core/win_gl.h"
+#include "client/net/server_msg.h"
+#include "platform/keyboard_input.h"
+#include "platform/message_box.h"
+#include "platform/message_queue.h"
+#include "platform/process.h"
+#include "platform/system_info.h"
+#include "updater/updater_names.h"
+
+namespace {
+
+plat::InstanceLock g_instanceLock;
+
+bool IsHeld(int vk) { return (plat::GetKeyState(vk) & 0x8000) != 0; }
+
+}  // namespace
+
+int gWinGL::Run(HINSTANCE instance, HINSTANCE, const char* commandLine, int) {
+  m_instance = instance;
+  app::WireSubsystems();
+  (new CCrashHandler)->Init();
+  if ((gFeatureFlags & FEATURE_EXCLUSIVE) && !g_instanceLock.Acquire(kWindowClassName)) return 0;
+  if (!ParseCommandLine(commandLine ? commandLine : "")) return 0;
+  if (plat::DirectXVersion() < 0x800) {
+    plat::MessageBox(nullptr, "[E1150] 최신 버전의 다이렉트X 설치 필요 (8.0이상)", "ERROR", MB_OK);
+    return 0;
+  }
+  CRegistry* registry = new CRegistry;
+  registry->Load();
+  registry->Read(g_regSetting);
+
+  int width = 0, height = 0;
+  DisplaySizeForGraphic(g_regSetting.Graphic, &width, &height);
+  m_fullScreen = 1;
+  if (!CreateGLWindow(kWindowTitle, width, height, 32, 1)) return 0;
+
+  while (m_running) LoopPass();
+
+  CCrashHandler::Release();
+  return static_cast<int>(m_lastWParam);
+}
+
+int gWinGL::ParseCommandLine(const char* commandLine) {
+  if (!std::strstr(commandLine, "-start")) {
+    plat::StartProgramBeside(updater_names::kUpdaterProgram, {});
+    return 0;
+  }
+  char buffer[1024];
+  std::strncpy(buffer, commandLine, sizeof buffer - 1);  // a longer line is cut
+  buffer[sizeof buffer - 1] = 0;
+
+  std::vector<const char*> tokens;
+  char* save = nullptr;
+  for (char* t = strtok_r(buffer, ": ", &save); t; t = strtok_r(nullptr, ": ", &save)) tokens.push_back(t);
+  gServerMsg& hub = gServerMsg::GetInstance();
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const bool hasNext = i + 1 < tokens.size();
+    if (std::strcmp(tokens[i], "-port") == 0 && hasNext)
+      hub.SetLoginPort(std::atoi(tokens[++i]));
+    else if (std::strcmp(tokens[i], "-ip") == 0 && hasNext)
+      hub.SetLoginAddress(tokens[++i]);
+  }
+  return 1;
+}
+
+int gWinGL::InitSubsystems() {
+  if (CRegistry* registry = CRegistry::GetInstance()) {
+    SRegSetValue runCopy;
+    runCopy.CopyValuesFrom(g_regSetting);
+    runCopy.BackMusic = 0;
+    runCopy.EAX = 0;
+    registry->Save(runCopy);
+  }
+  gTex::SetBrightness(static_cast<int>(g_regSetting.Luminosity) - 5);
+  if (!gTexList::GetInstance().CreateDefault()) return 0;
+  if (!gMouse::GetInstance().LoadCursors()) return 0;
+  if (!gGameCore::GetInstance().Init()) return 0;
+  if (!gLoginCore::GetInstance().Init()) return 0;
+  if (gFeatureFlags & FEATURE_EXCLUSIVE) {
+    gKeyBoardUtil::GetInstance().SetWindow(m_hWnd, m_instance);
+    gKeyBoardUtil::GetInstance().Lock(1);
+  }
+  m_state = APP_LOGIN;
+  return 1;
+}
+
+void gWinGL::ShutdownSubsystems() {
+  gLoginCore::GetInstance().Shutdown();
+  gGameCore::GetInstance().Shutdown();
+}
+
+int gWinGL::PreTranslate(const MSG& msg) {
+  if (m_preTranslateHook) return m_preTranslateHook(msg);
+  if (m_state == APP_LOGIN) return gLoginCore::GetInstance().PreTransMsg(msg);
+  if (m_state == APP_GAME) return gGameCore::GetInstance().PreTransMsg(msg);
+  return 0;
+}
+
+bool gWinGL::LoopPass() {
+  MSG msg;
+  if (!plat::PeekMessage(&msg, true)) {
+    Frame();
+    return false;
+  }
+  m_lastWParam = msg.wParam;
+  if (msg.message == WM_SYSKEYDOWN && (IsHeld(VK_F10) || IsHeld(VK_F12))) return true;
+  if ((m_state == APP_LOGIN || m_state == APP_GAME) && PreTranslate(msg)) return true;
+  plat::TranslateMessage(msg);
+  plat::DispatchMessage(msg);
+  return true;
+}
+
+void gWinGL::Frame() {
+  glDisable(GL_FOG);
+  if (m_state == APP_LOGIN) {
+    gLoginCore::GetInstance().Process();
+    gTimer::UpdateFrameTime();
+  } else if (m_state == APP_GAME) {
+    gGameCore::GetInstance().Draw();
+    SwapBuffers();
+    gTimer::UpdateFrameTime();
+  }
+}
+
+LRESULT gWinGL::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return GetInstance().HandleMessage(hwnd, message, wParam, lParam);
+}
+
+LRESULT gWinGL::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (gMouse::GetInstance().WndProc(message, wParam, lParam)) return 0;
+  switch (message) {
+    case WM_CREATE:
+      m_hWnd = hwnd;
+      if (!gSoundCtrl::GetInstance().Init(static_cast<int>(g_regSetting.EAX))) _exit(3);
+      return plat::DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_SIZE:
+      m_width = LOWORD(static_cast<std::uintptr_t>(lParam));
+      m_height = HIWORD(static_cast<std::uintptr_t>(lParam));
+      Resize(m_width, m_height);
+      return plat::DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_CLOSE:
+      KillGLWindow();
+      return plat::DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_KEYDOWN:
+      m_keyState[wParam & 0xFF] = 1;
+      if (m_state == APP_GAME) gGameCore::GetInstance().OnKeyDown(m_keyState, static_cast<int>(wParam));
+      if (wParam == VK_F11) {
+        gScreenShot().Capture();
+        gSoundCtrl::GetInstance().Play("ui_camera.ssx", 0);
+      }
+      return 1;
+    case WM_KEYUP:
+      m_keyState[wParam & 0xFF] = 0;
+      return 1;
+    case WM_SYSKEYUP:
+      if (wParam == VK_MENU || wParam == VK_LMENU || wParam == VK_RMENU || wParam == VK_LWIN || wParam == VK_RWIN ||
+          wParam == VK_APPS)
+        return 1;
+      break;
+    case WM_SYSCOMMAND:
+      if (wParam == SC_SCREENSAVE || wParam == SC_MONITORPOWER) return 0;
+      break;
+    default:
+      break;
+  }
+  if (message == gServerMsg::kLoginNotify && gServerMsg::GetInstance().OnLoginSocketEvent(wParam, lParam)) return 0;
+  if (message == gServerMsg::kGameNotify && gServerMsg::GetInstance().OnGameSocketEvent(wParam, lParam)) return 0;
+  return plat::DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+int gWinGL::CreateGLWindow(const char* title, int width, int height, int bits, int fullScreen) {
+  OpenGLWindow(title, width, height, bits, fullScreen, &gWinGL::WndProc);
+  gLoginCore::GetInstance().ShowLogo();
+  return InitSubsystems();
+}

@@ -1,0 +1,192 @@
+// gMouse's world pick: the pointer's ray through the world's last camera
+// set-up, met with the terrain of the player's tile window, the visible
+// ground items and the visible characters; and what it picked.
+
+#include "client/character/world_pick.h"
+
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <array>
+
+#include "client/character/char_inst_act.h"
+#include "client/character/char_main_player.h"
+#include "client/character/draw_char.h"
+#include "client/core/mouse.h"
+#include "client/core/ray_hit.h"
+#include "client/world/draw_map.h"
+#include "client/world/map_tile_prop.h"
+#include "platform/keyboard_input.h"
+
+GroundItem* gPickItem = nullptr;
+gCharInst* gPickChar = nullptr;
+std::uint32_t gTargetHandle = 0;
+
+namespace {
+
+bool IsHeld(int vk) { return (plat::GetKeyState(vk) & 0x8000) != 0; }
+
+// The ground pick's window narrows where it lies this far inside the map.
+constexpr int kInnerMargin = 16;
+constexpr std::size_t kMaxPickedChars = 64;
+constexpr float kItemHalfSize = 80.0f;
+constexpr float kTallCharacter = 300.0f;
+constexpr std::uint16_t kMaxMonsterKind = 99;  // NPC record byte 26: monsters
+constexpr std::size_t kNpcKind = 26;
+const char kCommunityRefused[] = "커뮤니티 거부 중 입니다.";
+
+gVector3 TerrainVertex(const gMapTileProp& terrain, int vx, int vz) {
+  return {100.0f * static_cast<float>(vx), gMapTileProp::HeightOf(terrain.VertexByte(vx, vz)),
+          100.0f * static_cast<float>(vz)};
+}
+
+// A terrain triangle met from above: its normal (b - a) x (b - c) points up,
+// and a ray that does not go against it (parallel ones included) misses.
+bool RayHitTerrain(const gVector3& origin, const gVector3& direction, const gVector3& a, const gVector3& b,
+                   const gVector3& c, gVector3& hit) {
+  gVector3 n = (b - a).Cross(b - c);
+  n.Normalize();
+  const float dn = direction.Dot(n);
+  if (!(dn < 0)) return false;
+  const float t = (a - origin).Dot(n) / dn;
+  const gVector3 p = origin + direction * t;
+  const float flat[3][2] = {{a.x, a.z}, {b.x, b.z}, {c.x, c.z}};
+  const float point[2] = {p.x, p.z};
+  if (!gMath::PointInPolygon2D(flat, 3, point)) return false;
+  hit = p;
+  return true;
+}
+
+bool RayHitSquare(const gVector3& origin, const gVector3& direction, const gVector3& at, const gVector3 (&corners)[4]) {
+  gVector3 hit;
+  return gMath::RayHitQuad(origin, direction, at + corners[0], at + corners[1], at + corners[2], at + corners[3], hit) != 0;
+}
+
+// The three squares around a character: upright along x, upright along z,
+// and level at half height. Short characters get a taller box that reaches below them.
+bool RayHitCharacter(const gVector3& origin, const gVector3& direction, const gCharInst& c) {
+  const float w = c.m_pickHalfWidth;
+  float h = c.m_pickHeight, b = 0;
+  if (h < kTallCharacter) {
+    b = -0.5f * h;
+    h = 1.2f * h;
+  }
+  const float m = h / 2;
+  const gVector3 squares[3][4] = {{{-w, h, 0}, {w, h, 0}, {w, b, 0}, {-w, b, 0}},
+                                  {{0, h, -w}, {0, h, w}, {0, b, w}, {0, b, -w}},
+                                  {{-w, m, -w}, {-w, m, w}, {w, m, w}, {w, m, -w}}};
+  for (const auto& square : squares)
+    if (RayHitSquare(origin, direction, c.m_pos, square)) return true;
+  return false;
+}
+
+}  // namespace
+
+int gMouse::PickRay() {
+  // The world's own matrices: the 2-D pass and the cursor leave theirs in GL.
+  const gViewMatrices& view = gDrawMap::GetViewMatrices();
+  const float wx = static_cast<float>(m_x) * static_cast<float>(view.viewport[2]) * 0.00125f;
+  const float wy = static_cast<float>(600 - m_y) * static_cast<float>(view.viewport[3]) * 0.0016666667f;
+  double px = 0, py = 0, pz = 0;
+  gVector3 eye, viewDirection;
+  gDrawMap::GetCamera(eye, viewDirection);
+  const bool unprojected = view.viewport[2] > 0 && view.viewport[3] > 0 &&
+                           gluUnProject(wx, wy, 1.0, view.modelView, view.projection, view.viewport, &px, &py, &pz);
+  m_rayOrigin = eye;
+  m_rayDirection = gVector3(static_cast<float>(px), static_cast<float>(py), static_cast<float>(pz)) - eye;
+  m_rayDirection.Normalize();
+  if (!unprojected || !PickGround()) {
+    m_groundState = GROUND_NONE;
+    return 0;
+  }
+  const gMapTile* tile = gMapTileProp::GetInstance().GetTile(m_groundPoint.x, m_groundPoint.z);
+  m_groundState = tile && (tile->flags & TILE_BLOCKED) ? GROUND_BLOCKED : GROUND_WALKABLE;
+  if (PickGroundItem()) {
+    gPickChar = nullptr;
+    return 1;
+  }
+  if (PickChar()) gPickItem = nullptr;
+  return 1;
+}
+
+int gMouse::PickGround() {
+  const gMapTileProp& terrain = gMapTileProp::GetInstance();
+  gCharMainPlayer& player = gCharMainPlayer::GetInstance();
+  gCharInst* own = player.GetCharInst();
+  if (!own || !terrain.HasWholeGrid()) return 0;
+  gUtil::RectI w;
+  player.GetVisibleTileRect(w);
+  if (w.left >= kInnerMargin && w.top >= kInnerMargin && w.right <= terrain.width - kInnerMargin &&
+      w.bottom <= terrain.height - kInnerMargin) {
+    w.top += 5;
+    w.right -= 4;
+  }
+  bool found = false;
+  float nearest = 0;
+  gVector3 best;
+  for (int r = w.top; r < w.bottom; ++r) {
+    for (int c = w.left; c < w.right; ++c) {
+      const gVector3 p00 = TerrainVertex(terrain, c, r), p10 = TerrainVertex(terrain, c + 1, r);
+      const gVector3 p11 = TerrainVertex(terrain, c + 1, r + 1), p01 = TerrainVertex(terrain, c, r + 1);
+      gVector3 hit;
+      if (!RayHitTerrain(m_rayOrigin, m_rayDirection, p00, p10, p11, hit) &&
+          !RayHitTerrain(m_rayOrigin, m_rayDirection, p00, p11, p01, hit))
+        continue;
+      const gVector3 d = hit - m_rayOrigin;
+      if (found && !(d.Dot(d) < nearest)) continue;
+      found = true;
+      nearest = d.Dot(d);
+      best = hit;
+    }
+  }
+  if (!found) return 0;
+  m_groundPoint = best;
+  own->m_facingPoint = best;
+  player.UpdateTurn();
+  return 1;
+}
+
+int gMouse::PickGroundItem() {
+  static const gVector3 kAlongX[4] = {{-kItemHalfSize, kItemHalfSize, 0}, {kItemHalfSize, kItemHalfSize, 0},
+                                      {kItemHalfSize, 0, 0}, {-kItemHalfSize, 0, 0}};
+  static const gVector3 kAlongZ[4] = {{0, kItemHalfSize, -kItemHalfSize}, {0, kItemHalfSize, kItemHalfSize},
+                                      {0, 0, kItemHalfSize}, {0, 0, -kItemHalfSize}};
+  for (GroundItem* item : gDrawChar::GetInstance().m_visibleGroundItems) {
+    if (!item || item->state != 2) continue;
+    const gVector3 at(item->x, item->y, item->z);
+    if (RayHitSquare(m_rayOrigin, m_rayDirection, at, kAlongX) || RayHitSquare(m_rayOrigin, m_rayDirection, at, kAlongZ)) {
+      gPickItem = item;
+      return 1;
+    }
+  }
+  gPickItem = nullptr;
+  return 0;
+}
+
+int gMouse::PickChar() {
+  const std::vector<gCharInst*>& visible = gDrawChar::GetInstance().m_visibleChars;
+  gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
+  // A character that is no longer listed may be gone: it is never kept.
+  if (visible.empty() || !own || gCharInstAct(own).IsDie()) {
+    gPickChar = nullptr;
+    return 0;
+  }
+  std::array<gCharInst*, kMaxPickedChars> players{}, others{};
+  std::size_t playerCount = 0, otherCount = 0;
+  bool keep = false;
+  const std::size_t n = std::min(visible.size(), kMaxPickedChars);
+  for (std::size_t i = 0; i < n; ++i) {
+    gCharInst* c = visible[i];
+    if (!c || c == own || gCharInstAct(c).IsDie() || !RayHitCharacter(m_rayOrigin, m_rayDirection, *c)) continue;
+    if (c->m_playerRecord)
+      players[playerCount++] = c;
+    else
+      others[otherCount++] = c;
+    keep |= c == gPickChar;
+  }
+  if (keep) return 1;
+  gCharInst* firstPlayer = playerCount ? players[0] : nullptr;
+  gCharInst* firstOther = otherCount ? others[0] : nullptr;
+  gPickChar = IsHeld(VK_CONTROL) ? (firstPlayer ? firstPlayer : firstOther) : (firstOther ? firstOther : firstPlayer);
+  return gPickChar ? 1 : 0;
+}
