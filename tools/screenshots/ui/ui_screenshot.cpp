@@ -33,8 +33,8 @@
 #include "client/ui/ui_win_under.h"
 #include "client/world/map_ctrl.h"
 #include "tests/support/gl_context.h"
-#include "tools/png_writer/png_writer.h"
-#include "tools/ui_screenshot/item_windows_shots.h"
+#include "tools/screenshots/png_writer/png_writer.h"
+#include "tools/screenshots/ui/item_windows_shots.h"
 
 namespace {
 

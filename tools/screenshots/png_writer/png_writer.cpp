@@ -1,4 +1,4 @@
-#include "tools/png_writer/png_writer.h"
+#include "tools/screenshots/png_writer/png_writer.h"
 
 #include <algorithm>
 #include <cstddef>

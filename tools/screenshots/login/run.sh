@@ -2,9 +2,9 @@
 # Builds the login screenshot tool and the sample data, then draws the logo
 # and the login screens from that data through the login core on a real
 # context under Xvfb, one PNG each, into the output folder.
-#   tools/login_screenshot/run.sh [output folder]
+#   tools/screenshots/login/run.sh [output folder]
 set -euo pipefail
-top=$(cd "$(dirname "$0")/../.." && pwd)
+top=$(cd "$(dirname "$0")/../../.." && pwd)
 build="$top/build/shot"
 out=$(mkdir -p "${1:-login_screenshots}" && cd "${1:-login_screenshots}" && pwd)
 work=$(mktemp -d)

@@ -23,7 +23,7 @@
 #include "platform/clock.h"
 #include "platform/message_queue.h"
 #include "tests/support/gl_context.h"
-#include "tools/png_writer/png_writer.h"
+#include "tools/screenshots/png_writer/png_writer.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "client/core/mouse.h"
 #include "client/core/win_gl.h"
 #include "tests/support/gl_context.h"
-#include "tools/png_writer/png_writer.h"
+#include "tools/screenshots/png_writer/png_writer.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {

@@ -9,7 +9,7 @@
 # whisper and a tip, the party window after inviting the bot, help page 1
 # and the option window, and the helper's trade request and trade. Window
 # issues add their steps to the list at the end of play.
-#   tools/window_screenshot.sh [BUILD_DIR] [OUTPUT_FOLDER]
+#   tools/screenshots/windows/run.sh [BUILD_DIR] [OUTPUT_FOLDER]
 # BUILD_DIR holds bin/client, bin/local_servers, bin/sample_data and
 # bin/x_screenshot (default: build/test).
 set -euo pipefail
@@ -194,7 +194,7 @@ if [ "${1:-}" = --under-x ]; then
   exit
 fi
 
-top=$(cd "$(dirname "$0")/.." && pwd)
+top=$(cd "$(dirname "$0")/../../.." && pwd)
 build=$(cd "${1:-$top/build/test}" && pwd)
 out=$(mkdir -p "${2:-window_screenshots}" && cd "${2:-window_screenshots}" && pwd)
 work=$(mktemp -d)
@@ -230,5 +230,5 @@ printf '[HKEY_LOCAL_MACHINE\\SOFTWARE\\Pelo Interactive, Inc.\\Orlune Online]\n"
 export ALSOFT_DRIVERS=none ORLUNE_MESSAGE_BOX=log SDL_VIDEODRIVER=x11
 
 export WORK_GAME="$work/game"  # the client's start folder, with Data
-xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" bash "$top/tools/window_screenshot.sh" --under-x \
+xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" bash "$top/tools/screenshots/windows/run.sh" --under-x \
   "$build/bin/client" "$login_port" "$build/bin/x_screenshot" "$out" "$work/servers.log"

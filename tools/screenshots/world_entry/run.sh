@@ -4,11 +4,11 @@
 # player (187) and saves the screen of the map-change wait; the world's
 # screen is taken with Alt held; between the two the bots and monsters
 # fight and cast, and a third picture shows it:
-#   tools/world_entry_screenshot.sh [OUT.png] [world OUT.png] [fight OUT.png]
+#   tools/screenshots/world_entry/run.sh [OUT.png] [world OUT.png] [fight OUT.png]
 # It needs the login screens (the account field, the lists and the cards
 # where the login front end draws them) and the game core.
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+top=$(cd "$(dirname "$0")/../../.." && pwd)
 out=$(realpath -m "${1:-wait_screen.png}")
 world_out=$(realpath -m "${2:-world_screen.png}")
 fight_out=$(realpath -m "${3:-fight_screen.png}")

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the world screenshot tool and the sample data, then draws one frame
 # of the sample map from its start on a real context under Xvfb as a PNG.
-#   tools/world_screenshot/run.sh [out.png] [camera distance 700..2800]
+#   tools/screenshots/world/run.sh [out.png] [camera distance 700..2800]
 set -euo pipefail
-top=$(cd "$(dirname "$0")/../.." && pwd)
+top=$(cd "$(dirname "$0")/../../.." && pwd)
 build="$top/build/shot"
 out=$(realpath -m "${1:-world_screenshot.png}")
 work=$(mktemp -d)

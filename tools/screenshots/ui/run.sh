@@ -5,9 +5,9 @@
 # trade request and trade, the bank, both vendor pages and the exit window
 # from that data on a real context under Xvfb, one PNG each, into the output
 # folder.
-#   tools/ui_screenshot/run.sh [output folder]
+#   tools/screenshots/ui/run.sh [output folder]
 set -euo pipefail
-top=$(cd "$(dirname "$0")/../.." && pwd)
+top=$(cd "$(dirname "$0")/../../.." && pwd)
 build="$top/build/shot"
 out=$(mkdir -p "${1:-ui_screenshots}" && cd "${1:-ui_screenshots}" && pwd)
 work=$(mktemp -d)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Shows the updater under Xvfb against a local update server and saves a
-# screenshot of the screen: tools/updater_screenshot.sh [BUILD_DIR] [OUT.png]
+# screenshot of the screen: tools/screenshots/updater/run.sh [BUILD_DIR] [OUT.png]
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+top=$(cd "$(dirname "$0")/../../.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
 out=${2:-$PWD/updater_screenshot.png}
 work=$(mktemp -d)
@@ -26,7 +26,7 @@ cat > "$ORLUNE_SETTINGS" <<REG
 "IP"="127.0.0.1"
 "PORT"=dword:$(printf '%08x' "$port")
 "ClientVersion"=dword:00000007
-"NoticePage"="file://$top/tools/updater_screenshot/notice.html"
+"NoticePage"="file://$top/tools/screenshots/updater/notice.html"
 REG
 
 export ASAN_OPTIONS=detect_leaks=0

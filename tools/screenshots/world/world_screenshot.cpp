@@ -34,7 +34,7 @@
 #include "client/world/map_ctrl.h"
 #include "platform/keyboard_input.h"
 #include "tests/support/gl_context.h"
-#include "tools/png_writer/png_writer.h"
+#include "tools/screenshots/png_writer/png_writer.h"
 
 namespace {
 

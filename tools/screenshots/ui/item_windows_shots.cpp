@@ -1,4 +1,4 @@
-#include "tools/ui_screenshot/item_windows_shots.h"
+#include "tools/screenshots/ui/item_windows_shots.h"
 
 #include <GL/gl.h>
 
