@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with the sanitizers and runs
-# every test, then every fuzz target for 10 seconds on its seed corpus
-# (tools/fuzz.sh --ci). Fails when any test fails or a target finds a crash.
+# Checks the layering (tools/check_layers.sh), installs what is missing,
+# builds everything with the sanitizers and runs every test, then every
+# fuzz target for 10 seconds on its seed corpus (tools/fuzz.sh --ci).
+# Fails when the layering is broken, any test fails or a target finds a
+# crash.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/tools/check_layers.sh"
 "$top/tools/setup.sh"
 build="$top/build/test"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORLUNE_SANITIZE=ON

@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""Checks who may include whom; tools/check_layers.sh runs it.
+
+    check_layers.py ROOT
+
+Prints each offending `file:line: #include` and fails when
+- a client floor includes a floor above it, in the order
+  core < net < world < character < ui < app (client/main.cpp stands with
+  app); only `#include "client/<floor>/..."` lines count;
+- a source outside platform/ includes a header of a library that only the
+  platform wraps (SDL, OpenAL, FreeType, fontconfig, iconv, libcurl, POSIX
+  sockets), or the client or the updater's core includes the GTK toolkit.
+"""
+
+import os
+import re
+import sys
+
+FLOORS = ["core", "net", "world", "character", "ui", "app"]
+FILES_WITH_A_FLOOR = {"client/main.cpp": "app"}
+SCANNED_FOLDERS = ["client", "updater", "tools", "tests"]
+SOURCE_SUFFIXES = (".c", ".cc", ".cpp", ".h", ".hpp", ".inc")
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"][^>"]*[>"])')
+
+# (what, header pattern, folders where the header is allowed)
+LIBRARY_RULES = [
+    ("a platform library", re.compile(
+        r"^(SDL2?/|SDL[_.]|AL/|ft2build\.h$|freetype2?/|fontconfig/|iconv\.h$|curl/"
+        r"|sys/socket\.h$|netinet/|arpa/inet\.h$|netdb\.h$)"),
+     # The benchmarks time these libraries as the floors they compare with.
+     ("platform/", "tools/bench/")),
+    ("the GTK toolkit", re.compile(r"^(gtk/|gdk/|gdk-pixbuf/|glib|gio/|webkit2/)"),
+     # The tools and tests stand outside the programs.
+     ("platform/", "updater/gtk/", "tools/", "tests/")),
+]
+
+
+def floor_of(path):
+    """The floor index of a client path, or None when it names no floor."""
+    if path in FILES_WITH_A_FLOOR:
+        return FLOORS.index(FILES_WITH_A_FLOOR[path])
+    parts = path.split("/")
+    if len(parts) > 2 and parts[0] == "client" and parts[1] in FLOORS:
+        return FLOORS.index(parts[1])
+    return None
+
+
+def sources(root):
+    """Every source and header of the scanned folders, as sorted root-relative paths."""
+    found = []
+    for top in SCANNED_FOLDERS:
+        for folder, subfolders, files in os.walk(os.path.join(root, top)):
+            subfolders[:] = [name for name in subfolders if not name.startswith(".")]
+            for name in files:
+                if name.endswith(SOURCE_SUFFIXES):
+                    found.append(os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/"))
+    return sorted(found)
+
+
+def includes(root, path):
+    """(line number, the include as written, the header's path) of each #include of a file."""
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as lines:
+        for number, line in enumerate(lines, 1):
+            match = INCLUDE.match(line)
+            if match:
+                written = match.group(1)
+                yield number, "#include " + written, written[1:-1]
+
+
+def layer_findings(path, number, written, header):
+    own = floor_of(path)
+    if not header.startswith("client/"):
+        return []
+    target = floor_of(header)
+    if target is None:
+        return [f"{path}:{number}: {written}  (client/ holds only the floors {' < '.join(FLOORS)})"]
+    if own is not None and target > own:
+        return [f"{path}:{number}: {written}  ({FLOORS[own]} includes {FLOORS[target]}, a floor above it)"]
+    return []
+
+
+def library_findings(path, number, written, header):
+    findings = []
+    for what, pattern, allowed in LIBRARY_RULES:
+        if pattern.match(header) and not path.startswith(allowed):
+            findings.append(f"{path}:{number}: {written}  ({what} outside {', '.join(allowed)})")
+    return findings
+
+
+def check(root):
+    """Every finding of the tree at root, in file and line order."""
+    findings = []
+    for path in sources(root):
+        if path.startswith("client/") and floor_of(path) is None:
+            findings.append(f"{path}: in no floor of {' < '.join(FLOORS)}")
+        for number, written, header in includes(root, path):
+            findings += layer_findings(path, number, written, header)
+            findings += library_findings(path, number, written, header)
+    return findings
+
+
+def main(argv):
+    if len(argv) != 2 or not os.path.isdir(argv[1]):
+        print("usage: check_layers.py ROOT", file=sys.stderr)
+        return 2
+    findings = check(argv[1])
+    for finding in findings:
+        print(finding)
+    if findings:
+        print(f"check_layers: {len(findings)} findings")
+        return 1
+    print("check_layers: every floor includes only the floors below it, each library header stands where it may")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
