@@ -69,10 +69,9 @@ def includes(root, path):
 
 
 def layer_findings(path, number, written, header):
-    own = floor_of(path)
     if not header.startswith("client/"):
         return []
-    target = floor_of(header)
+    own, target = floor_of(path), floor_of(header)
     if target is None:
         return [f"{path}:{number}: {written}  (client/ holds only the floors {' < '.join(FLOORS)})"]
     if own is not None and target > own:
