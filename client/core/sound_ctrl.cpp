@@ -105,6 +105,7 @@ int gSoundCtrl::ProbeEax() {
 }
 
 int gSoundCtrl::NoDevice() {
+  // The program's one word that it runs without sound, on the log's stream.
   plat::WriteLogLine("sound is off: no sound device");
   m_manager.reset();
   gFeatureFlags &= ~FEATURE_SOUND;
