@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "client/core/crash_handler.h"
 #include "client/core/frame_time.h"
 #include "client/core/keyboard_util.h"
+#include "client/core/log.h"
 #include "client/core/mouse.h"
 #include "client/core/registry.h"
 #include "client/core/screenshot.h"
@@ -35,6 +37,75 @@ namespace {
 plat::InstanceLock g_instanceLock;
 
 bool IsHeld(int vk) { return (plat::GetKeyState(vk) & 0x8000) != 0; }
+
+// The registry holds the settings with background music and EAX off during
+// the run; the settings in use keep their values and are saved at shutdown.
+bool SaveRunSettings(gWinGL&) {
+  if (CRegistry* registry = CRegistry::GetInstance()) {
+    SRegSetValue runCopy;
+    runCopy.CopyValuesFrom(g_regSetting);
+    runCopy.BackMusic = 0;
+    runCopy.EAX = 0;
+    registry->Save(runCopy);
+  }
+  return true;
+}
+
+bool SetBrightness(gWinGL&) {
+  gTex::SetBrightness(static_cast<int>(g_regSetting.Luminosity) - 5);
+  return true;
+}
+
+bool CreateDefaultTexture(gWinGL&) { return gTexList::GetInstance().CreateDefault() != 0; }
+bool LoadCursors(gWinGL&) { return gMouse::GetInstance().LoadCursors() != 0; }
+bool InitGameCore(gWinGL&) { return gGameCore::GetInstance().Init() != 0; }
+void ShutdownGameCore() { gGameCore::GetInstance().Shutdown(); }
+bool InitLoginCore(gWinGL&) { return gLoginCore::GetInstance().Init(); }
+void ShutdownLoginCore() { gLoginCore::GetInstance().Shutdown(); }
+
+bool LockKeyboard(gWinGL& app) {
+  if (gFeatureFlags & FEATURE_EXCLUSIVE) {
+    gKeyBoardUtil::GetInstance().SetWindow(app.GetWindow(), app.GetInstanceHandle());
+    gKeyBoardUtil::GetInstance().Lock(1);
+  }
+  return true;
+}
+
+bool EnterLogin(gWinGL& app) {
+  app.SetState(APP_LOGIN);
+  return true;
+}
+
+// One step of the start-up beside what undoes it at shutdown.
+struct SubsystemStep {
+  bool (*init)(gWinGL& app);
+  void (*shutdown)();  // null: nothing to undo here
+};
+
+const SubsystemStep kSubsystemSteps[] = {
+    {SaveRunSettings, nullptr},          // KillGLWindow saves the settings in use
+    {SetBrightness, nullptr},            // read by every texture upload
+    {CreateDefaultTexture, nullptr},     // the game core's shutdown releases the whole list
+    {LoadCursors, nullptr},              // the cursors live as long as the pointer
+    {InitGameCore, ShutdownGameCore},    // its shutdown also releases the sound
+    {InitLoginCore, ShutdownLoginCore},  // its shutdown logs out and closes the login connection
+    {LockKeyboard, nullptr},             // KillGLWindow unlocks before saving the settings
+    {EnterLogin, nullptr},               // the loop starts on the login screens
+};
+
+std::array<bool, std::size(kSubsystemSteps)> g_stepStarted{};
+
+// Each error code the GL has gathered over the frame, once; debug builds only.
+void LogGLErrorsOfTheFrame() {
+#ifndef NDEBUG
+  constexpr int kMostCodes = 16;  // a lost context may answer with errors forever
+  for (int n = 0; n < kMostCodes; ++n) {
+    const GLenum error = glGetError();
+    if (error == GL_NO_ERROR) return;
+    gLog::Failure("gWinGL::Frame", "GL error 0x%04X", static_cast<unsigned>(error));
+  }
+#endif
+}
 
 }  // namespace
 
@@ -86,30 +157,24 @@ int gWinGL::ParseCommandLine(const char* commandLine) {
   return 1;
 }
 
+// A step that has run is not run again until the shutdown.
 int gWinGL::InitSubsystems() {
-  if (CRegistry* registry = CRegistry::GetInstance()) {
-    SRegSetValue runCopy;
-    runCopy.CopyValuesFrom(g_regSetting);
-    runCopy.BackMusic = 0;
-    runCopy.EAX = 0;
-    registry->Save(runCopy);
+  for (std::size_t i = 0; i < std::size(kSubsystemSteps); ++i) {
+    if (g_stepStarted[i]) continue;
+    if (!kSubsystemSteps[i].init(*this)) return 0;
+    g_stepStarted[i] = true;
   }
-  gTex::SetBrightness(static_cast<int>(g_regSetting.Luminosity) - 5);
-  if (!gTexList::GetInstance().CreateDefault()) return 0;
-  if (!gMouse::GetInstance().LoadCursors()) return 0;
-  if (!gGameCore::GetInstance().Init()) return 0;
-  if (!gLoginCore::GetInstance().Init()) return 0;
-  if (gFeatureFlags & FEATURE_EXCLUSIVE) {
-    gKeyBoardUtil::GetInstance().SetWindow(m_hWnd, m_instance);
-    gKeyBoardUtil::GetInstance().Lock(1);
-  }
-  m_state = APP_LOGIN;
   return 1;
 }
 
+// In reverse order. Every shutdown releases only what exists, so each runs
+// whether or not its start-up did (a lost connection before the start-up
+// ends still logs out).
 void gWinGL::ShutdownSubsystems() {
-  gLoginCore::GetInstance().Shutdown();
-  gGameCore::GetInstance().Shutdown();
+  for (std::size_t i = std::size(kSubsystemSteps); i-- > 0;) {
+    if (kSubsystemSteps[i].shutdown) kSubsystemSteps[i].shutdown();
+    g_stepStarted[i] = false;
+  }
 }
 
 int gWinGL::PreTranslate(const MSG& msg) {
@@ -143,6 +208,7 @@ void gWinGL::Frame() {
     SwapBuffers();
     gTimer::UpdateFrameTime();
   }
+  LogGLErrorsOfTheFrame();
 }
 
 LRESULT gWinGL::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

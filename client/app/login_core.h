@@ -30,11 +30,6 @@
 #include "client/ui/ui_win.h"
 #include "platform/win_types.h"
 
-// The one trace operation of the client: it writes nothing. A password is
-// never one of its arguments.
-inline void gDebugTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
-inline void gDebugTrace(const char*, ...) {}
-
 // The login panel's fade level, 0 at program start and never reset: the
 // panel fades in from black only the first time it is shown in a run.
 extern float gLoginFadeLevel;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "client/core/frame_time.h"
+#include "client/core/log.h"
 #include "client/core/win_gl.h"
 #include "platform/clock.h"
 #include "platform/text_surface.h"
@@ -453,6 +454,9 @@ void gDrawText::CreateFonts() {
   m_fonts[FONT_NORMAL] = plat::TextFont::Create(face, size->height, plat::FW_NORMAL);
   m_fonts[FONT_LARGE] = plat::TextFont::Create(face, 2 * size->height, plat::FW_BOLD);
   m_fonts[FONT_SMALL] = plat::TextFont::Create(face, size->height - 2, plat::FW_THIN);
+  if (!m_fonts[FONT_NORMAL] || !m_fonts[FONT_LARGE] || !m_fonts[FONT_SMALL])
+    gLog::Failure("gDrawText::CreateFonts", "no font of %s opens at %d pixels: texts in it stay blank", face.c_str(),
+                  size->height);
   m_surface->SelectFont(m_fonts[FONT_NORMAL].get());
 }
 

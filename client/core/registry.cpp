@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/core/log.h"
 #include "platform/settings_store.h"
 
 namespace {
@@ -80,7 +81,8 @@ int CRegistry::Save(const SRegSetValue& record) {
   std::vector<std::pair<std::string, plat::SettingValue>> values;
   for (std::size_t i = 0; i < SRegSetValue::kCount; ++i)
     values.emplace_back(SRegSetValue::kNames[i], plat::SettingValue::FromDword(record.At(i)));
-  key_->SetMany(values);  // the result of the write is not checked
+  // A failed write changes nothing else: the run goes on with the values in use.
+  if (!key_->SetMany(values)) gLog::Failure("CRegistry::Save", "the settings file cannot be written");
   stored_.CopyValuesFrom(record);
   return 1;
 }

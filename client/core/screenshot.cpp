@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "client/core/frame_time.h"
-#include "client/world/map_ctrl.h"
+#include "client/core/log.h"
+#include "client/core/util.h"
 #include "platform/paths.h"
 
 namespace {
@@ -48,7 +49,7 @@ std::vector<unsigned char> Headers(const gBitmapInfoHeader& info, std::uint32_t 
 
 // Enters the folder "ScreenShot" beside the data root, making it when needed.
 bool EnterScreenShotFolder() {
-  const std::string folder = plat::AbsolutePath(gMapCtrl::GetInstance().GetDataRoot() + "/../ScreenShot");
+  const std::string folder = plat::AbsolutePath(gUtil::DataRoot() + "/../ScreenShot");
   if (plat::ChangeDir(folder)) return true;
   return plat::MakeDir(folder) && plat::ChangeDir(folder);
 }
@@ -82,7 +83,10 @@ int gScreenShot::Capture() {
   if (EnterScreenShotFolder()) {
     char name[64];
     std::snprintf(name, sizeof name, "ORLUNE_%u.bmp", static_cast<unsigned>(frameClockMs));
-    WriteBmp(name, info, pixels.data());
+    if (WriteBmp(name, info, pixels.data()) != 0) gLog::Failure("gScreenShot::Capture", "%s cannot be written", name);
+  } else {
+    gLog::Failure("gScreenShot::Capture", "no folder ScreenShot beside %s: the shot is not saved",
+                  gUtil::DataRoot().c_str());
   }
   plat::ChangeDir(before);
   return 1;

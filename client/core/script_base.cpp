@@ -9,9 +9,9 @@
 #include <system_error>
 
 #include "client/core/crypt.h"
+#include "client/core/log.h"
 #include "client/core/text_split.h"
 #include "client/core/util.h"
-#include "client/world/map_ctrl.h"
 
 namespace {
 
@@ -49,11 +49,13 @@ bool ReadWhole(const std::string& path, std::string& text) {
 bool ReadEnciphered(const std::string& path, std::string& text) {
   std::string cipher;
   if (!ReadWhole(path, cipher)) return false;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(cipher.data());
+  if (!gCrypt::IsWellFormed(bytes, cipher.size()))
+    gLog::Failure("gScriptBase::LoadFile", "%s is not a whole enciphered script: read as it deciphers", path.c_str());
   unsigned char* plain = nullptr;
   std::size_t length = 0;
   gCrypt crypt;
-  crypt.Decrypt(gCrypt::ScriptPassPhrase(), reinterpret_cast<const unsigned char*>(cipher.data()), cipher.size(),
-                &plain, &length);
+  crypt.Decrypt(gCrypt::ScriptPassPhrase(), bytes, cipher.size(), &plain, &length);
   text.assign(reinterpret_cast<const char*>(plain), length);
   delete[] plain;
   return true;
@@ -72,7 +74,7 @@ void gScriptBase::Parse(std::string_view text) {
 }
 
 int gScriptBase::LoadFile(const std::string& folder, const std::string& name) {
-  const std::string root = gMapCtrl::GetInstance().GetDataRoot();
+  const std::string& root = gUtil::DataRoot();
   const std::string base = folder.empty() ? root + "/" : root + "/" + folder + "/";
   std::string text;
   bool found = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/core/frame_time.h"
+#include "client/core/log.h"
 #include "client/core/sound_ctrl.h"
 #include "client/core/sound_record.h"
 #include "client/core/vector3.h"
@@ -32,7 +33,10 @@ int gSound::Load(const std::string& name, const unsigned char* data, std::size_t
   while (!m_voices.empty()) m_voices.back()->Release();
   m_sample.reset();
   m_name = name;
-  if (!data || size < kHeaderSize) return 0;
+  if (!data || size < kHeaderSize) {
+    gLog::Failure("gSound::Load", "%s: %zu bytes hold no sample header", name.c_str(), size);
+    return 0;
+  }
   m_format.extraSize = static_cast<WORD>(ReadU16(data + 16));
   m_format.formatTag = static_cast<WORD>(ReadU16(data + 20));
   m_format.channels = static_cast<WORD>(ReadU16(data + 22));
@@ -41,14 +45,22 @@ int gSound::Load(const std::string& name, const unsigned char* data, std::size_t
   m_format.blockAlign = static_cast<WORD>(ReadU16(data + 32));
   m_format.bitsPerSample = static_cast<WORD>(ReadU16(data + 34));
   const std::size_t dataSize = ReadU32(data + 40);
-  if (dataSize > size - kHeaderSize) return 0;
+  if (dataSize > size - kHeaderSize) {
+    gLog::Failure("gSound::Load", "%s: its %zu sample bytes run past the file's end", name.c_str(), dataSize);
+    return 0;
+  }
 
   plat::AudioDevice* device = gSoundCtrl::GetInstance().GetSoundManager();
   if (!device) return 0;
   const DWORD flags = is3D ? (plat::DSBCAPS_CTRL3D | plat::DSBCAPS_LOCSOFTWARE)
                            : (plat::DSBCAPS_CTRLVOLUME | plat::DSBCAPS_LOCSOFTWARE);
   m_sample = device->CreateSample(data + kHeaderSize, dataSize, m_format, flags, buffers);
-  if (!m_sample) return 0;
+  if (!m_sample) {
+    gLog::Failure("gSound::Load", "%s: the device cannot create a %s sample of %u channels, %u bits at %u Hz",
+                  name.c_str(), is3D ? "3-D" : "2-D", unsigned{m_format.channels}, unsigned{m_format.bitsPerSample},
+                  unsigned{m_format.samplesPerSec});
+    return 0;
+  }
   m_is3D = is3D;
   return 1;
 }

@@ -23,7 +23,7 @@ class gSound {
   gSound& operator=(const gSound&) = delete;
 
   // The whole ".ssx" file; 1 when the device took it. Without a device, or
-  // for a file the device cannot play, 0 and the sample stays silent.
+  // for a file the device cannot play (logged), 0 and the sample stays silent.
   int Load(const std::string& name, const unsigned char* data, std::size_t size, int buffers, int is3D);
   int IsPlaying();
   void Stop();

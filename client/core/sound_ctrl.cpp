@@ -3,17 +3,18 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <span>
 
 #include "client/character/char_inst.h"
 #include "client/character/char_main_player.h"
+#include "client/core/log.h"
 #include "client/core/registry.h"
 #include "client/core/util.h"
 #include "client/core/win_gl.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
+#include "platform/log_output.h"
 #include "platform/paths.h"
 #include "platform/text_case.h"
 
@@ -104,13 +105,15 @@ int gSoundCtrl::ProbeEax() {
 }
 
 int gSoundCtrl::NoDevice() {
-  std::fputs("sound is off: no sound device\n", stderr);
+  // The program's one word that it runs without sound, on the log's stream.
+  plat::WriteLogLine("sound is off: no sound device");
   m_manager.reset();
   gFeatureFlags &= ~FEATURE_SOUND;
   return 0;
 }
 
 int gSoundCtrl::EaxFallback() {
+  gLog::Failure("gSoundCtrl::Init", "the sound device has no EAX 2.0 listener: starting again without it");
   m_eaxInUse = 0;
   g_regSetting.EAX = 0;
   if (CRegistry* registry = CRegistry::GetInstance()) registry->Save(g_regSetting);

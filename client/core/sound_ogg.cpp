@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "client/core/log.h"
 #include "client/core/sound_ctrl.h"
 #include "client/core/win_gl.h"
 #include "platform/audio.h"
@@ -71,9 +72,15 @@ bool CSoundOgg::Open(const char* fileName) {
   plat::AudioDevice* device = gSoundCtrl::GetInstance().GetSoundManager();
   if (!device) return false;
   std::FILE* file = plat::OpenFile(fileName, "rb");
-  if (!file) return false;
+  if (!file) {
+    gLog::Failure("CSoundOgg::Play", "%s cannot be opened", fileName);
+    return false;
+  }
   m_ogg = plat::MusicStream::Open(file);
-  if (!m_ogg) return false;
+  if (!m_ogg) {
+    gLog::Failure("CSoundOgg::Play", "%s is not an Ogg Vorbis stream", fileName);
+    return false;
+  }
 
   plat::WaveFormat format;
   format.formatTag = plat::WAVE_FORMAT_PCM;
@@ -85,6 +92,8 @@ bool CSoundOgg::Open(const char* fileName) {
   format.extraSize = 18;
   m_buffer = device->CreateStreamBuffer(format, kBufferBytes);
   if (!m_buffer) {
+    gLog::Failure("CSoundOgg::Play", "the device cannot stream %s (%u channels at %u Hz)", fileName,
+                  unsigned{format.channels}, unsigned{format.samplesPerSec});
     m_ogg.reset();
     return false;
   }

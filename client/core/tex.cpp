@@ -9,8 +9,8 @@
 
 #include "client/core/archive_mem.h"
 #include "client/core/frame_time.h"
+#include "client/core/log.h"
 #include "client/core/util.h"
-#include "client/world/map_ctrl.h"
 #include "platform/jpeg_codec.h"
 #include "platform/text_case.h"
 
@@ -142,14 +142,18 @@ int gTex::Load(const std::string& path) {
   unsigned char* data = nullptr;
   std::size_t length = 0;
   if (!gUtil::ReadFile(path, &data, &length)) gUtil::FatalError(1, kTextureMissing, path.c_str());
-  const bool ok = Parse(data, length);
+  int undecoded = 0;
+  const bool ok = Parse(data, length, &undecoded);
   delete[] data;
   if (!ok) gUtil::FatalError(1, kTextureMissing, path.c_str());
+  if (undecoded > 0)
+    gLog::Failure("gTex::Load", "%s: %d of its %d frames cannot be decoded and bind no texture", path.c_str(),
+                  undecoded, frameCount);
   shortName = MakeShortName(path);
   return 1;
 }
 
-bool gTex::Parse(const unsigned char* data, std::size_t length) {
+bool gTex::Parse(const unsigned char* data, std::size_t length, int* undecoded) {
   gArchiveMem in(data, length, 3);
   flags = 0;
   blendMode = in.ReadU32();
@@ -197,7 +201,9 @@ bool gTex::Parse(const unsigned char* data, std::size_t length) {
     // A copy of exactly the frame's bytes, so that no decoder can read on
     // into the next frame.
     frameData.assign(bytes, bytes + size);
-    if (DecodeFrame(size, frameData.data(), &frames[i]) == kDecodeMalformed) return false;
+    const int result = DecodeFrame(size, frameData.data(), &frames[i]);
+    if (result == kDecodeMalformed) return false;
+    if (result == kDecodeFailed) ++*undecoded;
   }
   return true;
 }
@@ -209,7 +215,7 @@ bool gTex::CreateEmptyFrames(std::uint32_t count) {
 }
 
 void gTex::LoadFromFolder(const std::string& folder, const std::string& file) {
-  Load(gMapCtrl::GetInstance().GetDataRoot() + "/" + folder + "/" + file);
+  Load(gUtil::DataRoot() + "/" + folder + "/" + file);
 }
 
 std::string gTex::MakeShortName(const std::string& path) {

@@ -119,7 +119,8 @@ class gTex {
 
  private:
   // Reads the file image; false when a count or length runs past its end.
-  bool Parse(const unsigned char* data, std::size_t length);
+  // Frames that cannot be decoded are counted in `undecoded`.
+  bool Parse(const unsigned char* data, std::size_t length, int* undecoded);
   // `count` frames without textures; true.
   bool CreateEmptyFrames(std::uint32_t count);
   void SetFrameParameters(const gTexFrame& frame) const;

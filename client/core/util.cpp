@@ -14,9 +14,8 @@
 #include <vector>
 
 #include "client/core/crash_handler.h"
+#include "client/core/notice.h"
 #include "client/core/win_gl.h"
-#include "client/ui/ui_win_ctrl.h"
-#include "client/world/map_ctrl.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 
@@ -43,10 +42,19 @@ std::string FormatWhole(const char* format, va_list args) {
   return length < 0 ? std::string() : FormatV(static_cast<std::size_t>(length) + 1, format, args);
 }
 
+std::string& DataRootValue() {
+  static std::string root = plat::CurrentDir() + "/Data";
+  return root;
+}
+
 }  // namespace
 
+const std::string& DataRoot() { return DataRootValue(); }
+
+void SetDataRoot(const std::string& root) { DataRootValue() = root; }
+
 int PushFolder(const std::string& folder) {
-  const std::string target = gMapCtrl::GetInstance().GetDataRoot() + "/" + folder;
+  const std::string target = DataRoot() + "/" + folder;
   FolderStack().push_back(plat::CurrentDir());
   return plat::ChangeDir(target) ? 1 : 0;
 }
@@ -87,13 +95,13 @@ void SystemMessage(int kind, const char* format, ...) {
   va_start(args, format);
   const std::string line = FormatV(1024, format, args);
   va_end(args);
-  gUIWinCtrl::GetInstance().GetSystemLines().AddText(line, kind);
+  gNotice::SystemLine(line, kind);
 }
 
 int ReadFile(const std::string& path, unsigned char** buffer, std::size_t* length) {
   *buffer = nullptr;
   *length = 0;
-  const std::string root = gMapCtrl::GetInstance().GetDataRoot();
+  const std::string& root = DataRoot();
   if (!root.empty() && !plat::IsInside(root, path)) return 0;
   // A folder opens as a file here, and its end lies far beyond any buffer.
   std::error_code ec;

@@ -1,12 +1,18 @@
 #pragma once
-// Small process-wide helpers: the folder stack, the fatal error, whole-file
-// reads, system lines, point tests, wave functions, rounding and the cached
-// depth range.
+// Small process-wide helpers: the data root and the folder stack, the fatal
+// error, whole-file reads, system lines, point tests, wave functions,
+// rounding and the cached depth range.
 
 #include <cstddef>
 #include <string>
 
 namespace gUtil {
+
+// The folder "Data" under the start folder, '/'-separated: every data file
+// is found below it.
+const std::string& DataRoot();
+// Tests and tools point the data root at a folder of their own.
+void SetDataRoot(const std::string& root);
 
 // Changes into `folder` below the data root ("ui/mouse"). A failed change is
 // not reported: the entry stays pushed and the following file access fails.
@@ -24,7 +30,8 @@ void FatalError(int exitFlag, const char* format, ...) __attribute__((format(pri
 using FatalExitHandler = void (*)(const std::string& message);
 void SetFatalExitHandler(FatalExitHandler handler);
 
-// Appends a formatted line of `kind` (0 to 3) to the system lines.
+// Appends a formatted line of `kind` (0 to 3) to the system lines; without
+// a notice receiver (a program without windows) the line is dropped.
 void SystemMessage(int kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Reads the whole file into a new buffer of length + 32 zero-filled bytes

@@ -66,6 +66,7 @@ class gWinGL {
   const std::uint32_t* KeyStates() const { return m_keyState; }
   WPARAM LastMessageParam() const { return m_lastWParam; }
   int IsFullScreen() const { return m_fullScreen; }
+  HINSTANCE GetInstanceHandle() const { return m_instance; }
 
   // Tests replace the login and game cores' first look at each message.
   void SetPreTranslateHook(std::function<int(const MSG&)> hook) { m_preTranslateHook = std::move(hook); }

@@ -6,7 +6,6 @@
 #include "client/character/char_main_player.h"
 #include "client/core/draw_text.h"
 #include "client/core/util.h"
-#include "client/app/login_core.h"
 #include "client/net/server_msg.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_dlg.h"
@@ -185,29 +184,22 @@ void gUIWinParty::Draw() {
 
 int gUIWinParty::SendJoinRequest(const std::string& name) {
   if (name.empty() || name == OwnName() || m_count >= kRows) return 0;
-  gDebugTrace("[VP_PARTYJOINREQ_ASK] strToPlayerID = %s\n", name.c_str());
   return Send(VP_PARTYJOINREQ_ASK, BuildPartyJoinReqAsk(OwnName(), name));
 }
 
 int gUIWinParty::SendJoinAnswer(int answer) {
   if (m_inviter.empty()) return 0;
-  gDebugTrace("[VP_PARTYJOINANS_ASK] Result = %d\n", answer);
   return Send(VP_PARTYJOINANS_ASK, BuildPartyJoinAnsAsk(m_inviter, OwnName(), static_cast<std::uint8_t>(answer)));
 }
 
 int gUIWinParty::SendLeave(int row) {
   if (row < 0 || row >= kRows || RowFree(row)) return 0;
-  gDebugTrace("[VP_PARTYLEAVE_ASK] dwPlayerHandle = %d \n", static_cast<int>(RowHandle(row)));
   return Send(VP_PARTYLEAVE_ASK, BuildPartyLeaveAsk(m_partyId, RowHandle(row)));
 }
 
-int gUIWinParty::SendListAsk() {
-  gDebugTrace("%s", "[VP_PARTYLIST_ASK]");
-  return Send(VP_PARTYLIST_ASK, BuildPartyListAsk(m_partyId));
-}
+int gUIWinParty::SendListAsk() { return Send(VP_PARTYLIST_ASK, BuildPartyListAsk(m_partyId)); }
 
 int gUIWinParty::SendChat(const std::string& line) {
-  gDebugTrace("%s", "[VP_PARTYCHAT_ASK]");
   return Send(VP_PARTYCHAT_ASK, BuildPartyChatAsk(OwnName(), m_partyId, line));
 }
 
@@ -227,7 +219,6 @@ int gUIWinParty::OnJoinRequestFor(const std::uint8_t* body, std::size_t length, 
   const gBodyReader r(body, length);
   if (!r.Has(0, 40)) return 0;
   const std::string inviter = r.Text(0, Member::kNameField), invited = r.Text(20, Member::kNameField);
-  gDebugTrace("[VP_PARTYJOINREQ_FOR] message = %s\n", inviter.c_str());
   if (inviter.empty() || inviter == invited) return 1;
   m_inviter = inviter;
   gUIWinDlg* dialog = gUIWinDlg::GetInstance();
@@ -243,7 +234,6 @@ int gUIWinParty::OnJoinRequestFor(const std::uint8_t* body, std::size_t length, 
 int gUIWinParty::OnJoinAnswerFor(const std::uint8_t* body, std::size_t length, LoginSocket&) {
   const gBodyReader r(body, length);
   if (!r.Has(0, 41)) return 0;
-  gDebugTrace("[VP_PARTYJOINANS_FOR] strToPlayerID = %s\n", r.Text(20, Member::kNameField).c_str());
   static const char* const kLines[] = {"상대방이 파티를 거절하였습니다.", nullptr, "대상을 찾지 못했습니다.",
                                        "이미 파티에 속해있습니다.", "상대방이 커뮤니티 거부 중 입니다.",
                                        "파티 생성에 실패했습니다."};
@@ -258,7 +248,6 @@ int gUIWinParty::OnLeaveRep(const std::uint8_t* body, std::size_t length, LoginS
   const std::uint32_t handle = r.U32(4);
   const std::uint32_t own = gCharMainPlayer::GetInstance().m_handle;
   if (handle == own) {
-    gDebugTrace("[VP_PARTYLEAVE_REP] strPlayerID : %s \n", OwnName().c_str());
     gUtil::SystemMessage(0, "'%s'님이 파티를 떠났습니다.", OwnName().c_str());
     m_count = 0;
     for (int row = 0; row < kRows; ++row) ClearRow(row);
@@ -279,7 +268,6 @@ int gUIWinParty::OnListRep(const std::uint8_t* body, std::size_t length, LoginSo
   const gBodyReader r(body, length);
   if (!r.Has(0, 8)) return 0;
   const std::uint8_t count = r.U8(4);
-  gDebugTrace("[VP_PARTYLIST_REP] nCount = %d \n", count);
   if (count == 0) return 0;
   const bool wasNone = m_count == 0;
   m_count = std::min<std::uint8_t>(count, kRows);
@@ -292,7 +280,6 @@ int gUIWinParty::OnListRep(const std::uint8_t* body, std::size_t length, LoginSo
 }
 
 int gUIWinParty::OnDestroyRep(const std::uint8_t*, std::size_t, LoginSocket&) {
-  gDebugTrace("%s", "[VP_PARTYLIST_REP] \n");
   m_count = 0;
   for (MemberRecord& r : m_rows) std::fill_n(r.begin() + Member::kName, Member::kNameField, 0);
   HideRowButtons();
@@ -303,7 +290,6 @@ int gUIWinParty::OnDestroyRep(const std::uint8_t*, std::size_t, LoginSocket&) {
 int gUIWinParty::OnCreateRep(const std::uint8_t* body, std::size_t length, LoginSocket&) {
   const gBodyReader r(body, length);
   if (!r.Has(0, 108)) return 0;
-  gDebugTrace("[VP_PARTYCREATE_REP] result = %d \n", r.U8(108));
   m_count = 2;
   m_partyId = r.U32(0);
   CopyMember(r, 4, m_rows[0]);
@@ -319,7 +305,6 @@ int gUIWinParty::OnJoinRep(const std::uint8_t* body, std::size_t length, LoginSo
   const gBodyReader r(body, length);
   if (!r.Has(0, 57)) return 0;
   const std::uint8_t result = r.U8(56);
-  gDebugTrace("[VP_PARTYJOIN_REP] result = %d \n", result);
   if (result == 0) return 0;
   for (int row = 0; row < kRows; ++row) {
     if (!RowFree(row)) continue;
@@ -335,7 +320,6 @@ int gUIWinParty::OnJoinRep(const std::uint8_t* body, std::size_t length, LoginSo
 int gUIWinParty::OnRefreshRep(const std::uint8_t* body, std::size_t length, LoginSocket&) {
   const gBodyReader r(body, length);
   if (!r.Has(0, 56)) return 0;
-  gDebugTrace("%s", "[VP_PARTYREFRESH_REP]");
   for (MemberRecord& row : m_rows) {
     if (row[Member::kName] == 0) continue;
     if (std::memcmp(row.data() + Member::kName, r.Data() + 4 + Member::kName, Member::kNameField) != 0) continue;
@@ -350,7 +334,6 @@ int gUIWinParty::OnChatRep(const std::uint8_t* body, std::size_t length, LoginSo
   const gBodyReader r(body, length);
   if (!r.Has(0, kText)) return 0;
   const std::string text = r.Text(kText, kTextEnd - kText);
-  gDebugTrace("[VP_PARTYCHAT_REP] message = %s \n", text.c_str());
   gUIWinCtrl::GetInstance().GetChatLines().AddLine("[" + r.Text(0, Member::kNameField) + "](파티): " + text,
                                                    kPartyChatColor, 0);
   return 1;

@@ -10,7 +10,6 @@
 #include "client/character/skill_record.h"
 #include "client/core/mouse.h"
 #include "client/core/sound_ctrl.h"
-#include "client/app/login_core.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
 #include "client/ui/ui_text_out.h"
@@ -270,7 +269,6 @@ void gUIWinSkill::OnLButtonUp(WPARAM flags, int x, int y) {
   const gSkillRecord& skill = *m_tabList[row];
   Play(button->m_sound.c_str());
   if (button->m_name[1] == 'a') {
-    gDebugTrace("SKILL UP = %i\n", static_cast<int>(skill.SkillHandle()));
     SendHandle(gGameMsg::vp_skillup_ask, skill.SkillHandle());
   } else if (button->m_name[1] == 'b') {
     AskLowering(skill);
@@ -287,10 +285,7 @@ void gUIWinSkill::AskLowering(const gSkillRecord& skill) {
   dialog->Setup(gUIWinDlg::LAYOUT_OK_CANCEL, gUIWinDlg::INPUT_NONE, LowerQuestion(skill.Level()), "");
   const std::uint32_t handle = skill.SkillHandle();
   gUIWinDlg::Answers answers;
-  answers.ok = [handle](const std::string&) {
-    gDebugTrace("SKILL DOWN = %i\n", static_cast<int>(handle));
-    SendHandle(gGameMsg::vp_skilldown_ask, handle);
-  };
+  answers.ok = [handle](const std::string&) { SendHandle(gGameMsg::vp_skilldown_ask, handle); };
   answers.cancel = [](const std::string&) {};
   dialog->SetAnswers(std::move(answers));
   dialog->Show(1);

@@ -13,7 +13,6 @@
 #include "client/core/mouse.h"
 #include "client/core/sound_ctrl.h"
 #include "client/core/util.h"
-#include "client/app/login_core.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
 #include "client/ui/ui_reach.h"
@@ -89,7 +88,6 @@ gCharInst* gUIWinVendor::GetVendor() const {
 }
 
 int gUIWinVendor::OnItemSellListRep(const std::uint8_t* record, std::size_t length, LoginSocket&) {
-  gDebugTrace("[vp_itemselllist_rep]\n");
   if (!record || length < sizeof(Goods)) return 1;
   auto goods = std::make_unique<Goods>();
   std::memcpy(static_cast<void*>(goods.get()), record, sizeof(Goods));

@@ -1,6 +1,6 @@
 #include "client/world/loading_text.h"
 
-#include "client/ui/ui_win_loading.h"
+#include "client/core/notice.h"
 
 namespace gLoadingText {
 namespace {
@@ -9,7 +9,7 @@ Observer g_observer = nullptr;
 
 void Show(const std::string& text) {
   if (g_observer) g_observer(text);
-  if (gUIWinLoading* screen = gUIWinLoading::GetInstance()) screen->Draw(text);
+  gNotice::LoadingText(text);
 }
 
 void SetObserver(Observer observer) { g_observer = observer; }

@@ -1,6 +1,7 @@
 #pragma once
-// The progress texts of a map load, drawn on the loading screen when one
-// exists (tools and tests load maps without). Each draw presents a frame.
+// The progress texts of a map load, handed on as notices: the loading
+// screen draws each and presents a frame when one exists (tools and tests
+// load maps without).
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "client/world/map_ctrl.h"
 
 #include "client/core/ray_hit.h"
+#include "client/core/util.h"
 #include "client/world/draw_map.h"
-#include "platform/paths.h"
 
 namespace {
 
@@ -20,12 +20,16 @@ bool TileIndex(float v, int* out) {
 
 }  // namespace
 
-gMapCtrl::gMapCtrl() : m_dataRoot(plat::CurrentDir() + "/Data") {}
+gMapCtrl::gMapCtrl() = default;
 
 gMapCtrl& gMapCtrl::GetInstance() {
   static gMapCtrl ctrl;
   return ctrl;
 }
+
+const std::string& gMapCtrl::GetDataRoot() const { return gUtil::DataRoot(); }
+
+void gMapCtrl::SetDataRoot(const std::string& root) { gUtil::SetDataRoot(root); }
 
 void gMapCtrl::DrawWorld() {
   gDrawMap& renderer = gDrawMap::GetInstance();

@@ -1,8 +1,7 @@
 #pragma once
-// Map control: holds the data root, the folder "Data" under the start folder,
-// and the map the player is in: its names and script, the terrain and the
-// placed objects. It answers the height queries and hands the two drawing
-// passes to the map renderer.
+// Map control: the map the player is in, with its names and script, the
+// terrain and the placed objects. It answers the height queries and hands
+// the two drawing passes to the map renderer.
 
 #include <string>
 
@@ -15,9 +14,10 @@ class gMapCtrl {
   virtual ~gMapCtrl() = default;
   static gMapCtrl& GetInstance();
 
-  const std::string& GetDataRoot() const { return m_dataRoot; }
+  // The data root is core's (gUtil::DataRoot); these forward to it.
+  const std::string& GetDataRoot() const;
   // Tests point the data root at a folder of their own.
-  void SetDataRoot(const std::string& root) { m_dataRoot = root; }
+  void SetDataRoot(const std::string& root);
 
   // The first pass of the world frame: terrain, opaque structures, flares.
   void DrawWorld();
@@ -51,7 +51,6 @@ class gMapCtrl {
   std::string m_mapFolder;      // under "Terrain" and "Struct"
   std::string m_secondMapName;  // kept, nothing reads it
   std::string m_npcScriptName;  // the map's local character script
-  std::string m_dataRoot;
   std::string m_mapScript;  // "title" and "weather" lines
   gMapTileProp m_tileProp;
   gMapObjectProp m_objectProp;

@@ -11,7 +11,6 @@
 #include "client/core/frame_time.h"
 #include "client/core/sound.h"
 #include "client/core/util.h"
-#include "client/app/login_core.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
 #include "client/world/map_ctrl.h"
@@ -70,7 +69,6 @@ void gSfxTriggerCtrl::UpdateSound(gMapArea& area) {
   if (area.soundMode == 1 && !sound->IsPlaying()) {
     sound->SetVolume(kStartVolume);
     sound->Play(1);
-    gDebugTrace("[gSfxTriggerCtrl::UpdateSound] PLAY SOUND = %s, %i\n", area.soundName.c_str(), kStartVolume);
   }
   m_sounding.push_back(&area);
 }

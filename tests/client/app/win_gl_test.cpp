@@ -5,11 +5,14 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "client/app/login_core.h"
 #include "client/core/registry.h"
 #include "client/core/sound.h"
 #include "client/core/sound_ctrl.h"
+#include "client/core/tex_list.h"
 #include "client/net/server_msg.h"
 #include "platform/clock.h"
 #include "platform/audio.h"
@@ -19,6 +22,7 @@
 #include "platform/process.h"
 #include "platform/settings_store.h"
 #include "platform/system_info.h"
+#include "tests/support/log_lines.h"
 #include "tests/support/temp_dir.h"
 #include "tools/ssx_writer/ssx_writer.h"
 #include "updater/updater_names.h"
@@ -312,4 +316,36 @@ TEST_F(Loop, ShutdownOpensTheHomePage) {
   EXPECT_EQ(opened_, std::vector<std::string>{updater_names::kDefaultHomePage});
   app.KillGLWindow();
   EXPECT_EQ(opened_.size(), 1u);
+}
+
+// A second start-up runs no step again (neither the login core's start nor
+// the switch to the login screens), and a second shutdown finds nothing left.
+TEST_F(Loop, ASecondStartUpOrShutdownIsHarmless) {
+  gWinGL& app = gWinGL::GetInstance();
+  gLoginCore& login = gLoginCore::GetInstance();
+  app.SetState(APP_GAME);
+  login.SetState(gLoginCore::kServerGroups);
+  EXPECT_EQ(app.InitSubsystems(), 1);
+  EXPECT_EQ(app.GetState(), APP_GAME);
+  EXPECT_EQ(login.GetState(), gLoginCore::kServerGroups);
+
+  app.ShutdownSubsystems();
+  app.ShutdownSubsystems();
+  EXPECT_TRUE(gSoundCtrl::GetInstance().GetSounds().empty());
+  EXPECT_EQ(gTexList::GetInstance().Count(), 0);
+}
+
+// Debug builds log each GL error code a frame leaves, once, after it.
+TEST_F(Loop, AFrameLogsTheGLErrorItLeavesOnce) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "GL errors are gathered in debug builds only";
+#endif
+  gWinGL& app = gWinGL::GetInstance();
+  app.SetState(APP_NONE);  // a frame that only turns fog off
+  testing_support::LogLines log;
+  glEnable(0xFFFF);
+  app.Frame();
+  app.Frame();
+  EXPECT_EQ(log.Lines(), std::vector<std::string>{"[gWinGL::Frame] GL error 0x0500"});
+  app.SetState(APP_LOGIN);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/log_lines.h"
 #include "tests/support/temp_dir.h"
 #include "tools/script_cipher/script_cipher.h"
 
@@ -139,6 +140,20 @@ TEST_F(ScriptFiles, EncipheredScriptParsesLikeItsPlainTwin) {
       EXPECT_EQ(fromCsc.GetInt(k, i), fromTxt.GetInt(k, i));
     }
   }
+}
+
+// A damaged enciphered file is read as it deciphers, and the read is
+// logged; a whole one is read without a word.
+TEST_F(ScriptFiles, DamagedEncipheredFileIsLogged) {
+  WriteCsc("whole.csc", "a 1");
+  std::vector<unsigned char> damaged = script_cipher::Encipher("b 2");
+  damaged.pop_back();
+  const std::string path = dir_.Write("Data/damaged.csc", damaged);
+  testing_support::LogLines log;
+  gScriptBase().LoadFile("whole.csc");
+  gScriptBase().LoadFile("damaged.csc");
+  EXPECT_EQ(log.Lines(), std::vector<std::string>{"[gScriptBase::LoadFile] " + path +
+                                                  " is not a whole enciphered script: read as it deciphers"});
 }
 
 TEST_F(ScriptFiles, MissingFileIsFatal) {

@@ -17,6 +17,7 @@
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
 #include "tests/client/core/sound_fixture.h"
+#include "tests/support/log_lines.h"
 
 namespace {
 
@@ -406,6 +407,25 @@ TEST_F(SoundCtrlTest, LoadSoundKeepsTheFirstLoadAndRefusesDataTheDeviceCannotPla
   EXPECT_EQ(Ctrl().LoadSound("tiny.ssx", 1, 0), nullptr);
   EXPECT_EQ(Names(Ctrl().GetSounds()), (std::vector<std::string>{"hit.ssx", "wide.ssx"}));
   EXPECT_EQ(gUtil::FolderDepth(), 0u);
+}
+
+// Each file that gives no sample is logged with its name and why; a good one is not.
+TEST_F(SoundCtrlTest, SamplesThatCannotBeCreatedAreLoggedByNameAndReason) {
+  WriteSound("hit.ssx", ssx::Tone(22050, 1, 16, 0.1, 440, 0.5));
+  WriteSound("wide.ssx", ssx::Tone(22050, 2, 16, 0.1, 440, 0.5));
+  auto truncated = ssx::Build(ssx::Tone(22050, 1, 16, 0.1, 440, 0.5));
+  truncated.resize(truncated.size() - 2);
+  dir_.Write("Data/Sound/short.ssx", truncated);
+  dir_.Write("Data/Sound/tiny.ssx", std::string(43, 'R'));
+  Ctrl().Init(0);
+  testing_support::LogLines log;
+  for (const char* name : {"hit.ssx", "wide.ssx", "short.ssx", "tiny.ssx"}) Ctrl().LoadSound(name, 1, 1);
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                             "[gSound::Load] wide.ssx: the device cannot create a 3-D sample of 2 channels, 16 bits "
+                             "at 22050 Hz",
+                             "[gSound::Load] short.ssx: its 4410 sample bytes run past the file's end",
+                             "[gSound::Load] tiny.ssx: 43 bytes hold no sample header",
+                         }));
 }
 
 TEST_F(SoundCtrlTest, AMissingSoundFileEndsTheProgram) {

@@ -5,12 +5,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/message_queue.h"
 #include "platform/music_stream.h"
 #include "tests/client/core/sound_fixture.h"
+#include "tests/support/log_lines.h"
 #include "tools/data_writers/ogg_writer.h"
 
 namespace {
@@ -127,6 +129,17 @@ TEST_F(SoundOggTest, AnUnreadableTrackLeavesThePlayerIdle) {
   EXPECT_FALSE(CSoundOgg::IsPlaying());
   music.Play((dir_ / "Data/Music/missing.ogg").c_str(), 0);
   EXPECT_FALSE(CSoundOgg::IsPlaying());
+}
+
+TEST_F(SoundOggTest, ATrackThatCannotBePlayedIsLoggedByName) {
+  const std::string junk = dir_.Write("Data/Music/junk.ogg", std::string(5000, 'x'));
+  const std::string missing = dir_ / "Data/Music/missing.ogg";
+  testing_support::LogLines log;
+  CSoundOgg music;
+  music.Play(junk.c_str(), 0);
+  music.Play(missing.c_str(), 0);
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"[CSoundOgg::Play] " + junk + " is not an Ogg Vorbis stream",
+                                                   "[CSoundOgg::Play] " + missing + " cannot be opened"}));
 }
 
 TEST_F(SoundOggTest, VolumeIsClampedToSilenceAndFull) {

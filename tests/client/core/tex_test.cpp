@@ -7,9 +7,11 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "client/core/frame_time.h"
 #include "tests/support/gl_context.h"
+#include "tests/support/log_lines.h"
 #include "tests/support/temp_dir.h"
 #include "tools/data_writers/bmx_writer.h"
 
@@ -309,6 +311,23 @@ TEST_F(TexTest, UndecodableFrameHasNoTextureAndBindsNone) {
   gTex::ResetBoundCache();
   EXPECT_EQ(tex.Bind(), 1);
   EXPECT_EQ(Bound(), 0);
+}
+
+// Frames that cannot be decoded load, and the load says how many; a file
+// whose every frame decodes says nothing.
+TEST_F(TexTest, UndecodableFramesAreLoggedWithThePath) {
+  dw::Bmx bmx;
+  bmx.frames.push_back(dw::TgaFrame(dw::SolidImage(4, 4, 3, 0, 200, 0)));
+  bmx.frames.push_back(dw::Bytes(64, 0x33));
+  bmx.frames.push_back(dw::Bytes(64, 0x44));
+  const std::string broken = WriteData("broken.bmx", dw::WriteBmx(bmx));
+  bmx.frames.resize(1);
+  const std::string whole = WriteData("whole.bmx", dw::WriteBmx(bmx));
+  testing_support::LogLines log;
+  gTex().Load(whole);
+  gTex().Load(broken);
+  EXPECT_EQ(log.Lines(), std::vector<std::string>{"[gTex::Load] " + broken +
+                                                  ": 2 of its 3 frames cannot be decoded and bind no texture"});
 }
 
 TEST_F(TexTest, TgaOfAnUnsupportedDepthIsLeftWithoutTexture) {

@@ -4,7 +4,11 @@
 
 #include <climits>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "client/core/notice.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "platform/paths.h"
 #include "tests/support/temp_dir.h"
@@ -122,4 +126,25 @@ TEST(Util, SystemMessageSkipsARepeatedLine) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].text, "5초 후에 게임을 종료");
   EXPECT_EQ(lines[0].color[3], 2);  // kind 1
+}
+
+// Without a receiver (a program without windows) a system line is dropped;
+// with one it arrives formatted, cut to 1,023 bytes, with its kind.
+TEST(Util, SystemMessageGoesToTheNoticeReceiverOrNowhere) {
+  struct Receiver : gNoticeSink {
+    void SystemLine(const std::string& line, int kind) override { lines.emplace_back(line, kind); }
+    void LoadingText(const std::string&) override {}
+    std::vector<std::pair<std::string, int>> lines;
+  } receiver;
+  gNoticeSink* wired = gNotice::Sink();
+  const std::size_t shown = gUIWinCtrl::GetInstance().GetSystemLines().Lines().size();
+  gNotice::SetSink(nullptr);
+  gUtil::SystemMessage(0, "dropped");
+  gNotice::SetSink(&receiver);
+  gUtil::SystemMessage(3, "[E%d] %s", 1187, std::string(2000, 'x').c_str());
+  gNotice::SetSink(wired);
+  EXPECT_EQ(gUIWinCtrl::GetInstance().GetSystemLines().Lines().size(), shown);
+  ASSERT_EQ(receiver.lines.size(), 1u);
+  EXPECT_EQ(receiver.lines[0].first, "[E1187] " + std::string(1023 - 8, 'x'));
+  EXPECT_EQ(receiver.lines[0].second, 3);
 }

@@ -3,10 +3,12 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "client/core/draw_text.h"
 #include "client/core/win_gl.h"
+#include "client/world/loading_text.h"
 #include "tests/client/ui/ui_fixture.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/temp_dir.h"
@@ -77,6 +79,25 @@ TEST_F(LoadingDrawTest, EachFrameShowsThePictureAndOnlyItsOwnText) {
   glGetFloatv(GL_MODELVIEW_MATRIX, m);
   EXPECT_FLOAT_EQ(m[12], 3);
   EXPECT_FLOAT_EQ(m[14], 5);
+}
+
+// A map load's texts reach the live loading screen, which draws each as its
+// own Draw would; without a screen nothing is drawn.
+TEST_F(LoadingDrawTest, MapLoadTextsReachTheLiveScreenOnly) {
+  const std::string text = "NPC를 준비합니다.";
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  const std::vector<std::uint8_t> cleared = gl_.ReadPixels();
+  gLoadingText::Show(text);
+  EXPECT_EQ(gl_.ReadPixels(), cleared);
+
+  gUIWinLoading loading;
+  ASSERT_EQ(loading.Load("loading.blk", "ui/loading"), 1);
+  loading.Draw(text);
+  const std::vector<std::uint8_t> drawn = gl_.ReadPixels();
+  glClear(GL_COLOR_BUFFER_BIT);
+  gLoadingText::Show(text);
+  EXPECT_EQ(gl_.ReadPixels(), drawn);
 }
 
 }  // namespace

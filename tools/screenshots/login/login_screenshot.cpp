@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "client/app/app_wiring.h"
 #include "client/core/draw_text.h"
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
@@ -179,6 +180,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <Data folder> <output folder>\n", argv[0]);
     return 2;
   }
+  app::WireSubsystems();
   testing_support::GLContext gl(kWidth, kHeight);
   if (!gl.Ok()) {
     std::fprintf(stderr, "no GL context\n");

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "client/app/app_wiring.h"
 #include "client/character/char_ctrl.h"
 #include "client/character/char_inst.h"
 #include "client/character/char_main_player.h"
@@ -251,6 +252,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <Data folder> <output folder>\n", argv[0]);
     return 2;
   }
+  app::WireSubsystems();
   testing_support::GLContext gl(kWidth, kHeight);
   if (!gl.Ok()) {
     std::fprintf(stderr, "no GL context\n");

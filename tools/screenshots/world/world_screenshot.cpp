@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "client/app/app_wiring.h"
 #include "client/character/char_anim_set.h"
 #include "client/character/char_ctrl.h"
 #include "client/character/char_inst.h"
@@ -167,6 +168,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <Data folder> <out.png> [camera distance]\n", argv[0]);
     return 2;
   }
+  app::WireSubsystems();
   testing_support::GLContext gl(kWidth, kHeight);
   if (!gl.Ok()) {
     std::fprintf(stderr, "no GL context\n");

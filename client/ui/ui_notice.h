@@ -1,0 +1,16 @@
+#pragma once
+// The interface's receiver of core's notices: system lines go to the window
+// manager's system line list, loading texts to the loading screen when one
+// exists. The top floor registers it once at start-up.
+
+#include <string>
+
+#include "client/core/notice.h"
+
+class gUINotice : public gNoticeSink {
+ public:
+  static gUINotice& GetInstance();
+
+  void SystemLine(const std::string& line, int kind) override;
+  void LoadingText(const std::string& text) override;
+};
