@@ -1,12 +1,21 @@
 #include "client/app/app_wiring.h"
 
+#include "client/character/player_events.h"
+#include "client/character/skill_icon.h"
 #include "client/core/win_gl.h"
+#include "client/ui/ui_button.h"
+#include "client/ui/ui_player_events.h"
+#include "client/ui/ui_win_hp.h"
+#include "client/world/map_title.h"
 
 namespace app {
 
 void WireSubsystems() {
   gWinGL& application = gWinGL::GetInstance();
   application.SetSubsystemShutdown([&application] { application.ShutdownSubsystems(); });
+  gPlayerEvents::SetListener(&gUIPlayerEvents::GetInstance());
+  gSkillIcon::SetLook(gUIButton::ApplyLook);
+  gMapTitle::SetReceiver(gUIWinHP::ShowMapTitle);
 }
 
 }  // namespace app

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "client/app/app_wiring.h"
 #include "client/character/char_ctrl.h"
 #include "client/character/char_inst.h"
 #include "client/character/char_main_player.h"
@@ -247,6 +248,7 @@ void DrawHPMoving() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  app::WireSubsystems();
   if (argc != 3) {
     std::fprintf(stderr, "usage: %s <Data folder> <output folder>\n", argv[0]);
     return 2;
