@@ -33,7 +33,8 @@ class gSoundCtrl {
   gSoundRecord* FindSoundRecord(const std::string& name);
   gSoundRecord* AddSoundRecord(gSound* sound, const std::string& name, float firstFactor, float secondFactor, int kind);
   int Play(const std::string& name, int loop);
-  // Null while there is no player position: nothing is played.
+  // Null (nothing played) also without a player position, or farther than
+  // the play distance from it.
   gSoundInst* Play3D(const std::string& name, const gVector3& position, int loop);
   // Where Play3D measures its distance from: the own character's position,
   // read where it lives (null while there is none). Set by character with
