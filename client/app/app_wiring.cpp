@@ -1,8 +1,14 @@
 #include "client/app/app_wiring.h"
 
+#include "client/character/player_events.h"
+#include "client/character/skill_icon.h"
 #include "client/core/notice.h"
 #include "client/core/win_gl.h"
+#include "client/ui/ui_button.h"
 #include "client/ui/ui_notice.h"
+#include "client/ui/ui_player_events.h"
+#include "client/ui/ui_win_hp.h"
+#include "client/world/map_title.h"
 
 namespace app {
 
@@ -11,6 +17,9 @@ void WireSubsystems() {
   application.SetSubsystemShutdown([&application] { application.ShutdownSubsystems(); });
   // System lines and loading texts reach the interface before its windows exist.
   gNotice::SetSink(&gUINotice::GetInstance());
+  gPlayerEvents::SetListener(&gUIPlayerEvents::GetInstance());
+  gSkillIcon::SetLook(gUIButton::ApplyLook);
+  gMapTitle::SetReceiver(gUIWinHP::ShowMapTitle);
 }
 
 }  // namespace app

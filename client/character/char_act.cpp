@@ -9,13 +9,13 @@
 #include "client/character/char_main_player.h"
 #include "client/character/char_skill_act.h"
 #include "client/character/draw_char.h"
+#include "client/character/player_events.h"
 #include "client/character/world_pick.h"
 #include "client/core/mouse.h"
 #include "client/core/util.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
 #include "client/net/server_post.h"
-#include "client/ui/ui_win_inven.h"
 #include "client/world/draw_map.h"
 #include "client/world/effect_ctrl.h"
 #include "client/world/map_tile_prop.h"
@@ -135,9 +135,7 @@ void PickUp(const gCharCtrl::GroundItem& ground) {
   if (const gPlayerItem* stack = Player().FindStackableItem(record.itemType, record.itemIndex, record.count))
     return SendPickup(record.handle, stack->nX, stack->nY, stack->dwItemHandle);
   int column = 0, row = 0;
-  const gUIWinInven* inventory = gUIWinInven::GetInstance();
-  if (inventory && inventory->FindFreeCell(width, height, &column, &row))
-    return SendPickup(record.handle, column, row, 0);
+  if (gPlayerEvents::Get().FindFreeCell(width, height, &column, &row)) return SendPickup(record.handle, column, row, 0);
   if (record.itemIndex == kMoneyIndex) return SendPickup(record.handle, 0, 0, 0);
   gUtil::SystemMessage(1, "아이템을 저장할 공간이 부족합니다.");
 }
@@ -372,7 +370,7 @@ int gCharAct::OnChangeGold(const std::uint8_t* body, std::size_t length) {
   if (!r.Complete()) return 1;
   Player().m_gold = r.Value();
   if (r.Change() > 0) gUtil::SystemMessage(0, "%i 카엘 얻음", r.Change());
-  if (gUIWinInven* inventory = gUIWinInven::GetInstance()) inventory->PlaySound("ui_coin.ssx");
+  gPlayerEvents::Get().GoldChanged();
   return 1;
 }
 

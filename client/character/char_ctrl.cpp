@@ -6,15 +6,12 @@
 #include "client/character/char_inst_act.h"
 #include "client/character/char_main_player.h"
 #include "client/character/draw_char.h"
+#include "client/character/player_events.h"
 #include "client/character/world_pick.h"
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
 #include "client/core/ray_hit.h"
 #include "client/core/sound_ctrl.h"
-#include "client/ui/ui_win_bank.h"
-#include "client/ui/ui_win_ctrl.h"
-#include "client/ui/ui_win_inven.h"
-#include "client/ui/ui_win_vendor.h"
 #include "client/world/map_ctrl.h"
 #include "platform/text_case.h"
 
@@ -263,26 +260,16 @@ int gCharCtrl::DefaultPartItem(int type, int part) {
   return kParts[type][part];
 }
 
-namespace {
-
-// Opens a site window on reaching its keeper (the window keeps the keeper's
-// handle); the actor stands.
-template <typename Window>
-void OpenSite(Window* window, gCharInst* actor, const gCharInst& keeper) {
-  if (!window || window->IsShow()) return;
-  window->OpenAt(keeper);
-  gCharInstAct(actor).SetStand(1);
-}
-
-}  // namespace
-
 void gCharCtrl::ActOnTarget(gCharInst* actor, gCharInst* target) {
   if (!actor || !target) return;
   actor->FaceTarget(*target, 0);
   const int kind = target->NpcKind();
-  if (m_mainPlayer.IsMainPlayer(actor) && kind >= kFirstSiteKind) {
-    if (kind == kVendorKind) return OpenSite(gUIWinVendor::GetInstance(), actor, *target);
-    if (kind == kBankKind) return OpenSite(gUIWinBank::GetInstance(), actor, *target);
+  if (m_mainPlayer.IsMainPlayer(actor) && (kind == kVendorKind || kind == kBankKind)) {
+    // The site's window opens on reaching its keeper; the actor then stands.
+    gPlayerEvents& events = gPlayerEvents::Get();
+    const bool opened = kind == kVendorKind ? events.VendorReached(*target) : events.BankerReached(*target);
+    if (opened) gCharInstAct(actor).SetStand(1);
+    return;
   }
   gCharInstAct act(actor);
   if (act.IsAttackAnim()) {

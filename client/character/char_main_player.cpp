@@ -7,14 +7,11 @@
 #include "client/character/char_ctrl.h"
 #include "client/character/char_inst.h"
 #include "client/character/char_inst_act.h"
+#include "client/character/player_events.h"
 #include "client/core/frame_time.h"
 #include "client/core/sound_ctrl.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
-#include "client/ui/ui_win_inven.h"
-#include "client/ui/ui_win_skill.h"
-#include "client/ui/ui_win_under.h"
-#include "client/world/map_tile_prop.h"
 
 namespace {
 
@@ -25,8 +22,7 @@ constexpr float kDegrees = 57.29579f;
 constexpr float kOneDegree = 0.0174532f;
 constexpr float kSteadyLookSeconds = 0.1f;
 constexpr std::size_t kGuildChars = 51;
-constexpr int kSlotCount = 8;
-constexpr int kPotionKinds[] = {2, 3, 4};
+constexpr int kPotionKinds[gBarSlots::kPotionSlots] = {2, 3, 4};
 constexpr int kStackLimit = 6;
 
 float g_lookTimer = 0;
@@ -46,7 +42,17 @@ void WriteU16(std::uint8_t* b, std::size_t at, std::uint16_t v) {
   b[at + 1] = static_cast<std::uint8_t>(v >> 8);
 }
 
+gPlayerEvents& Events() { return gPlayerEvents::Get(); }
+
 }  // namespace
+
+gCharMainPlayer::OwnLink& gCharMainPlayer::OwnLink::operator=(gCharInst* inst) {
+  m_inst = inst;
+  const gVector3* position = inst ? &inst->m_pos : nullptr;
+  gView::GetInstance().SetOwnPosition(position);
+  gSoundCtrl::GetInstance().SetPlayerPosition(position);
+  return *this;
+}
 
 gCharMainPlayer& gCharMainPlayer::GetInstance() { return gCharCtrl::GetInstance().m_mainPlayer; }
 
@@ -79,26 +85,8 @@ void gCharMainPlayer::SetPlayerBase(const BaseRecord& record) {
   m_valueBase120 = U32(b, 120);
   m_selectedSkillSlot = b[124];
   m_gameMaster = b[126];
-  if (m_selectedSkillSlot < kSlotCount)
-    if (gUIWinUnder* bar = gUIWinUnder::GetInstance()) bar->m_selectedSkill = bar->m_quickSlots[m_selectedSkillSlot];
-}
-
-void gCharMainPlayer::GetVisibleTileRect(gUtil::RectI& rect) const {
-  const gMapTileProp& grid = gMapTileProp::GetInstance();
-  if (grid.width <= 0 || grid.height <= 0) {
-    rect = {0, 0, -1, -1};
-    return;
-  }
-  int px = 0, pz = 0;
-  if (const gCharInst* own = GetCharInst()) {
-    gMapTileProp::GridIndex(own->m_pos.x, &px);
-    gMapTileProp::GridIndex(own->m_pos.z, &pz);
-  }
-  auto clampTo = [](long long v, int size) { return static_cast<int>(std::clamp<long long>(v, 0, size - 1)); };
-  rect.left = clampTo(px - 14LL, grid.width);
-  rect.right = clampTo(px + 22LL, grid.width);
-  rect.top = clampTo(pz - 22LL, grid.height);
-  rect.bottom = clampTo(pz + 14LL, grid.height);
+  if (m_selectedSkillSlot < gBarSlots::kSkillSlots && m_barSlots.shown)
+    m_barSlots.selectedSkill = m_barSlots.quickSlots[m_selectedSkillSlot];
 }
 
 void gCharMainPlayer::UpdateTurn() {
@@ -138,7 +126,7 @@ int gCharMainPlayer::AddItem(std::unique_ptr<gPlayerItem> item) {
 int gCharMainPlayer::RemoveItem(const gPlayerItem* item) {
   const auto it = std::find_if(m_items.begin(), m_items.end(), [item](const auto& p) { return p.get() == item; });
   if (it == m_items.end()) return 0;
-  gUIWinInven::ForgetItem(item);
+  Events().ItemFreed(*item);
   m_items.erase(it);
   RefreshPotionSlots();
   return 1;
@@ -148,7 +136,7 @@ std::unique_ptr<gPlayerItem> gCharMainPlayer::RemoveItemByUID(std::uint32_t hand
   const auto it =
       std::find_if(m_items.begin(), m_items.end(), [handle](const auto& p) { return p->dwItemHandle == handle; });
   if (it == m_items.end()) return nullptr;
-  gUIWinInven::ForgetItem(it->get());
+  Events().ItemFreed(**it);
   std::unique_ptr<gPlayerItem> taken = std::move(*it);
   m_items.erase(it);
   RefreshPotionSlots();
@@ -187,7 +175,7 @@ gPlayerItem* gCharMainPlayer::FindStackableItem(int kind, std::uint32_t itemInde
 void gCharMainPlayer::UseItemOfKind(int kind) {
   std::vector<gPlayerItem*> list;
   if (CollectItems(kind, ITEM_WHERE_GRID, list)) {
-    if (gUIWinInven* inven = gUIWinInven::GetInstance()) inven->UseItem(list.back());
+    Events().ItemUsed(*list.back());
     RefreshPotionSlots();
     return;
   }
@@ -196,28 +184,24 @@ void gCharMainPlayer::UseItemOfKind(int kind) {
 }
 
 void gCharMainPlayer::RefreshPotionSlots() {
-  gUIWinUnder* bar = gUIWinUnder::GetInstance();
-  if (!bar) return;
+  if (!m_barSlots.shown) return;
   std::vector<gPlayerItem*> list;
   for (std::size_t slot = 0; slot < std::size(kPotionKinds); ++slot) {
     std::uint32_t total = 0;
     CollectItems(kPotionKinds[slot], ITEM_WHERE_GRID, list);
     for (const gPlayerItem* item : list) total += item->nCount;
-    bar->m_potionItems[slot] = list.empty() ? nullptr : list.back();
-    bar->m_potionTotals[slot] = total;
+    m_barSlots.potionItems[slot] = list.empty() ? nullptr : list.back();
+    m_barSlots.potionTotals[slot] = total;
   }
 }
 
 void gCharMainPlayer::ClearItems() {
-  for (const auto& item : m_items) gUIWinInven::ForgetItem(item.get());
+  for (const auto& item : m_items) Events().ItemFreed(*item);
   m_items.clear();
-  gUIWinSkill* window = gUIWinSkill::GetInstance();
-  for (const auto& skill : m_skills)
-    if (window) window->ForgetSkill(skill.get());  // a held skill is let go first
-  if (gUIWinUnder* bar = gUIWinUnder::GetInstance()) {  // the bar points to the skills
-    bar->m_quickSlots = {};
-    bar->m_selectedSkill = nullptr;
-  }
+  for (const auto& skill : m_skills) Events().SkillFreed(*skill);  // a held skill is let go first
+  // The slots point to the skills.
+  m_barSlots.quickSlots = {};
+  m_barSlots.selectedSkill = nullptr;
   m_skills.clear();
   RefreshPotionSlots();
 }

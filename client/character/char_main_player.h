@@ -1,11 +1,12 @@
 #pragma once
 // The player's own state apart from the character in the world: the link
 // to the own character, the status values the server reports, the items
-// and skills the player owns, and the view values (look angle, camera eye,
-// start point). It turns the upper body toward the pointer, rebuilds the
-// equipment look from the equipped items, keeps the bottom bar's potion
-// slots up to date and asks the server to move a dead player to town. It
-// lives inside the character manager.
+// and skills the player owns with the bottom bar's slots that point at
+// them, the look angle and, under the player's names, the world's view
+// values (camera eye, start point, map header). It turns the upper body
+// toward the pointer, rebuilds the equipment look from the equipped items,
+// keeps the potion slots up to date and asks the server to move a dead
+// player to town. It lives inside the character manager.
 
 #include <array>
 #include <cstdint>
@@ -13,10 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "client/character/bar_slots.h"
 #include "client/character/player_item.h"
 #include "client/character/skill_record.h"
 #include "client/core/util.h"
 #include "client/core/vector3.h"
+#include "client/world/view.h"
 
 class gCharInst;
 
@@ -28,6 +31,21 @@ class gCharMainPlayer {
   gCharMainPlayer& operator=(const gCharMainPlayer&) = delete;
   // The one inside the character manager.
   static gCharMainPlayer& GetInstance();
+
+  // The link to the own character: setting it points the world's view and
+  // the sound's distance check at the character's position (at nothing for
+  // null).
+  class OwnLink {
+   public:
+    OwnLink() = default;
+    OwnLink(const OwnLink&) = delete;
+    OwnLink& operator=(const OwnLink&) = delete;
+    OwnLink& operator=(gCharInst* inst);
+    operator gCharInst*() const { return m_inst; }
+
+   private:
+    gCharInst* m_inst = nullptr;
+  };
 
   // The player's own character, or null before the world is entered.
   gCharInst* GetCharInst() const { return m_pCharInst; }
@@ -41,11 +59,9 @@ class gCharMainPlayer {
   // up to its zero, at most 51 characters. A selected slot below 8 selects
   // the bottom bar's skill of that slot.
   void SetPlayerBase(const BaseRecord& record);
-  // The tiles the terrain drawing and the ground pick look at: columns
-  // px - 14 .. px + 22 (left .. right) and rows pz - 22 .. pz + 14 (top ..
-  // bottom) around the own character's tile, each clamped to the grid;
-  // empty (right below left) without a grid.
-  void GetVisibleTileRect(gUtil::RectI& rect) const;
+  // The tiles the terrain drawing and the ground pick look at: the view's
+  // window around the own character's tile (gView::GetVisibleTileRect).
+  void GetVisibleTileRect(gUtil::RectI& rect) const { gView::GetInstance().GetVisibleTileRect(rect); }
   // The look-at step while the own character stands, walks or runs: the
   // look angle follows the look point within 60 degrees, and a standing
   // character with a steady pointer for 0.1 s turns to face it.
@@ -53,8 +69,8 @@ class gCharMainPlayer {
 
   // Appends an item to the player's items, which own it from then on.
   int AddItem(std::unique_ptr<gPlayerItem> item);
-  // The removals first clear every window's pointer to the records
-  // (gUIWinInven::ForgetItem).
+  // The removals first tell the windows that the record goes
+  // (gPlayerEvents::ItemFreed).
   // Removes and frees the record; 0 when it is not in the list.
   int RemoveItem(const gPlayerItem* item);
   // Removes the first record of the handle and hands it to the caller
@@ -70,9 +86,11 @@ class gCharMainPlayer {
   gPlayerItem* FindStackableItem(int kind, std::uint32_t itemIndex, int countToAdd) const;
   // Uses the last item of that kind (2, 3 or 4) through the inventory.
   void UseItemOfKind(int kind);
+  // While the bar shows the slots: each the last potion of its kind in the
+  // grid and the kind's total.
   void RefreshPotionSlots();
-  // Frees every item and skill record; the bottom bar's quick slots and
-  // selection let go of the skills.
+  // Frees every item and skill record; the quick slots and the selection
+  // let go of the skills.
   void ClearItems();
   // Rebuilds the own character's attachments from the equipped items.
   int SyncInstItem();
@@ -80,13 +98,15 @@ class gCharMainPlayer {
   // to return (103), at most once per 3,000 ms; 1 when it was sent.
   int RequestMoveZone();
 
-  gCharInst* m_pCharInst = nullptr;
+  OwnLink m_pCharInst;
   float m_lookAngle = 0;  // radians within +-1.047192; the renderer turns the head by it
-  // Set by the map load: where the player starts, the camera eye (the
-  // renderer's camera rewrites it; it is the view point) and the map
-  // file's two header words.
-  gVector3 m_cameraEye;
-  gVector3 m_startPos;
+  // The view's, set by the map load: where the player starts, the camera
+  // eye (the renderer's camera rewrites it; it is the view point) and the
+  // map file's two header words.
+  gVector3& m_cameraEye = gView::GetInstance().m_cameraEye;
+  gVector3& m_startPos = gView::GetInstance().m_startPos;
+  std::uint32_t& m_mapHeaderWord1 = gView::GetInstance().m_mapHeaderWord1;
+  std::uint32_t& m_mapHeaderWord2 = gView::GetInstance().m_mapHeaderWord2;
   std::int32_t m_runMode = 0;  // the remembered run flag, copied into the own character at world entry
 
   // The status block.
@@ -128,11 +148,10 @@ class gCharMainPlayer {
   std::uint8_t m_gameMaster = 0;
   std::uint8_t m_chatBan = 0;  // nonzero: the chat line refuses to send
   std::string m_name;          // the character name, written when the game connection connects
-  std::uint32_t m_mapHeaderWord1 = 0;
-  std::uint32_t m_mapHeaderWord2 = 0;
 
   std::vector<std::unique_ptr<gPlayerItem>> m_items;   // in the order received
   std::vector<std::unique_ptr<gSkillRecord>> m_skills;  // filled by the skill messages
+  gBarSlots m_barSlots;                                 // point into the two lists
 
  private:
   std::uint32_t m_lastMoveZoneAsk = 0;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "client/ui/ui_button.h"
+#include "client/character/skill_icon.h"
 
 class gCharAnimSet;
 
@@ -40,5 +40,5 @@ class gCharSkill {
   float areaSpan = 0;
   float fourthNumber = 0;
   gCharAnimSet* anims[4] = {nullptr, nullptr, nullptr, nullptr};  // not owned
-  gUIButton icon;
+  gSkillIcon icon;
 };

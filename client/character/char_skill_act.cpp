@@ -9,6 +9,8 @@
 #include "client/character/char_ctrl.h"
 #include "client/character/char_inst_act.h"
 #include "client/character/char_main_player.h"
+#include "client/character/inventory_rules.h"
+#include "client/character/player_events.h"
 #include "client/character/skill_record.h"
 #include "client/character/world_pick.h"
 #include "client/core/frame_time.h"
@@ -18,9 +20,6 @@
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
 #include "client/net/server_post.h"
-#include "client/ui/ui_win_inven.h"
-#include "client/ui/ui_win_skill.h"
-#include "client/ui/ui_win_under.h"
 #include "client/world/effect_ctrl.h"
 #include "client/world/map_tile_prop.h"
 #include "platform/keyboard_input.h"
@@ -51,10 +50,13 @@ gCharMainPlayer& Player() { return gCharMainPlayer::GetInstance(); }
 gCharCtrl& Chars() { return gCharCtrl::GetInstance(); }
 gServerMsg& Hub() { return gServerMsg::GetInstance(); }
 
-const gSkillRecord* Selected() {
-  const gUIWinUnder* bar = gUIWinUnder::GetInstance();
-  return bar ? bar->m_selectedSkill : nullptr;
-}
+gBarSlots& Slots() { return Player().m_barSlots; }
+gPlayerEvents& Events() { return gPlayerEvents::Get(); }
+
+const gSkillRecord* Selected() { return Slots().shown ? Slots().selectedSkill : nullptr; }
+
+// An item the player may use, checked only with an inventory window.
+bool MayUse(const gPlayerItem& item) { return Events().HasInventory() && gInventoryRules::CheckRequirements(item); }
 
 const gCharSkill* EntryOf(const gSkillRecord& record) { return Chars().FindSkill(record.SkillId()); }
 
@@ -75,8 +77,7 @@ gCharInst* OwnOutOfTown() {
 bool UsableAmmoCase() {
   const gPlayerItem* box = Player().FirstItemOfKind(kQuiverKind, ITEM_WHERE_EQUIPPED);
   if (!box) box = Player().FirstItemOfKind(kBoltCaseKind, ITEM_WHERE_EQUIPPED);
-  const gUIWinInven* inventory = gUIWinInven::GetInstance();
-  return box && inventory && inventory->CheckRequirements(*box);
+  return box && MayUse(*box);
 }
 
 bool IsLauncher(const gCharItem* weapon) {
@@ -122,10 +123,10 @@ float IntervalFactor(float distance) {
   return 0;
 }
 
-void ForgetRecordInBar(gUIWinUnder& bar, const gSkillRecord* record, const gSkillRecord* replacement) {
-  for (const gSkillRecord*& slot : bar.m_quickSlots)
+void ForgetRecordInBar(gBarSlots& bar, const gSkillRecord* record, const gSkillRecord* replacement) {
+  for (const gSkillRecord*& slot : bar.quickSlots)
     if (slot == record) slot = replacement;
-  if (bar.m_selectedSkill == record) bar.m_selectedSkill = replacement;
+  if (bar.selectedSkill == record) bar.selectedSkill = replacement;
 }
 
 gSkillRecord* FindRecord(std::uint32_t skillHandle) {
@@ -334,9 +335,7 @@ void gCharSkillAct::AutoReloadArrow() {
       std::vector<gPlayerItem*> ammo;
       if (weapon == IT_BOW || weapon == IT_CROSSBOW)
         Player().CollectItems(weapon == IT_BOW ? IT_ARROW : IT_BOLT, ITEM_WHERE_GRID, ammo);
-      const gUIWinInven* inventory = gUIWinInven::GetInstance();
-      const auto usable = std::find_if(ammo.begin(), ammo.end(),
-                                       [&](const gPlayerItem* i) { return inventory && inventory->CheckRequirements(*i); });
+      const auto usable = std::find_if(ammo.begin(), ammo.end(), [](const gPlayerItem* i) { return MayUse(*i); });
       if (usable == ammo.end()) {
         gSoundCtrl::GetInstance().Play("ui_error.ssx", 0);
         gUtil::SystemMessage(0, "화살이 없습니다.");
@@ -372,19 +371,19 @@ int gCharSkillAct::OnPlayerSkillRep(const std::uint8_t* record, std::size_t leng
   auto fresh = std::make_unique<gSkillRecord>();
   SkillRecordRep(record, length).CopyRecord(fresh->bytes.data());
   gSkillRecord* added = fresh.get();
-  gUIWinUnder* bar = gUIWinUnder::GetInstance();
+  gBarSlots& bar = Slots();
   auto& skills = Player().m_skills;
   std::erase_if(skills, [&](const std::unique_ptr<gSkillRecord>& old) {
     if (old->SkillHandle() != added->SkillHandle()) return false;
-    if (bar) ForgetRecordInBar(*bar, old.get(), added);  // the bar keeps what the player set
-    if (gUIWinSkill* window = gUIWinSkill::GetInstance()) window->ForgetSkill(old.get());
+    if (bar.shown) ForgetRecordInBar(bar, old.get(), added);  // the bar keeps what the player set
+    Events().SkillFreed(*old);
     return true;
   });
   skills.push_back(std::move(fresh));
-  if (!bar) return 1;
-  if (added->Slot() < gSkillRecord::kNoSlot) bar->m_quickSlots[added->Slot()] = added;
+  if (!bar.shown) return 1;
+  if (added->Slot() < gSkillRecord::kNoSlot) bar.quickSlots[added->Slot()] = added;
   const std::uint8_t selected = Player().m_selectedSkillSlot;
-  if (selected < gSkillRecord::kNoSlot) bar->m_selectedSkill = bar->m_quickSlots[selected];
+  if (selected < gSkillRecord::kNoSlot) bar.selectedSkill = bar.quickSlots[selected];
   return 1;
 }
 
@@ -399,11 +398,11 @@ int gCharSkillAct::OnSkillSlotInsertRep(const std::uint8_t* body, std::size_t le
   const std::uint8_t slot = insert.Slot();
   record->SetSlot(slot);
   if (slot >= gSkillRecord::kNoSlot) return 0;
-  if (gUIWinUnder* bar = gUIWinUnder::GetInstance()) {
-    ForgetRecordInBar(*bar, record, nullptr);
-    bar->m_quickSlots[slot] = record;
-    if (!bar->m_selectedSkill) {
-      bar->m_selectedSkill = record;
+  if (gBarSlots& bar = Slots(); bar.shown) {
+    ForgetRecordInBar(bar, record, nullptr);
+    bar.quickSlots[slot] = record;
+    if (!bar.selectedSkill) {
+      bar.selectedSkill = record;
       Hub().SendGameBody(vp_quickslot_ask, BuildQuickSlotAsk(slot));
     }
   }
@@ -413,11 +412,11 @@ int gCharSkillAct::OnSkillSlotInsertRep(const std::uint8_t* body, std::size_t le
 
 int gCharSkillAct::OnSkillSlotDeleteRep(const std::uint8_t* body, std::size_t length) {
   const SkillSlotRep remove(body, length);
-  gUIWinUnder* bar = gUIWinUnder::GetInstance();
-  if (!remove.Complete() || !bar || remove.Slot() >= gSkillRecord::kNoSlot) return 0;
-  const gSkillRecord*& slot = bar->m_quickSlots[remove.Slot()];
+  gBarSlots& bar = Slots();
+  if (!remove.Complete() || !bar.shown || remove.Slot() >= gSkillRecord::kNoSlot) return 0;
+  const gSkillRecord*& slot = bar.quickSlots[remove.Slot()];
   if (!slot || slot->SkillHandle() != remove.Skill()) return 0;
-  if (bar->m_selectedSkill == slot) bar->m_selectedSkill = nullptr;
+  if (bar.selectedSkill == slot) bar.selectedSkill = nullptr;
   slot = nullptr;
   gSoundCtrl::GetInstance().Play("ui_get.ssx", 0);
   return 1;

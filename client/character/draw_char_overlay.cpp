@@ -13,6 +13,7 @@
 #include "client/character/char_main_player.h"
 #include "client/character/char_mesh.h"
 #include "client/character/draw_char.h"
+#include "client/character/player_events.h"
 #include "client/character/player_item.h"
 #include "client/character/world_pick.h"
 #include "client/core/draw_text.h"
@@ -20,7 +21,6 @@
 #include "client/core/mouse.h"
 #include "client/core/tex.h"
 #include "client/core/tex_list.h"
-#include "client/ui/ui_win_party.h"
 #include "client/world/draw_map.h"
 #include "platform/keyboard_input.h"
 
@@ -224,7 +224,7 @@ void gDrawChar::QueueOverlayTexts(const gMatrix& viewProjection) {
   }
 
   const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
-  const gUIWinParty* party = gUIWinParty::GetInstance();
+  const gPlayerEvents& roster = gPlayerEvents::Get();
   for (gCharInst* character : m_visibleChars) {
     bool show = true;
     if (character != gPickChar && frameStartMs - character->m_speechTime > kSpeechMs) {
@@ -235,12 +235,9 @@ void gDrawChar::QueueOverlayTexts(const gMatrix& viewProjection) {
     const gVector3 head = character->m_pos + gVector3(0, character->m_overheadHeight, 0);
     const bool inFront = ScreenPosition(viewProjection, head, sx, sy);
 
-    if (inFront && party && party->m_count > 0) {
-      for (int row = 0; row < gUIWinParty::kRows; ++row) {
-        if (party->RowFree(row) || static_cast<std::int32_t>(party->RowHandle(row)) != character->m_handle) continue;
-        Queue(party->RowName(row), sx, sy, sx + kLabelWidth, sy + line * 1.2f, kPartyColour, 0, 0, 0);
-        break;
-      }
+    if (inFront) {
+      const std::string member = roster.PartyMemberName(character->m_handle);
+      if (!member.empty()) Queue(member, sx, sy, sx + kLabelWidth, sy + line * 1.2f, kPartyColour, 0, 0, 0);
     }
     if (inFront && sx > 0 && sx < 800 && sy > 0 && sy < 600) {
       const std::string name = CharName(*character);

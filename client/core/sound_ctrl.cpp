@@ -6,8 +6,6 @@
 #include <filesystem>
 #include <span>
 
-#include "client/character/char_inst.h"
-#include "client/character/char_main_player.h"
 #include "client/core/log.h"
 #include "client/core/registry.h"
 #include "client/core/util.h"
@@ -242,11 +240,11 @@ int gSoundCtrl::Play(const std::string& name, int loop) {
 
 gSoundInst* gSoundCtrl::Play3D(const std::string& name, const gVector3& position, int loop) {
   if (!SoundOn()) return nullptr;
-  const gCharInst* me = gCharMainPlayer::GetInstance().GetCharInst();
+  const gVector3* me = m_playerPos;
   if (!me) return nullptr;
-  const float dx = position.x - me->m_pos.x;
-  const float dy = position.y - me->m_pos.y;
-  const float dz = position.z - me->m_pos.z;
+  const float dx = position.x - me->x;
+  const float dy = position.y - me->y;
+  const float dz = position.z - me->z;
   if (dx * dx + dy * dy + dz * dz > kMaxPlayDistanceSq) return nullptr;
 
   int index = -1;

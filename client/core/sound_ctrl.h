@@ -33,7 +33,13 @@ class gSoundCtrl {
   gSoundRecord* FindSoundRecord(const std::string& name);
   gSoundRecord* AddSoundRecord(gSound* sound, const std::string& name, float firstFactor, float secondFactor, int kind);
   int Play(const std::string& name, int loop);
+  // Null (nothing played) also without a player position, or farther than
+  // the play distance from it.
   gSoundInst* Play3D(const std::string& name, const gVector3& position, int loop);
+  // Where Play3D measures its distance from: the own character's position,
+  // read where it lives (null while there is none). Set by character with
+  // the own character.
+  void SetPlayerPosition(const gVector3* position) { m_playerPos = position; }
   void SetListener(const gVector3* position, const float* orientation, const gVector3* velocity);
   int CommitListener();
   // In order: the front vector, the top vector, the offset added to the
@@ -71,6 +77,7 @@ class gSoundCtrl {
   void ReleaseVoices();
 
   std::unique_ptr<plat::AudioDevice> m_manager;
+  const gVector3* m_playerPos = nullptr;
   plat::Listener3D* m_listener = nullptr;
   std::vector<gSound*> m_sounds;
   std::vector<gSoundRecord*> m_records;

@@ -48,9 +48,7 @@ int gUIButton::Create(const std::string& folder, const std::string& file, const 
   std::vector<std::string> names;
   m_quad = gMapMesh();
   m_quad.Load(file, names);
-  gUISkin::PrepareFlat(m_quad, false);
-  gUIWinCtrl& windows = gUIWinCtrl::GetInstance();
-  gUISkin::MapSlots(m_quad, [&](int slot) { return windows.AddUITexture(names, slot, file); });
+  ApplyLook(m_quad, names, file);
   gUtil::PopFolder();
   m_sound = sound;
   m_x = m_y = 0;
@@ -68,12 +66,22 @@ void gUIButton::Draw() {
     m_state = STATE_NORMAL;
     return;
   }
+  DrawQuad(m_quad, m_x, m_y, m_state);
+}
+
+void gUIButton::ApplyLook(gMapMesh& quad, const std::vector<std::string>& textures, const std::string& file) {
+  gUISkin::PrepareFlat(quad, false);
+  gUIWinCtrl& windows = gUIWinCtrl::GetInstance();
+  gUISkin::MapSlots(quad, [&](int slot) { return windows.AddUITexture(textures, slot, file); });
+}
+
+void gUIButton::DrawQuad(const gMapMesh& quad, float x, float y, int& state) {
   const gUIWinCtrl& windows = gUIWinCtrl::GetInstance();
-  gUISkin::DrawFlat(m_quad, m_x, m_y, [&](int slot) {
+  gUISkin::DrawFlat(quad, x, y, [&](int slot) {
     gTex* tex = windows.GetUITexture(slot);
     if (!tex) return false;
-    if (m_state < 0 || m_state > tex->frameCount - 1) m_state = STATE_NORMAL;
-    tex->BindFrame(m_state);
+    if (state < 0 || state > tex->frameCount - 1) state = STATE_NORMAL;
+    tex->BindFrame(state);
     return true;
   });
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "client/core/map_mesh.h"
 #include "platform/win_types.h"
@@ -40,6 +41,12 @@ class gUIButton {
   // Draws the frame of the state; an invisible button, or one whose state
   // names no frame of its texture, goes back to normal first.
   void Draw();
+  // What buttons and skill icons share: the interface look of a freshly
+  // loaded quad (flat, its texture slots in the UI texture list under
+  // `file`), and the drawing at (x, y) with the frame of the state, which
+  // goes back to normal when the texture has no such frame.
+  static void ApplyLook(gMapMesh& quad, const std::vector<std::string>& textures, const std::string& file);
+  static void DrawQuad(const gMapMesh& quad, float x, float y, int& state);
   // Queues `text` centred in (x, y)-(x + 122, y + 24); without a colour the
   // state picks grey, white or dark grey.
   void DrawCaption(const std::string& text, const std::uint8_t* color) const;

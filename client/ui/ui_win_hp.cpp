@@ -51,6 +51,10 @@ void gUIWinHP::SetMapTitle(const std::string& title) {
   m_mpShown = 0;
 }
 
+void gUIWinHP::ShowMapTitle(const std::string& title) {
+  if (g_instance) g_instance->SetMapTitle(title);
+}
+
 float gUIWinHP::StepLength(float length, std::uint32_t value, std::uint32_t maximum, float width, float seconds) {
   const float target = maximum ? width * static_cast<float>(value) / static_cast<float>(maximum) : 0;
   if (seconds > kJumpSeconds) {

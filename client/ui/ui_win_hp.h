@@ -24,6 +24,8 @@ class gUIWinHP : public gUIWin {
 
   // Sets the map title and restarts both display values at 0.
   void SetMapTitle(const std::string& title);
+  // A loading map's title, for the registered window if there is one.
+  static void ShowMapTitle(const std::string& title);
   const std::string& MapTitle() const { return m_mapTitle; }
 
   // While shown: the skin, the map line, the darkened unreached parts of

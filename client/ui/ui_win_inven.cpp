@@ -13,6 +13,7 @@
 #include "client/character/char_item.h"
 #include "client/character/char_main_player.h"
 #include "client/character/char_mesh.h"
+#include "client/character/inventory_rules.h"
 #include "client/character/player_item.h"
 #include "client/core/mouse.h"
 #include "client/net/protocol_game.h"
@@ -498,23 +499,7 @@ void gUIWinInven::MoveSecondWeaponToFirst() {
 
 // ---- Requirements and use ----
 
-int gUIWinInven::CheckRequirements(const gPlayerItem& item) {
-  const gCharMainPlayer& p = Player();
-  if (item.nNeedClass != 0 && item.nNeedClass != p.m_class) return 0;
-  if (item.nNeedStr > p.m_str || item.nNeedDex > p.m_dex || item.nNeedInt > p.m_int || item.nNeedLuck > p.m_luck)
-    return 0;
-  if (item.nNeedLevel > p.m_level) return 0;
-  gCharInst* own = p.GetCharInst();
-  if (item.nGrade == 13 && (!own || item.nNameIdx != (static_cast<std::uint32_t>(own->m_handle) & 0xFFFF))) return 0;
-  if (own && own->m_type == CT_PLAYER_ARCHER) {
-    const gCharItem* first = nullptr;
-    if (gCharInstAct(own).GetWeapons(&first, nullptr) > 0 && first && first->mesh) {
-      if (first->mesh->kind == inven_rules::IT_ARCHER_BOW && item.nKind == 7) return 0;
-      if (first->mesh->kind == inven_rules::IT_ARCHER_CROSSBOW && item.nKind == 6) return 0;
-    }
-  }
-  return 1;
-}
+int gUIWinInven::CheckRequirements(const gPlayerItem& item) { return gInventoryRules::CheckRequirements(item); }
 
 int gUIWinInven::UseItem(gPlayerItem* item) {
   if (!item || item->nWHERE != ITEM_WHERE_GRID) return 0;

@@ -74,7 +74,7 @@ class gUIWinInven : public gUIWin {
   static int SendItemMove(const gPlayerItem* item, const gPlayerItem* second);
   // The held item's place follows the place under the mouse (hands, rings).
   void RetargetHeldPlace();
-  // 1 when the main player may equip or use the item.
+  // 1 when the main player may equip or use the item (gInventoryRules).
   static int CheckRequirements(const gPlayerItem& item);
   // While an item is held and the trade window is hidden: 176, and the
   // record waits hidden for the server's deletion; 1. Otherwise 0.

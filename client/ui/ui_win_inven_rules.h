@@ -15,7 +15,7 @@
 
 namespace inven_rules {
 
-enum : int { IT_ARCHER_BOW = 12, IT_ARCHER_CROSSBOW = 13, IT_HP = 17, IT_MP = 18, IT_SP = 19, IT_SCROLL_RE = 23 };
+enum : int { IT_HP = 17, IT_MP = 18, IT_SP = 19, IT_SCROLL_RE = 23 };
 
 // The equipment area: presses in it equip or unequip, never search the grid.
 inline constexpr gUtil::RectF kEquipArea = {612, 35, 792, 227};

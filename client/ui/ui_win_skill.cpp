@@ -12,6 +12,7 @@
 #include "client/core/sound_ctrl.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
+#include "client/ui/ui_skin.h"
 #include "client/ui/ui_text_out.h"
 #include "client/ui/ui_tooltip.h"
 #include "client/ui/ui_win_dlg.h"
@@ -38,6 +39,11 @@ void Play(const char* sound) { gSoundCtrl::GetInstance().Play(sound, 0); }
 std::uint32_t SkillPoints() { return gCharMainPlayer::GetInstance().m_valueBase44; }
 
 float RowTop(int row) { return 89 + kRowPitch * static_cast<float>(row); }
+
+// The icon's quad at the place it was last drawn holds the point.
+bool IconHolds(const gSkillIcon& icon, float x, float y) {
+  return gUISkin::BoxHolds(icon.m_quad, icon.m_x, icon.m_y, x, y);
+}
 
 void SendHandle(std::uint16_t id, std::uint32_t handle) {
   const auto body = id == gGameMsg::vp_skillup_ask ? gGameMsg::BuildSkillUpAsk(handle) : gGameMsg::BuildSkillDownAsk(handle);
@@ -176,7 +182,7 @@ void gUIWinSkill::DrawTooltip() {
   const gMouse& mouse = gMouse::GetInstance();
   for (std::size_t i = 0; i < m_tabList.size(); ++i) {
     const gCharSkill* entry = gUIWinUnder::FindSkill(m_tabList[i]->SkillId());
-    if (!entry || !entry->icon.HitTest(static_cast<float>(mouse.GetX()), static_cast<float>(mouse.GetY()))) continue;
+    if (!entry || !IconHolds(entry->icon, static_cast<float>(mouse.GetX()), static_cast<float>(mouse.GetY()))) continue;
     gUIToolTip tip;
     tip.ShowSkill(*m_tabList[i], 36, static_cast<float>(static_cast<int>(RowTop(static_cast<int>(i)) + 10.5f)),
                  gUIToolTip::ANCHOR_RIGHT, 150, 0);
@@ -189,7 +195,8 @@ void gUIWinSkill::DrawSkillIcon(float x, float y, const gSkillRecord* skill) {
   if (!entry) return;
   entry->icon.m_x = x;
   entry->icon.m_y = y;
-  entry->icon.Draw();
+  int state = gUIButton::STATE_NORMAL;  // an icon is only drawn, never pressed
+  gUIButton::DrawQuad(entry->icon.m_quad, x, y, state);
 }
 
 int gUIWinSkill::DrawHeldSkill() {

@@ -50,14 +50,26 @@ void ClearHeldSkill() {
   if (gUIWinSkill* skill = gUIWinSkill::GetInstance()) skill->m_heldSkill = nullptr;
 }
 
-}  // namespace
-
-gUIWinUnder::gUIWinUnder() {
-  if (!g_instance) g_instance = this;
+// The first bar registers and shows the player's slots, from empty; a
+// later one keeps its own.
+gBarSlots& Register(gUIWinUnder* bar, gBarSlots& own) {
+  if (g_instance) return own;
+  g_instance = bar;
+  gBarSlots& slots = gCharMainPlayer::GetInstance().m_barSlots;
+  slots.Clear();
+  slots.shown = true;
+  return slots;
 }
 
+}  // namespace
+
+gUIWinUnder::gUIWinUnder() : m_slots(Register(this, m_ownSlots)) {}
+
 gUIWinUnder::~gUIWinUnder() {
-  if (g_instance == this) g_instance = nullptr;
+  if (g_instance != this) return;
+  g_instance = nullptr;
+  m_slots.Clear();
+  m_slots.shown = false;
 }
 
 gUIWinUnder* gUIWinUnder::GetInstance() { return g_instance; }

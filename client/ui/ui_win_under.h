@@ -3,12 +3,15 @@
 // slots (kinds 2, 3 and 4 with their totals) and eight quick slots for
 // skills (F1 to F8), one of them the selected skill that the player casts.
 // A skill enters a quick slot only by the server's slot reply; the bar sends
-// the slot requests.
+// the slot requests. The slots live with the main player's records
+// (gBarSlots); the registered bar shows them, from empty, and empties them
+// when it goes; another bar keeps slots of its own.
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "client/character/bar_slots.h"
 #include "client/core/util.h"
 #include "client/ui/ui_win.h"
 
@@ -18,8 +21,8 @@ struct gSkillRecord;
 
 class gUIWinUnder : public gUIWin {
  public:
-  static constexpr int kPotionSlots = 3;
-  static constexpr int kSkillSlots = 8;
+  static constexpr int kPotionSlots = gBarSlots::kPotionSlots;
+  static constexpr int kSkillSlots = gBarSlots::kSkillSlots;
 
   // Registers itself as the one bottom bar.
   gUIWinUnder();
@@ -61,15 +64,21 @@ class gUIWinUnder : public gUIWin {
   static gUtil::RectF SkillSlotPressRect(int slot);  // mouse presses
   static gUtil::RectF PotionSlotRect(int slot);
 
+ private:
+  // Declared before the slot names below, which bind to one of the two.
+  gBarSlots m_ownSlots;
+  gBarSlots& m_slots;
+
+ public:
   // The skill of the selected quick slot, or null; a record of the main
   // player's skills, not owned.
-  const gSkillRecord* m_selectedSkill = nullptr;
+  const gSkillRecord*& m_selectedSkill = m_slots.selectedSkill;
   // The skills of the quick slots F1 to F8, null when empty; not owned.
-  std::array<const gSkillRecord*, kSkillSlots> m_quickSlots{};
+  std::array<const gSkillRecord*, kSkillSlots>& m_quickSlots = m_slots.quickSlots;
   // The potion records of kinds 2, 3 and 4 and the totals of those kinds;
   // set by the main player's potion refresh, not owned.
-  std::array<gPlayerItem*, kPotionSlots> m_potionItems{};
-  std::array<std::uint32_t, kPotionSlots> m_potionTotals{};
+  std::array<gPlayerItem*, kPotionSlots>& m_potionItems = m_slots.potionItems;
+  std::array<std::uint32_t, kPotionSlots>& m_potionTotals = m_slots.potionTotals;
   // The potion under the mouse in the last frame drawn.
   gPlayerItem* m_hoveredPotion = nullptr;
 

@@ -7,16 +7,16 @@
 #include <memory>
 #include <vector>
 
-#include "client/character/char_main_player.h"
 #include "client/core/archive_mem.h"
 #include "client/core/script_base.h"
 #include "client/core/sound_ctrl.h"
 #include "client/core/util.h"
 #include "client/core/win_gl.h"
-#include "client/ui/ui_win_hp.h"
 #include "client/world/light_gen.h"
 #include "client/world/loading_text.h"
 #include "client/world/map_ctrl.h"
+#include "client/world/map_title.h"
+#include "client/world/view.h"
 #include "platform/random.h"
 
 namespace {
@@ -194,11 +194,11 @@ int gArchiveMap::LoadMap(const std::string& path) {
 }
 
 void gArchiveMap::ApplyHeader(const File& file) {
-  gCharMainPlayer& player = gCharMainPlayer::GetInstance();
-  player.m_startPos.Set(file.start[0], file.start[1], file.start[2]);
-  player.m_cameraEye = player.m_startPos;
-  player.m_mapHeaderWord1 = file.headerWords[0];
-  player.m_mapHeaderWord2 = file.headerWords[1];
+  gView& view = gView::GetInstance();
+  view.m_startPos.Set(file.start[0], file.start[1], file.start[2]);
+  view.m_cameraEye = view.m_startPos;
+  view.m_mapHeaderWord1 = file.headerWords[0];
+  view.m_mapHeaderWord2 = file.headerWords[1];
   m_map.m_mapFolder = file.folder;
   m_map.m_secondMapName = file.secondName;
   m_map.m_npcScriptName = file.npcScript;
@@ -329,10 +329,9 @@ int gArchiveMap::ParseTexScript(gTex& texture) {
 void gArchiveMap::ApplyTitle() {
   gScriptBase script;
   script.Parse(m_map.m_mapScript);
-  gUIWinHP* window = gUIWinHP::GetInstance();
   for (int i = 0; i < static_cast<int>(script.lines.size()); ++i) {
     const gScriptLine& line = script.lines[static_cast<std::size_t>(i)];
-    if (line.keyword == "title" && line.args.size() == 1 && window) window->SetMapTitle(script.GetString(i, 0));
+    if (line.keyword == "title" && line.args.size() == 1) gMapTitle::Show(script.GetString(i, 0));
   }
 }
 

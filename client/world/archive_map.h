@@ -24,7 +24,8 @@ class gArchiveMap {
   // Gives the terrain texture the footstep sounds of its "sound" lines (none
   // while sound is off). Returns 1.
   int ParseTexScript(gTex& texture);
-  // The last "title" line of the map script becomes the HP window's title.
+  // Each "title" line of the map script with one word goes to gMapTitle
+  // (the HP window keeps the last).
   void ApplyTitle();
   // Frees the corner normals of the structure meshes (only the lighting reads them).
   void FreeMeshBuffers();

@@ -9,8 +9,6 @@
 #include <memory>
 #include <numeric>
 
-#include "client/character/char_inst.h"
-#include "client/character/char_main_player.h"
 #include "client/core/frame_time.h"
 #include "client/core/map_mesh.h"
 #include "client/core/ray_hit.h"
@@ -22,6 +20,7 @@
 #include "client/world/draw_decal.h"
 #include "client/world/light_gen.h"
 #include "client/world/map_ctrl.h"
+#include "client/world/view.h"
 
 static_assert(sizeof(gMapVertex) == 24, "the records are read as GL_T2F_C4UB_V3F");
 
@@ -147,8 +146,8 @@ void gDrawMap::DrawFrame() {
 }
 
 void gDrawMap::SetupProjection() {
-  gCharMainPlayer& player = gCharMainPlayer::GetInstance();
-  const gCharInst* own = player.GetCharInst();
+  gView& view = gView::GetInstance();
+  const gVector3* own = view.OwnPosition();
   if (!own) return;
   const gWinGL& app = gWinGL::GetInstance();
   const int width = app.GetWidth(), height = app.GetHeight();
@@ -157,7 +156,7 @@ void gDrawMap::SetupProjection() {
   glViewport(0, 0, width, height);
   gluPerspective(kFieldOfView, static_cast<double>(width) / static_cast<double>(std::max(height, 1)), kNear, kFar);
 
-  const gVector3 target = own->m_pos + gVector3(0, 200.0f - 300.0f * m_pitchFactor, 0);
+  const gVector3 target = *own + gVector3(0, 200.0f - 300.0f * m_pitchFactor, 0);
   gVector3 direction(-1.0f, 2.0f * m_pitchFactor, 1.0f);
   direction.Normalize();
   const gVector3 eye = target + direction * m_cameraDistance;
@@ -165,7 +164,7 @@ void gDrawMap::SetupProjection() {
   glLoadIdentity();
   gluLookAt(eye.x, eye.y, eye.z, target.x, target.y, target.z, 0, 1, 0);
 
-  player.m_cameraEye = eye;
+  view.m_cameraEye = eye;
   g_cameraEye = eye;
   g_viewDirection = target - eye;
   g_viewDirection.Normalize();
@@ -200,7 +199,7 @@ void gDrawMap::DrawTerrain() {
 
   const gLightGen& lights = gLightGen::GetInstance();
   gUtil::RectI window;
-  gCharMainPlayer::GetInstance().GetVisibleTileRect(window);
+  gView::GetInstance().GetVisibleTileRect(window);
   for (int z = window.top; z <= window.bottom; ++z) {
     for (int x = window.left; x <= window.right; ++x) {
       const gMapTile& tile = terrain.tiles[static_cast<std::size_t>(z) * static_cast<std::size_t>(terrain.width) +
@@ -257,9 +256,9 @@ void gDrawMap::CullObjects(int force) {
   g_cullCountdown = kCullSeconds;
   m_visibleObjects.clear();
   m_visibleMeshes.clear();
-  const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
+  const gVector3* own = gView::GetInstance().OwnPosition();
   if (!own) return;
-  const gVector3 p = own->m_pos;
+  const gVector3 p = *own;
   for (gMapObject& object : gMapObjectProp::GetInstance().objects) {
     if (!force && frameClockMs - object.lastCheckMs < object.recheckMs) continue;
     const std::int64_t dx = TruncateDifference(p.x - object.position.x);
@@ -478,9 +477,9 @@ int gDrawMap::IsHidingPlayer(const gMapObject& object) const {
   const float a = (mesh->boxMax.x - mesh->centre.x) * mesh->fadeBoxScale;
   const float b = (mesh->boxMax.z - mesh->centre.z) * mesh->fadeBoxScale;
   const float h = mesh->boxMax.y - mesh->boxMin.y;
-  const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
+  const gVector3* own = gView::GetInstance().OwnPosition();
   if (!own) return 0;
-  const gVector3& p = own->m_pos;
+  const gVector3& p = *own;
   const float dx = p.x - object.position.x, dz = p.z - object.position.z;
   const float reach = std::max(a, b);
   if (dx * dx + dz * dz < reach * reach) return 1;

@@ -51,7 +51,7 @@ class gDrawMap {
   // The start of the world frame: the dynamic lights, the camera, the terrain.
   void DrawFrame();
   // Perspective and look-at behind the player's character; stores the eye
-  // (also in the main player's camera eye), the view direction and the
+  // (also in the view's camera eye), the view direction and the
   // matrices. Nothing without the own character.
   void SetupProjection();
   // The eye and the unit view direction of the last camera set-up.

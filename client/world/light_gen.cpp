@@ -5,14 +5,13 @@
 #include <cstdio>
 #include <string>
 
-#include "client/character/char_inst.h"
-#include "client/character/char_main_player.h"
 #include "client/core/frame_time.h"
 #include "client/core/map_mesh.h"
 #include "client/core/script_base.h"
 #include "client/core/util.h"
 #include "client/world/loading_text.h"
 #include "client/world/map_ctrl.h"
+#include "client/world/view.h"
 
 namespace {
 
@@ -265,11 +264,11 @@ void gLightGen::LightMeshes(const std::vector<gLight>& lights, Mode mode) {
 
 void gLightGen::UpdateDynamic() {
   m_activeLights.clear();
-  const gCharInst* me = gCharMainPlayer::GetInstance().GetCharInst();
+  const gVector3* me = gView::GetInstance().OwnPosition();
   if (!me) return;
   for (const std::unique_ptr<gLight>& owned : m_dynamicLights) {
     gLight& light = *owned;
-    const gVector3 d = light.position - me->m_pos;
+    const gVector3 d = light.position - *me;
     const float reach = light.range + kActiveMargin;
     if (!(d.Dot(d) <= reach * reach)) continue;
     float t = gameClockSeconds * light.flickerSpeed;

@@ -4,8 +4,6 @@
 #include <climits>
 #include <cmath>
 
-#include "client/character/char_inst.h"
-#include "client/character/char_main_player.h"
 #include "client/core/frame_time.h"
 #include "client/core/map_mesh.h"
 #include "client/core/script_base.h"
@@ -13,6 +11,7 @@
 #include "client/core/sound_ctrl.h"
 #include "client/world/effect_ctrl.h"
 #include "client/world/map_object_prop.h"
+#include "client/world/view.h"
 #include "platform/random.h"
 
 namespace {
@@ -92,10 +91,10 @@ void gMapObject::AdvancePhase(float seconds) {
 
 void gMapObject::UpdateSound() {
   if (kind != MAP_OBJECT_MESH || !meshInst || !meshInst->mesh) return;
-  const gCharInst* me = gCharMainPlayer::GetInstance().GetCharInst();
+  const gVector3* me = gView::GetInstance().OwnPosition();
   if (!me) return;
-  const float dx = me->m_pos.x - position.x;
-  const float dz = me->m_pos.z - position.z;
+  const float dx = me->x - position.x;
+  const float dz = me->z - position.z;
   if (dx * dx + dz * dz >= kSoundRangeSq) {
     if (sound) sound->Release();
     sound = nullptr;

@@ -5,14 +5,13 @@
 #include <iterator>
 #include <string>
 
-#include "client/character/char_inst.h"
-#include "client/character/char_main_player.h"
 #include "client/core/frame_time.h"
 #include "client/core/script_base.h"
 #include "client/core/tex_list.h"
 #include "client/core/util.h"
 #include "client/world/draw_decal.h"
 #include "client/world/map_ctrl.h"
+#include "client/world/view.h"
 #include "platform/random.h"
 
 namespace {
@@ -47,8 +46,8 @@ struct Origin {
 };
 
 Origin PlayerOrigin() {
-  const gCharMainPlayer& me = gCharMainPlayer::GetInstance();
-  return {me.GetCharInst()->m_pos, me.m_cameraEye.y};
+  const gView& view = gView::GetInstance();
+  return {*view.OwnPosition(), view.m_cameraEye.y};
 }
 
 // The wobble of the falling and rising leaves.
@@ -97,7 +96,7 @@ void gSfxParticleCtrl::Update() {
 }
 
 void gSfxParticleCtrl::SpawnTick() {
-  if (!gCharMainPlayer::GetInstance().GetCharInst()) return;
+  if (!gView::GetInstance().OwnPosition()) return;
   for (int i = 0; i < m_perTick; ++i) {
     switch (m_kind) {
       case kWindDown:

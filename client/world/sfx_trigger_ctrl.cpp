@@ -6,14 +6,13 @@
 #include <cmath>
 #include <cstdint>
 
-#include "client/character/char_inst.h"
-#include "client/character/char_main_player.h"
 #include "client/core/frame_time.h"
 #include "client/core/sound.h"
 #include "client/core/util.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
 #include "client/world/map_ctrl.h"
+#include "client/world/view.h"
 
 namespace {
 
@@ -46,9 +45,9 @@ void gSfxTriggerCtrl::Update() {
 
 void gSfxTriggerCtrl::FindAreas() {
   m_current.clear();
-  const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
+  const gVector3* own = gView::GetInstance().OwnPosition();
   if (!own) return;
-  const int px = gMath::TruncToInt(own->m_pos.x), pz = gMath::TruncToInt(own->m_pos.z);
+  const int px = gMath::TruncToInt(own->x), pz = gMath::TruncToInt(own->z);
   for (gMapArea& area : gMapCtrl::GetInstance().GetTileProp().areas)
     if (area.Holds(px, pz)) m_current.push_back(&area);
 }

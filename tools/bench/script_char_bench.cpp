@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "client/app/app_wiring.h"
 #include "client/character/char_ctrl.h"
 #include "client/character/script_char.h"
 #include "client/core/crypt.h"
@@ -113,6 +114,7 @@ BENCHMARK(BM_ReadAndDecipher)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  app::WireSubsystems();
   Data();
   bench::AddRatio({"load global.csc and skill.csc with their files / read and decipher the same files",
                    "BM_LoadStartUpScripts", "BM_ReadAndDecipher", false, 0});

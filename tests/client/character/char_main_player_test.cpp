@@ -4,8 +4,12 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "client/character/player_events.h"
 #include "client/ui/ui_win_under.h"
+#include "client/world/view.h"
 #include "tests/client/character/char_world_fixture.h"
 #include "tests/support/fatal_trap.h"
 
@@ -160,6 +164,82 @@ TEST_F(MainPlayerTest, TheVisibleTilesLeanTowardTheCamerasView) {
   Player().GetVisibleTileRect(rect);
   EXPECT_LT(rect.right, rect.left);  // no grid: empty
   Player().SetCharInst(nullptr);
+}
+
+// The view reads the own character's position where it lives, so it
+// follows the character's moves; the player's view names are the view's.
+TEST_F(MainPlayerTest, TheOwnCharacterLinkPointsTheViewAtItsPosition) {
+  gCharInst& me = Add(1, CT_PLAYER_WARRIOR, 2050, 2050);
+  Player().m_pCharInst = &me;
+  EXPECT_EQ(gView::GetInstance().OwnPosition(), &me.m_pos);
+  me.m_pos.x = 4950;  // tile 49: the window stops at the grid's edge
+  gUtil::RectI rect{};
+  gView::GetInstance().GetVisibleTileRect(rect);
+  EXPECT_EQ(rect.left, 35);
+  EXPECT_EQ(rect.right, 49);
+  Player().m_cameraEye.Set(1, 2, 3);
+  Player().m_mapHeaderWord2 = 9;
+  EXPECT_EQ(gView::GetInstance().m_cameraEye.z, 3);
+  EXPECT_EQ(gView::GetInstance().m_mapHeaderWord2, 9u);
+  Player().m_pCharInst = nullptr;
+  EXPECT_EQ(gView::GetInstance().OwnPosition(), nullptr);
+  EXPECT_EQ(Player().GetCharInst(), nullptr);
+  gView::GetInstance().GetVisibleTileRect(rect);
+  EXPECT_EQ(rect.left, 0);  // no own character: around tile (0, 0)
+}
+
+// A listener that writes down what the player tells the windows.
+class RecordingEvents : public gPlayerEvents {
+ public:
+  void ItemFreed(const gPlayerItem& item) override {
+    seen.push_back("freed item " + std::to_string(item.dwItemHandle));
+  }
+  void SkillFreed(const gSkillRecord& skill) override {
+    seen.push_back("freed skill " + std::to_string(skill.SkillHandle()));
+  }
+  void ItemUsed(gPlayerItem& item) override { seen.push_back("used " + std::to_string(item.dwItemHandle)); }
+  std::vector<std::string> seen;
+};
+
+// Each record is announced before it is freed; without a listener the
+// records go all the same.
+TEST_F(MainPlayerTest, TheEventsReachTheRegisteredListener) {
+  gPlayerEvents& wired = gPlayerEvents::Get();
+  RecordingEvents events;
+  gPlayerEvents::SetListener(&events);
+  Give(1, 2, ITEM_WHERE_GRID, 0, 0);
+  Give(2, 2, ITEM_WHERE_GRID, 3, 0);
+  gPlayerItem* third = Give(3, 9, ITEM_WHERE_GRID, 5, 0);
+  Player().UseItemOfKind(2);
+  EXPECT_EQ(Player().RemoveItem(third), 1);
+  EXPECT_NE(Player().RemoveItemByUID(1), nullptr);
+  auto skill = std::make_unique<gSkillRecord>();
+  skill->bytes[0] = 7;
+  Player().m_skills.push_back(std::move(skill));
+  Player().ClearItems();
+  EXPECT_EQ(events.seen,
+            (std::vector<std::string>{"used 2", "freed item 3", "freed item 1", "freed item 2", "freed skill 7"}));
+
+  gPlayerEvents::SetListener(nullptr);
+  Give(4, 2, ITEM_WHERE_GRID, 0, 0);
+  EXPECT_EQ(Player().RemoveItemByUID(4)->dwItemHandle, 4u);
+  EXPECT_EQ(events.seen.size(), 5u);
+  gPlayerEvents::SetListener(&wired);
+}
+
+// The potion slots are filled only while a bar shows them, and go empty
+// with the bar.
+TEST_F(MainPlayerTest, ThePotionSlotsAreFilledOnlyWhileABarShowsThem) {
+  ASSERT_FALSE(Player().m_barSlots.shown);
+  Give(1, 2, ITEM_WHERE_GRID, 0, 0, 3);
+  EXPECT_EQ(Player().m_barSlots.potionItems[0], nullptr);
+  EXPECT_EQ(Player().m_barSlots.potionTotals[0], 0u);
+  {
+    gUIWinUnder bar;
+    Player().RefreshPotionSlots();
+    EXPECT_EQ(Player().m_barSlots.potionTotals[0], 3u);
+  }
+  EXPECT_EQ(Player().m_barSlots.potionTotals[0], 0u);  // emptied with the bar
 }
 
 }  // namespace

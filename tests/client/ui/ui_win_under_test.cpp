@@ -133,4 +133,29 @@ TEST_F(BottomBarTest, DrawingMarksThePotionUnderTheMouse) {
   EXPECT_EQ(Bar().m_hoveredPotion, nullptr);
 }
 
+// The registered bar's slots are the main player's: it shows them from
+// empty and empties them when it goes; a second bar keeps its own.
+TEST_F(BottomBarTest, TheRegisteredBarShowsThePlayersSlots) {
+  gBarSlots& player = Player().m_barSlots;
+  gSkillRecord* skill = Slotted(5, 3);
+  Bar().m_selectedSkill = skill;
+  EXPECT_EQ(player.quickSlots[3], skill);
+  EXPECT_EQ(player.selectedSkill, skill);
+  {
+    gUIWinUnder second;
+    EXPECT_EQ(second.m_quickSlots[3], nullptr);
+    second.m_quickSlots[4] = skill;
+    EXPECT_EQ(player.quickSlots[4], nullptr);
+  }
+  EXPECT_EQ(player.quickSlots[3], skill);  // the second bar's going leaves them
+  Ctrl().DestroyWindows();
+  EXPECT_FALSE(player.shown);
+  EXPECT_EQ(player.quickSlots[3], nullptr);
+  EXPECT_EQ(player.selectedSkill, nullptr);
+  player.quickSlots[2] = skill;  // left behind: a new bar starts empty all the same
+  gUIWinUnder next;
+  EXPECT_TRUE(player.shown);
+  EXPECT_EQ(next.m_quickSlots[2], nullptr);
+}
+
 }  // namespace

@@ -248,6 +248,7 @@ void DrawHPMoving() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  app::WireSubsystems();
   if (argc != 3) {
     std::fprintf(stderr, "usage: %s <Data folder> <output folder>\n", argv[0]);
     return 2;

@@ -164,6 +164,7 @@ gCharInst* PlaceFigures() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  app::WireSubsystems();
   if (argc < 3 || argc > 4) {
     std::fprintf(stderr, "usage: %s <Data folder> <out.png> [camera distance]\n", argv[0]);
     return 2;

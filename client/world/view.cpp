@@ -1,0 +1,28 @@
+#include "client/world/view.h"
+
+#include <algorithm>
+
+#include "client/world/map_tile_prop.h"
+
+gView& gView::GetInstance() {
+  static gView view;
+  return view;
+}
+
+void gView::GetVisibleTileRect(gUtil::RectI& rect) const {
+  const gMapTileProp& grid = gMapTileProp::GetInstance();
+  if (grid.width <= 0 || grid.height <= 0) {
+    rect = {0, 0, -1, -1};
+    return;
+  }
+  int px = 0, pz = 0;
+  if (m_ownPos) {
+    gMapTileProp::GridIndex(m_ownPos->x, &px);
+    gMapTileProp::GridIndex(m_ownPos->z, &pz);
+  }
+  auto clampTo = [](long long v, int size) { return static_cast<int>(std::clamp<long long>(v, 0, size - 1)); };
+  rect.left = clampTo(px - 14LL, grid.width);
+  rect.right = clampTo(px + 22LL, grid.width);
+  rect.top = clampTo(pz - 22LL, grid.height);
+  rect.bottom = clampTo(pz + 14LL, grid.height);
+}

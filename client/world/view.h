@@ -1,0 +1,35 @@
+#pragma once
+// What the world is seen from: where the own character stands, the camera
+// eye, the map's start point and its header's two words, and the window of
+// tiles drawn around the own tile. Character points it at the own
+// character; the map loader writes the start point, the eye and the header;
+// the map renderer moves the eye with its camera. The rest of the world only
+// reads it.
+
+#include <cstdint>
+
+#include "client/core/util.h"
+#include "client/core/vector3.h"
+
+class gView {
+ public:
+  static gView& GetInstance();
+
+  // The own character's position, read where it lives, so a reader sees
+  // where the character stands now; null while there is no own character.
+  const gVector3* OwnPosition() const { return m_ownPos; }
+  void SetOwnPosition(const gVector3* position) { m_ownPos = position; }
+
+  // Columns px - 14 .. px + 22 (left .. right) and rows pz - 22 .. pz + 14
+  // (top .. bottom) around the own tile (0, 0 without an own character),
+  // each clamped to the grid; empty (right below left) without a grid.
+  void GetVisibleTileRect(gUtil::RectI& rect) const;
+
+  gVector3 m_cameraEye;
+  gVector3 m_startPos;
+  std::uint32_t m_mapHeaderWord1 = 0;
+  std::uint32_t m_mapHeaderWord2 = 0;
+
+ private:
+  const gVector3* m_ownPos = nullptr;
+};
