@@ -7,8 +7,6 @@
 #include "client/ui/ui_button.h"
 #include "client/ui/ui_notice.h"
 #include "client/ui/ui_player_events.h"
-#include "client/ui/ui_win_hp.h"
-#include "client/world/map_title.h"
 
 namespace app {
 
@@ -19,7 +17,6 @@ void WireSubsystems() {
   gNotice::SetSink(&gUINotice::GetInstance());
   gPlayerEvents::SetListener(&gUIPlayerEvents::GetInstance());
   gSkillIcon::SetLook(gUIButton::ApplyLook);
-  gMapTitle::SetReceiver(gUIWinHP::ShowMapTitle);
 }
 
 }  // namespace app

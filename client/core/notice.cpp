@@ -17,4 +17,8 @@ void LoadingText(const std::string& text) {
   if (g_sink) g_sink->LoadingText(text);
 }
 
+void MapTitle(const std::string& title) {
+  if (g_sink) g_sink->MapTitle(title);
+}
+
 }  // namespace gNotice

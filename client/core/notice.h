@@ -1,6 +1,6 @@
 #pragma once
-// What the player is told outside the game windows: the system lines and
-// the loading screen's progress text. Core and world send notices here; the
+// What the player is told outside the game windows: the system lines, the
+// loading screen's progress text and the title of the map being loaded. Core and world send notices here; the
 // interface floor registers their receiver at start-up. Without one a
 // notice is dropped, as in a program without windows.
 
@@ -13,6 +13,8 @@ class gNoticeSink {
   virtual void SystemLine(const std::string& line, int kind) = 0;
   // The loading screen's progress text, drawn and presented at once.
   virtual void LoadingText(const std::string& text) = 0;
+  // A "title" line of the map being loaded; the last one stays shown.
+  virtual void MapTitle(const std::string& title) = 0;
 };
 
 namespace gNotice {
@@ -23,5 +25,6 @@ gNoticeSink* Sink();
 
 void SystemLine(const std::string& line, int kind);
 void LoadingText(const std::string& text);
+void MapTitle(const std::string& title);
 
 }  // namespace gNotice

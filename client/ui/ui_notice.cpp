@@ -1,6 +1,7 @@
 #include "client/ui/ui_notice.h"
 
 #include "client/ui/ui_win_ctrl.h"
+#include "client/ui/ui_win_hp.h"
 #include "client/ui/ui_win_loading.h"
 
 gUINotice& gUINotice::GetInstance() {
@@ -15,3 +16,5 @@ void gUINotice::SystemLine(const std::string& line, int kind) {
 void gUINotice::LoadingText(const std::string& text) {
   if (gUIWinLoading* screen = gUIWinLoading::GetInstance()) screen->Draw(text);
 }
+
+void gUINotice::MapTitle(const std::string& title) { gUIWinHP::ShowMapTitle(title); }

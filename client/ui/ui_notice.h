@@ -1,7 +1,7 @@
 #pragma once
 // The interface's receiver of core's notices: system lines go to the window
-// manager's system line list, loading texts to the loading screen when one
-// exists. The top floor registers it once at start-up.
+// manager's system line list, loading texts to the loading screen and map
+// titles to the HP window, when they exist. The top floor registers it once at start-up.
 
 #include <string>
 
@@ -13,4 +13,5 @@ class gUINotice : public gNoticeSink {
 
   void SystemLine(const std::string& line, int kind) override;
   void LoadingText(const std::string& text) override;
+  void MapTitle(const std::string& title) override;
 };

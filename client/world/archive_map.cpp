@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/core/archive_mem.h"
+#include "client/core/notice.h"
 #include "client/core/script_base.h"
 #include "client/core/sound_ctrl.h"
 #include "client/core/util.h"
@@ -15,7 +16,6 @@
 #include "client/world/light_gen.h"
 #include "client/world/loading_text.h"
 #include "client/world/map_ctrl.h"
-#include "client/world/map_title.h"
 #include "client/world/view.h"
 #include "platform/random.h"
 
@@ -331,7 +331,7 @@ void gArchiveMap::ApplyTitle() {
   script.Parse(m_map.m_mapScript);
   for (int i = 0; i < static_cast<int>(script.lines.size()); ++i) {
     const gScriptLine& line = script.lines[static_cast<std::size_t>(i)];
-    if (line.keyword == "title" && line.args.size() == 1) gMapTitle::Show(script.GetString(i, 0));
+    if (line.keyword == "title" && line.args.size() == 1) gNotice::MapTitle(script.GetString(i, 0));
   }
 }
 

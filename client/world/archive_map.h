@@ -24,7 +24,7 @@ class gArchiveMap {
   // Gives the terrain texture the footstep sounds of its "sound" lines (none
   // while sound is off). Returns 1.
   int ParseTexScript(gTex& texture);
-  // Each "title" line of the map script with one word goes to gMapTitle
+  // Each "title" line of the map script with one word is a map title notice
   // (the HP window keeps the last).
   void ApplyTitle();
   // Frees the corner normals of the structure meshes (only the lighting reads them).

@@ -134,6 +134,7 @@ TEST(Util, SystemMessageGoesToTheNoticeReceiverOrNowhere) {
   struct Receiver : gNoticeSink {
     void SystemLine(const std::string& line, int kind) override { lines.emplace_back(line, kind); }
     void LoadingText(const std::string&) override {}
+    void MapTitle(const std::string&) override {}
     std::vector<std::pair<std::string, int>> lines;
   } receiver;
   gNoticeSink* wired = gNotice::Sink();
