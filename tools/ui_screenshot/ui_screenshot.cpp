@@ -16,14 +16,15 @@
 #include <memory>
 #include <string>
 
+#include "client/app/app_wiring.h"
 #include "client/character/char_ctrl.h"
 #include "client/character/char_inst.h"
 #include "client/character/char_main_player.h"
 #include "client/core/draw_text.h"
-#include "client/net/protocol.h"
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
 #include "client/core/win_gl.h"
+#include "client/net/protocol.h"
 #include "client/ui/ui_string_list.h"
 #include "client/ui/ui_win.h"
 #include "client/ui/ui_win_ctrl.h"
@@ -247,6 +248,7 @@ void DrawHPMoving() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  app::WireSubsystems();
   if (argc != 3) {
     std::fprintf(stderr, "usage: %s <Data folder> <output folder>\n", argv[0]);
     return 2;

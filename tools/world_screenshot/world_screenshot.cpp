@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "client/app/app_wiring.h"
+#include "client/app/game_core.h"
 #include "client/character/char_anim_set.h"
 #include "client/character/char_ctrl.h"
 #include "client/character/char_inst.h"
@@ -29,7 +31,6 @@
 #include "client/core/mouse.h"
 #include "client/core/util.h"
 #include "client/core/win_gl.h"
-#include "client/app/game_core.h"
 #include "client/world/draw_map.h"
 #include "client/world/map_ctrl.h"
 #include "platform/keyboard_input.h"
@@ -163,6 +164,7 @@ gCharInst* PlaceFigures() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  app::WireSubsystems();
   if (argc < 3 || argc > 4) {
     std::fprintf(stderr, "usage: %s <Data folder> <out.png> [camera distance]\n", argv[0]);
     return 2;
