@@ -5,8 +5,8 @@
 // fields, the server group and server lists, character selection and
 // creation, and the title music. While the application is in its login
 // state the main loop offers every window message to PreTransMsg first and
-// runs Process once a frame; the server message hub changes the state and
-// the lists when login messages arrive.
+// runs Process once a frame; the login messages' handlers (gLoginMessages)
+// change the state and the lists when login messages arrive.
 //
 // The code lives in files named for what they hold: login_core.cpp (the
 // states, start-up and shutdown), login_screens.cpp (skins, drawing, the

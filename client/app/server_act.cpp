@@ -190,6 +190,11 @@ static_assert(Ascending(), "the dispatch looks ids up by halving");
 
 }  // namespace
 
+gServerAct& gServerAct::GetInstance() {
+  static gServerAct handlers;
+  return handlers;
+}
+
 std::span<const gServerAct::Entry> gServerAct::Table() { return kHandlers; }
 
 int gServerAct::Dispatch(std::uint16_t id, std::uint8_t* body, std::size_t length, LoginSocket& connection) {

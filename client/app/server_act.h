@@ -1,6 +1,6 @@
 #pragma once
-// The handlers of the game server's messages, called by the game dispatcher
-// of the server message hub with the body, its length and the game
+// The handlers of the game server's messages: the hub's game message sink,
+// called by its game dispatcher with the body, its length and the game
 // connection. Most hand the body on to the part that owns what it changes
 // (the characters, the windows, the game core); a few keep the records of
 // the visible area and of the world entry for the login core, apply the
@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <span>
 
-class LoginSocket;
+#include "client/net/message_sink.h"
 
-class gServerAct {
+class gServerAct : public gGameMessageSink {
  public:
   // Every handler takes the body (the receive buffer's, which the system
   // line handler writes into), its length and the game connection.
@@ -23,12 +23,12 @@ class gServerAct {
     Handler handler;
   };
 
-  virtual ~gServerAct() = default;
+  static gServerAct& GetInstance();
 
   // The handled ids in ascending order, each with its handler.
   static std::span<const Entry> Table();
   // Runs the handler of `id`; the handler's result, or 0 for an id without one.
-  int Dispatch(std::uint16_t id, std::uint8_t* body, std::size_t length, LoginSocket& connection);
+  int Dispatch(std::uint16_t id, std::uint8_t* body, std::size_t length, LoginSocket& connection) override;
 
   // Handlers of their own. Each returns 1 but the refused game login (0).
   int OnLogMsgRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);  // 100

@@ -3,13 +3,12 @@
 #include <cstdio>
 #include <memory>
 
-#include "client/character/char_main_player.h"
 #include "client/core/crash_handler.h"
 #include "client/core/crypt.h"
 #include "client/core/frame_time.h"
+#include "client/core/log.h"
 #include "client/core/util.h"
 #include "client/core/win_gl.h"
-#include "client/app/login_core.h"
 #include "client/net/protocol_game.h"
 #include "client/net/protocol_login.h"
 #include "client/net/server_post.h"
@@ -34,17 +33,21 @@ void WipeString(std::string& s) {
   s.clear();
 }
 
-// The map name becomes a path under "map" and "ui/loading": a plain file name only.
-bool IsPlainFileName(const std::string& name) {
-  return !name.empty() && name.find_first_of("/\\:") == std::string::npos && name.find("..") == std::string::npos;
-}
-
 // Runs inside the crash signal handler.
 void CloseConnectionsOnCrash() {
   gServerMsg& hub = gServerMsg::GetInstance();
   hub.LoginConnection().CloseForCrash();
   hub.GameConnection().CloseForCrash();
 }
+
+// The game handlers of a program that did not wire them.
+class UnwiredGameHandlers : public gGameMessageSink {
+ public:
+  int Dispatch(std::uint16_t id, std::uint8_t*, std::size_t, LoginSocket&) override {
+    gLog::Failure("gServerMsg", "no game handlers registered: game message %u skipped", static_cast<unsigned>(id));
+    return 0;
+  }
+};
 
 }  // namespace
 
@@ -87,7 +90,7 @@ int gServerMsg::SendGame(std::uint16_t id, int length, const void* body) { retur
 
 int gServerMsg::SendLogin(std::uint16_t id, int length, const void* body) {
   if (m_login.Send(id, length, body)) return 1;
-  gLoginCore::GetInstance().ShowMessage("로그인 서버 접속에 실패했습니다.");
+  if (gLoginMessageSink* login = LoginSink("report of the failed login send")) login->OnLoginSendFailed();
   return 0;
 }
 
@@ -154,12 +157,7 @@ int gServerMsg::OnGameSocketEvent(WPARAM socket, LPARAM event) {
       DispatchGame();
       break;
     case SOCK_CLOSED:
-      // The server ended the current game connection: in the world that is
-      // a lost connection; on the login screens the next 27 may open another.
-      if (gWinGL::GetInstance().GetState() == APP_GAME)
-        OnGameLost();
-      else
-        m_game.Close();
+      OnGameServerClosed();
       break;
     case SOCK_ERROR:
     case SOCK_BAD_MESSAGE:
@@ -172,22 +170,28 @@ int gServerMsg::OnGameSocketEvent(WPARAM socket, LPARAM event) {
 }
 
 void gServerMsg::OnGameConnected() {
-  gLoginCore& login = gLoginCore::GetInstance();
-  // A new game login: records left from an aborted entry belong to another map.
-  login.ClearPending();
-  const auto body =
-      gGameMsg::BuildPlayerInAsk(m_account, login.m_characterName, static_cast<std::uint8_t>(login.m_reentry));
-  gCharMainPlayer::GetInstance().m_name = login.m_characterName;
-  login.m_reentry = 1;
-  SendGame(gGameMsg::VP_PLAYERIN_ASK, static_cast<int>(body.size()), body.data());
+  gLoginMessageSink* login = LoginSink("game login");
+  if (!login) return;
+  const gGameLogin who = login->OnGameConnected();
+  SendGameBody(gGameMsg::VP_PLAYERIN_ASK, gGameMsg::BuildPlayerInAsk(m_account, who.characterName, who.reentry));
 }
 
 void gServerMsg::OnGameConnectFailed() {
-  gLoginCore& login = gLoginCore::GetInstance();
-  if (login.ScreensReleased()) login.Start();
-  login.SetState(gLoginCore::kCharacterSelect);
-  login.ShowMessage("[E1054] 게임서버 접속실패");
-  login.m_waitingForGameServer = 0;
+  if (gLoginMessageSink* login = LoginSink("report of the failed game connection")) login->OnGameConnectFailed();
+  m_game.Close();
+}
+
+// The server ended the current game connection: in the world that is a lost
+// connection; outside it the login sink decides (a world entry under way
+// fails), and the next 27 may open another.
+void gServerMsg::OnGameServerClosed() {
+  const int state = gWinGL::GetInstance().GetState();
+  if (state == APP_GAME) {
+    OnGameLost();
+    return;
+  }
+  if (state == APP_LOGIN)
+    if (gLoginMessageSink* login = LoginSink("report of the closed game connection")) login->OnGameClosedOutsideWorld();
   m_game.Close();
 }
 
@@ -205,151 +209,25 @@ void gServerMsg::DispatchLogin() {
 }
 
 void gServerMsg::DispatchGame() {
-  m_act.Dispatch(m_game.ReceivedHeader().id, m_game.ReceivedBody(), m_game.ReceivedBodyLength(), m_game);
+  Handlers().Dispatch(m_game.ReceivedHeader().id, m_game.ReceivedBody(), m_game.ReceivedBodyLength(), m_game);
 }
 
 void gServerMsg::DispatchLoginMessage(std::uint16_t id, const std::uint8_t* body, std::size_t length) {
-  switch (id) {
-    case gLoginMsg::VP_PLAYERIN_REP:
-      OnPlayerInRep(body, length);
-      break;
-    case gLoginMsg::VP_FATALMSG_REP:
-      OnFatalMsgRep(body, length);
-      break;
-    case gLoginMsg::VP_DBSERVERLIST_REP:
-      OnDbServerListRep(body, length);
-      break;
-    case gLoginMsg::VP_MAPSERVERLIST_REP:
-      OnMapServerListRep(body, length);
-      break;
-    case gLoginMsg::VP_GAMESERVER_REP:
-      OnGameServerRep(body, length);
-      break;
-    case gLoginMsg::VP_CHARACTERLIST_REP:
-      OnCharacterListRep(body, length);
-      break;
-    case gLoginMsg::VP_ADDCHARACTER_REP:
-    case gLoginMsg::VP_DELETECHARACTER_REP:
-      OnCharacterChangeRep(body, length);
-      break;
-    case gLoginMsg::VP_SELECTCHARACTER_REP:
-      OnSelectCharacterRep(body, length);
-      break;
-    default:
-      break;
-  }
+  if (gLoginMessageSink* login = LoginSink("login message")) login->Dispatch(id, body, length);
 }
 
-void gServerMsg::OnPlayerInRep(const std::uint8_t* body, std::size_t length) {
-  using gLoginMsg::PlayerInRep;
-  const PlayerInRep rep(body, length);
-  gLoginCore& login = gLoginCore::GetInstance();
-  login.m_accountStatus = rep.AccountStatus();
-  gCharMainPlayer::GetInstance().m_chatBan = rep.AccountStatus() == PlayerInRep::kChatBanned ? 1 : 0;
-  login.m_accountGrade = rep.AccountGrade();
-  switch (rep.Result()) {
-    case PlayerInRep::kRefused:
-      login.m_messageShown = 1;
-      login.ShowMessage(rep.Message());
-      break;
-    case PlayerInRep::kAccepted:
-      login.m_messageShown = 0;
-      login.SetState(gLoginCore::kServerGroups);
-      break;
-    case PlayerInRep::kAlreadyLoggedIn:
-      login.m_messageShown = 1;
-      login.m_disconnectPrompt = 1;
-      login.m_disconnectPromptText = rep.Message();
-      break;
-    default:
-      break;
-  }
-}
-
-void gServerMsg::OnFatalMsgRep(const std::uint8_t* body, std::size_t length) {
-  gUtil::FatalError(0, "%s", gLoginMsg::FatalMsgRep(body, length).Message().c_str());
-  gWinGL::GetInstance().KillGLWindow();
-}
-
-void gServerMsg::OnDbServerListRep(const std::uint8_t* body, std::size_t length) {
-  const gLoginMsg::DbServerListRep rep(body, length);
-  gLoginCore& login = gLoginCore::GetInstance();
-  login.m_groupNames.clear();
-  login.m_groupIds.clear();
-  login.m_groupStates.clear();
-  for (std::size_t i = 0; i < rep.Count(); ++i) {
-    const auto group = rep.At(i);
-    login.m_groupNames.push_back(group.name);
-    login.m_groupIds.push_back(group.groupId);
-    login.m_groupStates.push_back(group.state);
-  }
-}
-
-void gServerMsg::OnMapServerListRep(const std::uint8_t* body, std::size_t length) {
-  const gLoginMsg::MapServerListRep rep(body, length);
-  if (rep.Count() == 0) return;
-  gLoginCore& login = gLoginCore::GetInstance();
-  login.SetState(gLoginCore::kServers);
-  login.m_serverCount = static_cast<std::uint32_t>(rep.Count());
-  login.m_serverIds.clear();
-  login.m_serverNames.clear();
-  login.m_serverLoads.clear();
-  login.m_serverOpen.clear();
-  login.m_serverMinGrades.clear();
-  for (std::size_t i = 0; i < rep.Count(); ++i) {
-    const auto server = rep.At(i);
-    login.m_serverIds.push_back(server.serverId);
-    login.m_serverNames.push_back(server.name);
-    login.m_serverLoads.push_back(server.load);
-    login.m_serverOpen.push_back(server.open);
-    login.m_serverMinGrades.push_back(server.minGrade);
-  }
-}
-
-void gServerMsg::OnGameServerRep(const std::uint8_t* body, std::size_t length) {
-  gLoginCore& login = gLoginCore::GetInstance();
-  if (m_game.GetSocket() || !login.m_waitingForGameServer) return;
-  const gLoginMsg::GameServerRep rep(body, length);
-  if (!rep.Ok() || !IsPlainFileName(rep.MapName())) {
-    login.m_waitingForGameServer = 0;
-    login.ShowMessage("서버 접속에 실패했습니다.");
-    return;
-  }
-  login.m_selectedServer = rep.ServerIndex();
+void gServerMsg::ConnectGame(const std::string& address, int port, const std::string& mapName) {
   m_game.SetWindow(m_login.GetWindow());
-  m_mapName = rep.MapName();
-  // A failure shows as a connect event (102), or not at all.
-  m_game.Connect(rep.Address(), rep.Port(), kGameNotify);
-  login.m_messageShown = 0;
+  m_mapName = mapName;
+  m_game.Connect(address, port, kGameNotify);
 }
 
-void gServerMsg::OnCharacterListRep(const std::uint8_t* body, std::size_t length) {
-  const gLoginMsg::CharacterListRep rep(body, length);
-  gLoginCore::CharacterList block{};
-  rep.CopyTo(0, block.data(), block.size());
-  // The block is kept whole; its count never names more records than it holds.
-  const std::size_t count = rep.Count();
-  block[gLoginMsg::CharacterListRep::kCount] = static_cast<std::uint8_t>(count);
-  block[gLoginMsg::CharacterListRep::kCount + 1] = 0;
-  gLoginCore& login = gLoginCore::GetInstance();
-  login.SetCharacterList(block);
-  login.SetState(gLoginCore::kCharacterSelect);
+gGameMessageSink& gServerMsg::Handlers() {
+  static UnwiredGameHandlers unwired;
+  return s_gameSink ? *s_gameSink : unwired;
 }
 
-void gServerMsg::OnCharacterChangeRep(const std::uint8_t* body, std::size_t length) {
-  const gLoginMsg::ResultRep rep(body, length);
-  gLoginCore& login = gLoginCore::GetInstance();
-  login.m_messageShown = 0;
-  if (rep.Ok())
-    login.SendSelectMapServer();
-  else
-    login.ShowMessage(rep.Message());
-}
-
-void gServerMsg::OnSelectCharacterRep(const std::uint8_t* body, std::size_t length) {
-  const gLoginMsg::ResultRep rep(body, length);
-  if (rep.Ok()) return;  // the game server's address (27) follows
-  gLoginCore& login = gLoginCore::GetInstance();
-  login.m_waitingForGameServer = 0;
-  login.ShowMessage(rep.Message());
+gLoginMessageSink* gServerMsg::LoginSink(const char* skipped) {
+  if (!s_loginSink) gLog::Failure("gServerMsg", "no login sink registered: %s skipped", skipped);
+  return s_loginSink;
 }

@@ -2,9 +2,11 @@
 // The server message hub: the one object through which the client talks to
 // its two servers. It owns the login and the game connection, sends on
 // either, makes the login request, keeps the login connection alive, takes
-// both connections' socket notifications from the window procedure and runs
-// their complete messages: the login dispatcher drives the login core
-// itself, the game dispatcher hands each message to the game message handlers.
+// both connections' socket notifications from the window procedure and hands
+// their complete messages to the sinks the top floor registers (the login
+// messages and the game connection's steps before the world to the login
+// sink, the game messages to the game handlers). A lost connection in the
+// world, the login server closing and the closing countdown it handles itself.
 //
 // Setting (a built-in address): "LoginServerAddress", the login server's
 // dotted IPv4 address, "127.0.0.1" by default; the command line's "-ip"
@@ -15,7 +17,7 @@
 #include <string>
 
 #include "client/net/login_socket.h"
-#include "client/app/server_act.h"
+#include "client/net/message_sink.h"
 #include "platform/win_types.h"
 
 class gServerMsg {
@@ -58,7 +60,7 @@ class gServerMsg {
   int SendGameBody(std::uint16_t id, const Body& body) {
     return SendGame(id, static_cast<int>(body.size()), body.data());
   }
-  // On failure shows "로그인 서버 접속에 실패했습니다." on the login screen and returns 0.
+  // On failure tells the login sink (the login screen shows it) and returns 0.
   int SendLogin(std::uint16_t id, int length, const void* body);
 
   // Timer 2003: the keep-alive (40) with the frame start time.
@@ -67,13 +69,26 @@ class gServerMsg {
   // Run the message that the connection's receive buffer holds.
   void DispatchLogin();
   void DispatchGame();
-  // One login message (ids 10 to 40); other ids are ignored.
+  // One login message (ids 10 to 40), handed to the login sink.
   void DispatchLoginMessage(std::uint16_t id, const std::uint8_t* body, std::size_t length);
+
+  // Opens the game connection that login message 27 named, on the login
+  // connection's window, and keeps the map name. A failure shows as a
+  // connect event, or not at all.
+  void ConnectGame(const std::string& address, int port, const std::string& mapName);
+
+  // The sinks, registered by the top floor; null unregisters. Kept apart
+  // from the hub, so that wiring does not construct it early (it reads its
+  // address setting when first used).
+  static void SetGameSink(gGameMessageSink* handlers) { s_gameSink = handlers; }
+  static void SetLoginSink(gLoginMessageSink* sink) { s_loginSink = sink; }
 
   // The connections, for the parts that close them.
   LoginSocket& LoginConnection() { return m_login; }
   LoginSocket& GameConnection() { return m_game; }
-  gServerAct& Handlers() { return m_act; }
+  // The game message handlers; without a registered sink, a stand-in that
+  // skips every message with a line in the log.
+  gGameMessageSink& Handlers();
   // The map file that login message 27 named with the game server.
   const std::string& MapName() const { return m_mapName; }
   const std::string& Account() const { return m_account; }
@@ -83,29 +98,24 @@ class gServerMsg {
   void OnLoginLost();
   void OnGameConnected();
   void OnGameConnectFailed();
+  void OnGameServerClosed();
   void OnGameLost();
+  // The login sink, or null after a line in the log naming what is skipped.
+  gLoginMessageSink* LoginSink(const char* skipped);
   // The countdown line now and the end of the program 5,000 ms later, both
   // run by the delayed queue in the world.
   void QueueClosingCountdown();
-
-  void OnPlayerInRep(const std::uint8_t* body, std::size_t length);
-  void OnFatalMsgRep(const std::uint8_t* body, std::size_t length);
-  void OnDbServerListRep(const std::uint8_t* body, std::size_t length);
-  void OnMapServerListRep(const std::uint8_t* body, std::size_t length);
-  void OnGameServerRep(const std::uint8_t* body, std::size_t length);
-  void OnCharacterListRep(const std::uint8_t* body, std::size_t length);
-  void OnCharacterChangeRep(const std::uint8_t* body, std::size_t length);
-  void OnSelectCharacterRep(const std::uint8_t* body, std::size_t length);
 
   std::string m_loginAddress;
   int m_loginPort = kDefaultLoginPort;
   std::string m_mapName;
   LoginSocket m_login;
   LoginSocket m_game;
-  gServerAct m_act;
   std::string m_account;
   std::string m_password;  // memory only, wiped once the login request is built
   // Each connection's loss is reported once per run.
   bool m_reportLoginLoss = true;
   bool m_reportGameLoss = true;
+  static inline gGameMessageSink* s_gameSink = nullptr;
+  static inline gLoginMessageSink* s_loginSink = nullptr;
 };

@@ -4,14 +4,15 @@
 // an item falling) and internal events (the closing countdown, leaving the
 // world, ending the program, a batch of skill hits). The game core's update
 // pass runs it once per frame in the world; a record is due when the frame
-// start minus its post time, as unsigned 32-bit, exceeds its delay.
+// start minus its post time, as unsigned 32-bit, exceeds its delay. Due
+// records go to the handlers that the top floor registers (gPostSink).
 
 #include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
 
-class gCharInst;
+#include "client/net/message_sink.h"
 
 // One queued event.
 struct gPostRecord {
@@ -47,13 +48,24 @@ class gServerPost {
   void Process();
   // Runs at once, in posting order, the queued 113 of this attacker on this
   // target and the queued 116 of the target. Returns 1.
-  int FlushPair(const gCharInst* attacker, const gCharInst* target);
+  int FlushPair(std::uint32_t attackerHandle, std::uint32_t targetHandle);
+  // The same for two characters (gCharInst), by their handles; nothing when
+  // either is null. A template, so that the queue needs no character header.
+  template <typename Character>
+  int FlushPair(const Character* attacker, const Character* target) {
+    if (!attacker || !target) return 1;
+    return FlushPair(static_cast<std::uint32_t>(attacker->m_handle), static_cast<std::uint32_t>(target->m_handle));
+  }
   // Every queued 113 becomes due now (posted in an earlier frame), then Process.
   void FlushNpcAttacks();
   // Drops every record unrun.
   void Clear();
 
   std::size_t Count() const { return m_records.size(); }
+
+  // The handlers of the due records, registered by the top floor; without
+  // them a due record is skipped with a line in the log.
+  void SetSink(gPostSink* handlers) { m_sink = handlers; }
 
  private:
   // Takes out and runs, in posting order, each record that `pick` chooses;
@@ -63,18 +75,8 @@ class gServerPost {
   void RunPicked(const Pick& pick);
   void Run(gPostRecord& record);
 
-  void vp_npcphysical_attack_rep(const gPostRecord& record);
-  void vp_dead_rep(const gPostRecord& record);
-  void OnSkillResult(const gPostRecord& record);
-  void OnSkillReactPoint(const gPostRecord& record);
-  void vp_itemcreate_rep(const gPostRecord& record);
-  void OnQuitGame();
-  void OnBackToServerSelect();
-  void OnBackToCharacterSelect();
-  void LeaveWorld(int loginState);
-  void OnAttackResult(const gPostRecord& record);
-
   std::list<std::unique_ptr<gPostRecord>> m_records;
   std::uint64_t m_nextSerial = 1;
   std::uint64_t m_clears = 0;  // counts Clear calls, so a walk sees one
+  gPostSink* m_sink = nullptr;
 };

@@ -201,6 +201,66 @@ TEST_F(EnterGameTest, ANewGameConnectionForgetsTheRecordsOfAnAbortedEntry) {
   EXPECT_TRUE(Login().m_pendingGroundItems.empty());
 }
 
+// The game server closes its connection after each step of the entry: before
+// the world is entered the player is back at character selection with the
+// failure, and the next frame enters nothing; in the world the loss is a
+// system line and the countdown.
+TEST_F(EnterGameTest, TheGameServerClosingDuringTheEntryEndsItOrTheWorld) {
+  ASSERT_TRUE(sample_data::WriteLoginScreens(dir_ / "Data"));
+  ASSERT_TRUE(sample_data::WriteSounds(dir_ / "Data"));
+  const std::vector<std::pair<std::uint16_t, Bytes>> road = {
+      {gGameMsg::vp_playerin_rep, {1, 0}},
+      {gGameMsg::vp_player_base, BaseRecord(1)},
+      {gGameMsg::vp_player_list, PlayerRecord(1, 1000, 1000)},
+      {gGameMsg::vp_start, {}},
+  };
+  const auto& lines = gUIWinCtrl::GetInstance().GetSystemLines().Lines();
+  ConnectLogin();
+  Login().Start();
+  std::uint32_t sequence = 0;  // never repeated, so that the wait sees this connection's messages
+  // After each step, and once more after the world's entry.
+  for (std::size_t point = 0; point <= road.size() + 1; ++point) {
+    SCOPED_TRACE(point);
+    const std::size_t steps = std::min(point, road.size());
+    const bool inWorld = point > road.size();
+    Login().SetState(gLoginCore::kCharacterSelect);
+    Login().m_waitingForGameServer = 1;
+    Login().m_messageText[0] = 0;
+    SendToClient(gLoginMsg::VP_GAMESERVER_REP, GameServerRep(gameServer_.Port(), "test.map", 10305));
+    auto peer = AcceptGame();
+    ASSERT_EQ(Next(*peer).id, gGameMsg::VP_PLAYERIN_ASK);
+    for (std::size_t k = 0; k < steps; ++k)
+      ASSERT_TRUE(peer->WriteFrame(road[k].first, ++sequence, road[k].second.data(), road[k].second.size()));
+    ASSERT_TRUE(PumpUntil([steps, sequence] {
+      const LoginSocket& s = Hub().GameConnection();
+      return steps == 0 || (s.ReceivedHeader().sequence == sequence && s.Received() == 0);
+    }));
+    if (inWorld) {
+      ASSERT_TRUE(Login().EnterGame());
+      gWinGL::GetInstance().SetState(APP_GAME);
+    }
+
+    peer->Close();
+    ASSERT_TRUE(PumpUntil([] { return Hub().GameConnection().GetSocket() == 0; }));
+    if (inWorld) {
+      EXPECT_EQ(Login().GetState(), gLoginCore::kEnterGame);
+      EXPECT_STREQ(Login().m_messageText, "");
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0].text, "서버 접속이 끊어졌습니다.");
+      EXPECT_EQ(Queue().Count(), 2u);  // the countdown line and the end
+    } else {
+      Login().Process();
+      EXPECT_EQ(Login().GetState(), gLoginCore::kCharacterSelect);
+      EXPECT_STREQ(Login().m_messageText, "[E1054] 게임서버 접속실패");
+      EXPECT_EQ(Login().m_waitingForGameServer, 0);
+      EXPECT_EQ(gWinGL::GetInstance().GetState(), APP_LOGIN);
+      EXPECT_EQ(Player().GetCharInst(), nullptr);
+      EXPECT_TRUE(lines.empty());
+      EXPECT_EQ(Queue().Count(), 0u);
+    }
+  }
+}
+
 // The frame of the map-change wait: black, with the waiting text (white)
 // in the middle of the screen's lower half.
 TEST(WaitMapServerTest, DrawsTheWaitingTextOnBlack) {

@@ -5,17 +5,19 @@
 #include <cstring>
 #include <memory>
 
+#include "client/app/app_wiring.h"
+#include "client/app/game_core.h"
+#include "client/app/login_core.h"
 #include "client/character/char_inst.h"
 #include "client/character/char_main_player.h"
 #include "client/core/crypt.h"
 #include "client/core/registry.h"
-#include "client/app/game_core.h"
-#include "client/app/login_core.h"
 #include "client/net/protocol_game.h"
 #include "client/net/protocol_login.h"
 #include "client/net/server_post.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "platform/async_socket.h"
+#include "platform/log_output.h"
 #include "tests/client/net/hub_fixture.h"
 #include "tools/sample_data/sample_data.h"
 
@@ -454,4 +456,66 @@ TEST_F(HubTest, AFailedLoginSendShowsTheFailureAlsoForTheKeepAlive) {
   gServerMsg::KeepAliveTimerProc(window_, WM_TIMER, gServerMsg::kKeepAliveTimer, 0);
   EXPECT_STREQ(Login().m_messageText, "로그인 서버 접속에 실패했습니다.");
   EXPECT_EQ(Hub().SendGame(gGameMsg::vp_ready_ask, 0, nullptr), 0);
+}
+
+// A program that did not wire: what arrives is skipped with a line in the
+// log, and nothing is sent for it; wired, the same reaches its handlers.
+TEST_F(HubTest, WithoutItsSinksTheHubSkipsWhatArrivesUntilTheProgramWires) {
+  std::vector<std::string> log;
+  plat::SetLogHandler([&log](const std::string& line) { log.push_back(line); });
+  const auto accepted = Body(gLoginMsg::PlayerInRep::kSize, [](gBodyWriter& w) {
+    w.U32(gLoginMsg::PlayerInRep::kResult, gLoginMsg::PlayerInRep::kAccepted);
+  });
+  const auto line = [](const char* text) {
+    return Body(gPostRecord::kBodySize, [text](gBodyWriter& w) {
+      w.U8(gGameMsg::LogMsgRep::kKind, 'f');
+      w.Text(gGameMsg::LogMsgRep::kText, 11, text);
+    });
+  };
+  const auto notice = line("공지"), queued = line("예고");
+  std::unique_ptr<test_peer::Connection> game;
+  std::uint32_t gameSequence = 0;
+  const auto everyPath = [&] {
+    SendToClient(gLoginMsg::VP_PLAYERIN_REP, accepted);
+    const std::uint32_t sequence = ++gameSequence;
+    ASSERT_TRUE(game->WriteFrame(gGameMsg::vp_logmsg_rep, sequence, notice.data(), notice.size()));
+    ASSERT_TRUE(PumpUntil([sequence] {
+      const LoginSocket& s = Hub().GameConnection();
+      return s.ReceivedHeader().sequence == sequence && s.Received() == 0;
+    }));
+    gServerPost::GetInstance().Post(gGameMsg::vp_logmsg_rep, queued.data(), queued.size(), 0);
+    frameStartMs += 1;
+    gServerPost::GetInstance().Process();
+    Hub().SendLogin(gLoginMsg::VP_LOGOUT_ASK, -1, nullptr);  // no frame has that length: the send fails
+  };
+
+  gServerMsg::SetGameSink(nullptr);
+  gServerMsg::SetLoginSink(nullptr);
+  gServerPost::GetInstance().SetSink(nullptr);
+  ConnectLogin();
+  game = ConnectGame();
+  ASSERT_TRUE(game);
+  everyPath();
+  EXPECT_EQ(Hub().GameConnection().NextSequence(), 1u);  // no game login went out
+  EXPECT_EQ(Login().GetState(), gLoginCore::kLoginPanel);
+  EXPECT_TRUE(SystemLines().empty());
+  EXPECT_EQ(gServerPost::GetInstance().Count(), 0u);
+  EXPECT_STREQ(Login().m_messageText, "");
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "[gServerMsg] no login sink registered: game login skipped",
+                     "[gServerMsg] no login sink registered: login message skipped",
+                     "[gServerMsg] no game handlers registered: game message 100 skipped",
+                     "[gServerPost] no handlers registered: record 100 skipped",
+                     "[gServerMsg] no login sink registered: report of the failed login send skipped",
+                 }));
+
+  app::WireSubsystems();
+  everyPath();
+  EXPECT_EQ(Login().GetState(), gLoginCore::kServerGroups);
+  ASSERT_EQ(SystemLines().size(), 2u);
+  EXPECT_EQ(SystemLines()[0].text, "공지");
+  EXPECT_EQ(SystemLines()[1].text, "예고");
+  EXPECT_STREQ(Login().m_messageText, "로그인 서버 접속에 실패했습니다.");
+  EXPECT_EQ(log.size(), 5u);
+  plat::SetLogHandler({});
 }

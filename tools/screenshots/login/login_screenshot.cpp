@@ -13,12 +13,12 @@
 #include <string>
 
 #include "client/app/app_wiring.h"
+#include "client/app/login_core.h"
 #include "client/core/draw_text.h"
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
 #include "client/core/tex_list.h"
 #include "client/core/win_gl.h"
-#include "client/app/login_core.h"
 #include "client/net/protocol_login.h"
 #include "client/world/map_ctrl.h"
 #include "platform/clock.h"
@@ -176,6 +176,7 @@ bool ShotCreate() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  app::WireSubsystems();
   if (argc != 3) {
     std::fprintf(stderr, "usage: %s <Data folder> <output folder>\n", argv[0]);
     return 2;

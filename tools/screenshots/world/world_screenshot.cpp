@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "client/app/app_wiring.h"
+#include "client/app/game_core.h"
 #include "client/character/char_anim_set.h"
 #include "client/character/char_ctrl.h"
 #include "client/character/char_inst.h"
@@ -30,7 +31,6 @@
 #include "client/core/mouse.h"
 #include "client/core/util.h"
 #include "client/core/win_gl.h"
-#include "client/app/game_core.h"
 #include "client/world/draw_map.h"
 #include "client/world/map_ctrl.h"
 #include "platform/keyboard_input.h"
