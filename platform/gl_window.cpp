@@ -76,6 +76,8 @@ bool GLWindow::UseDesktopMode() {
   if (!VideoReady() || SDL_GetDesktopDisplayMode(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0) return false;
   modeChosen_ = false;
   desktopMode_ = true;
+  desktopWidth_ = desktop.w;
+  desktopHeight_ = desktop.h;
   return true;
 }
 
@@ -104,7 +106,11 @@ HWND GLWindow::Create(const std::string& className, const std::string& title, in
   fullScreen_ = fullScreen;
   pictureWidth_ = width;
   pictureHeight_ = height;
-  window_ = SDL_CreateWindow(Cp949ToUtf8(title).c_str(), 0, 0, width, height, flags);
+  // Made at the screen's size: without a window manager to make it full
+  // screen, the window itself must cover the screen.
+  const bool onDesktop = fullScreen && desktopMode_;
+  window_ = SDL_CreateWindow(Cp949ToUtf8(title).c_str(), 0, 0, onDesktop ? desktopWidth_ : width,
+                             onDesktop ? desktopHeight_ : height, flags);
   if (!window_) return nullptr;
   if (fullScreen && modeChosen_) {
     SDL_DisplayMode mode{modeBits_ == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888, modeWidth_, modeHeight_, 0,

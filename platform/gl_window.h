@@ -81,6 +81,7 @@ class GLWindow {
   HWND hwnd_ = nullptr;
   bool modeChosen_ = false;
   bool desktopMode_ = false;
+  int desktopWidth_ = 0, desktopHeight_ = 0;
   int modeWidth_ = 0, modeHeight_ = 0, modeBits_ = 0;
   bool fullScreen_ = false;
   int pictureWidth_ = 0, pictureHeight_ = 0;  // the size asked at creation
