@@ -25,7 +25,7 @@ log=$2
 ./client -start -ip:127.0.0.1 "-port:$3" > client.log 2>&1 &
 client=$!
 wait_log "login-1 connected"
-sleep 1
+sleep 4  # the logo and the login panel's fade
 click 400 329  # the account field
 xdotool type --delay 50 tester
 xdotool key Tab
