@@ -8,6 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/input_translation.h"
 #include "platform/message_queue.h"
+#include "platform/picture_fit.h"
 
 namespace plat {
 namespace {
@@ -54,23 +55,29 @@ bool GLWindow::ChangeDisplayMode(int width, int height, int colorBits) {
   const int wantBits = colorBits == 24 ? 32 : colorBits;
   const int count = SDL_GetNumDisplayModes(0);
   bool anyRealMode = false;
-  for (int i = 0; i < count; ++i) {
+  bool found = false;
+  for (int i = 0; i < count && !found; ++i) {
     SDL_DisplayMode m;
     if (SDL_GetDisplayMode(0, i, &m) != 0 || m.w == 0) continue;
     anyRealMode = true;
-    if (m.w == width && m.h == height && ModeBits(m) == wantBits) {
-      modeChosen_ = true;
-      modeWidth_ = width;
-      modeHeight_ = height;
-      modeBits_ = wantBits;
-      return true;
-    }
+    found = m.w == width && m.h == height && ModeBits(m) == wantBits;
   }
-  if (anyRealMode) return false;
+  if (anyRealMode && !found) return false;
   modeChosen_ = true;
+  desktopMode_ = false;
   modeWidth_ = width;
   modeHeight_ = height;
   modeBits_ = wantBits;
+  return true;
+}
+
+bool GLWindow::UseDesktopMode() {
+  SDL_DisplayMode desktop;
+  if (!VideoReady() || SDL_GetDesktopDisplayMode(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0) return false;
+  modeChosen_ = false;
+  desktopMode_ = true;
+  desktopWidth_ = desktop.w;
+  desktopHeight_ = desktop.h;
   return true;
 }
 
@@ -78,6 +85,7 @@ void GLWindow::RestoreDisplayMode() {
   // Leaving full screen gives the display its desktop mode back.
   if (window_) SDL_SetWindowFullscreen(Sdl(window_), 0);
   modeChosen_ = false;
+  desktopMode_ = false;
 }
 
 HWND GLWindow::Create(const std::string& className, const std::string& title, int width, int height,
@@ -93,8 +101,16 @@ HWND GLWindow::Create(const std::string& className, const std::string& title, in
   SDL_GL_SetAttribute(SDL_GL_BUFFER_SIZE, format.colorBits == 16 ? 16 : 24);
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-  if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS;
-  window_ = SDL_CreateWindow(Cp949ToUtf8(title).c_str(), 0, 0, width, height, flags);
+  if (fullScreen)
+    flags |= (desktopMode_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN) | SDL_WINDOW_BORDERLESS;
+  fullScreen_ = fullScreen;
+  pictureWidth_ = width;
+  pictureHeight_ = height;
+  // Made at the screen's size: without a window manager to make it full
+  // screen, the window itself must cover the screen.
+  const bool onDesktop = fullScreen && desktopMode_;
+  window_ = SDL_CreateWindow(Cp949ToUtf8(title).c_str(), 0, 0, onDesktop ? desktopWidth_ : width,
+                             onDesktop ? desktopHeight_ : height, flags);
   if (!window_) return nullptr;
   if (fullScreen && modeChosen_) {
     SDL_DisplayMode mode{modeBits_ == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888, modeWidth_, modeHeight_, 0,
@@ -124,6 +140,9 @@ bool GLWindow::MakeNoneCurrent() { return SDL_GL_MakeCurrent(Sdl(window_), nullp
 
 bool GLWindow::DeleteContext() {
   if (!context_) return false;
+  // The context takes the scaler's objects with it.
+  if (scaler_.Active()) ClearScreenFit();
+  scaler_.Forget();
   SDL_GL_DeleteContext(context_);
   context_ = nullptr;
   return true;
@@ -141,7 +160,9 @@ bool GLWindow::DestroyWindow() {
 }
 
 void GLWindow::Show() {
-  if (window_) SDL_ShowWindow(Sdl(window_));
+  if (!window_) return;
+  SDL_ShowWindow(Sdl(window_));
+  FitToScreen();
 }
 
 void GLWindow::SetForeground() {
@@ -154,7 +175,39 @@ void GLWindow::SetTitle(const std::string& title) {
 
 void GLWindow::SwapBuffers() {
   glFlush();
-  if (window_) SDL_GL_SwapWindow(Sdl(window_));
+  if (!window_) return;
+  if (const PictureFit* fit = ScreenFit(); fit && scaler_.Active()) scaler_.Present(*fit);
+  SDL_GL_SwapWindow(Sdl(window_));
+  scaler_.AfterSwap();
+  FitToScreen();  // a display may take or drop its mode late
+}
+
+void GLWindow::FitToScreen() {
+  if (!window_ || !context_ || !fullScreen_ || SDL_GL_GetCurrentContext() != context_) return;
+  int width = 0, height = 0;
+  DrawableSize(&width, &height);
+  if (width == pictureWidth_ && height == pictureHeight_) {
+    if (!scaler_.Active()) return;
+    scaler_.Stop();
+    ClearScreenFit();
+    return;
+  }
+  if (!scaler_.Active()) {
+    if (scalingRefused_) return;
+    scalingRefused_ = !scaler_.Start(pictureWidth_, pictureHeight_);
+    if (scalingRefused_) return;
+  }
+  SetScreenFit(FitPicture(pictureWidth_, pictureHeight_, width, height));
+}
+
+void GLWindow::ClientSize(int* width, int* height) const {
+  *width = *height = 0;
+  if (scaler_.Active()) {
+    *width = pictureWidth_;
+    *height = pictureHeight_;
+  } else if (window_) {
+    SDL_GetWindowSize(Sdl(window_), width, height);
+  }
 }
 
 void GLWindow::GrabKeyboard(bool grab) {

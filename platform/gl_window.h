@@ -3,9 +3,16 @@
 // classes, the full-screen display mode, the pixel format request, the
 // context, buffer swap and the system cursor. Each step reports its own
 // failure so the caller can name it.
+//
+// A full-screen window whose screen does not come out at the size asked
+// (the desktop's own mode, or a mode change the display refused) shows the
+// game's picture scaled (picture_scaler.h) and keeps the screen fit
+// (picture_fit.h) for the input: the game still sees a client area of
+// exactly the size it asked for.
 
 #include <string>
 
+#include "platform/picture_scaler.h"
 #include "platform/win_types.h"
 
 namespace plat {
@@ -30,6 +37,9 @@ class GLWindow {
   // 32 bits count alike) when the display offers one; a display without a
   // mode list (the offscreen driver) accepts any.
   bool ChangeDisplayMode(int width, int height, int colorBits);
+  // Full screen on the desktop's own mode instead; false when the display
+  // names none.
+  bool UseDesktopMode();
   void RestoreDisplayMode();
 
   // Creates the window of a registered class at (0, 0). The class procedure
@@ -57,13 +67,26 @@ class GLWindow {
   // The window behind a handle, or null.
   static GLWindow* FromHandle(HWND hwnd);
   void DrawableSize(int* width, int* height) const;
+  // The client size the game sees: the asked size while the picture is
+  // shown scaled, else the window's.
+  void ClientSize(int* width, int* height) const;
+  // Starts or ends the scaled picture as the screen now is (full screen
+  // only, with the context current).
+  void FitToScreen();
+  bool ShowsPictureScaled() const { return scaler_.Active(); }
 
  private:
   void* window_ = nullptr;   // SDL_Window
   void* context_ = nullptr;  // SDL_GLContext
   HWND hwnd_ = nullptr;
   bool modeChosen_ = false;
+  bool desktopMode_ = false;
+  int desktopWidth_ = 0, desktopHeight_ = 0;
   int modeWidth_ = 0, modeHeight_ = 0, modeBits_ = 0;
+  bool fullScreen_ = false;
+  int pictureWidth_ = 0, pictureHeight_ = 0;  // the size asked at creation
+  PictureScaler scaler_;
+  bool scalingRefused_ = false;  // the picture cannot be scaled here: shown as it is
 };
 
 void ShowSystemCursor(bool show);

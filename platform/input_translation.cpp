@@ -10,8 +10,10 @@
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/edit_control.h"
+#include "platform/gl_window.h"
 #include "platform/keyboard_input.h"
 #include "platform/message_queue.h"
+#include "platform/picture_fit.h"
 
 namespace plat {
 namespace {
@@ -136,7 +138,10 @@ void FollowFocus(HWND lost, HWND gained) {
     return;
   }
   const EditRect r = GetEditInputRect(gained);
-  SDL_Rect rect{r.x, r.y, r.width, r.height};
+  int left = r.x, top = r.y, right = r.x + r.width, bottom = r.y + r.height;
+  ClientToScreen(&left, &top);
+  ClientToScreen(&right, &bottom);
+  SDL_Rect rect{left, top, right - left, bottom - top};
   SDL_StartTextInput();
   SDL_SetTextInputRect(&rect);
 }
@@ -144,6 +149,15 @@ void FollowFocus(HWND lost, HWND gained) {
 // Enter, Tab and Escape end the line: what is being composed belongs to it
 // before the key is seen.
 bool EndsTheLine(int vk) { return vk == VK_RETURN || vk == VK_TAB || vk == VK_ESCAPE; }
+
+// The pointer in the client area the game sees.
+void TakePointer(int screenX, int screenY) {
+  ScreenToClient(&screenX, &screenY);
+  g_tr.pointerX = screenX;
+  g_tr.pointerY = screenY;
+}
+
+LPARAM PointerLParam() { return MAKELPARAM(static_cast<WORD>(g_tr.pointerX), static_cast<WORD>(g_tr.pointerY)); }
 
 WPARAM MouseKeyFlags() {
   WPARAM flags = 0;
@@ -216,31 +230,48 @@ void TranslateButton(const SDL_MouseButtonEvent& e) {
     default: return;
   }
   SetKeyDown(vk, down);
-  g_tr.pointerX = e.x;
-  g_tr.pointerY = e.y;
+  TakePointer(e.x, e.y);
   const UINT message = down ? (e.clicks >= 2 ? dblMsg : downMsg) : upMsg;
-  PostMessage(g_tr.main, message, MouseKeyFlags(),
-              MAKELPARAM(static_cast<WORD>(e.x), static_cast<WORD>(e.y)));
+  PostMessage(g_tr.main, message, MouseKeyFlags(), PointerLParam());
 }
 
 void TranslateMotion(const SDL_MouseMotionEvent& e) {
-  g_tr.pointerX = e.x;
-  g_tr.pointerY = e.y;
-  PostMessage(g_tr.main, WM_MOUSEMOVE, MouseKeyFlags(), MAKELPARAM(static_cast<WORD>(e.x), static_cast<WORD>(e.y)));
+  TakePointer(e.x, e.y);
+  PostMessage(g_tr.main, WM_MOUSEMOVE, MouseKeyFlags(), PointerLParam());
 }
 
 void TranslateWheel(const SDL_MouseWheelEvent& e) {
   int notches = e.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.y : e.y;
   if (notches == 0) return;
   const WPARAM wParam = MouseKeyFlags() | (static_cast<WPARAM>(static_cast<WORD>(notches * WHEEL_DELTA)) << 16);
-  PostMessage(g_tr.main, WM_MOUSEWHEEL, wParam,
-              MAKELPARAM(static_cast<WORD>(g_tr.pointerX), static_cast<WORD>(g_tr.pointerY)));
+  PostMessage(g_tr.main, WM_MOUSEWHEEL, wParam, PointerLParam());
+}
+
+// The client size the game is told of: while the picture is shown scaled,
+// the picture's own size whatever the screen's.
+void PostClientSize(int width, int height) {
+  if (GLWindow* window = GLWindow::FromHandle(g_tr.main)) {
+    window->FitToScreen();
+    if (window->ShowsPictureScaled()) window->ClientSize(&width, &height);
+  }
+  PostMessage(g_tr.main, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
+}
+
+// Coming back from a minimise tells the size again: the game took 10 x 10
+// for the minimise.
+void PostRestoredSize() {
+  int width = 0, height = 0;
+  if (GLWindow* window = GLWindow::FromHandle(g_tr.main)) window->ClientSize(&width, &height);
+  PostClientSize(width, height);
 }
 
 void TranslateWindowEvent(const SDL_WindowEvent& e) {
   switch (e.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      PostMessage(g_tr.main, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(e.data1), static_cast<WORD>(e.data2)));
+      PostClientSize(e.data1, e.data2);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      PostRestoredSize();
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
       PostMessage(g_tr.main, WM_SIZE, SIZE_MINIMIZED, 0);
@@ -370,6 +401,8 @@ void SimulateWheel(int notches) {
 void SimulateResize(int width, int height) { PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, width, height); }
 
 void SimulateMinimize() { PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED); }
+
+void SimulateRestore() { PushWindowEvent(SDL_WINDOWEVENT_RESTORED); }
 
 void SimulateClose() { PushWindowEvent(SDL_WINDOWEVENT_CLOSE); }
 

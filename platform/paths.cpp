@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -32,6 +33,31 @@ std::string FindEntry(const std::string& folder, const std::string& name) {
   }
   closedir(dir);
   return found;
+}
+
+std::string& EnteredDir() {
+  static std::string dir;
+  return dir;
+}
+
+bool SameFolder(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::string PhysicalDir() {
+  std::vector<char> buf(4096);
+  while (!getcwd(buf.data(), buf.size())) {
+    if (buf.size() > (1u << 20)) return ".";
+    buf.resize(buf.size() * 2);
+  }
+  return buf.data();
+}
+
+std::string LexicallyNormal(const std::filesystem::path& path) {
+  std::string out = path.lexically_normal().string();
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
 }
 
 }  // namespace
@@ -66,9 +92,7 @@ std::string AbsolutePath(const std::string& path) {
     if (c == '\\') c = '/';
   std::filesystem::path fp(p);
   if (fp.is_relative()) fp = std::filesystem::path(CurrentDir()) / fp;
-  std::string out = fp.lexically_normal().string();
-  while (out.size() > 1 && out.back() == '/') out.pop_back();
-  return out;
+  return LexicallyNormal(fp);
 }
 
 bool IsInside(const std::string& root, const std::string& path) {
@@ -78,16 +102,33 @@ bool IsInside(const std::string& root, const std::string& path) {
   return p.size() > r.size() && p.compare(0, r.size(), r) == 0 && (r == "/" || p[r.size()] == '/');
 }
 
-std::string CurrentDir() {
-  std::vector<char> buf(4096);
-  while (!getcwd(buf.data(), buf.size())) {
-    if (buf.size() > (1u << 20)) return ".";
-    buf.resize(buf.size() * 2);
+bool HasParentOrDrive(const std::string& name) {
+  if (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':') return true;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = name.find_first_of("/\\", start);
+    if (end == std::string::npos) end = name.size();
+    if (name.compare(start, end - start, "..") == 0) return true;
+    start = end + 1;
   }
-  return buf.data();
+  return false;
 }
 
-bool ChangeDir(const std::string& path) { return chdir(ResolvePath(path).c_str()) == 0; }
+std::string CurrentDir() {
+  const std::string& entered = EnteredDir();
+  if (!entered.empty() && SameFolder(entered, ".")) return entered;
+  const char* start = std::getenv("PWD");
+  if (start && start[0] == '/' && SameFolder(start, ".")) return LexicallyNormal(start);
+  return PhysicalDir();
+}
+
+bool ChangeDir(const std::string& path) {
+  const std::string resolved = ResolvePath(path);
+  const std::string entered = AbsolutePath(resolved);
+  if (chdir(resolved.c_str()) != 0) return false;
+  EnteredDir() = entered;
+  return true;
+}
 
 bool MakeDir(const std::string& path) {
   std::error_code ec;

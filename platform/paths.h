@@ -18,7 +18,17 @@ std::string ResolvePath(const std::string& path);
 std::string AbsolutePath(const std::string& path);
 // True when `path` lies inside `root` or is `root`, compared lexically.
 bool IsInside(const std::string& root, const std::string& path);
+// True when a name has a ".." component or starts with a drive letter
+// ("C:"), '\' and '/' both separating. Such names from data files and
+// servers are refused: the lexical test cannot see where a ".." after a
+// symbolic link leads.
+bool HasParentOrDrive(const std::string& name);
 
+// The current folder as it was entered: through the symbolic links that
+// ChangeDir's path (or the start folder's $PWD) went through, while that
+// path still names the current folder; else the physical one. So a folder
+// entered below the data root lies lexically inside it, wherever its files
+// really are.
 std::string CurrentDir();
 bool ChangeDir(const std::string& path);
 bool MakeDir(const std::string& path);

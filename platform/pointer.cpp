@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include "platform/picture_fit.h"
+
 namespace plat {
 
 void WarpPointer(int clientX, int clientY) {
+  ClientToScreen(&clientX, &clientY);
   if (SDL_Window* window = SDL_GL_GetCurrentWindow()) SDL_WarpMouseInWindow(window, clientX, clientY);
 }
 

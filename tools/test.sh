@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks the layering (tools/check_layers.sh), installs what is missing,
-# builds everything with the sanitizers and runs every test, then every
-# fuzz target for 10 seconds on its seed corpus (tools/fuzz.sh --ci).
-# Fails when the layering is broken, any test fails or a target finds a
-# crash.
+# builds everything with the sanitizers and runs every test, builds the
+# release configuration with the tests off and the benchmarks on (it must
+# link; nothing of it runs), then runs every fuzz target for 10 seconds on
+# its seed corpus (tools/fuzz.sh --ci). Fails when the layering is broken,
+# any test fails, a build fails or a target finds a crash.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/check_layers.sh"
@@ -14,4 +15,7 @@ cmake --build "$build"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+bench_build="$top/build/bench_only"
+cmake -S "$top" -B "$bench_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORLUNE_TESTS=OFF -DORLUNE_BENCH=ON
+cmake --build "$bench_build"
 "$top/tools/fuzz.sh" --ci

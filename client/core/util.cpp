@@ -102,7 +102,9 @@ int ReadFile(const std::string& path, unsigned char** buffer, std::size_t* lengt
   *buffer = nullptr;
   *length = 0;
   const std::string& root = DataRoot();
-  if (!root.empty() && !plat::IsInside(root, path)) return 0;
+  // Judged by the name as given, not by where the files really live: the
+  // data root and its folders may be symbolic links.
+  if (!root.empty() && (plat::HasParentOrDrive(path) || !plat::IsInside(root, path))) return 0;
   // A folder opens as a file here, and its end lies far beyond any buffer.
   std::error_code ec;
   if (!std::filesystem::is_regular_file(plat::ResolvePath(path), ec)) return 0;

@@ -42,11 +42,13 @@ gWinGL& gWinGL::GetInstance() {
   return app;
 }
 
+// Without the mode in either depth the platform shows the picture scaled on
+// the desktop's own mode; only a display without one is refused.
 void gWinGL::ChooseDisplayMode(int width, int height, int bits) {
   if (g_glWindow.ChangeDisplayMode(width, height, bits)) return;
   const int other = bits == 32 ? 16 : (bits == 16 ? 32 : bits);
-  if (!g_glWindow.ChangeDisplayMode(width, height, other))
-    gUtil::FatalError(1, "[E1010] 지정한 비디오 모드는 전체화면을 지원하지 않습니다.");
+  if (g_glWindow.ChangeDisplayMode(width, height, other)) return;
+  if (!g_glWindow.UseDesktopMode()) gUtil::FatalError(1, "[E1010] 지정한 비디오 모드는 전체화면을 지원하지 않습니다.");
 }
 
 void gWinGL::OpenGLWindow(const char* title, int width, int height, int bits, int fullScreen, WNDPROC procedure) {

@@ -8,6 +8,8 @@
 #include "platform/gl_window.h"
 #include "platform/keyboard_input.h"
 #include "platform/message_queue.h"
+#include "platform/picture_fit.h"
+#include "platform/pointer.h"
 
 namespace {
 
@@ -121,6 +123,76 @@ TEST_F(InputTranslation, WindowEventsBecomeSizeAndClose) {
   EXPECT_EQ(msgs[1].message, WM_SIZE);
   EXPECT_EQ(msgs[1].lParam, 0);
   EXPECT_EQ(msgs[2].message, WM_CLOSE);
+}
+
+// Windows sends the size again when a minimised window comes back.
+TEST_F(InputTranslation, ComingBackFromAMinimiseTellsTheSizeAgain) {
+  plat::SimulateMinimize();
+  plat::SimulateRestore();
+  auto msgs = Drain();
+  ASSERT_EQ(msgs.size(), 2u);
+  EXPECT_EQ(msgs[1].message, WM_SIZE);
+  EXPECT_EQ(msgs[1].wParam, static_cast<WPARAM>(SIZE_RESTORED));
+  EXPECT_EQ(LOWORD(msgs[1].lParam), 320);
+  EXPECT_EQ(HIWORD(msgs[1].lParam), 240);
+}
+
+// Full screen on the desktop's own mode (the offscreen driver's is
+// 1024 x 768) shows a 1280 x 1024 picture at 960 x 768 from x = 32; the
+// game sees only its own size and positions on its picture.
+TEST(ScaledWindow, TheGameSeesItsOwnSizeAndPointerPositions) {
+  plat::ResetMessageQueue();
+  plat::ClearKeyStates();
+  ASSERT_TRUE(plat::RegisterWindowClass("scaled", NullProc));
+  plat::GLWindow window;
+  ASSERT_TRUE(window.UseDesktopMode());
+  HWND hwnd = window.Create("scaled", "t", 1280, 1024, true, {});
+  ASSERT_NE(hwnd, nullptr);
+  ASSERT_TRUE(window.CreateContext() && window.MakeCurrent());
+  window.Show();
+  ASSERT_TRUE(window.ShowsPictureScaled());
+  const plat::PictureFit* fit = plat::ScreenFit();
+  ASSERT_NE(fit, nullptr);
+  EXPECT_EQ(fit->x, 32);
+  EXPECT_EQ(fit->width, 960);
+  int width = 0, height = 0;
+  window.ClientSize(&width, &height);
+  EXPECT_EQ(width, 1280);
+  EXPECT_EQ(height, 1024);
+  window.SwapBuffers();
+  MSG m;
+  while (plat::PeekMessage(&m, true)) {
+  }
+
+  plat::SimulateMouseMove(32 + 480, 384);
+  plat::SimulateMouseButton(1, true, 10, 767);  // in the bar: the picture's edge
+  plat::SimulateResize(1024, 768);
+  plat::SimulateMinimize();
+  plat::SimulateRestore();
+  plat::WarpPointer(1000, 100);
+  std::vector<MSG> msgs;
+  while (plat::PeekMessage(&m, true)) msgs.push_back(m);
+  ASSERT_EQ(msgs.size(), 6u);
+  EXPECT_EQ(msgs[0].message, WM_MOUSEMOVE);
+  EXPECT_EQ(GET_X_LPARAM(msgs[0].lParam), 640);
+  EXPECT_EQ(GET_Y_LPARAM(msgs[0].lParam), 512);
+  EXPECT_EQ(msgs[1].message, WM_LBUTTONDOWN);
+  EXPECT_EQ(GET_X_LPARAM(msgs[1].lParam), 0);
+  EXPECT_EQ(GET_Y_LPARAM(msgs[1].lParam), 1023);
+  for (int i : {2, 4}) {
+    EXPECT_EQ(msgs[i].message, WM_SIZE);
+    EXPECT_EQ(LOWORD(msgs[i].lParam), 1280);
+    EXPECT_EQ(HIWORD(msgs[i].lParam), 1024);
+  }
+  EXPECT_EQ(msgs[5].message, WM_MOUSEMOVE);  // the warp, seen where it was sent
+  EXPECT_EQ(GET_X_LPARAM(msgs[5].lParam), 1000);
+  EXPECT_EQ(GET_Y_LPARAM(msgs[5].lParam), 100);
+
+  window.MakeNoneCurrent();
+  window.DeleteContext();
+  EXPECT_EQ(plat::ScreenFit(), nullptr);
+  window.DestroyWindow();
+  plat::UnregisterWindowClass("scaled");
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -57,6 +58,36 @@ TEST(Paths, InsideTestIsLexical) {
   EXPECT_TRUE(plat::IsInside("/a/Data", "/a/Data"));
   EXPECT_FALSE(plat::IsInside("/a/Data", "/a/Data/../etc/passwd"));
   EXPECT_FALSE(plat::IsInside("/a/Data", "/a/DataX/y"));
+}
+
+TEST(Paths, ParentStepsAndDriveLettersAreSeenInNames) {
+  struct Case {
+    const char* name;
+    bool seen;
+  } cases[] = {{"a/../b", true}, {"..\\x", true},  {"..", true},   {"x/..", true}, {"C:x", true},      {"c:/x", true},
+               {"a..b", false},  {"a/..b", false}, {"./a", false}, {"", false},    {"ui\\main", false}};
+  for (const Case& c : cases) EXPECT_EQ(plat::HasParentOrDrive(c.name), c.seen) << c.name;
+}
+
+// Game data kept on another disk: the start folder's Data is a link.
+TEST(Paths, TheCurrentFolderKeepsTheLinksItWasEnteredThrough) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  dir.Write("disk/data/map/x.txt", "x");
+  fs::create_directories(dir / "game");
+  fs::create_directory_symlink(dir / "disk/data", dir / "game/Data");
+  ASSERT_TRUE(plat::ChangeDir(dir / "game/data/MAP"));
+  EXPECT_EQ(plat::CurrentDir(), dir / "game/Data/map");
+  EXPECT_TRUE(plat::IsInside(dir / "game/Data", "x.txt"));
+  // ".." leaves where the folder really is; the name follows it there.
+  ASSERT_TRUE(plat::ChangeDir("../.."));
+  EXPECT_EQ(fs::path(plat::CurrentDir()), fs::canonical(dir / "disk"));
+  // A start folder entered through the link keeps it, as the shell's $PWD tells.
+  ASSERT_EQ(chdir((dir / "game/Data").c_str()), 0);
+  setenv("PWD", (dir / "game/Data/").c_str(), 1);
+  EXPECT_EQ(plat::CurrentDir(), dir / "game/Data");
+  setenv("PWD", (dir / "game").c_str(), 1);  // stale: names another folder
+  EXPECT_EQ(fs::path(plat::CurrentDir()), fs::canonical(dir / "disk/data"));
 }
 
 TEST(Process, StartsAProgramWithItsArgumentsAndFolder) {

@@ -58,11 +58,15 @@ run_under_x 800x600x16 '
   wait $pid
 ' || fail "16-bit display"
 
-# A display without the chosen mode ends with the video mode error.
+# A display without the chosen mode (1024 x 768 on an 800 x 600 screen)
+# runs on its own mode with the picture scaled down.
 sed -i 's/"Graphic"=dword:00000001/"Graphic"=dword:00000002/' "$ORLUNE_SETTINGS"
-set +e
-run_under_x 800x600x24 './client -start > mode.log 2>&1; echo $? > mode.rc'
-set -e
-[ "$(cat mode.rc)" = 3 ] || fail "unsupported mode exited with $(cat mode.rc)"
-grep -q E1010 mode.log || fail "no E1010 message: $(cat mode.log)"
+run_under_x 800x600x24 '
+  ./client -start > mode.log 2>&1 &
+  pid=$!
+  sleep 2
+  kill -0 $pid || { echo "client without its mode ended"; cat mode.log; exit 1; }
+  kill -TERM $pid
+  wait $pid
+' || fail "display without the mode"
 echo PASS

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <utility>
@@ -67,6 +68,35 @@ TEST_F(FolderStack, ReadFileAddsThirtyTwoZerosAndStaysInsideTheDataRoot) {
   EXPECT_FALSE(gUtil::ReadFile(dir_ / "Data", &buf, &len));
   EXPECT_FALSE(gUtil::ReadFile(dir_ / "Data/.", &buf, &len));
   EXPECT_TRUE(gUtil::FileExists("", "Data/five.txt"));
+}
+
+// Data and Data/map are links to folders elsewhere: their files are read by
+// the names the game gives, and a ".." that would climb out behind a link
+// (lexically still inside) or a drive letter is refused.
+TEST_F(FolderStack, ReadFileFollowsLinkedDataFoldersByTheirNames) {
+  namespace fs = std::filesystem;
+  TempDir disk;
+  disk.Write("data/sound/click.ssx", "click");
+  disk.Write("maps/field/field.map", "map");
+  disk.Write("data/sound/C:/x.txt", "drive");
+  disk.Write("secret.txt", "secret");
+  fs::remove_all(dir_ / "Data");
+  fs::create_directory_symlink(disk / "data", dir_ / "Data");
+  fs::create_directory_symlink(disk / "maps", disk / "data/map");
+  unsigned char* buf = nullptr;
+  std::size_t len = 0;
+  ASSERT_TRUE(gUtil::PushFolder("sound"));
+  ASSERT_TRUE(gUtil::ReadFile("click.ssx", &buf, &len));
+  delete[] buf;
+  EXPECT_FALSE(gUtil::ReadFile("C:\\x.txt", &buf, &len));
+  EXPECT_TRUE(gUtil::PopFolder());
+  ASSERT_TRUE(gUtil::PushFolder("map/field"));
+  ASSERT_TRUE(gUtil::ReadFile("field.map", &buf, &len));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf)), "map");
+  delete[] buf;
+  EXPECT_FALSE(gUtil::ReadFile("../../secret.txt", &buf, &len));
+  EXPECT_FALSE(gUtil::ReadFile(dir_ / "Data/map/field/../../secret.txt", &buf, &len));
+  EXPECT_TRUE(gUtil::PopFolder());
 }
 
 TEST(Util, CscToTxt) {

@@ -1,0 +1,66 @@
+#include "platform/picture_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace plat {
+namespace {
+
+std::optional<PictureFit>& Current() {
+  static std::optional<PictureFit> fit;
+  return fit;
+}
+
+// Pixel `p` of a span of `from` pixels stretched over `to`, by its middle.
+int Stretch(int p, int from, int to) { return static_cast<int>(std::floor((p + 0.5) * to / from)); }
+
+}  // namespace
+
+PictureFit FitPicture(int pictureWidth, int pictureHeight, int screenWidth, int screenHeight) {
+  PictureFit f;
+  f.pictureWidth = std::max(pictureWidth, 1);
+  f.pictureHeight = std::max(pictureHeight, 1);
+  f.screenWidth = std::max(screenWidth, 1);
+  f.screenHeight = std::max(screenHeight, 1);
+  // The screen is relatively wider than the picture: its height decides.
+  const long long wide = 1LL * f.screenWidth * f.pictureHeight, tall = 1LL * f.screenHeight * f.pictureWidth;
+  if (wide >= tall) {
+    f.height = f.screenHeight;
+    f.width = static_cast<int>(std::lround(1.0 * f.pictureWidth * f.screenHeight / f.pictureHeight));
+  } else {
+    f.width = f.screenWidth;
+    f.height = static_cast<int>(std::lround(1.0 * f.pictureHeight * f.screenWidth / f.pictureWidth));
+  }
+  f.width = std::clamp(f.width, 1, f.screenWidth);
+  f.height = std::clamp(f.height, 1, f.screenHeight);
+  f.x = (f.screenWidth - f.width) / 2;
+  f.y = (f.screenHeight - f.height) / 2;
+  return f;
+}
+
+void ScreenToPicture(const PictureFit& fit, int screenX, int screenY, int* pictureX, int* pictureY) {
+  *pictureX = std::clamp(Stretch(screenX - fit.x, fit.width, fit.pictureWidth), 0, fit.pictureWidth - 1);
+  *pictureY = std::clamp(Stretch(screenY - fit.y, fit.height, fit.pictureHeight), 0, fit.pictureHeight - 1);
+}
+
+void PictureToScreen(const PictureFit& fit, int pictureX, int pictureY, int* screenX, int* screenY) {
+  *screenX = fit.x + Stretch(pictureX, fit.pictureWidth, fit.width);
+  *screenY = fit.y + Stretch(pictureY, fit.pictureHeight, fit.height);
+}
+
+void SetScreenFit(const PictureFit& fit) { Current() = fit; }
+
+void ClearScreenFit() { Current().reset(); }
+
+const PictureFit* ScreenFit() { return Current() ? &*Current() : nullptr; }
+
+void ScreenToClient(int* x, int* y) {
+  if (const PictureFit* fit = ScreenFit()) ScreenToPicture(*fit, *x, *y, x, y);
+}
+
+void ClientToScreen(int* x, int* y) {
+  if (const PictureFit* fit = ScreenFit()) PictureToScreen(*fit, *x, *y, x, y);
+}
+
+}  // namespace plat

@@ -1,0 +1,77 @@
+#include "platform/picture_fit.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+TEST(PictureFit, FillsTheHeightOrTheWidthCentredWithItsAspect) {
+  struct Case {
+    int pictureWidth, pictureHeight, screenWidth, screenHeight;
+    int x, y, width, height;
+  } cases[] = {
+      {800, 600, 1920, 1080, 240, 0, 1440, 1080},  // bars at the sides
+      {640, 480, 1920, 1080, 240, 0, 1440, 1080}, {1280, 1024, 1920, 1080, 285, 0, 1350, 1080},
+      {1024, 768, 800, 600, 0, 0, 800, 600},      // smaller screen, same shape
+      {1280, 1024, 1366, 768, 203, 0, 960, 768},  // a laptop panel
+      {800, 600, 1080, 1920, 0, 555, 1080, 810},  // bars above and below
+      {800, 600, 800, 600, 0, 0, 800, 600},
+  };
+  for (const Case& c : cases) {
+    const plat::PictureFit f = plat::FitPicture(c.pictureWidth, c.pictureHeight, c.screenWidth, c.screenHeight);
+    SCOPED_TRACE(testing::Message() << c.pictureWidth << "x" << c.pictureHeight << " on " << c.screenWidth << "x"
+                                    << c.screenHeight);
+    EXPECT_EQ(f.x, c.x);
+    EXPECT_EQ(f.y, c.y);
+    EXPECT_EQ(f.width, c.width);
+    EXPECT_EQ(f.height, c.height);
+  }
+}
+
+TEST(PictureFit, ScreenPointsMapIntoThePictureAndBarsToItsEdge) {
+  const plat::PictureFit f = plat::FitPicture(800, 600, 1920, 1080);
+  struct Case {
+    int screenX, screenY, x, y;
+  } cases[] = {
+      {240, 0, 0, 0},   {1679, 1079, 799, 599}, {960, 540, 400, 300},
+      {0, 500, 0, 278}, {1919, 0, 799, 0},      {-40, 2000, 0, 599},
+  };
+  for (const Case& c : cases) {
+    int x = -1, y = -1;
+    plat::ScreenToPicture(f, c.screenX, c.screenY, &x, &y);
+    EXPECT_EQ(x, c.x) << c.screenX << "," << c.screenY;
+    EXPECT_EQ(y, c.y) << c.screenX << "," << c.screenY;
+  }
+}
+
+// A warp to a picture pixel lands on a screen pixel that maps back to it.
+TEST(PictureFit, EveryPicturePixelComesBackFromTheScreenPixelShowingIt) {
+  for (const auto& [pw, ph, sw, sh] :
+       {std::array{800, 600, 1920, 1080}, std::array{640, 480, 1366, 768}, std::array{1280, 1024, 1920, 1200}}) {
+    const plat::PictureFit f = plat::FitPicture(pw, ph, sw, sh);
+    int bad = 0;
+    for (int p = 0; p < pw; ++p) {
+      int sx, sy, x, y;
+      plat::PictureToScreen(f, p, p % ph, &sx, &sy);
+      plat::ScreenToPicture(f, sx, sy, &x, &y);
+      bad += x != p || y != p % ph;
+    }
+    EXPECT_EQ(bad, 0) << pw << "x" << ph << " on " << sw << "x" << sh;
+  }
+}
+
+TEST(PictureFit, TheMappingsInForceAreUnchangedWithoutAFit) {
+  plat::ClearScreenFit();
+  int x = 1919, y = 5;
+  plat::ScreenToClient(&x, &y);
+  EXPECT_EQ(x, 1919);
+  EXPECT_EQ(y, 5);
+  plat::SetScreenFit(plat::FitPicture(800, 600, 1920, 1080));
+  plat::ScreenToClient(&x, &y);
+  EXPECT_EQ(x, 799);
+  EXPECT_EQ(y, 3);
+  plat::ClientToScreen(&x, &y);
+  EXPECT_EQ(x, 1679);
+  EXPECT_EQ(y, 6);
+  plat::ClearScreenFit();
+  EXPECT_EQ(plat::ScreenFit(), nullptr);
+}
