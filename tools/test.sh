@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with the sanitizers and runs
-# every test, then every fuzz target for 10 seconds on its seed corpus
+# Installs what is missing, checks that GL state changes go through the GL
+# state cache, builds everything with the sanitizers and runs every test,
+# then every fuzz target for 10 seconds on its seed corpus
 # (tools/fuzz.sh --ci). Fails when any test fails or a target finds a crash.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/setup.sh"
+"$top/tools/check_gl_state.sh"
 build="$top/build/test"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORLUNE_SANITIZE=ON
 cmake --build "$build"

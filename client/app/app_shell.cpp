@@ -14,6 +14,7 @@
 #include "client/app/login_core.h"
 #include "client/core/crash_handler.h"
 #include "client/core/frame_time.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/keyboard_util.h"
 #include "client/core/mouse.h"
 #include "client/core/registry.h"
@@ -134,7 +135,7 @@ bool gWinGL::LoopPass() {
 }
 
 void gWinGL::Frame() {
-  glDisable(GL_FOG);
+  gGL::Disable(GL_FOG);
   if (m_state == APP_LOGIN) {
     gLoginCore::GetInstance().Process();
     gTimer::UpdateFrameTime();
@@ -143,6 +144,7 @@ void gWinGL::Frame() {
     SwapBuffers();
     gTimer::UpdateFrameTime();
   }
+  gGL::VerifyState();  // debug builds: the cache still agrees with GL
 }
 
 LRESULT gWinGL::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,6 +1,5 @@
 #include "client/core/util.h"
 
-#include <GL/gl.h>
 #include <unistd.h>
 
 #include <climits>
@@ -179,18 +178,3 @@ int TruncToInt(float x) {
 }
 
 }  // namespace gMath
-
-namespace gGL {
-namespace {
-float g_depthNear = -1000.0f;
-}
-
-void SetDepthRange(float nearValue) {
-  if (nearValue == g_depthNear) return;
-  g_depthNear = nearValue;
-  glDepthRange(nearValue, nearValue + 1.0);
-}
-
-void ResetDepthRange() { g_depthNear = -1000.0f; }
-
-}  // namespace gGL

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "client/core/frame_time.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/tex.h"
 #include "client/core/tex_list.h"
 #include "client/core/vector3.h"
@@ -88,27 +89,27 @@ void gDrawDecal::SetBlend(const gTex& texture, int mode) const {
       return;
     case 1:
       glColor4f(1, 1, 1, 1);
-      glBlendFunc(GL_ONE, GL_ONE);
+      gGL::BlendFunc(GL_ONE, GL_ONE);
       return;
     case 2:
       glColor4f(1, 1, 1, 1);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE);
       return;
     case 3:
       glColor4f(fast, fast, fast, 1);
-      glBlendFunc(GL_ONE, GL_ONE);
+      gGL::BlendFunc(GL_ONE, GL_ONE);
       return;
     case 4:
       glColor4f(fast, fast, fast, 1);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE);
       return;
     case 5:
       glColor4f(fast, fast, fast * 0.1f, 1);
-      glBlendFunc(GL_ONE, GL_ONE);
+      gGL::BlendFunc(GL_ONE, GL_ONE);
       return;
     case 6:
       glColor4f(slow, slow, slow, 1);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE);
       return;
     default:
       return;
@@ -116,16 +117,16 @@ void gDrawDecal::SetBlend(const gTex& texture, int mode) const {
 }
 
 void gDrawDecal::Draw() {
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_TEXTURE_2D);
-  glEnable(GL_BLEND);
-  glEnable(GL_ALPHA_TEST);
-  glDepthMask(GL_FALSE);
+  gGL::Disable(GL_CULL_FACE);
+  gGL::Enable(GL_TEXTURE_2D);
+  gGL::Enable(GL_BLEND);
+  gGL::Enable(GL_ALPHA_TEST);
+  gGL::DepthMask(false);
   for (int i = 0; i < m_count; ++i) DrawEntry(m_entries[static_cast<std::size_t>(i)]);
-  glDepthMask(GL_TRUE);
+  gGL::DepthMask(true);
   glColor4f(1, 1, 1, 1);
-  glDisable(GL_ALPHA_TEST);
-  glEnable(GL_CULL_FACE);
+  gGL::Disable(GL_ALPHA_TEST);
+  gGL::Enable(GL_CULL_FACE);
 }
 
 void gDrawDecal::DrawEntry(gDecalEntry& entry) {
@@ -143,12 +144,12 @@ void gDrawDecal::DrawEntry(gDecalEntry& entry) {
 }
 
 void gDrawDecal::DrawRain() {
-  glDisable(GL_TEXTURE_2D);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gGL::Disable(GL_TEXTURE_2D);
+  gGL::Enable(GL_BLEND);
+  gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColor4f(1, 1, 1, 0.2f);
   glLineWidth(2);
-  glDepthMask(GL_FALSE);
+  gGL::DepthMask(false);
   glBegin(GL_LINES);
   for (int i = 0; i < m_count; ++i) {
     const float* p = m_entries[static_cast<std::size_t>(i)].position;
@@ -156,8 +157,8 @@ void gDrawDecal::DrawRain() {
     glVertex3f(p[0], p[1] + kRainLength, p[2]);
   }
   glEnd();
-  glDepthMask(GL_TRUE);
+  gGL::DepthMask(true);
   glColor4f(1, 1, 1, 1);
   glLineWidth(1);
-  glDisable(GL_BLEND);
+  gGL::Disable(GL_BLEND);
 }

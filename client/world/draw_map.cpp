@@ -12,6 +12,7 @@
 #include "client/character/char_inst.h"
 #include "client/character/char_main_player.h"
 #include "client/core/frame_time.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/map_mesh.h"
 #include "client/core/ray_hit.h"
 #include "client/core/script_base.h"
@@ -116,8 +117,8 @@ void PlaceObject(const gMapObject& object) {
 }
 
 void BlendWith(GLenum source, GLenum destination) {
-  glEnable(GL_BLEND);
-  glBlendFunc(source, destination);
+  gGL::Enable(GL_BLEND);
+  gGL::BlendFunc(source, destination);
 }
 
 }  // namespace
@@ -188,14 +189,14 @@ const gViewMatrices& gDrawMap::GetViewMatrices() { return g_view; }
 
 void gDrawMap::DrawTerrain() {
   gMapTileProp& terrain = gMapTileProp::GetInstance();
-  glEnable(GL_TEXTURE_2D);
-  glDisable(GL_BLEND);
-  glDisable(GL_LIGHTING);
+  gGL::Enable(GL_TEXTURE_2D);
+  gGL::Disable(GL_BLEND);
+  gGL::Disable(GL_LIGHTING);
   glColor4f(1, 1, 1, 1);
-  glEnable(GL_DEPTH_TEST);
+  gGL::Enable(GL_DEPTH_TEST);
   gGL::SetDepthRange(0);
   glInterleavedArrays(GL_T2F_C4UB_V3F, 0, m_terrainQuad);
-  glEnable(GL_FOG);
+  gGL::Enable(GL_FOG);
   if (!terrain.HasWholeGrid()) return;
 
   const gLightGen& lights = gLightGen::GetInstance();
@@ -315,7 +316,7 @@ void gDrawMap::DrawDeferredObjects() {
   std::iota(order.begin(), order.end(), 0);
   std::sort(order.begin(), order.end(), [](std::size_t a, std::size_t b) { return CompareDepth(a, b) < 0; });
   SetupProjection();
-  glEnable(GL_TEXTURE_2D);
+  gGL::Enable(GL_TEXTURE_2D);
   for (std::size_t i : order) {
     gMapObject& object = *g_deferred[i];
     const gMapMesh* mesh = MeshOf(object);
@@ -362,7 +363,7 @@ void gDrawMap::DrawMesh(gMapObject& object) {
     }
   }
   if (layers > 1) gGL::SetDepthRange(0);
-  glEnable(GL_TEXTURE_2D);
+  gGL::Enable(GL_TEXTURE_2D);
   glColor4f(1, 1, 1, 1);
 }
 
@@ -372,14 +373,14 @@ void gDrawMap::DrawFadingMesh(gMapObject& object) {
   const int dynamic = gLightGen::GetInstance().IsNearDynamicLight(object);
   const float* vertices = MeshVertices(object, true);
   const gMapMeshPart& part = mesh->parts[0];
-  glDepthMask(mesh->depthWrite ? GL_TRUE : GL_FALSE);
+  gGL::DepthMask(mesh->depthWrite != 0);
   ApplyMeshBlend(*mesh);
   const int alpha = StepFade(object);
   glInterleavedArrays(GL_T2F_C4UB_V3F, 0, m_triangle);
   if (UsableLayers(part) > 0)
     for (int face = 0; face < part.faceCount; ++face) DrawFaceLayer(object, vertices, face, 0, dynamic, alpha);
-  glDepthMask(GL_TRUE);
-  glEnable(GL_TEXTURE_2D);
+  gGL::DepthMask(true);
+  gGL::Enable(GL_TEXTURE_2D);
   glColor4f(1, 1, 1, 1);
 }
 
@@ -437,35 +438,36 @@ void gDrawMap::GetCornerColor(const gMapObject& object, const gTex& texture, int
 }
 
 void gDrawMap::ApplyMeshBlend(const gMapMesh& mesh) {
+  gGL::ForgetBlend();  // the mode is applied whole, whatever was set before
   switch (mesh.blendMode) {
     case 0:
-      glDisable(GL_BLEND);
+      gGL::Disable(GL_BLEND);
       break;
     case 1:
       BlendWith(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      glEnable(GL_ALPHA_TEST);
-      glAlphaFunc(GL_GREATER, 0.1f);
+      gGL::Enable(GL_ALPHA_TEST);
+      gGL::AlphaFunc(GL_GREATER, 0.1f);
       break;
     case 2:
       BlendWith(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      glDisable(GL_ALPHA_TEST);
+      gGL::Disable(GL_ALPHA_TEST);
       break;
     case 3:
       BlendWith(GL_SRC_ALPHA, GL_ONE);
-      glDisable(GL_ALPHA_TEST);
+      gGL::Disable(GL_ALPHA_TEST);
       break;
     case 4:
       BlendWith(GL_ONE, GL_ONE);
-      glDisable(GL_ALPHA_TEST);
+      gGL::Disable(GL_ALPHA_TEST);
       break;
     case 5:
       BlendWith(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
-      glDisable(GL_ALPHA_TEST);
+      gGL::Disable(GL_ALPHA_TEST);
       break;
     case 6:
       BlendWith(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      glEnable(GL_ALPHA_TEST);
-      glAlphaFunc(GL_GREATER, 0.99f);
+      gGL::Enable(GL_ALPHA_TEST);
+      gGL::AlphaFunc(GL_GREATER, 0.99f);
       break;
     default:
       break;
