@@ -32,6 +32,9 @@ constexpr float kMaxTilt = 10.0f;
 constexpr float kTiltRaise = 4.0f;
 constexpr float kShakeDecay = 50.0f;  // degrees a second
 constexpr int kMaxGrade = 22;
+// The depth ranges of the passes over a part: its glow, the outline under
+// the pointer and the shadow; kNoDepth: none set.
+constexpr float kGlowDepth = -0.00015f, kHighlightDepth = 0.015f, kShadowDepth = -0.00005f, kNoDepth = 2.0f;
 constexpr int IT_ARCHER_BOW = 12, IT_ARCHER_CROSSBOW = 13, IT_ARCHER_ARROW = 14, IT_ARCHER_BOLT = 15;
 constexpr int AT_ARCHER_ATKH_BOW = 67, AT_ARCHER_ATKH_CROSSBOW = 69;
 
@@ -190,6 +193,7 @@ void gDrawChar::DrawOneChar(gCharInst& character) {
   const float tilt = Tilt(character.m_hitShake);
   glRotatef(-90.0f, 1, 0, 0);
   const bool underPointer = gPickChar == &character;
+  float trailDepth = kNoDepth;
   const std::vector<gCharInst::Attachment>& attachments = character.Attachments();
   for (std::size_t j = 0; j < attachments.size(); ++j) {
     const gCharInst::Attachment& entry = attachments[j];
@@ -202,19 +206,40 @@ void gDrawChar::DrawOneChar(gCharInst& character) {
       glTranslatef(0, tilt * kTiltRaise, 0);
     }
     DrawPart(character, entry, colour);
-    gGL::SetDepthRange(-0.00015f);
+    // The glow's depth range only where a glow is drawn; what follows sets its own.
+    trailDepth = kGlowDepth;
+    if (DrawsLevelEffect(entry)) gGL::SetDepthRange(kGlowDepth);
     gGL::Enable(GL_FOG);
     DrawLevelEffect(character, entry, colour);
     UpdateBoneEffects(time, character, item, tilt);
-    if (underPointer) DrawHighlight(character, item);
+    if (underPointer && DrawsHighlight(character, item)) {
+      DrawHighlight(character, item);
+      trailDepth = kHighlightDepth;
+    }
     if (tilt > 0) glPopMatrix();
-    if (gSystem::IsGeForce() || j == 0) DrawShadow(character, item);
+    if ((gSystem::IsGeForce() || j == 0) && DrawsShadow(item)) {
+      DrawShadow(character, item);
+      trailDepth = kShadowDepth;
+    }
     CountOneHand(item);
   }
   glPopMatrix();
+  // The trail is drawn in the depth range the parts' passes left.
+  if (trailDepth != kNoDepth) gGL::SetDepthRange(trailDepth);
   DrawWeaponTrail(time, character);
   character.m_hitShake -= frameSeconds * kShakeDecay;
 }
+
+bool gDrawChar::DrawsLevelEffect(const gCharInst::Attachment& entry) {
+  const int level = GradeLevel(entry.flag);
+  return level > 0 && level != 2 && !IsAmmunition(*entry.item->mesh);
+}
+
+bool gDrawChar::DrawsHighlight(const gCharInst& character, const gCharItem& item) {
+  return !(character.m_type == CT_PLAYER_ARCHER && IsAmmunition(*item.mesh));
+}
+
+bool gDrawChar::DrawsShadow(const gCharItem& item) { return item.shadow != 0 && item.mesh && !IsAmmunition(*item.mesh); }
 
 float gDrawChar::Tilt(float hitShake) { return std::clamp(hitShake, 0.0f, kMaxTilt); }
 
@@ -342,7 +367,7 @@ void gDrawChar::DrawLevelEffect(const gCharInst&, const gCharInst::Attachment& e
 void gDrawChar::DrawHighlight(const gCharInst& character, const gCharItem& item) {
   const gCharMesh& mesh = *item.mesh;
   if (character.m_type == CT_PLAYER_ARCHER && IsAmmunition(mesh)) return;
-  gGL::SetDepthRange(0.015f);
+  gGL::SetDepthRange(kHighlightDepth);
   glPushMatrix();
   glScalef(1.02f, 1.02f, 1.02f);
   if (character.m_type == CT_NPC)
@@ -372,8 +397,8 @@ gMatrix gDrawChar::ShadowMatrix(float facing) {
 }
 
 void gDrawChar::DrawShadow(const gCharInst& character, const gCharItem& item) {
-  if (item.shadow == 0 || !item.mesh || IsAmmunition(*item.mesh)) return;
-  gGL::SetDepthRange(-0.00005f);
+  if (!DrawsShadow(item)) return;
+  gGL::SetDepthRange(kShadowDepth);
   gGL::Disable(GL_LIGHTING);
   if (gSystem::IsGeForce()) {
     const gMatrix shadow = ShadowMatrix(character.m_facing);

@@ -1,11 +1,13 @@
 // Whole frames against the reference pictures in tests/pictures: the map
 // benchmark's scene (terrain, layered and fading structures) and the sample
 // world with twenty characters (armour, weapons, glows, trails, shadows,
-// names, weather, flares and effects). Every pixel within 1 per channel.
+// names, weather, flares and effects). Every pixel within 1 per channel,
+// and the GL state cache agreeing with GL after every frame.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include "client/core/gl_state_cache.h"
 #include "client/core/win_gl.h"
 #include "client/world/map_ctrl.h"
 #include "tests/support/frame_picture.h"
@@ -51,7 +53,12 @@ TEST(FramePictures, TheSampleWorldWithTwentyCharactersDrawsAsItsPicture) {
   gCharInst* player = testing_support::PlaceSampleFigures();
   testing_support::PlaceCrowd(15);
   testing_support::EnterWorld(player);
-  for (int frame = 0; frame < 40; ++frame) testing_support::RunWorldFrame(50);
+  int mismatches = 0;  // of the GL state cache with GL, in debug builds
+  for (int frame = 0; frame < 40; ++frame) {
+    testing_support::RunWorldFrame(50);
+    mismatches += gGL::VerifyState();
+  }
+  EXPECT_EQ(mismatches, 0);
   ExpectPicture("sample_world_20_characters", gl);
   testing_support::StopSampleWorld();
 }
