@@ -106,11 +106,11 @@ MapBenchScene::~MapBenchScene() {
   gMapCtrl::GetInstance().Unload();
 }
 
-std::vector<MapBenchScene::Triangle> MapBenchScene::OpaqueTriangles() const {
+std::vector<MapBenchScene::Triangle> MapBenchScene::Triangles(bool fading) const {
   std::vector<Triangle> triangles;
   for (const gMapObject& o : gMapCtrl::GetInstance().GetObjectProp().objects) {
     const gMapMeshPart& part = o.meshInst->mesh->parts[0];
-    if (o.meshInst->mesh->fadeSwitch) continue;
+    if ((o.meshInst->mesh->fadeSwitch != 0) != fading) continue;
     for (int f = 0; f < part.faceCount; ++f)
       for (int l = 0; l < part.layerCount; ++l) {
         Triangle& t = triangles.emplace_back();

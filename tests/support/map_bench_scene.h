@@ -28,14 +28,14 @@ class MapBenchScene {
   MapBenchScene(const MapBenchScene&) = delete;
   MapBenchScene& operator=(const MapBenchScene&) = delete;
 
-  // The opaque boxes' faces and layers as triangles in world space, each
-  // layer's texture coordinates, white and unlit.
+  // The opaque or the fading boxes' faces and layers as triangles in world
+  // space, each layer's texture coordinates, white and unlit.
   struct Triangle {
     int texture;
     int layer;
     gMapVertex corners[3];
   };
-  std::vector<Triangle> OpaqueTriangles() const;
+  std::vector<Triangle> Triangles(bool fading) const;
   // The tile window's quads, four records a tile, with each tile's texture.
   struct Quad {
     int texture;

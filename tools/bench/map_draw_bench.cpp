@@ -1,11 +1,12 @@
 // Drawing a busy frame of the map (the full 37 x 37 tile window, 200
 // visible structures of 4 texture layers and 50 fading ones, all lit)
-// against its floor: the same vertex records submitted bare with
-// glInterleavedArrays and glDrawArrays, once with one call per quad or
-// triangle as the renderer makes them and once in two calls. Both sides are
-// timed in the main thread's CPU time: the rasterising that the GL leaves to
-// its own threads is the same for both and not the renderer's. The ratios
-// are the renderer's overhead.
+// against its floor: the same triangles and quads gathered into one array
+// a texture every frame and submitted batched, the terrain's by texture,
+// the opaque structures' by layer and texture with one depth range a
+// layer, the fading ones by texture with blending. Both sides are timed in
+// the main thread's CPU time: the rasterising that the GL leaves to its own
+// threads is the same for both and not the renderer's. The ratio is the
+// renderer's overhead.
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -18,6 +19,7 @@
 #include "client/character/char_inst.h"
 #include "client/character/char_main_player.h"
 #include "client/core/frame_time.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/map_mesh.h"
 #include "client/core/tex.h"
 #include "client/core/win_gl.h"
@@ -34,18 +36,20 @@ using Scene = testing_support::MapBenchScene;
 struct Fixture {
   std::unique_ptr<testing_support::GLContext> gl;
   std::unique_ptr<Scene> scene;
-  std::vector<gMapVertex> records;  // what a frame submits, terrain quads first
-  std::size_t quadRecords = 0;
+  std::vector<Scene::Quad> quads;
+  std::vector<Scene::Triangle> opaque, fading;
+  std::vector<GLuint> terrainNames, structureNames;
 
   Fixture() {
     gl = std::make_unique<testing_support::GLContext>(64, 64);
     gWinGL::GetInstance().Resize(64, 64);
     scene = std::make_unique<Scene>();
     glEnable(GL_DEPTH_TEST);
-    glDisable(GL_FOG);
-    for (const Scene::Quad& q : scene->TerrainQuads()) records.insert(records.end(), q.corners, q.corners + 4);
-    quadRecords = records.size();
-    for (const Scene::Triangle& t : scene->OpaqueTriangles()) records.insert(records.end(), t.corners, t.corners + 3);
+    quads = scene->TerrainQuads();
+    opaque = scene->Triangles(false);
+    fading = scene->Triangles(true);
+    for (const gTex& t : gMapCtrl::GetInstance().GetTileProp().textures) terrainNames.push_back(t.frames[0].glName);
+    for (const gTex& t : gMapCtrl::GetInstance().GetObjectProp().textures) structureNames.push_back(t.frames[0].glName);
   }
 };
 
@@ -56,6 +60,7 @@ Fixture& Data() {
 
 void BM_DrawMapFrame(benchmark::State& state) {
   Data();
+  gGL::ForgetState();  // the floor sets GL's state behind the cache
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gMapCtrl::GetInstance().DrawWorld();
@@ -64,30 +69,59 @@ void BM_DrawMapFrame(benchmark::State& state) {
   }
 }
 
-// The same camera and records, one glDrawArrays per quad and triangle.
-void BM_BareRecordsPerPrimitive(benchmark::State& state) {
-  Fixture& data = Data();
-  gDrawMap::GetInstance().SetupProjection();
-  for (auto _ : state) {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glInterleavedArrays(GL_T2F_C4UB_V3F, 0, data.records.data());
-    for (std::size_t i = 0; i < data.quadRecords; i += 4) glDrawArrays(GL_QUADS, static_cast<GLint>(i), 4);
-    for (std::size_t i = data.quadRecords; i < data.records.size(); i += 3)
-      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(i), 3);
-    glFinish();
+// Arrays of records, one a texture, refilled every frame.
+struct Batches {
+  std::vector<std::vector<gMapVertex>> byTexture;
+  void Clear(std::size_t textures) {
+    byTexture.resize(textures);
+    for (auto& b : byTexture) b.clear();
   }
-}
+  void Draw(GLenum mode, const std::vector<GLuint>& names) {
+    for (std::size_t t = 0; t < byTexture.size(); ++t) {
+      if (byTexture[t].empty()) continue;
+      glBindTexture(GL_TEXTURE_2D, names[t]);
+      glInterleavedArrays(GL_T2F_C4UB_V3F, 0, byTexture[t].data());
+      glDrawArrays(mode, 0, static_cast<GLsizei>(byTexture[t].size()));
+    }
+  }
+};
 
-// The same records in two calls.
-void BM_BareRecordsTwoCalls(benchmark::State& state) {
+// The same camera, quads and triangles, batched by texture (and layer).
+void BM_BatchedByTexture(benchmark::State& state) {
   Fixture& data = Data();
   gDrawMap::GetInstance().SetupProjection();
-  const auto triangles = static_cast<GLsizei>(data.records.size() - data.quadRecords);
+  Batches terrain, layers[Scene::kLayers], fading;
+  constexpr float kLayerStep = 0.00007f;
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glInterleavedArrays(GL_T2F_C4UB_V3F, 0, data.records.data());
-    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(data.quadRecords));
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(data.quadRecords), triangles);
+    terrain.Clear(data.terrainNames.size());
+    for (Batches& b : layers) b.Clear(data.structureNames.size());
+    fading.Clear(data.structureNames.size());
+    for (const Scene::Quad& q : data.quads) {
+      auto& batch = terrain.byTexture[static_cast<std::size_t>(q.texture)];
+      batch.insert(batch.end(), q.corners, q.corners + 4);
+    }
+    for (const Scene::Triangle& t : data.opaque) {
+      auto& batch = layers[t.layer].byTexture[static_cast<std::size_t>(t.texture)];
+      batch.insert(batch.end(), t.corners, t.corners + 3);
+    }
+    for (const Scene::Triangle& t : data.fading) {
+      auto& batch = fading.byTexture[static_cast<std::size_t>(t.texture)];
+      batch.insert(batch.end(), t.corners, t.corners + 3);
+    }
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_FOG);
+    glDisable(GL_BLEND);
+    terrain.Draw(GL_QUADS, data.terrainNames);
+    for (int l = 0; l < Scene::kLayers; ++l) {
+      glDepthRange(-kLayerStep * float(l), 1.0 - kLayerStep * float(l));
+      layers[l].Draw(GL_TRIANGLES, data.structureNames);
+    }
+    glDepthRange(0, 1);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    fading.Draw(GL_TRIANGLES, data.structureNames);
+    glDisable(GL_BLEND);
     glFinish();
   }
 }
@@ -96,13 +130,11 @@ void BM_BareRecordsTwoCalls(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("DrawMapFrame", BM_DrawMapFrame)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("BareRecordsPerPrimitive", BM_BareRecordsPerPrimitive)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("BareRecordsTwoCalls", BM_BareRecordsTwoCalls)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("BatchedByTexture", BM_BatchedByTexture)->Unit(benchmark::kMicrosecond);
   const std::string frame = "map frame 37x37 tiles, " + std::to_string(Scene::kOpaque) + " structures of 4 layers, " +
                             std::to_string(Scene::kFading) + " fading (CPU)";
   bench::AddRatio(
-      {frame + " / bare records, a call per primitive", "DrawMapFrame", "BareRecordsPerPrimitive", false, 0, true});
-  bench::AddRatio({frame + " / bare records, two calls", "DrawMapFrame", "BareRecordsTwoCalls", false, 0, true});
+      {frame + " / the same triangles batched by texture", "DrawMapFrame", "BatchedByTexture", false, 1.5, true});
   Data();
   const int result = bench::Main(argc, argv);
   Data().scene.reset();
