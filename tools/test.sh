@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Checks the layering (tools/check_layers.sh), installs what is missing,
-# builds everything with the sanitizers and runs every test, builds the
-# release configuration with the tests off and the benchmarks on (it must
-# link; nothing of it runs), then runs every fuzz target for 10 seconds on
-# its seed corpus (tools/fuzz.sh --ci). Fails when the layering is broken,
-# any test fails, a build fails or a target finds a crash.
+# Checks the layering (tools/check_layers.sh) and that GL state changes go
+# through the GL state cache (tools/check_gl_state.sh), installs what is
+# missing, builds everything with the sanitizers and runs every test, builds
+# the release configuration with the tests off and the benchmarks on (it
+# must link; nothing of it runs), then runs every fuzz target for 10 seconds
+# on its seed corpus (tools/fuzz.sh --ci). Fails when a check fails, any
+# test fails, a build fails or a target finds a crash.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/check_layers.sh"
+"$top/tools/check_gl_state.sh"
 "$top/tools/setup.sh"
 build="$top/build/test"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORLUNE_SANITIZE=ON

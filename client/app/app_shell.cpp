@@ -15,6 +15,7 @@
 #include "client/app/login_core.h"
 #include "client/core/crash_handler.h"
 #include "client/core/frame_time.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/keyboard_util.h"
 #include "client/core/log.h"
 #include "client/core/mouse.h"
@@ -199,7 +200,7 @@ bool gWinGL::LoopPass() {
 }
 
 void gWinGL::Frame() {
-  glDisable(GL_FOG);
+  gGL::Disable(GL_FOG);
   if (m_state == APP_LOGIN) {
     gLoginCore::GetInstance().Process();
     gTimer::UpdateFrameTime();
@@ -209,6 +210,7 @@ void gWinGL::Frame() {
     gTimer::UpdateFrameTime();
   }
   LogGLErrorsOfTheFrame();
+  gGL::VerifyState();  // debug builds: the cache still agrees with GL
 }
 
 LRESULT gWinGL::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

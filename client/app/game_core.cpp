@@ -11,6 +11,7 @@
 #include "client/character/draw_char.h"
 #include "client/character/script_char.h"
 #include "client/core/draw_text.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/mouse.h"
 #include "client/core/sound_ctrl.h"
 #include "client/core/tex_list.h"
@@ -265,17 +266,17 @@ void gGameCore::LoadMap(const std::string& name) {
 
   glShadeModel(GL_SMOOTH);
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-  glEnable(GL_DEPTH_TEST);
-  glDisable(GL_LIGHTING);
+  gGL::Enable(GL_DEPTH_TEST);
+  gGL::Disable(GL_LIGHTING);
   glClearColor(0, 0, 0, 1);
   glClearDepth(1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_CULL_FACE);
-  glFogi(GL_FOG_MODE, GL_LINEAR);
+  gGL::Enable(GL_CULL_FACE);
+  gGL::FogMode(GL_LINEAR);
   const GLfloat fogColour[4] = {0, 0, 0, 0};
-  glFogfv(GL_FOG_COLOR, fogColour);
-  glFogf(GL_FOG_START, kFogStart);
-  glFogf(GL_FOG_END, kFogEnd);
+  gGL::FogColor(fogColour);
+  gGL::FogStart(kFogStart);
+  gGL::FogEnd(kFogEnd);
 }
 
 void gGameCore::DestoryLocal() {
@@ -302,7 +303,7 @@ void gGameCore::DestoryLocal() {
 
 int gGameCore::MoveServer(const std::uint8_t* body, std::size_t length, LoginSocket& connection) {
   const auto ask = gLoginMsg::BuildMoveServerAsk(gGameMsg::MoveServerRep(body, length).ServerCode());
-  glDisable(GL_FOG);
+  gGL::Disable(GL_FOG);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   gLoginCore::GetInstance().SetState(gLoginCore::kMapChangeWait);

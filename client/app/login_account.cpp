@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include "client/core/gl_state_cache.h"
 #include "client/core/mouse.h"
 #include "client/core/util.h"
 #include "client/core/win_gl.h"
@@ -40,7 +41,7 @@ std::unique_ptr<gSound> PlayLogoSound() {
 }
 
 void DrawBlackScreen() {
-  glDisable(GL_TEXTURE_2D);
+  gGL::Disable(GL_TEXTURE_2D);
   glColor3f(0, 0, 0);
   glBegin(GL_QUADS);
   glVertex2f(0, 0);
@@ -48,7 +49,7 @@ void DrawBlackScreen() {
   glVertex2f(800, 600);
   glVertex2f(800, 0);
   glEnd();
-  glEnable(GL_TEXTURE_2D);
+  gGL::Enable(GL_TEXTURE_2D);
 }
 
 HWND AppWindow() { return gWinGL::GetInstance().GetWindow(); }
@@ -65,9 +66,9 @@ void gLoginCore::ShowLogo() {
   logo->LoadSkin("ui/loading", "logo.blk");
   title->LoadSkin("ui/loading", "orlune.blk");
 
-  glEnable(GL_TEXTURE_2D);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_DEPTH_TEST);
+  gGL::Enable(GL_TEXTURE_2D);
+  gGL::Disable(GL_CULL_FACE);
+  gGL::Disable(GL_DEPTH_TEST);
   gMouse::GetInstance().Set2DProjection();
   for (int i = 0; i < 255; i += 2) {
     DrawBlackScreen();
@@ -79,7 +80,7 @@ void gLoginCore::ShowLogo() {
   plat::Sleep(kLogoHoldMs);
   title->Draw();
   app.SwapBuffers();
-  glEnable(GL_CULL_FACE);
+  gGL::Enable(GL_CULL_FACE);
 }
 
 void gLoginCore::StartTitleMusicOnce() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "client/core/gl_state_cache.h"
 #include "client/core/sound_ogg.h"
 #include "client/core/draw_text.h"
 #include "client/core/frame_time.h"
@@ -59,12 +60,12 @@ int gLoginCore::Start() {
   m_waitingForGameServer = 0;
   m_buttonHeld = 0;
 
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_FOG);
+  gGL::Disable(GL_DEPTH_TEST);
+  gGL::Disable(GL_FOG);
   gDrawText::GetInstance().RecreateFonts();
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glEnable(GL_TEXTURE_2D);
+  gGL::Enable(GL_BLEND);
+  gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gGL::Enable(GL_TEXTURE_2D);
   glClearColor(0, 0, 0, 1);
   gMouse::GetInstance().SetDragging(0);
 
@@ -130,10 +131,10 @@ void gLoginCore::Process() {
 void gLoginCore::BeginFrame() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glColor3f(1, 1, 1);
-  glEnable(GL_TEXTURE_2D);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_FOG);
+  gGL::Enable(GL_TEXTURE_2D);
+  gGL::Disable(GL_CULL_FACE);
+  gGL::Disable(GL_DEPTH_TEST);
+  gGL::Disable(GL_FOG);
   gMouse::GetInstance().Set2DProjection();
 }
 

@@ -10,6 +10,7 @@
 #include "client/character/char_ctrl.h"
 #include "client/character/char_main_player.h"
 #include "client/core/draw_text.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/mouse.h"
 #include "client/core/sound_ctrl.h"
 #include "client/core/util.h"
@@ -107,8 +108,8 @@ bool gLoginCore::EnterGame() {
 }
 
 void gLoginCore::WaitMapServer() {
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
+  gGL::Disable(GL_DEPTH_TEST);
+  gGL::Disable(GL_CULL_FACE);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   gMouse::GetInstance().Set2DProjection();

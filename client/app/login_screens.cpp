@@ -7,6 +7,7 @@
 
 #include "client/core/draw_text.h"
 #include "client/core/frame_time.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/mouse.h"
 #include "client/core/tex.h"
 #include "client/core/util.h"
@@ -59,7 +60,7 @@ void QueueText(const std::string& text, float left, float top, float right, floa
 }
 
 void UnbindTexture() {
-  glBindTexture(GL_TEXTURE_2D, 0);
+  gGL::BindTexture(0);
   gTex::ResetBoundCache();
 }
 
@@ -207,8 +208,8 @@ void gLoginCore::DrawServerGroups(bool withServers) {
 }
 
 void gLoginCore::DrawServers() {
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gGL::Enable(GL_BLEND);
+  gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   const int servers = static_cast<int>(m_serverNames.size());
   for (int i = 0; i < servers; ++i)
     DrawSkinAt(i == m_selectedServer ? kServerRowSelected : kServerRow, ServerRow(i).x, ServerRow(i).y);
@@ -219,7 +220,7 @@ void gLoginCore::DrawServers() {
     DrawRowText(m_serverNames[index] + LoadWord(load), ServerRow(i), IsServerSelectable(index), i == m_selectedServer,
                 i == m_hoveredServer);
   }
-  glDisable(GL_BLEND);
+  gGL::Disable(GL_BLEND);
 }
 
 void gLoginCore::DrawCharacterSelect() {
@@ -251,7 +252,7 @@ void gLoginCore::DrawCharacterCard(std::size_t record, bool nameShown) {
 
 void gLoginCore::DrawCardFrame(int card) {
   const float x0 = CardX(card) - 2, y0 = kCardY - 2;
-  glDisable(GL_TEXTURE_2D);
+  gGL::Disable(GL_TEXTURE_2D);
   glColor3f(1, 1, 0);
   glBegin(GL_QUADS);
   glVertex2f(x0, y0);

@@ -12,6 +12,7 @@
 #include "client/character/char_mesh.h"
 #include "client/character/world_pick.h"
 #include "client/core/frame_time.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/mouse.h"
 #include "client/core/scratch_vertex_buffer.h"
 #include "client/core/system.h"
@@ -31,6 +32,9 @@ constexpr float kMaxTilt = 10.0f;
 constexpr float kTiltRaise = 4.0f;
 constexpr float kShakeDecay = 50.0f;  // degrees a second
 constexpr int kMaxGrade = 22;
+// The depth ranges of the passes over a part: its glow, the outline under
+// the pointer and the shadow; kNoDepth: none set.
+constexpr float kGlowDepth = -0.00015f, kHighlightDepth = 0.015f, kShadowDepth = -0.00005f, kNoDepth = 2.0f;
 constexpr int IT_ARCHER_BOW = 12, IT_ARCHER_CROSSBOW = 13, IT_ARCHER_ARROW = 14, IT_ARCHER_BOLT = 15;
 constexpr int AT_ARCHER_ATKH_BOW = 67, AT_ARCHER_ATKH_CROSSBOW = 69;
 
@@ -61,10 +65,10 @@ void Material(float shininess, const float diffuse[3], const float specular[3], 
   const float d[4] = {diffuse[0], diffuse[1], diffuse[2], 1.0f};
   const float s[4] = {specular[0], specular[1], specular[2], 1.0f};
   const float e[4] = {emission[0], emission[1], emission[2], 1.0f};
-  glMaterialf(GL_FRONT, GL_SHININESS, shininess);
-  glMaterialfv(GL_FRONT, GL_DIFFUSE, d);
-  glMaterialfv(GL_FRONT, GL_SPECULAR, s);
-  glMaterialfv(GL_FRONT, GL_EMISSION, e);
+  gGL::Material(GL_SHININESS, &shininess);
+  gGL::Material(GL_DIFFUSE, d);
+  gGL::Material(GL_SPECULAR, s);
+  gGL::Material(GL_EMISSION, e);
 }
 
 // An archer's arrows or bolts are solid only when drawn ready to shoot.
@@ -158,8 +162,8 @@ void gDrawChar::Render() {
 }
 
 void gDrawChar::DrawChar() {
-  glEnable(GL_LIGHTING);
-  glEnable(GL_LIGHT0);
+  gGL::Enable(GL_LIGHTING);
+  gGL::Enable(GL_LIGHT0);
   const float none[3] = {0, 0, 0};
   SetMaterial(0, none);
   const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
@@ -173,7 +177,7 @@ void gDrawChar::DrawChar() {
     DrawOneChar(*character);
   }
   gGL::SetDepthRange(0);
-  glDisable(GL_LIGHTING);
+  gGL::Disable(GL_LIGHTING);
   glColor4f(1, 1, 1, 1);
 }
 
@@ -189,6 +193,7 @@ void gDrawChar::DrawOneChar(gCharInst& character) {
   const float tilt = Tilt(character.m_hitShake);
   glRotatef(-90.0f, 1, 0, 0);
   const bool underPointer = gPickChar == &character;
+  float trailDepth = kNoDepth;
   const std::vector<gCharInst::Attachment>& attachments = character.Attachments();
   for (std::size_t j = 0; j < attachments.size(); ++j) {
     const gCharInst::Attachment& entry = attachments[j];
@@ -201,19 +206,40 @@ void gDrawChar::DrawOneChar(gCharInst& character) {
       glTranslatef(0, tilt * kTiltRaise, 0);
     }
     DrawPart(character, entry, colour);
-    gGL::SetDepthRange(-0.00015f);
-    glEnable(GL_FOG);
+    // The glow's depth range only where a glow is drawn; what follows sets its own.
+    trailDepth = kGlowDepth;
+    if (DrawsLevelEffect(entry)) gGL::SetDepthRange(kGlowDepth);
+    gGL::Enable(GL_FOG);
     DrawLevelEffect(character, entry, colour);
     UpdateBoneEffects(time, character, item, tilt);
-    if (underPointer) DrawHighlight(character, item);
+    if (underPointer && DrawsHighlight(character, item)) {
+      DrawHighlight(character, item);
+      trailDepth = kHighlightDepth;
+    }
     if (tilt > 0) glPopMatrix();
-    if (gSystem::IsGeForce() || j == 0) DrawShadow(character, item);
+    if ((gSystem::IsGeForce() || j == 0) && DrawsShadow(item)) {
+      DrawShadow(character, item);
+      trailDepth = kShadowDepth;
+    }
     CountOneHand(item);
   }
   glPopMatrix();
+  // The trail is drawn in the depth range the parts' passes left.
+  if (trailDepth != kNoDepth) gGL::SetDepthRange(trailDepth);
   DrawWeaponTrail(time, character);
   character.m_hitShake -= frameSeconds * kShakeDecay;
 }
+
+bool gDrawChar::DrawsLevelEffect(const gCharInst::Attachment& entry) {
+  const int level = GradeLevel(entry.flag);
+  return level > 0 && level != 2 && !IsAmmunition(*entry.item->mesh);
+}
+
+bool gDrawChar::DrawsHighlight(const gCharInst& character, const gCharItem& item) {
+  return !(character.m_type == CT_PLAYER_ARCHER && IsAmmunition(*item.mesh));
+}
+
+bool gDrawChar::DrawsShadow(const gCharItem& item) { return item.shadow != 0 && item.mesh && !IsAmmunition(*item.mesh); }
 
 float gDrawChar::Tilt(float hitShake) { return std::clamp(hitShake, 0.0f, kMaxTilt); }
 
@@ -258,34 +284,34 @@ void gDrawChar::DrawPart(const gCharInst& character, const gCharInst::Attachment
   gGL::SetDepthRange(0);
   const int level = GradeLevel(entry.flag);
   if (level == 0 || level == 2)
-    glEnable(GL_FOG);
+    gGL::Enable(GL_FOG);
   else
-    glDisable(GL_FOG);
+    gGL::Disable(GL_FOG);
   SetMaterial(level == 2 ? 2 : 1, colour);
   SetColour(1, 1, 1);
   if (texture && texture->blendMode == 1) {
-    glEnable(GL_BLEND);
-    glEnable(GL_ALPHA_TEST);
+    gGL::Enable(GL_BLEND);
+    gGL::Enable(GL_ALPHA_TEST);
   } else {
-    glDisable(GL_BLEND);
-    glDisable(GL_ALPHA_TEST);
+    gGL::Disable(GL_BLEND);
+    gGL::Disable(GL_ALPHA_TEST);
   }
-  glEnable(GL_LIGHTING);
-  glEnable(GL_LIGHT0);
-  glEnable(GL_TEXTURE_2D);
+  gGL::Enable(GL_LIGHTING);
+  gGL::Enable(GL_LIGHT0);
+  gGL::Enable(GL_TEXTURE_2D);
   if (character.m_type == CT_PLAYER_ARCHER && IsAmmunition(mesh)) {
     if (AmmunitionSolid(character)) {
-      glDisable(GL_BLEND);
-      glDisable(GL_ALPHA_TEST);
+      gGL::Disable(GL_BLEND);
+      gGL::Disable(GL_ALPHA_TEST);
       DrawSkinnedMesh(mesh);
     } else {
-      glEnable(GL_BLEND);
-      glEnable(GL_ALPHA_TEST);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      glAlphaFunc(GL_GREATER, 0.5f);
+      gGL::Enable(GL_BLEND);
+      gGL::Enable(GL_ALPHA_TEST);
+      gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      gGL::AlphaFunc(GL_GREATER, 0.5f);
       DrawSkinnedMesh(mesh);
-      glDisable(GL_ALPHA_TEST);
-      glDisable(GL_BLEND);
+      gGL::Disable(GL_ALPHA_TEST);
+      gGL::Disable(GL_BLEND);
     }
     return;
   }
@@ -301,24 +327,24 @@ void gDrawChar::DrawLevelEffect(const gCharInst&, const gCharInst::Attachment& e
   const gCharMesh& mesh = *entry.item->mesh;
   const int level = GradeLevel(entry.flag);
   if (level <= 0 || IsAmmunition(mesh)) return;
-  glDisable(GL_LIGHTING);
-  glEnable(GL_TEXTURE_2D);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
+  gGL::Disable(GL_LIGHTING);
+  gGL::Enable(GL_TEXTURE_2D);
+  gGL::Enable(GL_BLEND);
+  gGL::BlendFunc(GL_ONE, GL_ONE);
   if (level == 1) {
     SetMaterial(3, colour);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_LIGHTING);
+    gGL::Disable(GL_TEXTURE_2D);
+    gGL::Enable(GL_LIGHTING);
     DrawSkinnedMesh(mesh);
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
+    gGL::Enable(GL_TEXTURE_2D);
+    gGL::Disable(GL_LIGHTING);
     return;
   }
   if (level == 2) return;
   glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
   glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-  glEnable(GL_TEXTURE_GEN_S);
-  glEnable(GL_TEXTURE_GEN_T);
+  gGL::Enable(GL_TEXTURE_GEN_S);
+  gGL::Enable(GL_TEXTURE_GEN_T);
   if (gTex* glow = GlowTexture()) glow->Bind();
   const std::uint8_t* c = kGlowColours[(level - 3) / 2];
   glColor3ub(c[0], c[1], c[2]);
@@ -330,8 +356,8 @@ void gDrawChar::DrawLevelEffect(const gCharInst&, const gCharInst::Attachment& e
   }
   DrawSkinnedMesh(mesh);
   SetColour(1, 1, 1);
-  glDisable(GL_TEXTURE_GEN_S);
-  glDisable(GL_TEXTURE_GEN_T);
+  gGL::Disable(GL_TEXTURE_GEN_S);
+  gGL::Disable(GL_TEXTURE_GEN_T);
   if (scrolling) {
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
@@ -341,20 +367,20 @@ void gDrawChar::DrawLevelEffect(const gCharInst&, const gCharInst::Attachment& e
 void gDrawChar::DrawHighlight(const gCharInst& character, const gCharItem& item) {
   const gCharMesh& mesh = *item.mesh;
   if (character.m_type == CT_PLAYER_ARCHER && IsAmmunition(mesh)) return;
-  gGL::SetDepthRange(0.015f);
+  gGL::SetDepthRange(kHighlightDepth);
   glPushMatrix();
   glScalef(1.02f, 1.02f, 1.02f);
   if (character.m_type == CT_NPC)
     SetColour(1.0f, 0, 0);
   else
     SetColour(1.0f, 1.0f, 0.5f);
-  glDisable(GL_TEXTURE_2D);
-  glDisable(GL_LIGHTING);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
-  glDepthMask(GL_FALSE);
+  gGL::Disable(GL_TEXTURE_2D);
+  gGL::Disable(GL_LIGHTING);
+  gGL::Enable(GL_BLEND);
+  gGL::BlendFunc(GL_ONE, GL_ONE);
+  gGL::DepthMask(false);
   DrawSkinnedMesh(mesh);
-  glDepthMask(GL_TRUE);
+  gGL::DepthMask(true);
   SetColour(1, 1, 1);
   glPopMatrix();
 }
@@ -371,35 +397,35 @@ gMatrix gDrawChar::ShadowMatrix(float facing) {
 }
 
 void gDrawChar::DrawShadow(const gCharInst& character, const gCharItem& item) {
-  if (item.shadow == 0 || !item.mesh || IsAmmunition(*item.mesh)) return;
-  gGL::SetDepthRange(-0.00005f);
-  glDisable(GL_LIGHTING);
+  if (!DrawsShadow(item)) return;
+  gGL::SetDepthRange(kShadowDepth);
+  gGL::Disable(GL_LIGHTING);
   if (gSystem::IsGeForce()) {
     const gMatrix shadow = ShadowMatrix(character.m_facing);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
+    gGL::Disable(GL_TEXTURE_2D);
+    gGL::Disable(GL_BLEND);
     glColor4f(0, 0, 0, 1);
     glPushMatrix();
     glMultMatrixf(shadow.m);
     DrawSkinnedMesh(*item.mesh);
     glPopMatrix();
-    glEnable(GL_TEXTURE_2D);
+    gGL::Enable(GL_TEXTURE_2D);
     SetColour(1, 1, 1);
     return;
   }
   if (gCharInstAct(const_cast<gCharInst*>(&character)).IsDie()) return;
   gTexList::GetInstance().BindByName("ati_shadow.bmx");
-  glEnable(GL_BLEND);
-  glEnable(GL_TEXTURE_2D);
-  glDisable(GL_CULL_FACE);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gGL::Enable(GL_BLEND);
+  gGL::Enable(GL_TEXTURE_2D);
+  gGL::Disable(GL_CULL_FACE);
+  gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColor4ub(255, 255, 255, 64);
-  glDepthMask(GL_FALSE);
+  gGL::DepthMask(false);
   glBegin(GL_QUADS);
   glTexCoord2f(0, 0), glVertex3f(-80, 80, 1);
   glTexCoord2f(1, 0), glVertex3f(80, 80, 1);
   glTexCoord2f(1, 1), glVertex3f(80, -80, 1);
   glTexCoord2f(0, 1), glVertex3f(-80, -80, 1);
   glEnd();
-  glDepthMask(GL_TRUE);
+  gGL::DepthMask(true);
 }

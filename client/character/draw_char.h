@@ -67,6 +67,10 @@ class gDrawChar {
   static gMatrix ShadowMatrix(float facing);
   // The clamped tilt of a hit shake, 0 to 10 degrees.
   static float Tilt(float hitShake);
+  // Whether the glow, the outline and the shadow of a part draw anything.
+  static bool DrawsLevelEffect(const gCharInst::Attachment& entry);
+  static bool DrawsHighlight(const gCharInst& character, const gCharItem& item);
+  static bool DrawsShadow(const gCharItem& item);
 
   // --- Posing (draw_char_skin.cpp) ---
   // Poses the template's mesh for the character at `time` into the scratch

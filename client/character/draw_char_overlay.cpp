@@ -18,6 +18,7 @@
 #include "client/character/world_pick.h"
 #include "client/core/draw_text.h"
 #include "client/core/frame_time.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/mouse.h"
 #include "client/core/tex.h"
 #include "client/core/tex_list.h"
@@ -101,10 +102,10 @@ float StepDrop(gCharCtrl::GroundItem& item) {
 }
 
 void DrawGlowPass(const gCharItemModel& model, gTex& glow, float pulse) {
-  glDisable(GL_FOG);
+  gGL::Disable(GL_FOG);
   gGL::SetDepthRange(-0.0015f);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  gGL::Enable(GL_BLEND);
+  gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE);
   glColor3f(0.5f, 0.5f, 0.5f);
   glow.Bind();
   glMatrixMode(GL_TEXTURE);
@@ -117,9 +118,9 @@ void DrawGlowPass(const gCharItemModel& model, gTex& glow, float pulse) {
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);
   glColor3f(pulse, pulse, pulse);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDisable(GL_BLEND);
-  glEnable(GL_FOG);
+  gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gGL::Disable(GL_BLEND);
+  gGL::Enable(GL_FOG);
 }
 
 }  // namespace
@@ -127,8 +128,8 @@ void DrawGlowPass(const gCharItemModel& model, gTex& glow, float pulse) {
 float gDrawChar::StepDropItem(gCharCtrl::GroundItem& item) { return StepDrop(item); }
 
 void gDrawChar::DrawDropItems() {
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_LIGHTING);
+  gGL::Disable(GL_CULL_FACE);
+  gGL::Disable(GL_LIGHTING);
   glMatrixMode(GL_MODELVIEW);
   gTexList& textures = gTexList::GetInstance();
   gTex* glow = textures.Find("level_effect.bmx");
@@ -156,7 +157,7 @@ void gDrawChar::DrawDropItems() {
   }
   gGL::SetDepthRange(0);
   glColor3f(1, 1, 1);
-  glEnable(GL_CULL_FACE);
+  gGL::Enable(GL_CULL_FACE);
 }
 
 bool gDrawChar::ScreenPosition(const gMatrix& viewProjection, const gVector3& point, float& sx, float& sy) {
@@ -171,16 +172,16 @@ bool gDrawChar::ScreenPosition(const gMatrix& viewProjection, const gVector3& po
 }
 
 void gDrawChar::DrawOverlay() {
-  glDisable(GL_TEXTURE_2D);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_FOG);
+  gGL::Disable(GL_TEXTURE_2D);
+  gGL::Disable(GL_DEPTH_TEST);
+  gGL::Disable(GL_CULL_FACE);
+  gGL::Disable(GL_FOG);
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gGL::Enable(GL_BLEND);
+  gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   gDrawMap::GetInstance().SetupProjection();
   gMatrix projection, modelView, viewProjection;
   glGetFloatv(GL_PROJECTION_MATRIX, projection.m);

@@ -14,6 +14,7 @@
 #include "client/character/char_mesh.h"
 #include "client/character/draw_char.h"
 #include "client/core/frame_time.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/quaternion.h"
 #include "client/core/scratch_vertex_buffer.h"
 #include "client/world/effect_ctrl.h"
@@ -289,12 +290,12 @@ void gDrawChar::DrawWeaponTrail(float time, gCharInst& character) {
     trails[i]->push_back(ModelToWorld(character, outer, 0));
   }
 
-  glDisable(GL_TEXTURE_2D);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-  glDepthMask(GL_FALSE);
+  gGL::Disable(GL_TEXTURE_2D);
+  gGL::Disable(GL_LIGHTING);
+  gGL::Disable(GL_CULL_FACE);
+  gGL::Enable(GL_BLEND);
+  gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE);
+  gGL::DepthMask(false);
   std::vector<std::array<float, 4>> colours;
   for (int i = 0; i < held; ++i) {
     std::vector<gVector3>& trail = *trails[i];
@@ -311,10 +312,10 @@ void gDrawChar::DrawWeaponTrail(float time, gCharInst& character) {
     glEnd();
     TrimTrail(trail, colours);
   }
-  glEnable(GL_TEXTURE_2D);
-  glEnable(GL_LIGHTING);
-  glEnable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_TRUE);
+  gGL::Enable(GL_TEXTURE_2D);
+  gGL::Enable(GL_LIGHTING);
+  gGL::Enable(GL_CULL_FACE);
+  gGL::Disable(GL_BLEND);
+  gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gGL::DepthMask(true);
 }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "client/core/frame_time.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/log.h"
 #include "client/core/win_gl.h"
 #include "platform/clock.h"
@@ -149,10 +150,10 @@ int gDrawText::TextExtent(const std::string& text) {
 }
 
 void gDrawText::Flush() {
-  glEnable(GL_BLEND);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_TEXTURE_2D);
-  glDisable(GL_DEPTH_TEST);
+  gGL::Enable(GL_BLEND);
+  gGL::Disable(GL_LIGHTING);
+  gGL::Disable(GL_TEXTURE_2D);
+  gGL::Disable(GL_DEPTH_TEST);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glColor4ub(255, 255, 255, 255);
 
@@ -259,15 +260,15 @@ bool gDrawText::BeginTextures() {
 
 void gDrawText::SetTexturing(bool on) {
   if (on == m_texturing) return;
-  if (on) glEnable(GL_TEXTURE_2D);
-  else glDisable(GL_TEXTURE_2D);
+  if (on) gGL::Enable(GL_TEXTURE_2D);
+  else gGL::Disable(GL_TEXTURE_2D);
   m_texturing = on;
 }
 
 void gDrawText::EndTextures() {
   SetTexturing(false);
   m_texturesBegun = false;
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_previousTexture));
+  gGL::BindTexture(static_cast<GLuint>(m_previousTexture));
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, m_previousEnvMode);
 }
 
@@ -277,7 +278,7 @@ void gDrawText::MakeTexture(CacheEntry& entry) const {
   if (entry.pixels.empty() || w <= 0 || h <= 0 || w > m_maxTextureSize || h > m_maxTextureSize) return;
   GLuint name = 0;
   glGenTextures(1, &name);
-  glBindTexture(GL_TEXTURE_2D, name);
+  gGL::BindTexture(name);
   // Nearest filtering of a quad over exactly w x h pixels takes each texel once.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -304,7 +305,7 @@ void gDrawText::DrawQuad(const CacheEntry& entry, float x, float y) {
     glVertex2f(map.ia * dx + map.ib * dy, map.id * dx + map.ie * dy);
   };
   SetTexturing(true);
-  glBindTexture(GL_TEXTURE_2D, entry.texture);
+  gGL::BindTexture(entry.texture);
   glBegin(GL_QUADS);
   corner(0, 0, left, bottom);
   corner(1, 0, right, bottom);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "client/core/frame_time.h"
+#include "client/core/gl_state_cache.h"
 #include "platform/pointer.h"
 
 namespace {
@@ -53,11 +54,11 @@ void gMouse::StorePointer(LPARAM lParam) {
 }
 
 void gMouse::DrawCursor(bool overItem) {
-  glEnable(GL_TEXTURE_2D);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glEnable(GL_ALPHA_TEST);
-  glAlphaFunc(GL_GREATER, 0.1f);
+  gGL::Enable(GL_TEXTURE_2D);
+  gGL::Enable(GL_BLEND);
+  gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gGL::Enable(GL_ALPHA_TEST);
+  gGL::AlphaFunc(GL_GREATER, 0.1f);
   if (m_cursorKind == CURSOR_SKILL) {
     const std::uint32_t frame = std::min<std::uint32_t>((frameClockMs - skillTimeB) / 250, 11);
     BindCursorTexture(m_cursors[TEX_SKILL], static_cast<int>(frame));
@@ -90,8 +91,8 @@ void gMouse::DrawCursor(bool overItem) {
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);
   glPopMatrix();
-  glDisable(GL_BLEND);
-  glDisable(GL_ALPHA_TEST);
+  gGL::Disable(GL_BLEND);
+  gGL::Disable(GL_ALPHA_TEST);
 }
 
 void gMouse::Set2DProjection() {

@@ -9,6 +9,7 @@
 
 #include "client/core/archive_mem.h"
 #include "client/core/frame_time.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/log.h"
 #include "client/core/util.h"
 #include "platform/jpeg_codec.h"
@@ -18,7 +19,6 @@ namespace {
 
 int g_detailLevel = 0;
 int g_brightness = 0;
-std::uint32_t g_boundCache = kNoTexture;
 
 // Animation state of the texture most recently bound with flags.
 float g_rotationSin = 0.0f;
@@ -125,8 +125,8 @@ float gTex::WaveValue(std::uint32_t type, const gTexWave& w, float t) {
 
 gTexFrame::~gTexFrame() {
   if (glName == kNoTexture) return;
-  if (glName == g_boundCache) g_boundCache = kNoTexture;  // the name may be reused
   const GLuint name = glName;
+  gGL::ForgetTexture(name);  // the name may be reused
   glDeleteTextures(1, &name);
 }
 
@@ -231,7 +231,7 @@ int gTex::DecodeFrame(std::size_t length, const unsigned char* data, gTexFrame* 
 }
 
 void gTex::SetFrameParameters(const gTexFrame& frame) const {
-  glBindTexture(GL_TEXTURE_2D, frame.glName);
+  gGL::BindTextureForUpload(frame.glName);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   const GLint wrap = (flags & TEX_REPEAT) ? GL_REPEAT : GL_CLAMP;
@@ -324,7 +324,7 @@ void gTex::Upload(gTexFrame* frame, unsigned char* pixels) {
   GLuint name = 0;
   glGenTextures(1, &name);
   frame->glName = name;
-  glBindTexture(GL_TEXTURE_2D, name);
+  gGL::BindTextureForUpload(name);
   GLint alignment = 4;
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // the rows are tightly packed
@@ -359,7 +359,7 @@ int gTex::CreateBlank(int width, int height, unsigned char r, unsigned char g, u
   GLuint name = 0;
   glGenTextures(1, &name);
   frame.glName = name;
-  glBindTexture(GL_TEXTURE_2D, name);
+  gGL::BindTextureForUpload(name);
   // Without mipmaps the texture is complete only with a non-mipmap filter.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexImage2D(GL_TEXTURE_2D, 0, 3, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.data());
@@ -376,9 +376,7 @@ int gTex::Bind() {
   const std::uint32_t glName = frames[CurrentFrame()].glName;
   // A frame without a texture binds none rather than a name that is not ours.
   const std::uint32_t target = glName == kNoTexture ? 0 : glName;
-  if (target == g_boundCache) return 0;
-  glBindTexture(GL_TEXTURE_2D, target);
-  g_boundCache = target;
+  if (!gGL::BindTexture(target)) return 0;
   if (flags) UpdateAnimation();
   return 1;
 }
@@ -387,13 +385,11 @@ void gTex::BindFrame(int index) {
   if (index < 0 || index >= frameCount) return;
   const std::uint32_t glName = frames[index].glName;
   const std::uint32_t target = glName == kNoTexture ? 0 : glName;
-  if (target == g_boundCache) return;
-  glBindTexture(GL_TEXTURE_2D, target);
-  g_boundCache = target;
+  gGL::BindTexture(target);
 }
 
-void gTex::ResetBoundCache() { g_boundCache = kNoTexture; }
-std::uint32_t gTex::BoundCache() { return g_boundCache; }
+void gTex::ResetBoundCache() { gGL::ForgetTexture(gGL::BoundTexture()); }
+std::uint32_t gTex::BoundCache() { return gGL::BoundTexture(); }
 
 void gTex::UpdateAnimation() const {
   const float t = gameClockSeconds;
@@ -434,19 +430,17 @@ int gTex::GetAlpha() const {
 
 int gTex::ApplyBlendState() const {
   auto blend = [](GLenum src, GLenum dst) {
-    glEnable(GL_BLEND);
-    glBlendFunc(src, dst);
-    glDisable(GL_ALPHA_TEST);
+    gGL::Blend(src, dst);
+    gGL::Disable(GL_ALPHA_TEST);
   };
   switch (blendMode) {
     case 0:
-      glDisable(GL_BLEND);
+      gGL::Disable(GL_BLEND);
       break;
     case 1:
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      glEnable(GL_ALPHA_TEST);
-      glAlphaFunc(GL_GREATER, 0.1f);
+      gGL::Blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      gGL::Enable(GL_ALPHA_TEST);
+      gGL::AlphaFunc(GL_GREATER, 0.1f);
       break;
     case 2:
       blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -1,7 +1,7 @@
 #pragma once
 // A texture: one or more frames (a flip-book) read from a ".bmx" file, with
 // the scroll, rotation, scale-wave and alpha-wave animation that is applied
-// while it is bound, and the process-wide bound-texture cache.
+// while it is bound; the bound texture is the GL state cache's.
 
 #include <cstddef>
 #include <cstdint>
@@ -86,6 +86,7 @@ class gTex {
   int Bind();
   void BindFrame(int index);
   int CurrentFrame() const;
+  // Forgets which texture is bound: the next Bind binds and animates.
   static void ResetBoundCache();
   static std::uint32_t BoundCache();
 

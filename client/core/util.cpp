@@ -1,6 +1,5 @@
 #include "client/core/util.h"
 
-#include <GL/gl.h>
 #include <unistd.h>
 
 #include <climits>
@@ -115,9 +114,11 @@ int ReadFile(const std::string& path, unsigned char** buffer, std::size_t* lengt
     std::fclose(f);
     return 0;
   }
-  auto* data = new unsigned char[static_cast<std::size_t>(size) + 32]();
-  const std::size_t got = std::fread(data, 1, static_cast<std::size_t>(size), f);
-  (void)got;  // a short read leaves zeros behind the data
+  const std::size_t wanted = static_cast<std::size_t>(size);
+  auto* data = new unsigned char[wanted + 32];
+  const std::size_t got = std::fread(data, 1, wanted, f);
+  // Only what the read did not fill is zeroed: a short read's tail and the guard bytes.
+  std::memset(data + got, 0, wanted - got + 32);
   std::fclose(f);
   *buffer = data;
   *length = static_cast<std::size_t>(size);
@@ -189,18 +190,3 @@ int TruncToInt(float x) {
 }
 
 }  // namespace gMath
-
-namespace gGL {
-namespace {
-float g_depthNear = -1000.0f;
-}
-
-void SetDepthRange(float nearValue) {
-  if (nearValue == g_depthNear) return;
-  g_depthNear = nearValue;
-  glDepthRange(nearValue, nearValue + 1.0);
-}
-
-void ResetDepthRange() { g_depthNear = -1000.0f; }
-
-}  // namespace gGL

@@ -1,7 +1,7 @@
 #pragma once
 // Small process-wide helpers: the data root and the folder stack, the fatal
-// error, whole-file reads, system lines, point tests, wave functions,
-// rounding and the cached depth range.
+// error, whole-file reads, system lines, point tests, wave functions and
+// rounding.
 
 #include <cstddef>
 #include <string>
@@ -68,11 +68,3 @@ int Round(float x);
 int TruncToInt(float x);
 
 }  // namespace gMath
-
-namespace gGL {
-
-void SetDepthRange(float nearValue);
-// Forgets the cached value (a new context starts from the GL default).
-void ResetDepthRange();
-
-}  // namespace gGL

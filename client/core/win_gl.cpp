@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 
 #include "client/core/crash_handler.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/keyboard_util.h"
 #include "client/core/mouse.h"
 #include "client/core/registry.h"
@@ -70,6 +71,7 @@ void gWinGL::OpenGLWindow(const char* title, int width, int height, int bits, in
   if (!g_glWindow.SetPixelFormat()) gUtil::FatalError(1, "[E1014] PixelFormat을 설정할 수 없습니다.");
   if (!g_glWindow.CreateContext()) gUtil::FatalError(1, "[E1015] OpenGL Rendering Context를 생성할 수 없습니다.");
   if (!g_glWindow.MakeCurrent()) gUtil::FatalError(1, "[E1016] OpenGL Rendering Context를 활성화할 수 없습니다..");
+  gGL::ForgetState();  // a new context starts from GL's defaults
 
   CCrashHandler::CaptureDisplay();
 

@@ -9,6 +9,7 @@
 #include "client/character/char_mesh.h"
 #include "client/character/player_item.h"
 #include "client/core/frame_time.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/mouse.h"
 #include "client/ui/ui_tooltip.h"
 #include "client/ui/ui_win_inven.h"
@@ -122,7 +123,7 @@ void gUIItemGrid::DrawItems(float& angle, bool dropHover, std::vector<gPlayerIte
       glTranslatef(rect.left, rect.top, 0);
       gUIWinInven::DrawCellQuad(item);
       glPopMatrix();
-      glDisable(GL_DEPTH_TEST);
+      gGL::Disable(GL_DEPTH_TEST);
     }
     glPushMatrix();
     glTranslatef(rect.left, rect.top, kModelDepth);
@@ -146,8 +147,8 @@ void gUIItemGrid::DrawDropOutline(bool pointerInWindow) const {
   if (!d.ok || d.c0 < 0 || d.r0 < 0 || d.c1 + 1 > columns || d.r1 + 1 > rows) return;
   const float left = ox + kCellWidth * d.c0, top = oy + kCellHeight * d.r0;
   const float right = ox + kCellWidth * (d.c1 + 1), bottom = oy + kCellHeight * (d.r1 + 1);
-  glDisable(GL_TEXTURE_2D);
-  glEnable(GL_DEPTH_TEST);
+  gGL::Disable(GL_TEXTURE_2D);
+  gGL::Enable(GL_DEPTH_TEST);
   glColor3f(1, 1, 0);
   glBegin(GL_LINE_LOOP);
   glVertex3f(left, top, kOutlineDepth);

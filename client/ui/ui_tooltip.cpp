@@ -9,6 +9,7 @@
 #include "client/character/player_item.h"
 #include "client/character/skill_record.h"
 #include "client/core/draw_text.h"
+#include "client/core/gl_state_cache.h"
 #include "client/net/protocol.h"
 #include "client/ui/ui_text_out.h"
 #include "client/ui/ui_win_bank.h"
@@ -250,10 +251,10 @@ void gUIToolTip::ShowLines(const Lines& lines, float x, float y, int anchor, flo
 }
 
 void gUIToolTip::Draw(const Lines& lines, const gUtil::RectF& box, float h) {
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDisable(GL_TEXTURE_2D);
-  glDisable(GL_DEPTH_TEST);
+  gGL::Enable(GL_BLEND);
+  gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gGL::Disable(GL_TEXTURE_2D);
+  gGL::Disable(GL_DEPTH_TEST);
   glColor4f(0, 0, 0, 0.5f);
   Corners(box, GL_QUADS);
   glColor4ub(kFrame[0], kFrame[1], kFrame[2], 255);

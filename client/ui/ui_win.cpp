@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "client/core/frame_time.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/sound_ctrl.h"
 #include "client/core/tex.h"
 #include "client/core/tex_list.h"
@@ -76,7 +77,7 @@ gTex* gUIWin::SkinTexture(int slot) const {
 void gUIWin::Draw() {
   if (!m_shown) return;
   gTex::ResetBoundCache();
-  glEnable(GL_TEXTURE_2D);
+  gGL::Enable(GL_TEXTURE_2D);
   gUISkin::DrawFlat(m_skin, m_x, m_y, [this](int slot) {
     gTex* tex = SkinTexture(slot);
     if (tex) tex->Bind();

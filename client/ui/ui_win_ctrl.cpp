@@ -4,6 +4,7 @@
 
 #include "client/ui/ui_skin.h"
 #include "client/core/draw_text.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/mouse.h"
 #include "client/core/sound_ctrl.h"
 #include "client/net/protocol_game.h"
@@ -168,28 +169,28 @@ void gUIWinCtrl::Draw() {
   glPushMatrix();
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
-  glDisable(GL_FOG);
+  gGL::Disable(GL_FOG);
   gMouse::GetInstance().Set2DProjection();
   int leftShown = 0, rightShown = 0;
   GetSideState(leftShown, rightShown);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gGL::Enable(GL_BLEND);
+  gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   // Each list flushes its texts.
   m_chatLines.Draw(kShownLines, kLinesX, kChatLinesY, 0, kLinesTimeoutMs);
   m_systemLines.Draw(kShownLines, kLinesX, kSystemLinesY, 0, kLinesTimeoutMs);
 
-  glEnable(GL_TEXTURE_2D);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_DEPTH_TEST);
+  gGL::Enable(GL_TEXTURE_2D);
+  gGL::Disable(GL_CULL_FACE);
+  gGL::Disable(GL_DEPTH_TEST);
   glColor4f(1, 1, 1, 1);
   DrawWindows(leftShown);
   DrawChatEdit();
   gDrawText::GetInstance().Flush();
   DrawHeld();
 
-  glDisable(GL_BLEND);
-  glEnable(GL_CULL_FACE);
-  glEnable(GL_DEPTH_TEST);
+  gGL::Disable(GL_BLEND);
+  gGL::Enable(GL_CULL_FACE);
+  gGL::Enable(GL_DEPTH_TEST);
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);

@@ -8,6 +8,7 @@
 #include "client/character/char_inst.h"
 #include "client/character/char_main_player.h"
 #include "client/core/frame_time.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/util.h"
 #include "client/ui/ui_text_out.h"
 
@@ -88,7 +89,7 @@ void gUIWinHP::Draw() {
   gUIWin::Draw();
   const gCharMainPlayer& player = gCharMainPlayer::GetInstance();
   const float ox = m_x, oy = m_y;
-  glDisable(GL_TEXTURE_2D);
+  gGL::Disable(GL_TEXTURE_2D);
   glColor4f(0, 0, 0, 0.7f);
 
   const gCharInst* own = player.GetCharInst();
@@ -101,7 +102,7 @@ void gUIWinHP::Draw() {
   const double ratio = ExperienceRatio(player.m_expLevelStart, player.m_exp, player.m_expNext);
   DarkenFrom(ox + 16, oy + 64, ox + 140, oy + 67, static_cast<float>(ratio * 124));
 
-  glEnable(GL_TEXTURE_2D);
+  gGL::Enable(GL_TEXTURE_2D);
   glColor4f(1, 1, 1, 1);
   Text(Pair(player.m_hp, player.m_maxHp), 143, 29, 255, 47);
   Text(Pair(player.m_mp, player.m_maxMp), 143, 44, 255, 62);

@@ -5,6 +5,7 @@
 
 #include "client/core/draw_text.h"
 #include "client/core/frame_time.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/mouse.h"
 #include "client/core/registry.h"
 #include "client/core/tex.h"
@@ -48,16 +49,16 @@ void Quad(const gUtil::RectF& r, float z, GLenum mode) {
 }
 
 void AdditiveFill(const gUtil::RectF& r, const Rgb& c) {
-  glEnable(GL_DEPTH_TEST);
-  glDisable(GL_TEXTURE_2D);
-  glBlendFunc(GL_ONE, GL_ONE);
+  gGL::Enable(GL_DEPTH_TEST);
+  gGL::Disable(GL_TEXTURE_2D);
+  gGL::BlendFunc(GL_ONE, GL_ONE);
   glColor3f(c.r, c.g, c.b);
   Quad(r, kShadeDepth, GL_QUADS);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void YellowLoop(const gUtil::RectF& r) {
-  glDisable(GL_TEXTURE_2D);
+  gGL::Disable(GL_TEXTURE_2D);
   glColor3f(1, 1, 0);
   Quad(r, kOutlineDepth, GL_LINE_LOOP);
 }
@@ -91,14 +92,14 @@ void DrawSpun(const gPlayerItem& item, const gCharItem* tmpl, const gCharItemMod
 
 void gUIWinInven::DrawItemModel(const gPlayerItem*, const gCharItem* tmpl, const gCharItemModel* model) {
   if (!tmpl || !tmpl->mesh || !model) return;
-  glEnable(GL_TEXTURE_2D);
-  glEnable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gGL::Enable(GL_TEXTURE_2D);
+  gGL::Enable(GL_DEPTH_TEST);
+  gGL::Enable(GL_BLEND);
+  gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColor4f(1, 1, 1, 1);
   if (gTex* tex = gTexList::GetInstance().Get(tmpl->mesh->textureIndex)) tex->Bind();
   model->Draw();
-  glDisable(GL_DEPTH_TEST);
+  gGL::Disable(GL_DEPTH_TEST);
 }
 
 void gUIWinInven::DrawCount(const gPlayerItem& item, const gCharItem* tmpl, const gUtil::Point2* at) {
@@ -118,11 +119,11 @@ void gUIWinInven::DrawCount(const gPlayerItem& item, const gCharItem* tmpl, cons
 
 void gUIWinInven::DrawCellQuad(const gPlayerItem& item) {
   const gUtil::RectF r = GridRect(item);
-  glEnable(GL_DEPTH_TEST);
-  glDisable(GL_TEXTURE_2D);
-  glBlendFunc(GL_ONE, GL_ONE);
+  gGL::Enable(GL_DEPTH_TEST);
+  gGL::Disable(GL_TEXTURE_2D);
+  gGL::BlendFunc(GL_ONE, GL_ONE);
   Quad(r, kShadeDepth, GL_QUADS);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 bool gUIWinInven::IsHovered(const gPlayerItem& item, int placeUnder, const DropTarget* target) const {
@@ -219,19 +220,19 @@ void gUIWinInven::Draw() {
   DrawOutline();
   DrawGold();
   if (!m_heldItem) DrawTooltips(hovered);
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_TEXTURE_2D);
+  gGL::Disable(GL_DEPTH_TEST);
+  gGL::Enable(GL_TEXTURE_2D);
 }
 
 int gUIWinInven::DrawHeldItem() {
   if (!m_shown || !m_heldItem) return 0;
   const gCharItemModel* model = ModelOf(m_heldTemplate);
   if (!model) return 0;
-  glEnable(GL_TEXTURE_2D);
-  glDisable(GL_CULL_FACE);
+  gGL::Enable(GL_TEXTURE_2D);
+  gGL::Disable(GL_CULL_FACE);
   glClear(GL_DEPTH_BUFFER_BIT);
   DrawSpun(*m_heldItem, m_heldTemplate, model, {MouseX() - 10, MouseY() - 10.05f}, kHeldDepth, true);
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_CULL_FACE);
+  gGL::Disable(GL_DEPTH_TEST);
+  gGL::Enable(GL_CULL_FACE);
   return 1;
 }

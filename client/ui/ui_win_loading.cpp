@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "client/core/draw_text.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/mouse.h"
 #include "client/core/tex.h"
 #include "client/core/util.h"
@@ -44,9 +45,9 @@ void gUIWinLoading::Draw(const std::string& text) {
   glPushMatrix();
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
-  glEnable(GL_TEXTURE_2D);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_DEPTH_TEST);
+  gGL::Enable(GL_TEXTURE_2D);
+  gGL::Disable(GL_CULL_FACE);
+  gGL::Disable(GL_DEPTH_TEST);
   gMouse::GetInstance().Set2DProjection();
 
   gUISkin::DrawFlat(m_picture, m_x, m_y, [this](int slot) {

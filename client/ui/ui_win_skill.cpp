@@ -8,6 +8,7 @@
 #include "client/character/char_ctrl.h"
 #include "client/character/char_main_player.h"
 #include "client/character/skill_record.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/mouse.h"
 #include "client/core/sound_ctrl.h"
 #include "client/net/protocol_game.h"
@@ -149,7 +150,7 @@ void gUIWinSkill::Draw() {
 }
 
 void gUIWinSkill::DrawRows() {
-  glDisable(GL_DEPTH_TEST);
+  gGL::Disable(GL_DEPTH_TEST);
   const int bonus = GetItemBonus();
   const gUIWinUnder* bar = gUIWinUnder::GetInstance();
   for (std::size_t i = 0; i < m_tabList.size(); ++i) {
@@ -164,7 +165,7 @@ void gUIWinSkill::DrawRows() {
     float levelBox[4] = {41, 101 + kRowPitch * r, 165, 115 + kRowPitch * r};
     m_out->AddText(level, levelBox, kYellow, nullptr, 0, 0, 0);
     if (!bar || !bar->HasSkill(&skill)) continue;
-    glDisable(GL_TEXTURE_2D);
+    gGL::Disable(GL_TEXTURE_2D);
     glColor3f(1, 1, 0);
     glBegin(GL_LINE_LOOP);
     glVertex2f(15, y0);
@@ -172,7 +173,7 @@ void gUIWinSkill::DrawRows() {
     glVertex2f(37, y0 + 22);
     glVertex2f(15, y0 + 22);
     glEnd();
-    glEnable(GL_TEXTURE_2D);
+    gGL::Enable(GL_TEXTURE_2D);
     glColor3f(1, 1, 1);
   }
   m_out->Flush();
@@ -205,12 +206,12 @@ int gUIWinSkill::DrawHeldSkill() {
     return 0;
   }
   const gMouse& mouse = gMouse::GetInstance();
-  glEnable(GL_TEXTURE_2D);
-  glEnable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
+  gGL::Enable(GL_TEXTURE_2D);
+  gGL::Enable(GL_DEPTH_TEST);
+  gGL::Disable(GL_CULL_FACE);
   DrawSkillIcon(static_cast<float>(mouse.GetX()), static_cast<float>(mouse.GetY()), m_heldSkill);
-  glEnable(GL_CULL_FACE);
-  glDisable(GL_DEPTH_TEST);
+  gGL::Enable(GL_CULL_FACE);
+  gGL::Disable(GL_DEPTH_TEST);
   return 1;
 }
 

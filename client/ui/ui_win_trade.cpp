@@ -12,6 +12,7 @@
 #include "client/character/player_item.h"
 #include "client/core/draw_text.h"
 #include "client/core/frame_time.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/mouse.h"
 #include "client/core/sound_ctrl.h"
 #include "client/core/util.h"
@@ -535,8 +536,8 @@ void gUIWinTrade::DrawOffer(bool own) {
     m_grid.DrawDropOutline(HitTest(static_cast<float>(mouse.GetX()), static_cast<float>(mouse.GetY())));
   }
   m_grid.DrawTooltips(hovered);
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_TEXTURE_2D);
+  gGL::Disable(GL_DEPTH_TEST);
+  gGL::Enable(GL_TEXTURE_2D);
 }
 
 void gUIWinTrade::DrawOfferTexts(bool own) {

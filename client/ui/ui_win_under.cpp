@@ -8,6 +8,7 @@
 #include "client/character/char_main_player.h"
 #include "client/character/skill_record.h"
 #include "client/core/draw_text.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/mouse.h"
 #include "client/core/sound_ctrl.h"
 #include "client/net/protocol_game.h"
@@ -202,7 +203,7 @@ void gUIWinUnder::Draw() {
 }
 
 void gUIWinUnder::DrawHotKeys() {
-  glEnable(GL_DEPTH_TEST);
+  gGL::Enable(GL_DEPTH_TEST);
   for (int i = 0; i < kPotionSlots; ++i) {
     gPlayerItem* item = m_potionItems[static_cast<std::size_t>(i)];
     const gCharItem* tmpl = item ? gCharCtrl::GetInstance().FindCharItem(static_cast<int>(item->dwItemIDX)) : nullptr;
@@ -219,7 +220,7 @@ void gUIWinUnder::DrawHotKeys() {
     item->nCount = own;
   }
   gDrawText::GetInstance().Flush();
-  glDisable(GL_DEPTH_TEST);
+  gGL::Disable(GL_DEPTH_TEST);
 
   for (int i = 0; i < kPotionSlots; ++i) {
     gPlayerItem* item = m_potionItems[static_cast<std::size_t>(i)];
@@ -237,15 +238,15 @@ void gUIWinUnder::DrawHotKeys() {
 }
 
 void gUIWinUnder::DrawSkillSlots() {
-  glEnable(GL_TEXTURE_2D);
+  gGL::Enable(GL_TEXTURE_2D);
   for (int i = 0; i < kSkillSlots; ++i) {
     const gSkillRecord* skill = m_quickSlots[static_cast<std::size_t>(i)];
     if (!skill) continue;
     const gUtil::RectF r = SkillSlotRect(i);
     gUIWinSkill::DrawSkillIcon(r.left, r.top, skill);
     if (skill != m_selectedSkill) continue;
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_DEPTH_TEST);
+    gGL::Disable(GL_TEXTURE_2D);
+    gGL::Disable(GL_DEPTH_TEST);
     glColor3f(1, 1, 0);
     glBegin(GL_LINE_LOOP);
     glVertex2f(r.left, r.top);
@@ -253,7 +254,7 @@ void gUIWinUnder::DrawSkillSlots() {
     glVertex2f(r.right + 1, r.bottom + 1);
     glVertex2f(r.left, r.bottom + 1);
     glEnd();
-    glEnable(GL_TEXTURE_2D);
+    gGL::Enable(GL_TEXTURE_2D);
     glColor3f(1, 1, 1);
   }
   for (int i = 0; i < kSkillSlots; ++i) {

@@ -10,6 +10,7 @@
 #include "client/character/char_mesh.h"
 #include "client/core/draw_text.h"
 #include "client/core/frame_time.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/mouse.h"
 #include "client/core/sound_ctrl.h"
 #include "client/core/util.h"
@@ -135,7 +136,7 @@ void gUIWinVendor::Draw() {
 }
 
 void gUIWinVendor::GetItemList(const std::vector<const Goods*>& page) {
-  glEnable(GL_BLEND);
+  gGL::Enable(GL_BLEND);
   m_hovered = nullptr;
   const bool holding = gUIWinInven::HoldsItem();
   const gMouse& mouse = gMouse::GetInstance();
@@ -173,7 +174,7 @@ void gUIWinVendor::GetItemList(const std::vector<const Goods*>& page) {
   if (!m_hovered || holding) return;
   gUIToolTip tip;
   tip.SetMode(gUIToolTip::MODE_BUY);
-  glDisable(GL_DEPTH_TEST);
+  gGL::Disable(GL_DEPTH_TEST);
   tip.ShowItem(m_hovered->item, static_cast<float>(static_cast<int>(hoveredRect.right)),
                static_cast<float>(static_cast<int>(hoveredRect.top + kCellH * 0.5f * m_hovered->item.nHeight)),
                gUIToolTip::ANCHOR_RIGHT, 150, 0);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "client/core/frame_time.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/tex.h"
 #include "client/core/tex_list.h"
 #include "client/core/vector3.h"
@@ -77,78 +78,104 @@ void gDrawDecal::SetupQuad(const gTex& texture, float halfWidth, float halfHeigh
       v.t = t * ca - u * sa + 0.5f;
     }
   }
-  glInterleavedArrays(GL_T2F_V3F, sizeof(QuadVertex), m_quad.data());
 }
 
 void gDrawDecal::SetBlend(const gTex& texture, int mode) const {
   const float fast = m_fastPulse, slow = m_slowPulse;
   switch (mode) {
-    case 0:
-      texture.ApplyBlendState();
-      return;
+    case 0: texture.ApplyBlendState(); return;
     case 1:
       glColor4f(1, 1, 1, 1);
-      glBlendFunc(GL_ONE, GL_ONE);
+      gGL::BlendFunc(GL_ONE, GL_ONE);
       return;
     case 2:
       glColor4f(1, 1, 1, 1);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE);
       return;
     case 3:
       glColor4f(fast, fast, fast, 1);
-      glBlendFunc(GL_ONE, GL_ONE);
+      gGL::BlendFunc(GL_ONE, GL_ONE);
       return;
     case 4:
       glColor4f(fast, fast, fast, 1);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE);
       return;
     case 5:
       glColor4f(fast, fast, fast * 0.1f, 1);
-      glBlendFunc(GL_ONE, GL_ONE);
+      gGL::BlendFunc(GL_ONE, GL_ONE);
       return;
     case 6:
       glColor4f(slow, slow, slow, 1);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE);
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
 void gDrawDecal::Draw() {
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_TEXTURE_2D);
-  glEnable(GL_BLEND);
-  glEnable(GL_ALPHA_TEST);
-  glDepthMask(GL_FALSE);
+  gGL::Disable(GL_CULL_FACE);
+  gGL::Enable(GL_TEXTURE_2D);
+  gGL::Enable(GL_BLEND);
+  gGL::Enable(GL_ALPHA_TEST);
+  gGL::DepthMask(false);
+  PlaceTurn();
   for (int i = 0; i < m_count; ++i) DrawEntry(m_entries[static_cast<std::size_t>(i)]);
-  glDepthMask(GL_TRUE);
+  FlushRun();
+  gGL::DepthMask(true);
   glColor4f(1, 1, 1, 1);
-  glDisable(GL_ALPHA_TEST);
-  glEnable(GL_CULL_FACE);
+  gGL::Disable(GL_ALPHA_TEST);
+  gGL::Enable(GL_CULL_FACE);
+}
+
+void gDrawDecal::PlaceTurn() {
+  // As glRotatef turns about y, then about x: the quad's x and y axes in the world.
+  const auto sinCos = [](float radians, float& s, float& c) {
+    const double angle = static_cast<double>(radians * kDegreesPerRadian) * 3.14159265358979323846 / 180.0;
+    s = static_cast<float>(std::sin(angle)), c = static_cast<float>(std::cos(angle));
+  };
+  float st, ct, sx, cx;
+  sinCos(m_turnAngle, st, ct);
+  sinCos(m_tiltAngle, sx, cx);
+  m_axisX[0] = ct, m_axisX[1] = 0, m_axisX[2] = -st;
+  m_axisY[0] = st * sx, m_axisY[1] = cx, m_axisY[2] = ct * sx;
+  m_run.clear();
+  m_runTexture = nullptr;
 }
 
 void gDrawDecal::DrawEntry(gDecalEntry& entry) {
   gTex* texture = gTexList::GetInstance().Get(entry.texture);
   if (!texture) return;
-  if (texture->Bind()) SetBlend(*texture, entry.blendMode);
+  // A run of one texture shares its state: a new texture ends the run first.
+  if (texture != m_runTexture) {
+    FlushRun();
+    m_runTexture = texture;
+    if (texture->Bind()) SetBlend(*texture, entry.blendMode);
+  }
   if (texture->flags & TEX_ROTATE) entry.angle += frameSeconds * texture->rotateSpeed * 100;
   SetupQuad(*texture, entry.halfWidth, entry.halfHeight, entry.angle);
-  glPushMatrix();
-  glTranslatef(entry.position[0], entry.position[1], entry.position[2]);
-  glRotatef(m_turnAngle * kDegreesPerRadian, 0, 1, 0);
-  glRotatef(m_tiltAngle * kDegreesPerRadian, 1, 0, 0);
-  glDrawArrays(GL_QUADS, 0, 4);
-  glPopMatrix();
+  for (const QuadVertex& corner : m_quad) {
+    QuadVertex& v = m_run.emplace_back();
+    v.s = corner.s, v.t = corner.t;
+    v.x = entry.position[0] + corner.x * m_axisX[0] + corner.y * m_axisY[0];
+    v.y = entry.position[1] + corner.x * m_axisX[1] + corner.y * m_axisY[1];
+    v.z = entry.position[2] + corner.x * m_axisX[2] + corner.y * m_axisY[2];
+  }
+}
+
+void gDrawDecal::FlushRun() {
+  if (m_run.empty()) return;
+  glInterleavedArrays(GL_T2F_V3F, sizeof(QuadVertex), m_run.data());
+  glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(m_run.size()));
+  m_run.clear();
 }
 
 void gDrawDecal::DrawRain() {
-  glDisable(GL_TEXTURE_2D);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gGL::Disable(GL_TEXTURE_2D);
+  gGL::Enable(GL_BLEND);
+  gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColor4f(1, 1, 1, 0.2f);
   glLineWidth(2);
-  glDepthMask(GL_FALSE);
+  gGL::DepthMask(false);
   glBegin(GL_LINES);
   for (int i = 0; i < m_count; ++i) {
     const float* p = m_entries[static_cast<std::size_t>(i)].position;
@@ -156,8 +183,8 @@ void gDrawDecal::DrawRain() {
     glVertex3f(p[0], p[1] + kRainLength, p[2]);
   }
   glEnd();
-  glDepthMask(GL_TRUE);
+  gGL::DepthMask(true);
   glColor4f(1, 1, 1, 1);
   glLineWidth(1);
-  glDisable(GL_BLEND);
+  gGL::Disable(GL_BLEND);
 }

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class gTex;
 
@@ -46,7 +47,9 @@ class gDrawDecal {
   void Clear() { m_count = 0; }
 
   // The shared quad for a texture and extents; kept as it is (with its
-  // texture rotation) when the extents equal the last ones.
+  // texture rotation) when the extents equal the last ones. The quads are
+  // placed and turned towards the camera on the CPU, one draw a run of
+  // decals of one texture.
   void SetupQuad(const gTex& texture, float halfWidth, float halfHeight, float angle);
   // Colour and blend function of a blend mode; 0 is the texture's own
   // state, 7 and above change nothing.
@@ -66,7 +69,11 @@ class gDrawDecal {
   };
   static_assert(sizeof(QuadVertex) == 20, "the interleaved layout of two and three floats");
 
+  // The camera-facing axes of this frame's quads; an empty run.
+  void PlaceTurn();
+  // Adds the entry's quad to the run, ending the run first at a new texture.
   void DrawEntry(gDecalEntry& entry);
+  void FlushRun();
 
   std::array<gDecalEntry, kCapacity> m_entries{};
   int m_count = 0;
@@ -77,4 +84,7 @@ class gDrawDecal {
   float m_lastHalfWidth = -1;
   float m_lastHalfHeight = -1;
   std::array<QuadVertex, 4> m_quad{};
+  float m_axisX[3] = {1, 0, 0}, m_axisY[3] = {0, 1, 0};
+  std::vector<QuadVertex> m_run;  // placed quads of one texture waiting to be drawn
+  const gTex* m_runTexture = nullptr;
 };

@@ -10,6 +10,7 @@
 #include <numeric>
 
 #include "client/core/frame_time.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/map_mesh.h"
 #include "client/core/ray_hit.h"
 #include "client/core/script_base.h"
@@ -114,15 +115,16 @@ void PlaceObject(const gMapObject& object) {
   glRotatef(static_cast<float>(object.yaw), 0, 1, 0);
 }
 
-void BlendWith(GLenum source, GLenum destination) {
-  glEnable(GL_BLEND);
-  glBlendFunc(source, destination);
-}
-
 }  // namespace
 
 gDrawMap::gDrawMap() {
   ResetCamera();
+  // The depth offsets of layered faces, summed in float as they step.
+  float offset = 0;
+  for (float& step : m_layerOffsets) {
+    step = offset;
+    offset += kLayerDepthStep;
+  }
   m_visibleObjects.reserve(128);
   m_visibleMeshes.reserve(64);
   g_deferred.reserve(64);
@@ -187,39 +189,58 @@ const gViewMatrices& gDrawMap::GetViewMatrices() { return g_view; }
 
 void gDrawMap::DrawTerrain() {
   gMapTileProp& terrain = gMapTileProp::GetInstance();
-  glEnable(GL_TEXTURE_2D);
-  glDisable(GL_BLEND);
-  glDisable(GL_LIGHTING);
+  gGL::Enable(GL_TEXTURE_2D);
+  gGL::Disable(GL_BLEND);
+  gGL::Disable(GL_LIGHTING);
   glColor4f(1, 1, 1, 1);
-  glEnable(GL_DEPTH_TEST);
+  gGL::Enable(GL_DEPTH_TEST);
   gGL::SetDepthRange(0);
-  glInterleavedArrays(GL_T2F_C4UB_V3F, 0, m_terrainQuad);
-  glEnable(GL_FOG);
+  gGL::Enable(GL_FOG);
   if (!terrain.HasWholeGrid()) return;
 
-  const gLightGen& lights = gLightGen::GetInstance();
   gUtil::RectI window;
   gView::GetInstance().GetVisibleTileRect(window);
+  ComputeTerrainCorners(terrain, window);
+  DrawTerrainTiles(terrain, window);
+  glColor4f(1, 1, 1, 1);
+}
+
+void gDrawMap::ComputeTerrainCorners(const gMapTileProp& terrain, const gUtil::RectI& window) {
+  const gLightGen& lights = gLightGen::GetInstance();
+  m_cornerColumns = std::max(window.right - window.left + 2, 0);
+  const int rows = std::max(window.bottom - window.top + 2, 0);
+  m_terrainCorners.resize(static_cast<std::size_t>(m_cornerColumns) * static_cast<std::size_t>(rows));
+  gMapVertex* corner = m_terrainCorners.data();
+  for (int vz = window.top; vz < window.top + rows; ++vz)
+    for (int vx = window.left; vx < window.left + m_cornerColumns; ++vx, ++corner) {
+      corner->x = 100.0f * static_cast<float>(vx);
+      corner->y = gMapTileProp::HeightOf(terrain.VertexByte(vx, vz));
+      corner->z = 100.0f * static_cast<float>(vz);
+      lights.GetVertexColor(vx, vz, corner->rgba);
+    }
+}
+
+void gDrawMap::DrawTerrainTiles(gMapTileProp& terrain, const gUtil::RectI& window) {
+  // One draw a tile: GL splits a quad drawn alone along another diagonal
+  // than quads drawn together, and the colours across a tile follow it.
+  glInterleavedArrays(GL_T2F_C4UB_V3F, 0, m_terrainQuad);
+  const std::size_t columns = static_cast<std::size_t>(m_cornerColumns);
   for (int z = window.top; z <= window.bottom; ++z) {
+    const gMapTile* row = &terrain.tiles[static_cast<std::size_t>(z) * static_cast<std::size_t>(terrain.width)];
+    const gMapVertex* cornerRow = &m_terrainCorners[static_cast<std::size_t>(z - window.top) * columns];
     for (int x = window.left; x <= window.right; ++x) {
-      const gMapTile& tile = terrain.tiles[static_cast<std::size_t>(z) * static_cast<std::size_t>(terrain.width) +
-                                           static_cast<std::size_t>(x)];
+      const gMapTile& tile = row[x];
       if (tile.flags & TILE_HOLE) continue;
       gTex* texture = tile.texture < terrain.textures.size() ? &terrain.textures[tile.texture] : terrain.defaultTexture;
       if (texture) texture->Bind();
+      const gMapVertex* first = cornerRow + (x - window.left);
       for (int k = 0; k < 4; ++k) {
-        const int vx = x + kCornerDx[k], vz = z + kCornerDz[k];
-        gMapVertex& corner = m_terrainQuad[k];
-        corner.x = 100.0f * static_cast<float>(vx);
-        corner.y = gMapTileProp::HeightOf(terrain.VertexByte(vx, vz));
-        corner.z = 100.0f * static_cast<float>(vz);
-        lights.GetVertexColor(vx, vz, corner.rgba);
-        GetTileUV(tile, k, corner.u, corner.v);
+        m_terrainQuad[k] = first[static_cast<std::size_t>(kCornerDz[k]) * columns + kCornerDx[k]];
+        GetTileUV(tile, k, m_terrainQuad[k].u, m_terrainQuad[k].v);
       }
       glDrawArrays(GL_QUADS, 0, 4);
     }
   }
-  glColor4f(1, 1, 1, 1);
 }
 
 void gDrawMap::GetTileUV(const gMapTile& tile, int corner, float& u, float& v) {
@@ -314,7 +335,7 @@ void gDrawMap::DrawDeferredObjects() {
   std::iota(order.begin(), order.end(), 0);
   std::sort(order.begin(), order.end(), [](std::size_t a, std::size_t b) { return CompareDepth(a, b) < 0; });
   SetupProjection();
-  glEnable(GL_TEXTURE_2D);
+  gGL::Enable(GL_TEXTURE_2D);
   for (std::size_t i : order) {
     gMapObject& object = *g_deferred[i];
     const gMapMesh* mesh = MeshOf(object);
@@ -350,18 +371,19 @@ void gDrawMap::DrawMesh(gMapObject& object) {
   const float* vertices = MeshVertices(object, frameSeconds <= kLongFrameSeconds);
   const gMapMeshPart& part = mesh->parts[0];
   const int layers = UsableLayers(part);
-  if (mesh->blendMode != 0) ApplyMeshBlend(*mesh);
-  glInterleavedArrays(GL_T2F_C4UB_V3F, 0, m_triangle);
+  if (mesh->blendMode != 0) ApplyMeshBlendMode(mesh->blendMode);
   for (int face = 0; face < part.faceCount; ++face) {
-    float offset = 0;
+    int depthStep = 0;
     for (int layer = 0; layer < layers; ++layer) {
-      if (layers > 1) gGL::SetDepthRange(-offset);
+      if (layers > 1) SetRunDepthStep(depthStep);
       if (!DrawFaceLayer(object, vertices, face, layer, dynamic, -1)) continue;
-      offset += kLayerDepthStep;
+      ++depthStep;
     }
   }
+  FlushRun();
   if (layers > 1) gGL::SetDepthRange(0);
-  glEnable(GL_TEXTURE_2D);
+  m_runDepthStep = -1;
+  gGL::Enable(GL_TEXTURE_2D);
   glColor4f(1, 1, 1, 1);
 }
 
@@ -371,14 +393,14 @@ void gDrawMap::DrawFadingMesh(gMapObject& object) {
   const int dynamic = gLightGen::GetInstance().IsNearDynamicLight(object);
   const float* vertices = MeshVertices(object, true);
   const gMapMeshPart& part = mesh->parts[0];
-  glDepthMask(mesh->depthWrite ? GL_TRUE : GL_FALSE);
-  ApplyMeshBlend(*mesh);
+  gGL::DepthMask(mesh->depthWrite != 0);
+  ApplyMeshBlendMode(mesh->blendMode);
   const int alpha = StepFade(object);
-  glInterleavedArrays(GL_T2F_C4UB_V3F, 0, m_triangle);
   if (UsableLayers(part) > 0)
     for (int face = 0; face < part.faceCount; ++face) DrawFaceLayer(object, vertices, face, 0, dynamic, alpha);
-  glDepthMask(GL_TRUE);
-  glEnable(GL_TEXTURE_2D);
+  FlushRun();
+  gGL::DepthMask(true);
+  gGL::Enable(GL_TEXTURE_2D);
   glColor4f(1, 1, 1, 1);
 }
 
@@ -393,15 +415,26 @@ int gDrawMap::StepFade(gMapObject& object) const {
 bool gDrawMap::DrawFaceLayer(gMapObject& object, const float* vertices, int face, int layer, int dynamic,
                              int fadeAlpha) {
   const gMapMesh& mesh = *object.meshInst->mesh;
-  const gMapMeshPart& part = mesh.parts[0];
   std::vector<gTex>& textures = gMapObjectProp::GetInstance().textures;
-  const std::size_t f = static_cast<std::size_t>(face);
-  const std::int32_t slot = part.slots[layer][f];
+  const std::int32_t slot = mesh.parts[0].slots[layer][static_cast<std::size_t>(face)];
   if (slot < 0 || static_cast<std::size_t>(slot) >= textures.size()) return false;
   gTex& texture = textures[static_cast<std::size_t>(slot)];
-  texture.Bind();
-  if (mesh.blendMode == 0) texture.ApplyBlendState();
-  const int alpha = fadeAlpha >= 0 ? fadeAlpha : texture.GetAlpha();
+  // A run ends where the texture changes: its state goes with it.
+  if (&texture != m_runTexture) {
+    FlushRun();
+    m_runTexture = &texture;
+    texture.Bind();
+    if (mesh.blendMode == 0) texture.ApplyBlendState();
+  }
+  FillFaceLayer(object, texture, vertices, face, layer, dynamic, fadeAlpha >= 0 ? fadeAlpha : texture.GetAlpha());
+  m_run.insert(m_run.end(), m_triangle, m_triangle + 3);
+  return true;
+}
+
+void gDrawMap::FillFaceLayer(const gMapObject& object, const gTex& texture, const float* vertices, int face,
+                             int layer, int dynamic, int alpha) {
+  const gMapMeshPart& part = object.meshInst->mesh->parts[0];
+  const std::size_t f = static_cast<std::size_t>(face);
   for (std::size_t k = 0; k < 3; ++k) {
     gMapVertex& corner = m_triangle[k];
     const float* p = vertices + std::size_t(part.indices[f * 3 + k]) * 3;
@@ -412,8 +445,22 @@ bool gDrawMap::DrawFaceLayer(gMapObject& object, const float* vertices, int face
     GetCornerColor(object, texture, static_cast<int>(f * 3 + k), dynamic, corner.rgba);
     corner.rgba[3] = static_cast<std::uint8_t>(alpha);
   }
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  return true;
+}
+
+void gDrawMap::SetRunDepthStep(int depthStep) {
+  if (depthStep == m_runDepthStep) return;
+  FlushRun();
+  m_runDepthStep = depthStep;
+  gGL::SetDepthRange(-m_layerOffsets[static_cast<std::size_t>(depthStep)]);
+}
+
+void gDrawMap::FlushRun() {
+  if (!m_run.empty()) {
+    glInterleavedArrays(GL_T2F_C4UB_V3F, 0, m_run.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_run.size()));
+    m_run.clear();
+  }
+  m_runTexture = nullptr;
 }
 
 void gDrawMap::GetCornerColor(const gMapObject& object, const gTex& texture, int corner, int dynamic,
@@ -436,35 +483,40 @@ void gDrawMap::GetCornerColor(const gMapObject& object, const gTex& texture, int
 }
 
 void gDrawMap::ApplyMeshBlend(const gMapMesh& mesh) {
-  switch (mesh.blendMode) {
+  gGL::ForgetBlend();  // the mode is applied whole, whatever was set before
+  ApplyMeshBlendMode(mesh.blendMode);
+}
+
+void gDrawMap::ApplyMeshBlendMode(std::uint32_t mode) {
+  switch (mode) {
     case 0:
-      glDisable(GL_BLEND);
+      gGL::Disable(GL_BLEND);
       break;
     case 1:
-      BlendWith(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      glEnable(GL_ALPHA_TEST);
-      glAlphaFunc(GL_GREATER, 0.1f);
+      gGL::Blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      gGL::Enable(GL_ALPHA_TEST);
+      gGL::AlphaFunc(GL_GREATER, 0.1f);
       break;
     case 2:
-      BlendWith(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      glDisable(GL_ALPHA_TEST);
+      gGL::Blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      gGL::Disable(GL_ALPHA_TEST);
       break;
     case 3:
-      BlendWith(GL_SRC_ALPHA, GL_ONE);
-      glDisable(GL_ALPHA_TEST);
+      gGL::Blend(GL_SRC_ALPHA, GL_ONE);
+      gGL::Disable(GL_ALPHA_TEST);
       break;
     case 4:
-      BlendWith(GL_ONE, GL_ONE);
-      glDisable(GL_ALPHA_TEST);
+      gGL::Blend(GL_ONE, GL_ONE);
+      gGL::Disable(GL_ALPHA_TEST);
       break;
     case 5:
-      BlendWith(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
-      glDisable(GL_ALPHA_TEST);
+      gGL::Blend(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+      gGL::Disable(GL_ALPHA_TEST);
       break;
     case 6:
-      BlendWith(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      glEnable(GL_ALPHA_TEST);
-      glAlphaFunc(GL_GREATER, 0.99f);
+      gGL::Blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      gGL::Enable(GL_ALPHA_TEST);
+      gGL::AlphaFunc(GL_GREATER, 0.99f);
       break;
     default:
       break;

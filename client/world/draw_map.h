@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/core/map_mesh.h"
+#include "client/core/util.h"
 #include "client/core/vector3.h"
 
 class gLightGen;
-class gMapMesh;
 class gMapObject;
+class gMapTileProp;
 class gTex;
 struct gMapTile;
 
@@ -62,7 +64,8 @@ class gDrawMap {
   // unprojects with them.
   static const gViewMatrices& GetViewMatrices();
 
-  // The tiles of the player's tile rectangle, holes left out.
+  // The tiles of the player's tile rectangle, holes left out, each
+  // corner's position and colour computed once a frame.
   void DrawTerrain();
   // Texture coordinates of a tile corner (0..3: (x, z), (x, z + 1),
   // (x + 1, z + 1), (x + 1, z)) by the tile's turn and mirror flags, inset by
@@ -79,7 +82,8 @@ class gDrawMap {
   void DrawObjects();
   // The second pass: the queued structures back to front.
   void DrawDeferredObjects();
-  // The object's mesh under the current model-view matrix.
+  // The object's mesh under the current model-view matrix, one draw a run
+  // of faces of one texture and depth range.
   void DrawMesh(gMapObject& object);
   // The same for a fading structure: only its first layer, with the
   // structure's own alpha, which falls while it hides the player.
@@ -88,6 +92,7 @@ class gDrawMap {
   void GetCornerColor(const gMapObject& object, const gTex& texture, int corner, int dynamic,
                       std::uint8_t out[4]) const;
   static void ApplyMeshBlend(const gMapMesh& mesh);
+  static void ApplyMeshBlendMode(std::uint32_t mode);
   // 1 when the structure stands between the camera and the player.
   int IsHidingPlayer(const gMapObject& object) const;
   // Back to front: |b - eye|^2 - |a - eye|^2 of the deferred entries a and b.
@@ -108,11 +113,23 @@ class gDrawMap {
  private:
   // Part 0's positions, or the key frames blended into the blend buffer.
   const float* MeshVertices(gMapObject& object, bool advance);
-  // One layer of one face; false when its slot names no texture. A fade
-  // alpha of 0 or more replaces the texture's.
+  // One layer of one face into the run; false when its slot names no
+  // texture. A fade alpha of 0 or more replaces the texture's.
   bool DrawFaceLayer(gMapObject& object, const float* vertices, int face, int layer, int dynamic, int fadeAlpha);
+  // The three corners of one face layer into m_triangle (whose colours a
+  // corner without light keeps from the face before).
+  void FillFaceLayer(const gMapObject& object, const gTex& texture, const float* vertices, int face, int layer,
+                     int dynamic, int alpha);
+  // Draws the run so far and starts a new one.
+  void FlushRun();
+  // The depth range of a layer step; the run ends when it changes.
+  void SetRunDepthStep(int depthStep);
   // The fade alpha after this frame's step.
   int StepFade(gMapObject& object) const;
+  // The position and light colour of every tile corner of the window.
+  void ComputeTerrainCorners(const gMapTileProp& terrain, const gUtil::RectI& window);
+  // The window's tiles, one quad a tile.
+  void DrawTerrainTiles(gMapTileProp& terrain, const gUtil::RectI& window);
 
   gLightGen* m_lightGen = nullptr;
   float m_cameraDistance = 0;
@@ -120,7 +137,14 @@ class gDrawMap {
   std::vector<gMapObject*> m_visibleObjects;
   std::vector<gMapObject*> m_visibleMeshes;
 
+  std::vector<gMapVertex> m_terrainCorners;  // the window's corners, row by row
+  int m_cornerColumns = 0;
   gMapVertex m_terrainQuad[4];
   gMapVertex m_triangle[3];
-  std::vector<float> m_blendBuffer;  // sized to the key-framed mesh being drawn
+  std::vector<float> m_blendBuffer;   // sized to the key-framed mesh being drawn
+  float m_layerOffsets[kMaxMeshLayers] = {};
+
+  std::vector<gMapVertex> m_run;  // faces of one texture waiting to be drawn
+  const gTex* m_runTexture = nullptr;
+  int m_runDepthStep = -1;
 };

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "client/core/gl_state_cache.h"
 #include "client/core/tex.h"
 #include "client/core/util.h"
 #include "client/world/effect_dir.h"
@@ -43,7 +44,7 @@ int CEffectCtrl::Init() {
   m_random->Fill();
   if (!LoadTemplates()) return 0;
   if (!LinkTemplates()) return 0;
-  glEnable(GL_TEXTURE_2D);
+  gGL::Enable(GL_TEXTURE_2D);
   SetArrays(true);
   return 1;
 }
@@ -159,18 +160,18 @@ void CEffectCtrl::StartFollowUp(CEffect& effect) {
 
 void CEffectCtrl::DrawAll() {
   SetArrays(true);
-  glEnable(GL_TEXTURE_2D);
-  glEnable(GL_BLEND);
-  glDepthMask(GL_FALSE);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  gGL::Enable(GL_TEXTURE_2D);
+  gGL::Enable(GL_BLEND);
+  gGL::DepthMask(false);
+  gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   for (const std::unique_ptr<CEffect>& effect : m_live) effect->Draw();
   glPopMatrix();
-  glBindTexture(GL_TEXTURE_2D, 0);
+  gGL::BindTexture(0);
   gTex::ResetBoundCache();
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
+  gGL::DepthMask(true);
+  gGL::Disable(GL_BLEND);
   SetArrays(false);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/core/archive_mem.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/matrix.h"
 #include "client/core/quaternion.h"
 #include "client/core/util.h"
@@ -190,7 +191,7 @@ void CEffectResLighting::DrawInstances(CEffectInstList& particles, const EmxElem
   if (!m_record || !m_texture) return;
   gTex::ResetBoundCache();
   m_texture->BindFrame(0);
-  glDisable(GL_CULL_FACE);
+  gGL::Disable(GL_CULL_FACE);
   for (CEffectInst* p = particles.head; p; p = p->next) {
     if (p->vertices.empty()) continue;
     glPushMatrix();
@@ -201,5 +202,5 @@ void CEffectResLighting::DrawInstances(CEffectInstList& particles, const EmxElem
     glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(p->vertices.size() / 3));
     glPopMatrix();
   }
-  glEnable(GL_CULL_FACE);
+  gGL::Enable(GL_CULL_FACE);
 }

@@ -5,12 +5,13 @@
 #include <cmath>
 
 #include "client/core/frame_time.h"
+#include "client/core/gl_state_cache.h"
 
 namespace {
 
 void AlphaTestAlways() {
-  glEnable(GL_ALPHA_TEST);
-  glAlphaFunc(GL_ALWAYS, 0);
+  gGL::Enable(GL_ALPHA_TEST);
+  gGL::AlphaFunc(GL_ALWAYS, 0);
 }
 
 }  // namespace
@@ -159,11 +160,11 @@ void CEffectResMesh::DrawInstances(CEffectInstList& particles, const EmxElementR
   const bool resourceColour = record.ResourceColour();
   const bool doubleSided = record.DoubleSided();
   if (resourceColour) {
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
+    gGL::Disable(GL_BLEND);
+    gGL::DepthMask(true);
     AlphaTestAlways();
   }
-  if (doubleSided) glDisable(GL_CULL_FACE);
+  if (doubleSided) gGL::Disable(GL_CULL_FACE);
   gTex::ResetBoundCache();
   const std::vector<std::uint32_t>& corners = m_mesh->parts[0].indices;
   glVertexPointer(3, GL_FLOAT, 0, m_cornerPositions.data());
@@ -181,11 +182,11 @@ void CEffectResMesh::DrawInstances(CEffectInstList& particles, const EmxElementR
     DrawFaces(record.ResourceAnimation(), resourceColour);
     glPopMatrix();
   }
-  if (doubleSided) glEnable(GL_CULL_FACE);
+  if (doubleSided) gGL::Enable(GL_CULL_FACE);
   if (resourceColour) {  // back to the effect pass's state
-    glEnable(GL_BLEND);
-    glDepthMask(GL_FALSE);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    gGL::Enable(GL_BLEND);
+    gGL::DepthMask(false);
+    gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE);
     AlphaTestAlways();
   }
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/core/gl_state_cache.h"
+
 namespace {
 
 // Every texture particle is drawn from these, only the colours change.
@@ -37,7 +39,7 @@ void CEffectResTexture::UpdateInstances(CEffectInstList& particles, const EmxEle
 void CEffectResTexture::DrawInstances(CEffectInstList& particles, const EmxElementRecord& record) {
   if (!m_texture) return;
   const bool doubleSided = record.DoubleSided();
-  if (doubleSided) glDisable(GL_CULL_FACE);
+  if (doubleSided) gGL::Disable(GL_CULL_FACE);
   gTex::ResetBoundCache();
   const gVector3 tint = record.UseColour() ? record.Colour() : gVector3(1, 1, 1);
   float colours[16];
@@ -55,5 +57,5 @@ void CEffectResTexture::DrawInstances(CEffectInstList& particles, const EmxEleme
     glDrawArrays(GL_QUADS, 0, 4);
     glPopMatrix();
   }
-  if (doubleSided) glEnable(GL_CULL_FACE);
+  if (doubleSided) gGL::Enable(GL_CULL_FACE);
 }

@@ -236,6 +236,35 @@ bool gLightGen::LightReachesObject(const gLight& light, const gMapObject& object
          std::fabs(light.position.z - object.position.z) <= reach;
 }
 
+namespace {
+
+// A structure's corners as the bake lights them: positions in the world and
+// turned normals, worked out the first time a light reaches the structure.
+struct PlacedCorners {
+  bool placed = false;
+  std::vector<gVector3> positions, normals;
+  std::vector<bool> present;  // the corner's vertex is there
+};
+
+void PlaceCorners(const gMapObject& object, const gMapMeshPart& part, std::size_t corners, PlacedCorners& out) {
+  out.placed = true;
+  out.positions.resize(corners);
+  out.normals.resize(corners);
+  out.present.assign(corners, false);
+  for (std::size_t k = 0; k < corners; ++k) {
+    gVector3 p;
+    if (!CornerPosition(part, k, &p)) continue;
+    gVector3 n = CornerNormal(part, k);
+    Turn(object, p);
+    Turn(object, n);
+    out.positions[k] = p + object.position;
+    out.normals[k] = n;
+    out.present[k] = true;
+  }
+}
+
+}  // namespace
+
 void gLightGen::LightMeshes(const std::vector<gLight>& lights, Mode mode) {
   std::vector<gMapObject>& objects = gMapCtrl::GetInstance().GetObjectProp().objects;
   if (mode == Mode::kAdd) {
@@ -243,21 +272,19 @@ void gLightGen::LightMeshes(const std::vector<gLight>& lights, Mode mode) {
       if (const gMapMeshPart* part = PartZero(object))
         object.meshInst->litColours.assign(std::size_t(std::max(part->faceCount, 0)) * 9, 0);
   }
+  std::vector<PlacedCorners> placed(objects.size());
   for (std::size_t i = 0; i < lights.size(); ++i) {
     if (i % kProgressEvery == 0) ShowMeshProgress(i, lights.size(), mode);
-    for (gMapObject& object : objects) {
+    for (std::size_t o = 0; o < objects.size(); ++o) {
+      gMapObject& object = objects[o];
       if (!LightReachesObject(lights[i], object)) continue;
       const gMapMeshPart& part = *PartZero(object);
       std::vector<std::uint8_t>& colours = object.meshInst->litColours;
       const std::size_t corners = std::min(CornerCount(part), colours.size() / 3);
-      for (std::size_t k = 0; k < corners; ++k) {
-        gVector3 p;
-        if (!CornerPosition(part, k, &p)) continue;
-        gVector3 n = CornerNormal(part, k);
-        Turn(object, p);
-        Turn(object, n);
-        BakeInto(&colours[k * 3], p + object.position, n, lights[i], mode);
-      }
+      PlacedCorners& corner = placed[o];
+      if (!corner.placed) PlaceCorners(object, part, corners, corner);
+      for (std::size_t k = 0; k < corners; ++k)
+        if (corner.present[k]) BakeInto(&colours[k * 3], corner.positions[k], corner.normals[k], lights[i], mode);
     }
   }
 }

@@ -2,30 +2,80 @@
 
 #include <climits>
 #include <cstdlib>
+#include <memory>
 
 #include "client/world/map_ctrl.h"
 
 namespace {
 
 constexpr int kTile = 100;
-constexpr int kWindow = 3200;                       // units from the start cell's corner
-constexpr int kWindowTiles = kWindow / kTile;       // 32 columns or rows on each side
-constexpr int kWindowSide = 2 * kWindowTiles + 1;   // columns or rows a search can touch
+constexpr int kWindow = 3200;                      // units from the start cell's corner
+constexpr int kWindowTiles = kWindow / kTile;      // 32 columns or rows on each side
+constexpr int kWindowSide = 2 * kWindowTiles + 1;  // columns or rows a search can touch
 
-// The neighbours of a node, in the order they are looked at.
-constexpr int kSteps[8][2] = {{-kTile, -kTile}, {0, -kTile}, {kTile, -kTile}, {kTile, 0},
-                              {kTile, kTile},   {0, kTile},  {-kTile, kTile}, {-kTile, 0}};
+// The neighbours of a node, in the order they are looked at: world steps
+// and the column and row steps they make.
+constexpr int kSteps[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}};
 
 int Squared(int d) { return d * d; }
 
+// One visited cell.
+struct Node {
+  int f = 0;  // h + g
+  int h = 0;  // squared distance to the start in world units^2
+  int g = 0;  // steps from the goal
+  int x = 0;  // world position: the exact goal or a tile centre
+  int z = 0;
+  int column = 0;  // the cell's column and row on the grid
+  int row = 0;
+  Node* parent = nullptr;  // towards the goal: the next node of a path
+  Node* children[8] = {};  // the neighbours this node reached, first slots first
+  Node* link = nullptr;    // next node in the open list
+  bool closed = false;
+};
+
+// The nodes of a search, kept from one search to the next: blocks of
+// nodes that are handed out again, the window's table of nodes by cell,
+// and the stack of the g propagation.
+class NodeStore {
+ public:
+  static NodeStore& Get() {
+    static NodeStore store;
+    return store;
+  }
+
+  void Reset() {
+    m_used = 0;
+    m_byCell.assign(std::size_t(kWindowSide) * kWindowSide, nullptr);
+  }
+  Node* New() {
+    const std::size_t block = m_used / kBlock;
+    if (block == m_blocks.size()) m_blocks.push_back(std::make_unique<Node[]>(kBlock));
+    Node* node = &m_blocks[block][m_used++ % kBlock];
+    *node = Node();
+    return node;
+  }
+  Node*& ByCell(int windowColumn, int windowRow) {
+    return m_byCell[std::size_t(windowRow) * kWindowSide + std::size_t(windowColumn)];
+  }
+  std::vector<Node*>& Propagation() { return m_propagation; }
+
+ private:
+  static constexpr std::size_t kBlock = 512;
+  std::vector<std::unique_ptr<Node[]>> m_blocks;
+  std::size_t m_used = 0;
+  std::vector<Node*> m_byCell;  // kWindowSide x kWindowSide, row by row
+  std::vector<Node*> m_propagation;
+};
+
 }  // namespace
 
-// One search: the grid and the start, the walkable test, and a table of the
-// window's cells so that a cell's node is found without walking the lists.
+// One search: the grid, the start and its window, the walkable test, and
+// the open list in ascending f.
 class gPathFinder::Search {
  public:
-  Search(gPathFinder& finder, const gMapTileProp& terrain, int startX, int startZ)
-      : m_finder(finder), m_tiles(terrain.tiles), m_startX(startX), m_startZ(startZ) {
+  Search(const gMapTileProp& terrain, int startX, int startZ)
+      : m_tiles(terrain.tiles), m_startX(startX), m_startZ(startZ), m_store(NodeStore::Get()) {
     const bool sized = terrain.width > 0 && terrain.height > 0 &&
                        std::size_t(terrain.width) * std::size_t(terrain.height) <= std::size_t(INT_MAX) &&
                        terrain.tiles.size() >= std::size_t(terrain.width) * std::size_t(terrain.height);
@@ -35,64 +85,66 @@ class gPathFinder::Search {
 
   bool OnGrid(int x, int z) const { return x >= 0 && z >= 0 && x / kTile < m_columns && z / kTile < m_rows; }
   int CellOf(int x, int z) const { return x / kTile + z / kTile * m_columns; }
-  int StartCell() const { return CellOf(m_startX, m_startZ); }
+
+  // The start cell and its window, once a search: the start is on the grid.
+  void PlaceWindow() {
+    m_startColumn = m_startX / kTile;
+    m_startRow = m_startZ / kTile;
+    m_startCell = m_startColumn + m_startRow * m_columns;
+    m_windowX = static_cast<long long>(m_startColumn) * kTile;
+    m_windowZ = static_cast<long long>(m_startRow) * kTile;
+  }
+  int StartCell() const { return m_startCell; }
+  bool OpenGround() const { return m_openGround; }
 
   // Inside the window, on the grid, and the start cell or not blocked.
-  // Meeting a blocked tile ends the open ground.
-  bool Walkable(int x, int z) {
-    const int start = m_finder.m_startCell;
-    const long long cx = static_cast<long long>(start % m_columns) * kTile;
-    const long long cz = static_cast<long long>(start / m_columns) * kTile;
-    if (std::llabs(x - cx) > kWindow || std::llabs(z - cz) > kWindow) return false;
-    if (!OnGrid(x, z)) return false;
-    const int cell = CellOf(x, z);
-    if (cell == start) return true;
+  // Meeting a blocked tile ends the open ground. (column, row) is the cell
+  // of (x, z).
+  bool Walkable(int x, int z, int column, int row) {
+    if (std::llabs(x - m_windowX) > kWindow || std::llabs(z - m_windowZ) > kWindow) return false;
+    if (x < 0 || z < 0 || column >= m_columns || row >= m_rows) return false;
+    const int cell = column + row * m_columns;
+    if (cell == m_startCell) return true;
     if (m_tiles[static_cast<std::size_t>(cell)].flags & TILE_BLOCKED) {
-      m_finder.m_openGround = 0;
+      m_openGround = false;
       return false;
     }
     return true;
   }
+  bool GoalWalkable(int x, int z) { return OnGrid(x, z) && Walkable(x, z, x / kTile, z / kTile); }
 
-  // From the goal until the start cell is closed: true with the current
-  // node at the start, false when the open list runs dry.
-  bool Run(int goalX, int goalZ) {
-    m_byCell.assign(std::size_t(kWindowSide) * kWindowSide, nullptr);
-    Node* first = m_finder.NewNode();
+  // From the goal until the start cell is closed: the node at the start,
+  // or null when the open list runs dry.
+  const Node* Run(int goalX, int goalZ) {
+    m_store.Reset();
+    Node* first = m_store.New();
     first->x = goalX;
     first->z = goalZ;
-    first->cell = CellOf(goalX, goalZ);
+    first->column = goalX / kTile;
+    first->row = goalZ / kTile;
     first->h = first->f = Squared(goalX - m_startX) + Squared(goalZ - m_startZ);
-    m_finder.m_open->link = first;
-    Slot(goalX, goalZ) = first;
-    for (;;) {
-      Node* node = m_finder.m_open->link;
-      if (!node) return false;
-      m_finder.m_open->link = node->link;
-      node->link = m_finder.m_closed->link;
-      m_finder.m_closed->link = node;
+    m_open = first;
+    Slot(first->column, first->row) = first;
+    while (Node* node = m_open) {
+      m_open = node->link;
       node->closed = true;
-      if (node->cell == m_finder.m_startCell) {
-        m_finder.m_current = node;
-        return true;
-      }
+      if (node->column + node->row * m_columns == m_startCell) return node;
       Expand(node);
     }
+    return nullptr;
   }
 
  private:
   // The table entry of a cell inside the window.
-  Node*& Slot(int x, int z) {
-    const int start = m_finder.m_startCell;
-    const int column = x / kTile - (start % m_columns - kWindowTiles);
-    const int row = z / kTile - (start / m_columns - kWindowTiles);
-    return m_byCell[std::size_t(row) * kWindowSide + std::size_t(column)];
+  Node*& Slot(int column, int row) {
+    return m_store.ByCell(column - (m_startColumn - kWindowTiles), row - (m_startRow - kWindowTiles));
   }
 
   void Expand(Node* node) {
     for (const auto& step : kSteps) {
-      const int x = node->x + step[0], z = node->z + step[1];
-      if (Walkable(x, z)) AddNeighbour(node, x, z);
+      const int x = node->x + step[0] * kTile, z = node->z + step[1] * kTile;
+      const int column = node->column + step[0], row = node->row + step[1];
+      if (Walkable(x, z, column, row)) AddNeighbour(node, x, z, column, row);
     }
   }
 
@@ -105,9 +157,9 @@ class gPathFinder::Search {
     }
   }
 
-  void AddNeighbour(Node* parent, int x, int z) {
+  void AddNeighbour(Node* parent, int x, int z, int column, int row) {
     const int g = parent->g + 1;
-    Node*& slot = Slot(x, z);
+    Node*& slot = Slot(column, row);
     if (Node* known = slot) {
       AddChild(parent, known);
       if (g >= known->g) return;
@@ -117,13 +169,14 @@ class gPathFinder::Search {
       if (known->closed) Propagate(known);
       return;
     }
-    Node* node = m_finder.NewNode();
+    Node* node = m_store.New();
     node->h = Squared(x - m_startX) + Squared(z - m_startZ);
     node->g = g;
     node->f = node->h + g;
-    node->x = x / kTile * kTile + kTile / 2;
-    node->z = z / kTile * kTile + kTile / 2;
-    node->cell = CellOf(x, z);
+    node->x = column * kTile + kTile / 2;
+    node->z = row * kTile + kTile / 2;
+    node->column = column;
+    node->row = row;
     node->parent = parent;
     InsertOpen(node);
     AddChild(parent, node);
@@ -132,15 +185,15 @@ class gPathFinder::Search {
 
   // Before the first open node whose f is not below the node's own.
   void InsertOpen(Node* node) {
-    Node* before = m_finder.m_open;
-    while (before->link && before->link->f < node->f) before = before->link;
-    node->link = before->link;
-    before->link = node;
+    Node** before = &m_open;
+    while (*before && (*before)->f < node->f) before = &(*before)->link;
+    node->link = *before;
+    *before = node;
   }
 
   // Hands a lowered g on to the children, and theirs, as far as it improves them.
   void Propagate(Node* from) {
-    std::vector<Node*>& stack = m_finder.m_propagation;
+    std::vector<Node*>& stack = m_store.Propagation();
     stack.clear();
     RelaxChildren(from);
     while (!stack.empty()) {
@@ -157,85 +210,55 @@ class gPathFinder::Search {
       child->g = node->g + 1;
       child->f = child->h + child->g;
       child->parent = node;
-      m_finder.m_propagation.push_back(child);
+      m_store.Propagation().push_back(child);
     }
   }
 
-  gPathFinder& m_finder;
   const std::vector<gMapTile>& m_tiles;
   int m_startX, m_startZ;
+  NodeStore& m_store;
   int m_columns = 0, m_rows = 0;
-  std::vector<Node*> m_byCell;  // kWindowSide x kWindowSide, row by row
+  int m_startColumn = 0, m_startRow = 0, m_startCell = 0;
+  long long m_windowX = 0, m_windowZ = 0;  // the start cell's corner
+  bool m_openGround = true;
+  Node* m_open = nullptr;  // the open nodes, ascending f
 };
 
 int gPathFinder::FindPath(int startX, int startZ, int goalX, int goalZ) {
-  const gMapTileProp& terrain = gMapCtrl::GetInstance().GetTileProp();
-  m_columns = terrain.width;
-  m_rows = terrain.height;
-  Search search(*this, terrain, startX, startZ);
+  Search search(gMapCtrl::GetInstance().GetTileProp(), startX, startZ);
   m_found = 0;
   if (!search.OnGrid(startX, startZ)) return 0;
-  m_startCell = search.StartCell();
-  if (!search.Walkable(goalX, goalZ) || search.CellOf(goalX, goalZ) == m_startCell) return 0;
-  FreeLists();
-  m_openGround = 1;
-  StartLists();
-  if (!search.Run(goalX, goalZ)) {
-    FreeLists();
-    return 0;
-  }
-  if (m_openGround) {
-    FreeLists();
-    StartLists();
-    Node* start = NewNode();
-    Node* goal = NewNode();
-    start->x = startX, start->z = startZ, start->cell = m_startCell;
-    goal->x = goalX, goal->z = goalZ, goal->cell = search.CellOf(goalX, goalZ);
-    start->parent = goal;
-    m_open->link = start;
-    start->link = goal;
-    m_current = start;
+  search.PlaceWindow();
+  if (!search.GoalWalkable(goalX, goalZ) || search.CellOf(goalX, goalZ) == search.StartCell()) return 0;
+  const Node* start = search.Run(goalX, goalZ);
+  m_path.clear();
+  m_step = 0;
+  if (!start) return 0;
+  if (search.OpenGround()) {
+    m_path = {{startX, startZ}, {goalX, goalZ}};
+  } else {
+    for (const Node* node = start; node; node = node->parent) m_path.push_back({node->x, node->z});
   }
   m_found = 1;
   return 1;
 }
 
-int gPathFinder::GetStepCount() const {
-  int steps = 0;
-  for (const Node* node = m_current; node && node->parent; node = node->parent) ++steps;
-  return steps;
-}
+int gPathFinder::GetStepCount() const { return HasCurrent() ? static_cast<int>(m_path.size() - 1 - m_step) : 0; }
 
 void gPathFinder::NextStep() {
-  if (m_current) m_current = m_current->parent;
+  if (HasCurrent()) ++m_step;
 }
 
 void gPathFinder::TakeOver(gPathFinder& other) {
   if (&other == this) return;
-  FreeLists();
-  m_nodes.swap(other.m_nodes);  // a swap keeps the nodes where they are
-  m_propagation.swap(other.m_propagation);
-  m_open = other.m_open;
-  m_closed = other.m_closed;
-  m_current = other.m_current;
+  m_path.swap(other.m_path);
+  m_step = other.m_step;
   m_found = other.m_found;
-  m_rows = other.m_rows;
-  m_columns = other.m_columns;
-  m_startCell = other.m_startCell;
-  m_openGround = other.m_openGround;
-  other.FreeLists();
-  other.m_propagation.clear();
-  other.m_found = 0;
+  other.Clear();
 }
 
-void gPathFinder::FreeLists() {
-  m_nodes.clear();
-  m_open = m_closed = m_current = nullptr;
-}
-
-gPathFinder::Node* gPathFinder::NewNode() { return &m_nodes.emplace_back(); }
-
-void gPathFinder::StartLists() {
-  m_open = NewNode();
-  m_closed = NewNode();
+void gPathFinder::Clear() {
+  m_path.clear();
+  m_step = 0;
+  m_found = 0;
 }

@@ -4,8 +4,9 @@
 // within 3200 units of the start cell's corner. It searches backwards, from
 // the goal towards the start, so that the parent links of the node at the
 // start lead to the goal; on open ground the path is the straight line.
+// The search's nodes live in storage that every search reuses; a finder
+// keeps only the path it found.
 
-#include <deque>
 #include <vector>
 
 class gPathFinder {
@@ -23,47 +24,26 @@ class gPathFinder {
   // Nodes after the current one; 0 without a path.
   int GetStepCount() const;
   // The current node's position; 0 without one.
-  int GetX() const { return m_current ? m_current->x : 0; }
-  int GetZ() const { return m_current ? m_current->z : 0; }
-  // The current node becomes its parent.
+  int GetX() const { return HasCurrent() ? m_path[m_step].x : 0; }
+  int GetZ() const { return HasCurrent() ? m_path[m_step].z : 0; }
+  // The next node becomes the current one.
   void NextStep();
   // 1 without a found path, without a current node, or at the last node.
-  int IsAtEnd() const { return !m_found || !m_current || !m_current->parent ? 1 : 0; }
+  int IsAtEnd() const { return !m_found || !HasCurrent() || m_step + 1 == m_path.size() ? 1 : 0; }
   // Releases this finder's path and takes the other's whole state; the
   // other is left empty.
   void TakeOver(gPathFinder& other);
 
  private:
-  // One visited cell.
-  struct Node {
-    int f = 0;     // h + g
-    int h = 0;     // squared distance to the start in world units^2
-    int g = 0;     // steps from the goal
-    int x = 0;     // world position: the exact goal or a tile centre
-    int z = 0;
-    int cell = 0;  // column + row x columns
-    Node* parent = nullptr;  // towards the goal: the next node of a path
-    Node* children[8] = {};  // the neighbours this node reached, first slots first
-    Node* link = nullptr;    // next node in the open or closed list
-    bool closed = false;
+  struct Point {
+    int x, z;  // world position: the exact start or goal, or a tile centre
   };
-
   class Search;
 
-  // Frees both lists and the current node.
-  void FreeLists();
-  Node* NewNode();
-  // The open list's head and the closed list's head.
-  void StartLists();
+  bool HasCurrent() const { return m_step < m_path.size(); }
+  void Clear();
 
-  std::deque<Node> m_nodes;  // owns every node of both lists (stable addresses)
-  Node* m_open = nullptr;    // head whose link starts the open nodes, ascending f
-  Node* m_closed = nullptr;  // head whose link starts the closed nodes, newest first
-  Node* m_current = nullptr;
-  std::vector<Node*> m_propagation;  // nodes whose lowered g still goes to their children
+  std::vector<Point> m_path;  // from the start to the goal
+  std::size_t m_step = 0;     // the current node
   int m_found = 0;
-  int m_rows = 0;
-  int m_columns = 0;
-  int m_startCell = 0;
-  int m_openGround = 0;
 };

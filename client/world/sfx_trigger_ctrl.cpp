@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "client/core/frame_time.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/sound.h"
 #include "client/core/util.h"
 #include "client/net/protocol_game.h"
@@ -96,10 +97,10 @@ void gSfxTriggerCtrl::UpdateFog() {
     g_firstFogUpdate = false;
   }
   const GLfloat colour[4] = {m_fog.fogRed, m_fog.fogGreen, m_fog.fogBlue, m_fog.fogAlpha};
-  glFogfv(GL_FOG_COLOR, colour);
+  gGL::FogColor(colour);
   glClearColor(m_fog.fogRed, m_fog.fogGreen, m_fog.fogBlue, 1.0f);
-  glFogf(GL_FOG_START, m_fog.fogStart);
-  glFogf(GL_FOG_END, m_fog.fogEnd);
+  gGL::FogStart(m_fog.fogStart);
+  gGL::FogEnd(m_fog.fogEnd);
 
   const auto fog = std::find_if(m_current.begin(), m_current.end(), [](const gMapArea* a) { return a->fogOn; });
   if (fog != m_current.end()) {
@@ -142,7 +143,7 @@ void gSfxTriggerCtrl::ReportMapJump() {
   g_lastMapJump = number;
   const auto body = gGameMsg::BuildTriggerAreaAsk(static_cast<std::uint16_t>(number));
   gServerMsg::GetInstance().SendGame(gGameMsg::vp_triggerarea_ask, static_cast<int>(body.size()), body.data());
-  glDisable(GL_FOG);
+  gGL::Disable(GL_FOG);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <stdlib.h>
 
+#include "client/core/gl_state_cache.h"
 #include "platform/message_queue.h"
 
 namespace testing_support {
@@ -23,6 +24,7 @@ GLContext::GLContext(int width, int height) : width_(width), height_(height) {
   ok_ = window_->Create(kTestClass, "test", width, height, false, plat::PixelFormatRequest{}) &&
         window_->CreateContext() && window_->MakeCurrent();
   if (ok_) glViewport(0, 0, width, height);
+  gGL::ForgetState();  // a new context starts from GL's defaults
 }
 
 GLContext::~GLContext() {

@@ -2,9 +2,11 @@
 // 2,040 vertices on 20 bones, with the pose blended between two keys and
 // without, beside 2,040 plain matrix-vertex multiplies of position and
 // normal into the same scratch buffer. A frame: Render of 200 characters of
-// eight parts each (blending on), beside submitting the same vertices
-// already posed, with the same matrix and state changes per part. Both
-// frames are timed in the main thread's CPU time.
+// eight parts each (blending on), beside posing each part by the plain
+// matrix-vertex loop and submitting it, with the state changes a character
+// needs (its matrix, material, depth ranges, the soft shadow's quad), back
+// faces culled on both sides. Both frames are timed in the main thread's
+// CPU time.
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -22,6 +24,7 @@
 #include "client/character/char_mesh.h"
 #include "client/character/draw_char.h"
 #include "client/core/frame_time.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/scratch_vertex_buffer.h"
 #include "client/core/win_gl.h"
 #include "client/world/map_ctrl.h"
@@ -64,8 +67,10 @@ gCharItem* MakeItem(int index, int vertices) {
   mesh->frames.resize(1);
   for (int i = 0; i < vertices; ++i) {
     const float a = 0.1f * static_cast<float>(i);
-    mesh->frames[0].push_back(gCharVertex{static_cast<float>(i % kBones), {std::cos(a) * 20, std::sin(a) * 20, 0.5f * static_cast<float>(i % 60)},
-                                          {std::cos(a), std::sin(a), 0}, {0.01f * i, 0.5f}});
+    mesh->frames[0].push_back(gCharVertex{static_cast<float>(i % kBones),
+                                          {std::cos(a) * 20, std::sin(a) * 20, 0.5f * static_cast<float>(i % 60)},
+                                          {std::cos(a), std::sin(a), 0},
+                                          {0.01f * i, 0.5f}});
   }
   mesh->vertexCount = vertices;
   mesh->frameCount = 1;
@@ -106,7 +111,8 @@ struct Fixture {
       auto inst = std::make_unique<gCharInst>();
       inst->m_handle = c + 1;
       inst->m_type = CT_NPC;
-      inst->m_pos = gVector3(3200.0f + 60.0f * static_cast<float>(c % 15), 0, 3200.0f + 60.0f * static_cast<float>(c / 15));
+      inst->m_pos =
+          gVector3(3200.0f + 60.0f * static_cast<float>(c % 15), 0, 3200.0f + 60.0f * static_cast<float>(c / 15));
       inst->m_anim = set;
       inst->m_animType = 1;
       inst->m_frame = 0.3f + 0.001f * static_cast<float>(c);
@@ -172,6 +178,8 @@ void BM_RenderFrame(benchmark::State& state) {
   Fixture& data = Data();
   gDrawChar& renderer = gDrawChar::GetInstance();
   renderer.RefreshDrawLists(1);
+  gGL::ForgetState();         // the floor sets GL's state behind the cache
+  gGL::Enable(GL_CULL_FACE);  // as the game core leaves it
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
@@ -183,9 +191,27 @@ void BM_RenderFrame(benchmark::State& state) {
   (void)data;
 }
 
-// The same vertices posed beforehand, with the renderer's matrices, material
-// and enables around each part, and the soft shadow's quad for the first.
-void BM_BarePosedFrame(benchmark::State& state) {
+// One part posed by the plain loop into the scratch buffer.
+void PosePlainly(const Fixture& data, const gCharMesh& mesh) {
+  const gCharVertex* vertices = mesh.GetVertices();
+  for (std::size_t i = 0; i < static_cast<std::size_t>(mesh.vertexCount); ++i) {
+    const gCharVertex& v = vertices[i];
+    const float* m = data.boneMatrices[static_cast<std::size_t>(v.bone)].m;
+    float* out = gScratchVertexBuffer + i * kScratchVertexFloats;
+    out[0] = v.uv[0], out[1] = v.uv[1];
+    out[2] = m[0] * v.normal[0] + m[4] * v.normal[1] + m[8] * v.normal[2];
+    out[3] = m[1] * v.normal[0] + m[5] * v.normal[1] + m[9] * v.normal[2];
+    out[4] = m[2] * v.normal[0] + m[6] * v.normal[1] + m[10] * v.normal[2];
+    out[5] = m[0] * v.pos[0] + m[4] * v.pos[1] + m[8] * v.pos[2] + m[12];
+    out[6] = m[1] * v.pos[0] + m[5] * v.pos[1] + m[9] * v.pos[2] + m[13];
+    out[7] = m[2] * v.pos[0] + m[6] * v.pos[1] + m[10] * v.pos[2] + m[14];
+  }
+}
+
+// Every part posed plainly and submitted, with the state a character needs
+// set once a character: its matrix and material, the parts' depth range,
+// and the soft shadow's quad in its own.
+void BM_PosedAndSubmitted(benchmark::State& state) {
   Fixture& data = Data();
   const float white[4] = {1, 1, 1, 1}, black[4] = {0, 0, 0, 1};
   for (auto _ : state) {
@@ -193,40 +219,44 @@ void BM_BarePosedFrame(benchmark::State& state) {
     glLoadIdentity();
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_FOG);
+    glInterleavedArrays(GL_T2F_N3F_V3F, static_cast<GLsizei>(kScratchVertexBytes), gScratchVertexBuffer);
     for (const gCharInst* c : data.chars) {
       glPushMatrix();
       glTranslatef(c->m_pos.x, c->m_pos.y + 3, c->m_pos.z);
       glRotatef(c->m_facing * 57.29579f, 0, 1, 0);
       glRotatef(-90, 1, 0, 0);
-      for (std::size_t p = 0; p < data.parts.size(); ++p) {
-        glInterleavedArrays(GL_T2F_N3F_V3F, 32, data.posed[p].data());
-        glDepthRange(0, 1);
-        glEnable(GL_FOG);
-        glMaterialf(GL_FRONT, GL_SHININESS, 12);
-        glMaterialfv(GL_FRONT, GL_DIFFUSE, white);
-        glMaterialfv(GL_FRONT, GL_SPECULAR, black);
-        glMaterialfv(GL_FRONT, GL_EMISSION, black);
-        glColor4f(1, 1, 1, 1);
-        glDisable(GL_BLEND);
-        glDisable(GL_ALPHA_TEST);
-        glEnable(GL_LIGHTING);
-        glEnable(GL_TEXTURE_2D);
-        const gCharMesh& mesh = *data.parts[p]->mesh;
+      glMaterialfv(GL_FRONT, GL_DIFFUSE, white);
+      glMaterialfv(GL_FRONT, GL_SPECULAR, black);
+      glMaterialfv(GL_FRONT, GL_EMISSION, black);
+      glDepthRange(0, 1);
+      glDisable(GL_BLEND);
+      glEnable(GL_LIGHTING);
+      for (const gCharItem* part : data.parts) {
+        const gCharMesh& mesh = *part->mesh;
+        PosePlainly(data, mesh);
         glDrawElements(GL_TRIANGLES, mesh.triangleCount * 3, GL_UNSIGNED_INT, mesh.triangles.data());
-        if (p == 0) {
-          glDisable(GL_LIGHTING);
-          glEnable(GL_BLEND);
-          glBegin(GL_QUADS);
-          glTexCoord2f(0, 0), glVertex3f(-80, 80, 1);
-          glTexCoord2f(1, 0), glVertex3f(80, 80, 1);
-          glTexCoord2f(1, 1), glVertex3f(80, -80, 1);
-          glTexCoord2f(0, 1), glVertex3f(-80, -80, 1);
-          glEnd();
-        }
       }
+      glDepthRange(-0.00005, 0.99995);
+      glDisable(GL_LIGHTING);
+      glEnable(GL_BLEND);
+      glDisable(GL_CULL_FACE);  // as the shadow leaves it
+      glBindTexture(GL_TEXTURE_2D, 0);
+      glDepthMask(GL_FALSE);
+      glBegin(GL_QUADS);
+      glTexCoord2f(0, 0), glVertex3f(-80, 80, 1);
+      glTexCoord2f(1, 0), glVertex3f(80, 80, 1);
+      glTexCoord2f(1, 1), glVertex3f(80, -80, 1);
+      glTexCoord2f(0, 1), glVertex3f(-80, -80, 1);
+      glEnd();
+      glDepthMask(GL_TRUE);
       glPopMatrix();
     }
+    glDepthRange(0, 1);
     glDisable(GL_LIGHTING);
+    glDisable(GL_BLEND);
     glFinish();
   }
 }
@@ -237,12 +267,13 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("SkinPart", BM_SkinPart)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("PlainMultiplies", BM_PlainMultiplies)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("RenderFrame", BM_RenderFrame)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("BarePosedFrame", BM_BarePosedFrame)->Unit(benchmark::kMicrosecond);
-  bench::AddRatio({"SkinPart 2,040 vertices blended / plain multiplies", bench::Named("SkinPart", 1), "PlainMultiplies"});
-  bench::AddRatio({"SkinPart 2,040 vertices unblended / plain multiplies", bench::Named("SkinPart", 0),
-                   "PlainMultiplies"});
-  bench::AddRatio({"Render 200 characters of 8 parts, blended (CPU) / bare posed submission", "RenderFrame",
-                   "BarePosedFrame", false, 0, true});
+  benchmark::RegisterBenchmark("PosedAndSubmitted", BM_PosedAndSubmitted)->Unit(benchmark::kMicrosecond);
+  bench::AddRatio(
+      {"SkinPart 2,040 vertices blended / plain multiplies", bench::Named("SkinPart", 1), "PlainMultiplies"});
+  bench::AddRatio(
+      {"SkinPart 2,040 vertices unblended / plain multiplies", bench::Named("SkinPart", 0), "PlainMultiplies"});
+  bench::AddRatio({"Render 200 characters of 8 parts, blended (CPU) / plain posing and submission", "RenderFrame",
+                   "PosedAndSubmitted", false, 1.5, true});
   Data();
   return bench::Main(argc, argv);
 }

@@ -77,10 +77,26 @@ void BM_FrameBuildAndParse(benchmark::State& state) {
     out.Write(frame.data());
 
     const gPacketHeader in = gPacketHeader::Read(frame.data());
-    const std::uint16_t sum = UnscramblePayload(frame.data() + gPacketHeader::kSize,
-                                                in.length - static_cast<int>(gPacketHeader::kSize),
-                                                gPacketHeader::RowOf(in.sequence));
+    const std::uint16_t sum =
+        UnscramblePayload(frame.data() + gPacketHeader::kSize, in.length - static_cast<int>(gPacketHeader::kSize),
+                          gPacketHeader::RowOf(in.sequence));
     if (sum != in.checksum) state.SkipWithError("checksum");
+    benchmark::ClobberMemory();
+  }
+  SetBytes(state);
+}
+
+// The floor of a frame's build and parse: the body copied, then scrambled
+// and unscrambled in place, with nothing around them.
+void BM_MemcpyAndScramblePasses(benchmark::State& state) {
+  const auto body = Payload(static_cast<std::size_t>(state.range(0)));
+  std::vector<std::uint8_t> frame(body.size());
+  int row = 0;
+  for (auto _ : state) {
+    std::memcpy(frame.data(), body.data(), body.size());
+    const std::uint16_t out = ScramblePayload(frame.data(), static_cast<int>(frame.size()), row & 31);
+    const std::uint16_t in = UnscramblePayload(frame.data(), static_cast<int>(frame.size()), row++ & 31);
+    if (in != out) state.SkipWithError("checksum");
     benchmark::ClobberMemory();
   }
   SetBytes(state);
@@ -157,8 +173,8 @@ struct RawPair {
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
-    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(listener, 1) != 0 ||
-        getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        listen(listener, 1) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
       if (listener >= 0) close(listener);
       return;
     }
@@ -223,6 +239,7 @@ int main(int argc, char** argv) {
   Register("BM_ScramblePayload", BM_Transform<ScramblePayload>, sizes);
   Register("BM_UnscramblePayload", BM_Transform<UnscramblePayload>, sizes);
   Register("BM_FrameBuildAndParse", BM_FrameBuildAndParse, sizes);
+  Register("BM_MemcpyAndScramblePasses", BM_MemcpyAndScramblePasses, sizes);
   Register("BM_MessageRoundThroughSockets", BM_MessageRoundThroughSockets, {64, 4134});
   Register("BM_RawRoundThroughSockets", BM_RawRoundThroughSockets, {64, 4134});
   for (long size : kSizes) {
@@ -232,13 +249,14 @@ int main(int argc, char** argv) {
     bench::AddRatio({"scramble " + bytes + " / memcpy", bench::Named("BM_ScramblePayload", size), memcpy, false, goal});
     bench::AddRatio(
         {"unscramble " + bytes + " / memcpy", bench::Named("BM_UnscramblePayload", size), memcpy, false, goal});
-    bench::AddRatio(
-        {"frame build + parse " + bytes + " / memcpy", bench::Named("BM_FrameBuildAndParse", size), memcpy, false, 0});
+    bench::AddRatio({"frame build + parse " + bytes + " / memcpy + scramble + unscramble",
+                     bench::Named("BM_FrameBuildAndParse", size), bench::Named("BM_MemcpyAndScramblePasses", size),
+                     false, 0});
   }
   for (long size : {64L, 4134L}) {
     bench::AddRatio({"socket message round " + std::to_string(size) + " B / raw loopback round",
-                     bench::Named("BM_MessageRoundThroughSockets", size), bench::Named("BM_RawRoundThroughSockets", size),
-                     false, 0});
+                     bench::Named("BM_MessageRoundThroughSockets", size),
+                     bench::Named("BM_RawRoundThroughSockets", size), false, 0});
   }
   return bench::Main(argc, argv);
 }

@@ -1,12 +1,16 @@
 // The path finder's search out of a maze of rings around the start, on a
 // 256 x 256 map and on a 64 x 64 map that holds the same maze, against the
-// floor of one pass over the tiles of the 65 x 65 window. A first ratio
-// near 1 shows that the search costs what its window holds, not the map.
+// floor of a textbook A* (a binary heap, eight neighbours, the octile
+// distance) over the same grid and 65 x 65 window. A first ratio near 1
+// shows that the search costs what its window holds, not the map.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <queue>
 #include <vector>
 
 #include "client/world/map_ctrl.h"
@@ -70,17 +74,70 @@ void RunSearch(benchmark::State& state, int side) {
 void BM_FindPath256(benchmark::State& state) { RunSearch(state, 256); }
 void BM_FindPath64(benchmark::State& state) { RunSearch(state, 64); }
 
-// Every tile of the window around the start read once.
-void BM_WindowPass(benchmark::State& state) {
-  LayMaze(256);
-  const int c = 128;
-  const std::vector<gMapTile>& tiles = Tiles().tiles;
-  for (auto _ : state) {
-    int blocked = 0;
-    for (int z = c - 32; z <= c + 32; ++z)
-      for (int x = c - 32; x <= c + 32; ++x) blocked += tiles[std::size_t(z) * 256 + x].flags & TILE_BLOCKED;
-    benchmark::DoNotOptimize(blocked);
+// A textbook A* from the start tile to the goal tile inside the window of
+// 32 tiles around the start: unit steps, the octile distance as the
+// estimate (in tenths), a binary heap of open cells; the step count.
+class TextbookAStar {
+ public:
+  int Find(const std::vector<gMapTile>& tiles, int side, int sx, int sz, int gx, int gz) {
+    const int x0 = sx - kReach, z0 = sz - kReach;
+    g_.assign(kCells, kUnseen);
+    closed_.assign(kCells, 0);
+    Heap open;
+    const auto cell = [&](int x, int z) { return (z - z0) * kSideCells + (x - x0); };
+    const auto estimate = [&](int x, int z) {
+      const int dx = std::abs(x - gx), dz = std::abs(z - gz);
+      return 10 * std::max(dx, dz) + 4 * std::min(dx, dz);
+    };
+    g_[cell(sx, sz)] = 0;
+    open.push({estimate(sx, sz), sx, sz});
+    while (!open.empty()) {
+      const Entry e = open.top();
+      open.pop();
+      const int c = cell(e.x, e.z);
+      if (closed_[c]) continue;
+      closed_[c] = 1;
+      if (e.x == gx && e.z == gz) return g_[c] / 10;
+      for (const auto& d : kSteps) {
+        const int x = e.x + d[0], z = e.z + d[1];
+        if (x < x0 || z < z0 || x >= x0 + kSideCells || z >= z0 + kSideCells || x < 0 || z < 0 || x >= side ||
+            z >= side)
+          continue;
+        if (tiles[std::size_t(z) * side + x].flags & TILE_BLOCKED) continue;
+        const int n = cell(x, z), g = g_[c] + 10;
+        if (closed_[n] || g >= g_[n]) continue;
+        g_[n] = g;
+        open.push({g + estimate(x, z), x, z});
+      }
+    }
+    return -1;
   }
+
+ private:
+  struct Entry {
+    int f, x, z;
+    bool operator>(const Entry& o) const { return f > o.f; }
+  };
+  using Heap = std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>>;
+  static constexpr int kReach = 32, kSideCells = 2 * kReach + 1, kCells = kSideCells * kSideCells;
+  static constexpr int kUnseen = 1 << 30;
+  static constexpr int kSteps[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}};
+  std::vector<int> g_;
+  std::vector<std::uint8_t> closed_;
+};
+
+void BM_TextbookAStar(benchmark::State& state) {
+  LayMaze(256);
+  const Search s = MazeSearch(256);
+  TextbookAStar search;
+  const int steps = search.Find(Tiles().tiles, 256, s.sx / 100, s.sz / 100, s.gx / 100, s.gz / 100);
+  if (steps < 0) {
+    state.SkipWithError("the maze has no way out");
+    return;
+  }
+  state.counters["steps"] = steps;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(search.Find(Tiles().tiles, 256, s.sx / 100, s.sz / 100, s.gx / 100, s.gz / 100));
 }
 
 }  // namespace
@@ -88,10 +145,11 @@ void BM_WindowPass(benchmark::State& state) {
 int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("FindPath256", BM_FindPath256)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("FindPath64", BM_FindPath64)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("WindowPass", BM_WindowPass)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("TextbookAStar", BM_TextbookAStar)->Unit(benchmark::kMicrosecond);
   bench::AddRatio({"path search, maze of " + std::to_string(kRings) + " rings: 256x256 / 64x64 map", "FindPath256",
                    "FindPath64", false, 0});
-  bench::AddRatio({"path search on 256x256 / one pass over the 65x65 window", "FindPath256", "WindowPass", false, 0});
+  bench::AddRatio({"path search on 256x256 / textbook A* with a binary heap, same grid and window", "FindPath256",
+                   "TextbookAStar", false, 1.5});
   const int result = bench::Main(argc, argv);
   gMapCtrl::GetInstance().Unload();
   return result;

@@ -2,7 +2,8 @@
 # Builds the benchmark programs in a release build and prints one Markdown
 # table: a row per ratio (what is compared, the project's median, the
 # floor's median, the ratio and its goal), headed by the date, the
-# processor and the load of the machine. Each program's own output goes to
+# processor, the cores the run had, the software renderer's threads and
+# the load of the machine. Each program's own output goes to
 # build/bench/logs/. Arguments go to every program (for example
 # --benchmark_repetitions=15). JOBS sets the build's parallel jobs (3),
 # BUILD the build folder (build/bench).
@@ -22,6 +23,8 @@ download_tmp=${TMPDIR:-/tmp}
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then download_tmp=/dev/shm; fi
 
 processor=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
+# Mesa's software renderer rasterizes on a thread a core unless told otherwise.
+renderer_threads=${LP_NUM_THREADS:-$(nproc)}
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 rows=()
 for program in "${programs[@]}"; do
@@ -35,9 +38,10 @@ for program in "${programs[@]}"; do
 done
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
-echo "$(date -u +%Y-%m-%d), $processor, $(nproc) cores; load average $load_before before, $load_after after."
-echo "Medians of interleaved rounds, wall time. A time ratio is project / floor (lower is better), a speed"
-echo "ratio floor / project (higher is better)."
+echo "$(date -u +%Y-%m-%d), $processor, $(nproc) cores for the run, the software renderer on $renderer_threads threads;"
+echo "load average $load_before before, $load_after after."
+echo "Medians of interleaved rounds, wall time unless the row says CPU (the benchmark thread's). A time ratio"
+echo "is project / floor (lower is better), a speed ratio floor / project (higher is better)."
 echo
 echo "| benchmark | project | floor | ratio | goal |"
 echo "|---|---|---|---|---|"

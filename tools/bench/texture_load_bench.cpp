@@ -1,8 +1,9 @@
 // Loading ".bmx" textures of many distinct frames (TGA and JPEG framed)
-// against their floor: the file read, libjpeg-turbo's own decode of each
-// JPEG frame, and a base-level glTexImage2D of each frame's pixels (a TGA
-// frame's bytes uploaded as they lie in the file). The project's side also
-// parses, converts, makes the mipmap levels and sets the frame parameters.
+// against their floors. A JPEG frame: the file read, libjpeg-turbo's own
+// decode and a base-level glTexImage2D. A TGA frame: the file read, its
+// bottom-up BGR rows turned into top-down RGB, and a chain of 2 x 2
+// box-filtered mipmap levels uploaded level by level, as the project makes
+// them. The project's side also parses and sets the frame parameters.
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -180,6 +181,57 @@ void BM_ReadDecodeUpload(benchmark::State& state, std::string name) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * t.bytes));
 }
 
+// Bottom-up BGR rows to top-down RGB, then each level the rounded mean of
+// 2 x 2 pixels of the one above, every level uploaded.
+void UploadTgaWithMipmaps(const unsigned char* bgr, int size, std::vector<unsigned char>& levels) {
+  levels.resize(std::size_t(size) * size * 3 * 2);
+  unsigned char* rgb = levels.data();
+  for (int y = 0; y < size; ++y) {
+    const unsigned char* from = bgr + std::size_t(size - 1 - y) * size * 3;
+    unsigned char* to = rgb + std::size_t(y) * size * 3;
+    for (int x = 0; x < size * 3; x += 3) to[x] = from[x + 2], to[x + 1] = from[x + 1], to[x + 2] = from[x];
+  }
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, size, size, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+  unsigned char* above = rgb;
+  for (int level = 1, w = size; w > 1; ++level) {
+    unsigned char* below = above + std::size_t(w) * w * 3;
+    const int half = w / 2;
+    for (int y = 0; y < half; ++y)
+      for (int x = 0; x < half; ++x)
+        for (int c = 0; c < 3; ++c) {
+          const unsigned char* p = above + (std::size_t(2 * y) * w + 2 * x) * 3 + c;
+          const std::size_t down = std::size_t(w) * 3;
+          below[(std::size_t(y) * half + x) * 3 + c] =
+              static_cast<unsigned char>((p[0] + p[3] + p[down] + p[down + 3] + 2) / 4);
+        }
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGB, half, half, 0, GL_RGB, GL_UNSIGNED_BYTE, below);
+    above = below;
+    w = half;
+  }
+}
+
+void BM_ReadConvertMipUpload(benchmark::State& state, std::string name) {
+  const Texture& t = Data().textures[name];
+  std::vector<GLuint> names(t.frames.size());
+  std::vector<unsigned char> levels;
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (auto _ : state) {
+    const std::vector<unsigned char> file = ReadWholeFile(t.path);
+    if (file.size() != t.bytes) {
+      state.SkipWithError("read failed");
+      break;
+    }
+    glGenTextures(static_cast<GLsizei>(names.size()), names.data());
+    for (std::size_t i = 0; i < t.frames.size(); ++i) {
+      glBindTexture(GL_TEXTURE_2D, names[i]);
+      UploadTgaWithMipmaps(file.data() + t.frames[i].first + 18, t.size, levels);
+    }
+    glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
+    glFinish();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * t.bytes));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,12 +239,15 @@ int main(int argc, char** argv) {
     for (const Shape& shape : kShapes) {
       const std::string name = Fixture::Name(kind, shape);
       benchmark::RegisterBenchmark(("BM_LoadBmx/" + name).c_str(), BM_LoadBmx, name)->Unit(benchmark::kMillisecond);
-      benchmark::RegisterBenchmark(("BM_ReadDecodeUpload/" + name).c_str(), BM_ReadDecodeUpload, name)
+      const bool tga = std::string(kind) == "tga";
+      const std::string floor = (tga ? "BM_ReadConvertMipUpload/" : "BM_ReadDecodeUpload/") + name;
+      benchmark::RegisterBenchmark(floor.c_str(), tga ? BM_ReadConvertMipUpload : BM_ReadDecodeUpload, name)
           ->Unit(benchmark::kMillisecond);
       const std::string what = std::string(kind) + " " + std::to_string(shape.frames) + " frames of " +
                                std::to_string(shape.size) + "x" + std::to_string(shape.size);
-      bench::AddRatio({"texture load " + what + " / read + decode + base upload", "BM_LoadBmx/" + name,
-                       "BM_ReadDecodeUpload/" + name, false, 1.3});
+      const char* against =
+          tga ? " / read + convert + box-filtered mipmaps uploaded" : " / read + decode + base upload";
+      bench::AddRatio({"texture load " + what + against, "BM_LoadBmx/" + name, floor, false, 1.3});
     }
   Data();
   return bench::Main(argc, argv);

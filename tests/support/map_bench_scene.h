@@ -1,0 +1,50 @@
+#pragma once
+// The map benchmark's scene: a 64 x 64 tile map with the player in its
+// middle, the whole 37 x 37 tile window lit, 200 visible boxes of 4 texture
+// layers and 50 fading boxes of one, on a spiral around the player. The
+// frame pictures draw it too.
+
+#include <vector>
+
+#include "client/character/char_inst.h"
+#include "client/world/draw_map.h"
+
+namespace testing_support {
+
+class MapBenchScene {
+ public:
+  static constexpr int kSide = 64;  // tiles
+  static constexpr int kTerrainTextures = 4;
+  static constexpr int kStructTextures = 8;
+  static constexpr int kLayers = 4;
+  static constexpr int kOpaque = 200, kFading = 50;
+
+  // Fills the map controller's tiles and objects (the textures need a GL
+  // context), makes its player the main player, culls at once and sets a
+  // linear fog.
+  MapBenchScene();
+  // Lets the player go and unloads the map.
+  ~MapBenchScene();
+  MapBenchScene(const MapBenchScene&) = delete;
+  MapBenchScene& operator=(const MapBenchScene&) = delete;
+
+  // The opaque or the fading boxes' faces and layers as triangles in world
+  // space, each layer's texture coordinates, white and unlit.
+  struct Triangle {
+    int texture;
+    int layer;
+    gMapVertex corners[3];
+  };
+  std::vector<Triangle> Triangles(bool fading) const;
+  // The tile window's quads, four records a tile, with each tile's texture.
+  struct Quad {
+    int texture;
+    gMapVertex corners[4];
+  };
+  std::vector<Quad> TerrainQuads() const;
+
+ private:
+  gCharInst player_;
+};
+
+}  // namespace testing_support
