@@ -38,6 +38,8 @@ bool IsHeld(int vk) { return (plat::GetKeyState(vk) & 0x8000) != 0; }
 
 }  // namespace
 
+void gWinGL::ResetShellForTest() { g_instanceLock.Release(); }
+
 int gWinGL::Run(HINSTANCE instance, HINSTANCE, const char* commandLine, int) {
   m_instance = instance;
   app::WireSubsystems();

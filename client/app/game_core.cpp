@@ -12,6 +12,7 @@
 #include "client/character/script_char.h"
 #include "client/core/draw_text.h"
 #include "client/core/mouse.h"
+#include "client/core/reset_for_test.h"
 #include "client/core/sound_ctrl.h"
 #include "client/core/tex_list.h"
 #include "client/core/util.h"
@@ -85,6 +86,8 @@ gGameCore& gGameCore::GetInstance() {
   static gGameCore core;
   return core;
 }
+
+void gGameCore::ResetForTest() { RebuildInPlace(GetInstance()); }
 
 int gGameCore::Init() {
   if (!gCharCtrl::GetInstance().Init()) return 0;

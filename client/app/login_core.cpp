@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "client/core/reset_for_test.h"
 #include "client/core/sound_ogg.h"
 #include "client/core/draw_text.h"
 #include "client/core/frame_time.h"
@@ -24,6 +25,12 @@ std::uint8_t gTitleMusicStarted = 0;
 gLoginCore& gLoginCore::GetInstance() {
   static gLoginCore* core = new gLoginCore;
   return *core;
+}
+
+void gLoginCore::ResetForTest() {
+  RebuildInPlace(GetInstance());
+  gLoginFadeLevel = 0.0f;
+  gTitleMusicStarted = 0;
 }
 
 bool gLoginCore::Init() {

@@ -10,6 +10,7 @@
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
 #include "client/core/ray_hit.h"
+#include "client/core/reset_for_test.h"
 #include "client/core/sound_ctrl.h"
 #include "client/ui/ui_win_bank.h"
 #include "client/ui/ui_win_ctrl.h"
@@ -82,6 +83,8 @@ gCharCtrl& gCharCtrl::GetInstance() {
   static gCharCtrl ctrl;
   return ctrl;
 }
+
+void gCharCtrl::ResetForTest() { RebuildInPlace(GetInstance()); }
 
 void gCharCtrl::ClearLocal() {
   m_mainPlayer.SetCharInst(nullptr);

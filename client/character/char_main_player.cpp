@@ -50,6 +50,8 @@ void WriteU16(std::uint8_t* b, std::size_t at, std::uint16_t v) {
 
 gCharMainPlayer& gCharMainPlayer::GetInstance() { return gCharCtrl::GetInstance().m_mainPlayer; }
 
+void gCharMainPlayer::ResetForTest() { g_lookTimer = 0; }
+
 void gCharMainPlayer::SetPlayerBase(const BaseRecord& record) {
   const std::uint8_t* b = record.data();
   m_handle = U32(b, 0);

@@ -28,6 +28,9 @@ class gCharMainPlayer {
   gCharMainPlayer& operator=(const gCharMainPlayer&) = delete;
   // The one inside the character manager.
   static gCharMainPlayer& GetInstance();
+  // The look-around timer as at load; the player itself is rebuilt with the
+  // character manager.
+  static void ResetForTest();
 
   // The player's own character, or null before the world is entered.
   gCharInst* GetCharInst() const { return m_pCharInst; }

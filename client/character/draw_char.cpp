@@ -13,6 +13,7 @@
 #include "client/character/world_pick.h"
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
+#include "client/core/reset_for_test.h"
 #include "client/core/scratch_vertex_buffer.h"
 #include "client/core/system.h"
 #include "client/core/tex.h"
@@ -92,6 +93,8 @@ gDrawChar& gDrawChar::GetInstance() {
   static gDrawChar renderer;
   return renderer;
 }
+
+void gDrawChar::ResetForTest() { RebuildInPlace(GetInstance()); }
 
 // --- The lists ---
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "client/core/frame_time.h"
+#include "client/core/reset_for_test.h"
 #include "platform/pointer.h"
 
 namespace {
@@ -30,6 +31,8 @@ gMouse& gMouse::GetInstance() {
   static gMouse mouse;
   return mouse;
 }
+
+void gMouse::ResetForTest() { RebuildInPlace(GetInstance()); }
 
 void gMouse::SetClientSize(int width, int height) {
   m_clientWidth = width;

@@ -10,6 +10,7 @@
 #include "client/character/char_inst.h"
 #include "client/character/char_main_player.h"
 #include "client/core/registry.h"
+#include "client/core/reset_for_test.h"
 #include "client/core/util.h"
 #include "client/core/win_gl.h"
 #include "platform/audio.h"
@@ -55,6 +56,8 @@ gSoundCtrl& gSoundCtrl::GetInstance() {
   static gSoundCtrl ctrl;
   return ctrl;
 }
+
+void gSoundCtrl::ResetForTest() { RebuildInPlace(GetInstance()); }
 
 int gSoundCtrl::Init(int eax) {
   Start(eax);

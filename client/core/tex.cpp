@@ -387,6 +387,13 @@ void gTex::BindFrame(int index) {
 }
 
 void gTex::ResetBoundCache() { g_boundCache = kNoTexture; }
+
+void gTex::ResetForTest() {
+  g_detailLevel = g_brightness = 0;
+  g_boundCache = kNoTexture;
+  g_rotationSin = 0.0f;
+  g_rotationCos = g_scaleValue = g_alphaValue = 1.0f;
+}
 std::uint32_t gTex::BoundCache() { return g_boundCache; }
 
 void gTex::UpdateAnimation() const {

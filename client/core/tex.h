@@ -87,6 +87,8 @@ class gTex {
   void BindFrame(int index);
   int CurrentFrame() const;
   static void ResetBoundCache();
+  // The detail level, brightness, bound texture and animation state as at load.
+  static void ResetForTest();
   static std::uint32_t BoundCache();
 
   // Recomputes the process-wide animation state from the game clock.

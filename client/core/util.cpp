@@ -61,6 +61,8 @@ int PopFolder() {
 
 std::size_t FolderDepth() { return FolderStack().size(); }
 
+void ResetFoldersForTest() { FolderStack().clear(); }
+
 namespace {
 FatalExitHandler g_fatalExitHandler = nullptr;
 }

@@ -9,6 +9,7 @@
 #include "client/core/keyboard_util.h"
 #include "client/core/mouse.h"
 #include "client/core/registry.h"
+#include "client/core/reset_for_test.h"
 #include "client/core/util.h"
 #include "platform/gl_window.h"
 #include "platform/message_queue.h"
@@ -40,6 +41,13 @@ gWinGL::~gWinGL() = default;
 gWinGL& gWinGL::GetInstance() {
   static gWinGL app;
   return app;
+}
+
+void gWinGL::ResetForTest() {
+  RebuildInPlace(GetInstance());
+  gFeatureFlags = FEATURE_SOUND | FEATURE_EXCLUSIVE;
+  g_pixelFormatFilled = false;
+  g_pixelFormat = plat::PixelFormatRequest();
 }
 
 void gWinGL::ChooseDisplayMode(int width, int height, int bits) {

@@ -14,6 +14,7 @@
 #include "client/character/draw_char.h"
 #include "client/character/skill_record.h"
 #include "client/core/frame_time.h"
+#include "client/core/reset_for_test.h"
 #include "client/core/sound_ctrl.h"
 #include "client/core/win_gl.h"
 #include "client/app/game_core.h"
@@ -90,6 +91,8 @@ gServerPost& gServerPost::GetInstance() {
   static gServerPost queue;
   return queue;
 }
+
+void gServerPost::ResetForTest() { RebuildInPlace(GetInstance()); }
 
 int gServerPost::Post(std::uint32_t id, const void* body, std::size_t length, std::uint32_t delayMs) {
   if (id == kQuitGame) plat::Sleep(kQuitSleepMs);

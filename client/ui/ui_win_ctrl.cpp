@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "client/core/reset_for_test.h"
 #include "client/ui/ui_skin.h"
 #include "client/core/draw_text.h"
 #include "client/core/mouse.h"
@@ -74,6 +75,8 @@ gUIWinCtrl& gUIWinCtrl::GetInstance() {
   static gUIWinCtrl ctrl;
   return ctrl;
 }
+
+void gUIWinCtrl::ResetForTest() { RebuildInPlace(GetInstance()); }
 
 int gUIWinCtrl::IsOverWindow(int x, int y) {
   if (Shown(gUIWinExit::GetInstance())) return 1;

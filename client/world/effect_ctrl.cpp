@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "client/core/reset_for_test.h"
 #include "client/core/tex.h"
 #include "client/core/util.h"
 #include "client/world/effect_dir.h"
@@ -205,6 +206,8 @@ gSfxEffectCtrl& gSfxEffectCtrl::GetInstance() {
   static gSfxEffectCtrl instance;
   return instance;
 }
+
+void gSfxEffectCtrl::ResetForTest() { RebuildInPlace(GetInstance()); }
 
 int gSfxEffectCtrl::Init() {
   CEffectCtrl::Init();

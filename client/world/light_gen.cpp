@@ -9,6 +9,7 @@
 #include "client/character/char_main_player.h"
 #include "client/core/frame_time.h"
 #include "client/core/map_mesh.h"
+#include "client/core/reset_for_test.h"
 #include "client/core/script_base.h"
 #include "client/core/util.h"
 #include "client/world/loading_text.h"
@@ -132,6 +133,8 @@ gLightGen& gLightGen::GetInstance() {
   static gLightGen generator;
   return generator;
 }
+
+void gLightGen::ResetForTest() { RebuildInPlace(GetInstance()); }
 
 void gLightGen::ParseLight(const gMapObject& object, gLight& light) {
   if (!object.script) return;

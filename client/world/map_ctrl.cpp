@@ -1,6 +1,7 @@
 #include "client/world/map_ctrl.h"
 
 #include "client/core/ray_hit.h"
+#include "client/core/reset_for_test.h"
 #include "client/world/draw_map.h"
 #include "platform/paths.h"
 
@@ -22,10 +23,10 @@ bool TileIndex(float v, int* out) {
 
 gMapCtrl::gMapCtrl() : m_dataRoot(plat::CurrentDir() + "/Data") {}
 
-gMapCtrl& gMapCtrl::GetInstance() {
-  static gMapCtrl ctrl;
-  return ctrl;
-}
+// The data root comes from the current folder at the first use.
+gMapCtrl& gMapCtrl::GetInstance() { return gLazyInstance<gMapCtrl>::Get(); }
+
+void gMapCtrl::ResetForTest() { gLazyInstance<gMapCtrl>::Reset(); }
 
 void gMapCtrl::DrawWorld() {
   gDrawMap& renderer = gDrawMap::GetInstance();

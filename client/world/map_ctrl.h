@@ -14,6 +14,8 @@ class gMapCtrl {
   gMapCtrl();
   virtual ~gMapCtrl() = default;
   static gMapCtrl& GetInstance();
+  // Back to the state at load, for test programs that run many cases.
+  static void ResetForTest();
 
   const std::string& GetDataRoot() const { return m_dataRoot; }
   // Tests point the data root at a folder of their own.

@@ -9,6 +9,7 @@
 #include "client/character/char_inst.h"
 #include "client/character/char_main_player.h"
 #include "client/core/frame_time.h"
+#include "client/core/reset_for_test.h"
 #include "client/core/sound.h"
 #include "client/core/util.h"
 #include "client/app/login_core.h"
@@ -34,6 +35,12 @@ int ClampedStep(int step) { return std::clamp(step, -kMaxStep, kMaxStep); }
 gSfxTriggerCtrl& gSfxTriggerCtrl::GetInstance() {
   static gSfxTriggerCtrl triggers;
   return triggers;
+}
+
+void gSfxTriggerCtrl::ResetForTest() {
+  RebuildInPlace(GetInstance());
+  g_firstFogUpdate = true;
+  g_lastMapJump = 0;
 }
 
 int gSfxTriggerCtrl::LastMapJump() { return g_lastMapJump; }

@@ -1,12 +1,45 @@
 // The main of every test program: the game is wired as the client wires it
-// at its start, then every case runs.
+// at its start, then every case runs in this one process. Between cases the
+// process-wide state is put back as at load, a fatal error fails its case
+// instead of ending the program, and a shuffled run ends with its seed.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "client/app/app_wiring.h"
+#include "tests/support/fatal_trap.h"
+#include "tests/support/process_state.h"
+
+namespace {
+
+class CaseIsolation : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo&) override { testing_support::FailCaseOnFatal(); }
+
+  void OnTestEnd(const testing::TestInfo&) override {
+    testing_support::ResetProcessState();
+    app::WireSubsystems();
+  }
+
+  void OnTestProgramEnd(const testing::UnitTest& unit) override {
+    if (!GTEST_FLAG_GET(shuffle)) return;
+    std::printf("Shuffled with seed %d: --gtest_shuffle --gtest_random_seed=%d runs this order again.\n",
+                unit.random_seed(), unit.random_seed());
+    std::fflush(stdout);
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  testing_support::RememberProcessStart();
+  // By a death test's turn earlier cases have left threads running (the
+  // GL's, the sound library's): its child starts the program anew rather
+  // than forking them.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   testing::InitGoogleTest(&argc, argv);
   app::WireSubsystems();
+  testing_support::FailCaseOnFatal();
+  testing::UnitTest::GetInstance()->listeners().Append(new CaseIsolation);
   return RUN_ALL_TESTS();
 }
