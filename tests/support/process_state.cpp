@@ -60,7 +60,8 @@
 namespace testing_support {
 namespace {
 
-constexpr const char* kChangedVariables[] = {"ORLUNE_SETTINGS", "ORLUNE_LOG", "ALSOFT_CONF", "DISPLAY"};
+constexpr const char* kChangedVariables[] = {"ORLUNE_SETTINGS", "ORLUNE_LOG",      "ALSOFT_CONF",
+                                             "ALSOFT_DRIVERS",  "ALSOFT_LOGLEVEL", "DISPLAY"};
 
 struct ProcessStart {
   std::string folder;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 #include "client/app/app_wiring.h"
 #include "tests/support/fatal_trap.h"
@@ -19,6 +20,9 @@ class CaseIsolation : public testing::EmptyTestEventListener {
   void OnTestEnd(const testing::TestInfo&) override {
     testing_support::ResetProcessState();
     app::WireSubsystems();
+    // Some fixtures switch their death tests to the style that starts the
+    // child anew; others need the forked child, which shares their folders.
+    GTEST_FLAG_SET(death_test_style, deathTestStyle_);
   }
 
   void OnTestProgramEnd(const testing::UnitTest& unit) override {
@@ -27,16 +31,14 @@ class CaseIsolation : public testing::EmptyTestEventListener {
                 unit.random_seed(), unit.random_seed());
     std::fflush(stdout);
   }
+
+  const std::string deathTestStyle_ = GTEST_FLAG_GET(death_test_style);
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   testing_support::RememberProcessStart();
-  // By a death test's turn earlier cases have left threads running (the
-  // GL's, the sound library's): its child starts the program anew rather
-  // than forking them.
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   testing::InitGoogleTest(&argc, argv);
   app::WireSubsystems();
   testing_support::FailCaseOnFatal();
