@@ -23,7 +23,7 @@ namespace plat {
 namespace {
 
 bool g_useLoopback = false;
-int g_refusedOpens = 0;  // tests: opens still to refuse
+int g_refusedOpens = 0;     // tests: opens still to refuse
 bool g_hideReverb = false;  // tests: devices opened offer no reverb
 std::weak_ptr<AudioCore> g_loopbackCore;
 

@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 
 namespace plat {
 namespace {

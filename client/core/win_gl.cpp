@@ -44,7 +44,9 @@ gWinGL& gWinGL::GetInstance() {
 }
 
 void gWinGL::ResetForTest() {
-  RebuildInPlace(GetInstance());
+  gWinGL& app = GetInstance();
+  if (app.m_window) app.ReleaseWindow();  // a case that opened the window and left it
+  RebuildInPlace(app);
   gFeatureFlags = FEATURE_SOUND | FEATURE_EXCLUSIVE;
   g_pixelFormatFilled = false;
   g_pixelFormat = plat::PixelFormatRequest();

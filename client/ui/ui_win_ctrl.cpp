@@ -2,10 +2,10 @@
 
 #include <GL/gl.h>
 
-#include "client/core/reset_for_test.h"
 #include "client/ui/ui_skin.h"
 #include "client/core/draw_text.h"
 #include "client/core/mouse.h"
+#include "client/core/reset_for_test.h"
 #include "client/core/sound_ctrl.h"
 #include "client/net/protocol_game.h"
 #include "client/ui/ui_win.h"

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "client/core/util.h"
+#include "platform/codepage.h"
 
 namespace testing_support {
 namespace {
@@ -18,7 +19,7 @@ bool g_failCases = false;
 void FailCase(const std::string& message) {
   // Returning lets the fatal error end the child, which the death test expects.
   if (testing::internal::InDeathTestChild()) return;
-  ADD_FAILURE() << "fatal error: " << message;
+  ADD_FAILURE() << "fatal error: " << plat::Cp949ToUtf8(message);
   throw std::runtime_error("the fatal error ends the case");
 }
 

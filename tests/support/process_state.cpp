@@ -45,8 +45,10 @@
 #include "client/world/map_object.h"
 #include "client/world/sfx_particle_ctrl.h"
 #include "client/world/sfx_trigger_ctrl.h"
+#include "platform/async_socket.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
+#include "platform/input_translation.h"
 #include "platform/crash_signals.h"
 #include "platform/keyboard_input.h"
 #include "platform/log_output.h"
@@ -148,6 +150,9 @@ void ResetCore() {
 void ResetPlatform() {
   plat::RemoveCrashSignalsForTest();
   plat::ResetAudioForTest();
+  // The services that pump the queue let go of their pumps before it empties.
+  plat::ResetSocketsForTest();
+  plat::StopInputTranslation();
   plat::ResetMessageQueue();
   plat::SetDefWindowProcObserver(nullptr);
   plat::ClearKeyStates();
