@@ -85,6 +85,17 @@ void RestoreFolderAndVariables() {
   plat::ChangeDir(Start().folder);
 }
 
+// What a case lent the platform (a fake clock, handlers that capture its
+// locals) goes first: the resets below may still call it.
+void DropLentHooks() {
+  plat::SetClockSource(nullptr);
+  plat::SetMessageBoxHandler(nullptr);
+  plat::SetWebAddressHandler(nullptr);
+  plat::SetDirectXVersionProbe(nullptr);
+  plat::SetLogHandler(nullptr);
+  plat::SetDefWindowProcObserver(nullptr);
+}
+
 // Top floor first: an object's destructor may still reach the floors below.
 void ResetApp() {
   gGameCore::ResetForTest();
@@ -154,14 +165,8 @@ void ResetPlatform() {
   plat::ResetSocketsForTest();
   plat::StopInputTranslation();
   plat::ResetMessageQueue();
-  plat::SetDefWindowProcObserver(nullptr);
   plat::ClearKeyStates();
   plat::SRand(1);
-  plat::SetClockSource(nullptr);
-  plat::SetMessageBoxHandler(nullptr);
-  plat::SetWebAddressHandler(nullptr);
-  plat::SetDirectXVersionProbe(nullptr);
-  plat::SetLogHandler(nullptr);
 }
 
 }  // namespace
@@ -175,6 +180,7 @@ void RememberProcessStart() {
 }
 
 void ResetProcessState() {
+  DropLentHooks();
   RestoreFolderAndVariables();
   ResetApp();
   ResetUi();

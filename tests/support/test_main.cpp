@@ -25,14 +25,19 @@ class CaseIsolation : public testing::EmptyTestEventListener {
     GTEST_FLAG_SET(death_test_style, deathTestStyle_);
   }
 
-  void OnTestProgramEnd(const testing::UnitTest& unit) override {
+  void OnTestIterationStart(const testing::UnitTest& unit, int iteration) override {
+    if (iteration == 0) firstSeed_ = unit.random_seed();
+  }
+
+  void OnTestProgramEnd(const testing::UnitTest&) override {
     if (!GTEST_FLAG_GET(shuffle)) return;
     std::printf("Shuffled with seed %d: --gtest_shuffle --gtest_random_seed=%d runs this order again.\n",
-                unit.random_seed(), unit.random_seed());
+                firstSeed_, firstSeed_);
     std::fflush(stdout);
   }
 
   const std::string deathTestStyle_ = GTEST_FLAG_GET(death_test_style);
+  int firstSeed_ = 0;
 };
 
 }  // namespace
