@@ -48,8 +48,8 @@
 #include "platform/async_socket.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
-#include "platform/input_translation.h"
 #include "platform/crash_signals.h"
+#include "platform/input_translation.h"
 #include "platform/keyboard_input.h"
 #include "platform/log_output.h"
 #include "platform/message_box.h"
@@ -62,8 +62,9 @@
 namespace testing_support {
 namespace {
 
-constexpr const char* kChangedVariables[] = {"ORLUNE_SETTINGS", "ORLUNE_LOG",      "ALSOFT_CONF",
-                                             "ALSOFT_DRIVERS",  "ALSOFT_LOGLEVEL", "DISPLAY"};
+// DISPLAY stays: the updater's window tests start one X server per process.
+constexpr const char* kChangedVariables[] = {"ORLUNE_SETTINGS", "ORLUNE_LOG", "ALSOFT_CONF", "ALSOFT_DRIVERS",
+                                             "ALSOFT_LOGLEVEL"};
 
 struct ProcessStart {
   std::string folder;
