@@ -286,4 +286,12 @@ void PollSockets() {
 
 std::size_t OpenSocketCount() { return State().sockets.size(); }
 
+void ResetSocketsForTest() {
+  std::vector<SOCKET> open;
+  for (const auto& [handle, entry] : State().sockets) open.push_back(handle);
+  for (SOCKET s : open) CloseSocket(s);
+  if (State().pumpId) RemoveMessagePump(State().pumpId);
+  State() = Service();
+}
+
 }  // namespace plat

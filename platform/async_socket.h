@@ -96,6 +96,8 @@ void CloseDescriptorSignalSafe(int fd);
 // Checks every socket once and posts the notifications due; the message
 // pump calls it on every pass.
 void PollSockets();
+// Tests: closes every socket left open and stops polling, as at load.
+void ResetSocketsForTest();
 std::size_t OpenSocketCount();
 
 }  // namespace plat

@@ -23,7 +23,8 @@ namespace plat {
 namespace {
 
 bool g_useLoopback = false;
-int g_refusedOpens = 0;  // tests: opens still to refuse
+int g_refusedOpens = 0;     // tests: opens still to refuse
+bool g_hideReverb = false;  // tests: devices opened offer no reverb
 std::weak_ptr<AudioCore> g_loopbackCore;
 
 constexpr float kSpeedOfSound = 343.3f;  // metres per second
@@ -80,6 +81,7 @@ struct AudioCore {
   std::vector<StreamBuffer*> streams;
 
   bool efx = false;
+  bool reverbHidden = false;
   LPALGENEFFECTS alGenEffects = nullptr;
   LPALDELETEEFFECTS alDeleteEffects = nullptr;
   LPALEFFECTI alEffecti = nullptr;
@@ -213,7 +215,7 @@ void SoundBuffer3D::ApplyPending() {
 
 std::unique_ptr<EaxPropertySet> SoundBuffer3D::QueryPropertySet() {
   std::shared_ptr<AudioCore> core = owner_->core_;
-  if (!core->efx || core->slot) return nullptr;
+  if (!core->efx || core->reverbHidden || core->slot) return nullptr;
   alGetError();
   core->alGenEffects(1, &core->effect);
   core->alEffecti(core->effect, AL_EFFECT_TYPE, AL_EFFECT_EAXREVERB);
@@ -625,6 +627,7 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(HWND, DWORD rate, WORD) {
   }
   auto core = std::make_shared<AudioCore>();
   core->loopback = g_useLoopback;
+  core->reverbHidden = g_hideReverb;
   core->rate = rate;
   std::vector<ALCint> attrs;
   if (core->loopback) {
@@ -696,6 +699,12 @@ std::unique_ptr<StreamBuffer> AudioDevice::CreateStreamBuffer(const WaveFormat& 
 
 void UseLoopbackAudio(bool on) { g_useLoopback = on; }
 void RefuseAudioOpens(int count) { g_refusedOpens = count; }
+void HideReverb(bool hidden) { g_hideReverb = hidden; }
+
+void ResetAudioForTest() {
+  g_useLoopback = g_hideReverb = false;
+  g_refusedOpens = 0;
+}
 
 DWORD LoopbackRate() {
   auto core = g_loopbackCore.lock();

@@ -260,6 +260,11 @@ class AudioDevice {
 void UseLoopbackAudio(bool on);
 // Tests: the next `count` calls of AudioDevice::Open find no device.
 void RefuseAudioOpens(int count);
+// Tests: devices opened while on have no reverb effect, as a device whose
+// EFX lacks it.
+void HideReverb(bool hidden);
+// Tests: the three switches above off again.
+void ResetAudioForTest();
 // Renders `frames` stereo frames of the open loopback device, interleaved
 // left and right floats; empty without one. Before each slice it gives the
 // refill threads of playing streams up to two seconds to keep up.

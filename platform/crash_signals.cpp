@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace plat {
 namespace {
@@ -25,6 +26,10 @@ CrashCallback g_callback = nullptr;
 volatile sig_atomic_t g_inHandler = 0;
 char g_renderer[256] = "";
 alignas(16) char g_altStack[64 * 1024];
+// What the first install replaced, for tests that take it out again.
+bool g_installed = false;
+stack_t g_stackBefore{};
+struct sigaction g_actionsBefore[std::size(kSignals)];
 
 void CopyText(char* out, std::size_t size, const char* text) {
   std::snprintf(out, size, "%s", text);
@@ -180,14 +185,25 @@ bool InstallCrashSignals(CrashCallback callback) {
   stack_t stack{};
   stack.ss_sp = g_altStack;
   stack.ss_size = sizeof g_altStack;
-  if (sigaltstack(&stack, nullptr) != 0) return false;
+  const bool first = !g_installed;
+  if (sigaltstack(&stack, first ? &g_stackBefore : nullptr) != 0) return false;
   struct sigaction action{};
   action.sa_sigaction = OnFatalSignal;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
   sigemptyset(&action.sa_mask);
   bool ok = true;
-  for (int signal : kSignals) ok = sigaction(signal, &action, nullptr) == 0 && ok;
+  for (std::size_t i = 0; i < std::size(kSignals); ++i)
+    ok = sigaction(kSignals[i], &action, first ? &g_actionsBefore[i] : nullptr) == 0 && ok;
+  g_installed = true;
   return ok;
+}
+
+void RemoveCrashSignalsForTest() {
+  if (!g_installed) return;
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &g_actionsBefore[i], nullptr);
+  sigaltstack(&g_stackBefore, nullptr);
+  g_installed = false;
+  g_callback = nullptr;
 }
 
 void FormatReportName(const ReportTime& t, char* out, std::size_t size) {

@@ -36,6 +36,8 @@ const char* RememberedRenderer();
 // returns the process ends with the signal's default action.
 using CrashCallback = void (*)(int signal, const std::uintptr_t* frames, int count);
 bool InstallCrashSignals(CrashCallback callback);
+// Tests: puts back the handlers that were in place before the first install.
+void RemoveCrashSignalsForTest();
 
 // A report file written with write(2) through a fixed buffer: nothing here
 // allocates, locks or uses stdio, so it also serves a signal handler.

@@ -16,6 +16,10 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORLUNE_SANITIZE=
 cmake --build "$build"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Each test program runs its cases in one process in a shuffled order;
+# ORLUNE_TEST_SEED repeats an order.
+export GTEST_RANDOM_SEED="${ORLUNE_TEST_SEED:-$((RANDOM % 99999 + 1))}"
+echo "Test order: shuffled with seed $GTEST_RANDOM_SEED (ORLUNE_TEST_SEED=$GTEST_RANDOM_SEED repeats it)"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 bench_build="$top/build/bench_only"
 cmake -S "$top" -B "$bench_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORLUNE_TESTS=OFF -DORLUNE_BENCH=ON

@@ -110,6 +110,8 @@ void LogGLErrorsOfTheFrame() {
 
 }  // namespace
 
+void gWinGL::ResetShellForTest() { g_instanceLock.Release(); }
+
 int gWinGL::Run(HINSTANCE instance, HINSTANCE, const char* commandLine, int) {
   m_instance = instance;
   app::WireSubsystems();

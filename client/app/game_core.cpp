@@ -13,6 +13,7 @@
 #include "client/core/draw_text.h"
 #include "client/core/gl_state_cache.h"
 #include "client/core/mouse.h"
+#include "client/core/reset_for_test.h"
 #include "client/core/sound_ctrl.h"
 #include "client/core/tex_list.h"
 #include "client/core/util.h"
@@ -86,6 +87,8 @@ gGameCore& gGameCore::GetInstance() {
   static gGameCore core;
   return core;
 }
+
+void gGameCore::ResetForTest() { RebuildInPlace(GetInstance()); }
 
 int gGameCore::Init() {
   if (!gCharCtrl::GetInstance().Init()) return 0;

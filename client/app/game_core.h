@@ -24,6 +24,8 @@ class gGameCore {
 
   virtual ~gGameCore() = default;
   static gGameCore& GetInstance();
+  // Back to the state at load, for test programs that run many cases.
+  static void ResetForTest();
 
   // Start-up before the login core: the characters, the windows, the
   // effects, the character scripts and the kept item box texture. 0 when

@@ -60,6 +60,11 @@ bool IsModal() {
 
 }  // namespace
 
+void gMouse::ResetRoutingForTest() {
+  g_heldClick = HeldClick();
+  g_repeatCountdown = kRepeatSeconds;
+}
+
 LRESULT gMouse::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   const gWinGL& app = gWinGL::GetInstance();
   if (!app.IsRunning()) return 1;

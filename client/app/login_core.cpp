@@ -10,6 +10,7 @@
 #include "client/core/draw_text.h"
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
+#include "client/core/reset_for_test.h"
 #include "client/core/sound_ctrl.h"
 #include "client/core/tex.h"
 #include "client/core/util.h"
@@ -25,6 +26,12 @@ std::uint8_t gTitleMusicStarted = 0;
 gLoginCore& gLoginCore::GetInstance() {
   static gLoginCore* core = new gLoginCore;
   return *core;
+}
+
+void gLoginCore::ResetForTest() {
+  RebuildInPlace(GetInstance());
+  gLoginFadeLevel = 0.0f;
+  gTitleMusicStarted = 0;
 }
 
 bool gLoginCore::Init() {

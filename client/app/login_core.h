@@ -103,6 +103,8 @@ class gLoginCore {
 
   virtual ~gLoginCore() = default;
   static gLoginCore& GetInstance();
+  // Back to the state at load, for test programs that run many cases.
+  static void ResetForTest();
 
   // ---- States, start-up and shutdown (login_core.cpp) ----
 

@@ -12,6 +12,7 @@
 #include "client/character/player_events.h"
 #include "client/character/world_pick.h"
 #include "client/core/mouse.h"
+#include "client/core/reset_for_test.h"
 #include "client/core/util.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
@@ -146,6 +147,8 @@ gCharAct& gCharAct::GetInstance() {
   static gCharAct act;
   return act;
 }
+
+void gCharAct::ResetForTest() { RebuildInPlace(GetInstance()); }
 
 int gCharAct::OnMove(const std::uint8_t* body, std::size_t length) {
   const MoveRep move(body, length);

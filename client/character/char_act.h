@@ -13,6 +13,8 @@ class gCharAct {
  public:
   virtual ~gCharAct() = default;
   static gCharAct& GetInstance();
+  // Back to the state at load, for test programs that run many cases.
+  static void ResetForTest();
 
   // Each takes the message body and its length and returns 1.
   int OnMove(const std::uint8_t* body, std::size_t length);               // 102

@@ -109,6 +109,11 @@ void gCharAnimSet::Release() {
 
 const gCharKey* gCharAnimSet::SharedPose() { return SharedBuffer().keys.get(); }
 
+void gCharAnimSet::ResetForTest() {
+  SharedBuffer().keys.reset();
+  SharedBuffer().filledBy = nullptr;
+}
+
 void gCharAnimSet::ComputeWorldPoses() {
   for (std::size_t i = 0; i < bones.size(); ++i) {
     const int p = bones[i].parent;

@@ -59,6 +59,8 @@ class gCharAnimSet {
 
   // The shared buffer, or null when none exists (tests and benchmarks).
   static const gCharKey* SharedPose();
+  // Empties the shared pose buffer, as at load.
+  static void ResetForTest();
 
   std::uint32_t global = 0;
   std::string name;

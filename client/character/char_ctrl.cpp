@@ -11,6 +11,7 @@
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
 #include "client/core/ray_hit.h"
+#include "client/core/reset_for_test.h"
 #include "client/core/sound_ctrl.h"
 #include "client/world/map_ctrl.h"
 #include "platform/text_case.h"
@@ -79,6 +80,8 @@ gCharCtrl& gCharCtrl::GetInstance() {
   static gCharCtrl ctrl;
   return ctrl;
 }
+
+void gCharCtrl::ResetForTest() { RebuildInPlace(GetInstance()); }
 
 void gCharCtrl::ClearLocal() {
   m_mainPlayer.SetCharInst(nullptr);

@@ -48,6 +48,8 @@ class gCharCtrl {
   gCharCtrl(const gCharCtrl&) = delete;
   gCharCtrl& operator=(const gCharCtrl&) = delete;
   static gCharCtrl& GetInstance();
+  // Back to the state at load, for test programs that run many cases.
+  static void ResetForTest();
 
   // Start-up; returns 1.
   int Init();

@@ -1,9 +1,11 @@
 #include "client/character/char_inst.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "client/character/char_anim_set.h"
 #include "client/character/char_ctrl.h"
@@ -94,16 +96,25 @@ const char* HitSound(const gCharInst& c) {
 }
 
 // The hit effect templates, looked up once.
+// Looked up at the first hit.
+std::optional<std::array<int, 4>>& HitTemplates() {
+  static std::optional<std::array<int, 4>> templates;
+  return templates;
+}
+
 int HitEffectTemplate(int kind) {
-  static const int templates[4] = {
-      Effects().FindTemplateByName("flash.emx"), Effects().FindTemplateByName("war_fire.emx"),
-      Effects().FindTemplateByName("war_ice.emx"), Effects().FindTemplateByName("war_lighting.emx")};
-  return kind >= 1 && kind <= 3 ? templates[kind] : templates[0];
+  std::optional<std::array<int, 4>>& templates = HitTemplates();
+  if (!templates)
+    templates = {Effects().FindTemplateByName("flash.emx"), Effects().FindTemplateByName("war_fire.emx"),
+                 Effects().FindTemplateByName("war_ice.emx"), Effects().FindTemplateByName("war_lighting.emx")};
+  return kind >= 1 && kind <= 3 ? (*templates)[kind] : (*templates)[0];
 }
 
 bool IsOwn(const gCharInst* c) { return gCharMainPlayer::GetInstance().GetCharInst() == c; }
 
 }  // namespace
+
+void gCharInst::ResetForTest() { HitTemplates().reset(); }
 
 float gCharInst::AngleOf(float dx, float dz) {
   float length = std::sqrt(dx * dx + dz * dz);

@@ -48,6 +48,9 @@ class gCharInst {
   // (clamped to -1..1), negated when dx is negative. A facing a points along
   // (sin a, cos a).
   static float AngleOf(float dx, float dz);
+  // Forgets the hit flashes' templates, so that the next hit looks them up
+  // again as the first did; for test programs that run many cases.
+  static void ResetForTest();
 
   gCharInst() = default;
   virtual ~gCharInst();

@@ -81,6 +81,10 @@ std::vector<std::string>& gCharItem::Names(NameTable table) {
   return tables[table];
 }
 
+void gCharItem::ResetForTest() {
+  for (int table = 0; table < kNameTableCount; ++table) Names(static_cast<NameTable>(table)).clear();
+}
+
 void gCharItem::LoadNameTable(std::vector<std::string>& table, const std::string& baseName) {
   std::string text;
   const std::string csc = baseName + ".csc", txt = baseName + ".txt";

@@ -59,6 +59,8 @@ class gCharItem {
   static void LoadNameTable(std::vector<std::string>& table, const std::string& baseName);
   // The process-wide table, living from its first use until the end.
   static std::vector<std::string>& Names(NameTable table);
+  // Empties the name tables, as at load.
+  static void ResetForTest();
   // The display name by the composition rules, before any cut; an index
   // past its table's end gives the base name.
   static std::string ComposeName(const std::string& base, const gWireItem& wire);

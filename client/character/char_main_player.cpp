@@ -56,6 +56,8 @@ gCharMainPlayer::OwnLink& gCharMainPlayer::OwnLink::operator=(gCharInst* inst) {
 
 gCharMainPlayer& gCharMainPlayer::GetInstance() { return gCharCtrl::GetInstance().m_mainPlayer; }
 
+void gCharMainPlayer::ResetForTest() { g_lookTimer = 0; }
+
 void gCharMainPlayer::SetPlayerBase(const BaseRecord& record) {
   const std::uint8_t* b = record.data();
   m_handle = U32(b, 0);

@@ -31,6 +31,9 @@ class gCharMainPlayer {
   gCharMainPlayer& operator=(const gCharMainPlayer&) = delete;
   // The one inside the character manager.
   static gCharMainPlayer& GetInstance();
+  // The look-around timer as at load; the player itself is rebuilt with the
+  // character manager.
+  static void ResetForTest();
 
   // The link to the own character: setting it points the world's view and
   // the sound's distance check at the character's position (at nothing for

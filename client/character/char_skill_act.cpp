@@ -15,6 +15,7 @@
 #include "client/character/world_pick.h"
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
+#include "client/core/reset_for_test.h"
 #include "client/core/sound_ctrl.h"
 #include "client/core/util.h"
 #include "client/net/protocol_game.h"
@@ -149,6 +150,8 @@ gCharSkillAct& gCharSkillAct::GetInstance() {
   static gCharSkillAct act;
   return act;
 }
+
+void gCharSkillAct::ResetForTest() { RebuildInPlace(GetInstance()); }
 
 // ---- The player's side ----
 

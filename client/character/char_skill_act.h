@@ -20,6 +20,8 @@ class gCharSkillAct {
  public:
   virtual ~gCharSkillAct() = default;
   static gCharSkillAct& GetInstance();
+  // Back to the state at load, for test programs that run many cases.
+  static void ResetForTest();
 
   // ---- The player's side ----
   // Right press in the world: starts the selected skill.

@@ -14,6 +14,7 @@
 #include "client/core/frame_time.h"
 #include "client/core/gl_state_cache.h"
 #include "client/core/mouse.h"
+#include "client/core/reset_for_test.h"
 #include "client/core/scratch_vertex_buffer.h"
 #include "client/core/system.h"
 #include "client/core/tex.h"
@@ -96,6 +97,8 @@ gDrawChar& gDrawChar::GetInstance() {
   static gDrawChar renderer;
   return renderer;
 }
+
+void gDrawChar::ResetForTest() { RebuildInPlace(GetInstance()); }
 
 // --- The lists ---
 

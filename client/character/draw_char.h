@@ -35,6 +35,8 @@ class gDrawChar {
 
   virtual ~gDrawChar() = default;
   static gDrawChar& GetInstance();
+  // Back to the state at load, for test programs that run many cases.
+  static void ResetForTest();
 
   // --- The lists ---
   // Outside the game state both lists are emptied first. With force 0 the

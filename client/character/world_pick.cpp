@@ -22,6 +22,12 @@ GroundItem* gPickItem = nullptr;
 gCharInst* gPickChar = nullptr;
 std::uint32_t gTargetHandle = 0;
 
+void gMouse::ResetPickForTest() {
+  gPickItem = nullptr;
+  gPickChar = nullptr;
+  gTargetHandle = 0;
+}
+
 namespace {
 
 bool IsHeld(int vk) { return (plat::GetKeyState(vk) & 0x8000) != 0; }

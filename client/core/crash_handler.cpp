@@ -30,6 +30,8 @@ void CCrashHandler::Release() {
   delete handler;
 }
 
+void CCrashHandler::ResetForTest() { Release(); }
+
 void CCrashHandler::SetSocketCloser(void (*closer)()) { g_socketCloser = closer; }
 
 void CCrashHandler::CaptureDisplay() {

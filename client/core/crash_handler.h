@@ -19,6 +19,8 @@ class CCrashHandler {
   static CCrashHandler* GetInstance();
   // Deletes the registered handler and clears the reference.
   static void Release();
+  // Releases a handler left registered.
+  static void ResetForTest();
 
   // The report folder from the current folder, and the signal handlers.
   int Init();

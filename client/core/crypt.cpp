@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include "client/core/seed_cipher.h"
 #include "platform/random.h"
@@ -52,9 +53,16 @@ KeyFill LoadFill() {
   return fill;
 }
 
-const KeyFill& Fill() {
-  static const KeyFill fill = LoadFill();
+// Read from the settings on first use.
+std::optional<KeyFill>& CachedFill() {
+  static std::optional<KeyFill> fill;
   return fill;
+}
+
+const KeyFill& Fill() {
+  std::optional<KeyFill>& fill = CachedFill();
+  if (!fill) fill = LoadFill();
+  return *fill;
 }
 
 std::size_t ChunkSize(std::size_t pieceLength) { return kBlock * ((pieceLength + kBlock - 1) / kBlock + 1); }
@@ -67,6 +75,8 @@ void gCrypt::BuildKeyBlock(const std::string& key, unsigned char block[16]) {
 }
 
 std::string gCrypt::ScriptPassPhrase() { return plat::SettingString("ScriptKey", "kobu_fensia"); }
+
+void gCrypt::ResetForTest() { CachedFill().reset(); }
 
 namespace {
 

@@ -39,6 +39,9 @@ class gCrypt {
   // The fill, then the first min(16, key length) bytes of the key text.
   static void BuildKeyBlock(const std::string& key, unsigned char block[16]);
   static std::string ScriptPassPhrase();
+  // Forgets the fill, so that the next use reads the settings again as the
+  // first did; for test programs that run many cases.
+  static void ResetForTest();
 };
 
 // Writes the chunk of a piece of `length` bytes (at most 1,600) and returns

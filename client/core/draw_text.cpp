@@ -11,6 +11,7 @@
 #include "client/core/frame_time.h"
 #include "client/core/gl_state_cache.h"
 #include "client/core/log.h"
+#include "client/core/reset_for_test.h"
 #include "client/core/win_gl.h"
 #include "platform/clock.h"
 #include "platform/text_surface.h"
@@ -88,6 +89,8 @@ gDrawText& gDrawText::GetInstance() {
   static gDrawText renderer;
   return renderer;
 }
+
+void gDrawText::ResetForTest() { RebuildInPlace(GetInstance()); }
 
 void gDrawText::AddText(const std::string& text, gUtil::RectF& box, const std::uint8_t* color,
                         const std::uint8_t* frame, int align, int font, int outline) {

@@ -40,6 +40,8 @@ class gDrawText {
   gDrawText();
   virtual ~gDrawText();
   static gDrawText& GetInstance();
+  // Back to the state at load, for test programs that run many cases.
+  static void ResetForTest();
 
   // Queues one text. `box` is x1, y1, x2, y2 and is put in order in place.
   // Colours are three bytes or null (text: white, frame: none).

@@ -1,5 +1,6 @@
 #include "client/core/keyboard_util.h"
 
+#include "client/core/reset_for_test.h"
 #include "client/core/system.h"
 #include "platform/gl_window.h"
 #include "platform/keyboard_input.h"
@@ -11,6 +12,11 @@ HHOOK g_hook = nullptr;
 gKeyBoardUtil& gKeyBoardUtil::GetInstance() {
   static gKeyBoardUtil util;
   return util;
+}
+
+void gKeyBoardUtil::ResetForTest() {
+  GetInstance().Unlock();
+  RebuildInPlace(GetInstance());
 }
 
 void gKeyBoardUtil::Lock(int bringToFront) {

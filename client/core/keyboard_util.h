@@ -8,6 +8,8 @@ class gKeyBoardUtil {
  public:
   virtual ~gKeyBoardUtil() = default;
   static gKeyBoardUtil& GetInstance();
+  // Back to the state at load, for test programs that run many cases.
+  static void ResetForTest();
 
   void SetWindow(HWND window, HINSTANCE instance) {
     m_hWnd = window;

@@ -6,6 +6,7 @@
 
 #include "client/core/frame_time.h"
 #include "client/core/gl_state_cache.h"
+#include "client/core/reset_for_test.h"
 #include "platform/pointer.h"
 
 namespace {
@@ -31,6 +32,8 @@ gMouse& gMouse::GetInstance() {
   static gMouse mouse;
   return mouse;
 }
+
+void gMouse::ResetForTest() { RebuildInPlace(GetInstance()); }
 
 void gMouse::SetClientSize(int width, int height) {
   m_clientWidth = width;

@@ -26,6 +26,12 @@ class gMouse {
   gMouse();
   virtual ~gMouse() = default;
   static gMouse& GetInstance();
+  // Back to the state at load, for test programs that run many cases: the
+  // pointer service here, the routing's held click and the world pick's
+  // findings in their own files.
+  static void ResetForTest();
+  static void ResetRoutingForTest();
+  static void ResetPickForTest();
 
   // Nonzero when the message was used for the world or the application no longer runs.
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);

@@ -54,6 +54,11 @@ CRegistry::~CRegistry() {
 
 CRegistry* CRegistry::GetInstance() { return g_registry; }
 
+void CRegistry::ResetForTest() {
+  delete g_registry;
+  g_regSetting = SRegSetValue();
+}
+
 int CRegistry::Open() {
   auto key = std::make_unique<plat::SettingsStore>();
   if (!key->KeyExists()) return 0;

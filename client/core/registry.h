@@ -46,6 +46,8 @@ class CRegistry {
   virtual ~CRegistry();
 
   static CRegistry* GetInstance();
+  // Deletes a registry left registered and puts g_regSetting back as at load.
+  static void ResetForTest();
 
   int Open();
   int Load();

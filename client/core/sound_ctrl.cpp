@@ -8,6 +8,7 @@
 
 #include "client/core/log.h"
 #include "client/core/registry.h"
+#include "client/core/reset_for_test.h"
 #include "client/core/util.h"
 #include "client/core/win_gl.h"
 #include "platform/audio.h"
@@ -54,6 +55,8 @@ gSoundCtrl& gSoundCtrl::GetInstance() {
   static gSoundCtrl ctrl;
   return ctrl;
 }
+
+void gSoundCtrl::ResetForTest() { RebuildInPlace(GetInstance()); }
 
 int gSoundCtrl::Init(int eax) {
   Start(eax);

@@ -23,6 +23,8 @@ class gSoundCtrl {
   gSoundCtrl();
   virtual ~gSoundCtrl();
   static gSoundCtrl& GetInstance();
+  // Back to the state at load, for test programs that run many cases.
+  static void ResetForTest();
 
   // Starts the device (eax: the "EAX" setting). Returns 1 in every case:
   // without a device FEATURE_SOUND is cleared and the client runs silently.

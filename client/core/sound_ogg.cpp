@@ -67,6 +67,13 @@ CSoundOgg* CSoundOgg::GetInstance() { return g_player; }
 bool CSoundOgg::IsPlaying() { return g_playing; }
 bool CSoundOgg::IsFading() { return g_fading; }
 
+void CSoundOgg::ResetForTest() {
+  g_playing = g_fading = g_fadingOut = g_queued = g_stop = g_trackEnded = false;
+  g_fadeStep = kFadeInStep;
+  g_fadeTarget = 0;
+  g_nextTrack[0] = '\0';
+}
+
 bool CSoundOgg::Open(const char* fileName) {
   if (!(gFeatureFlags & FEATURE_SOUND) || !fileName) return false;
   plat::AudioDevice* device = gSoundCtrl::GetInstance().GetSoundManager();

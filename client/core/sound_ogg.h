@@ -32,6 +32,8 @@ class CSoundOgg {
   static CSoundOgg* GetInstance();
   static bool IsPlaying();
   static bool IsFading();
+  // The shared play and fade state as at load; no player may be alive.
+  static void ResetForTest();
 
   void Init() {}
   void Play(const char* fileName, int loop);

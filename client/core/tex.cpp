@@ -389,6 +389,12 @@ void gTex::BindFrame(int index) {
 }
 
 void gTex::ResetBoundCache() { gGL::ForgetTexture(gGL::BoundTexture()); }
+
+void gTex::ResetForTest() {
+  g_detailLevel = g_brightness = 0;
+  g_rotationSin = 0.0f;
+  g_rotationCos = g_scaleValue = g_alphaValue = 1.0f;
+}
 std::uint32_t gTex::BoundCache() { return gGL::BoundTexture(); }
 
 void gTex::UpdateAnimation() const {

@@ -88,6 +88,8 @@ class gTex {
   int CurrentFrame() const;
   // Forgets which texture is bound: the next Bind binds and animates.
   static void ResetBoundCache();
+  // The detail level, brightness, bound texture and animation state as at load.
+  static void ResetForTest();
   static std::uint32_t BoundCache();
 
   // Recomputes the process-wide animation state from the game clock.

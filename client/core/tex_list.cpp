@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/core/reset_for_test.h"
 #include "client/core/tex.h"
 #include "platform/text_case.h"
 
@@ -12,6 +13,8 @@ gTexList& gTexList::GetInstance() {
   static gTexList list;
   return list;
 }
+
+void gTexList::ResetForTest() { RebuildInPlace(GetInstance()); }
 
 int gTexList::Add(const std::string& folder, const std::string& name, int keep) {
   const int found = IndexOf(name);

@@ -17,6 +17,8 @@ class gTexList {
   gTexList& operator=(const gTexList&) = delete;
 
   static gTexList& GetInstance();
+  // Back to the state at load, for test programs that run many cases.
+  static void ResetForTest();
 
   // The index of the texture of that short name, loading
   // "<data root>/<folder>/<name>" with the keep flag when there is none. A

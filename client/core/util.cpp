@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "client/core/crash_handler.h"
@@ -41,14 +43,19 @@ std::string FormatWhole(const char* format, va_list args) {
   return length < 0 ? std::string() : FormatV(static_cast<std::size_t>(length) + 1, format, args);
 }
 
-std::string& DataRootValue() {
-  static std::string root = plat::CurrentDir() + "/Data";
+// Unset until the first use, which takes "Data" under the current folder.
+std::optional<std::string>& DataRootValue() {
+  static std::optional<std::string> root;
   return root;
 }
 
 }  // namespace
 
-const std::string& DataRoot() { return DataRootValue(); }
+const std::string& DataRoot() {
+  std::optional<std::string>& root = DataRootValue();
+  if (!root) root = plat::CurrentDir() + "/Data";
+  return *root;
+}
 
 void SetDataRoot(const std::string& root) { DataRootValue() = root; }
 
@@ -67,6 +74,11 @@ int PopFolder() {
 }
 
 std::size_t FolderDepth() { return FolderStack().size(); }
+
+void ResetFoldersForTest() {
+  FolderStack().clear();
+  DataRootValue().reset();
+}
 
 namespace {
 FatalExitHandler g_fatalExitHandler = nullptr;

@@ -20,6 +20,8 @@ int PushFolder(const std::string& folder);
 // Returns to the folder of the matching push; an empty stack is fatal.
 int PopFolder();
 std::size_t FolderDepth();
+// Empties the folder stack, as at load.
+void ResetFoldersForTest();
 
 // Shows the message, writes the bug report once, and with exitFlag set ends
 // the process with code 3.

@@ -10,6 +10,7 @@
 #include "client/core/keyboard_util.h"
 #include "client/core/mouse.h"
 #include "client/core/registry.h"
+#include "client/core/reset_for_test.h"
 #include "client/core/util.h"
 #include "platform/gl_window.h"
 #include "platform/message_queue.h"
@@ -41,6 +42,15 @@ gWinGL::~gWinGL() = default;
 gWinGL& gWinGL::GetInstance() {
   static gWinGL app;
   return app;
+}
+
+void gWinGL::ResetForTest() {
+  gWinGL& app = GetInstance();
+  if (app.m_window) app.ReleaseWindow();  // a case that opened the window and left it
+  RebuildInPlace(app);
+  gFeatureFlags = FEATURE_SOUND | FEATURE_EXCLUSIVE;
+  g_pixelFormatFilled = false;
+  g_pixelFormat = plat::PixelFormatRequest();
 }
 
 // Without the mode in either depth the platform shows the picture scaled on

@@ -33,6 +33,10 @@ class gWinGL {
   virtual ~gWinGL();
 
   static gWinGL& GetInstance();
+  // Back to the state at load, for test programs that run many cases.
+  static void ResetForTest();
+  // The shell's own state (app/app_shell.cpp): the single-instance lock.
+  static void ResetShellForTest();
 
   int Run(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int show);
   int ParseCommandLine(const char* commandLine);

@@ -7,6 +7,7 @@
 #include "client/core/crypt.h"
 #include "client/core/frame_time.h"
 #include "client/core/log.h"
+#include "client/core/reset_for_test.h"
 #include "client/core/util.h"
 #include "client/core/win_gl.h"
 #include "client/net/protocol_game.h"
@@ -55,10 +56,10 @@ gServerMsg::gServerMsg() : m_loginAddress(plat::SettingString(kLoginAddressSetti
   CCrashHandler::SetSocketCloser(&CloseConnectionsOnCrash);
 }
 
-gServerMsg& gServerMsg::GetInstance() {
-  static gServerMsg hub;
-  return hub;
-}
+// The login address comes from the settings at the first use.
+gServerMsg& gServerMsg::GetInstance() { return gLazyInstance<gServerMsg>::Get(); }
+
+void gServerMsg::ResetForTest() { gLazyInstance<gServerMsg>::Reset(); }
 
 int gServerMsg::ConnectLogin(HWND window) {
   m_login.SetWindow(window);

@@ -35,6 +35,8 @@ class gServerMsg {
   gServerMsg();
   virtual ~gServerMsg() = default;
   static gServerMsg& GetInstance();
+  // Back to the state at load, for test programs that run many cases.
+  static void ResetForTest();
 
   // Both return 1.
   int OnLoginSocketEvent(WPARAM socket, LPARAM event);

@@ -5,6 +5,7 @@
 
 #include "client/core/frame_time.h"
 #include "client/core/log.h"
+#include "client/core/reset_for_test.h"
 #include "client/net/protocol_game.h"
 #include "platform/clock.h"
 
@@ -18,6 +19,8 @@ gServerPost& gServerPost::GetInstance() {
   static gServerPost queue;
   return queue;
 }
+
+void gServerPost::ResetForTest() { RebuildInPlace(GetInstance()); }
 
 int gServerPost::Post(std::uint32_t id, const void* body, std::size_t length, std::uint32_t delayMs) {
   if (id == kQuitGame) plat::Sleep(kQuitSleepMs);

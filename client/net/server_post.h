@@ -38,6 +38,8 @@ class gServerPost {
 
   virtual ~gServerPost() = default;
   static gServerPost& GetInstance();
+  // Back to the state at load, for test programs that run many cases.
+  static void ResetForTest();
 
   // Queues `id` with a copy of at most 1,036 bytes of the body (none when
   // null), posted now and due after `delayMs`. For 50000 the thread first

@@ -6,6 +6,7 @@
 #include "client/core/draw_text.h"
 #include "client/core/gl_state_cache.h"
 #include "client/core/mouse.h"
+#include "client/core/reset_for_test.h"
 #include "client/core/sound_ctrl.h"
 #include "client/net/protocol_game.h"
 #include "client/ui/ui_win.h"
@@ -75,6 +76,8 @@ gUIWinCtrl& gUIWinCtrl::GetInstance() {
   static gUIWinCtrl ctrl;
   return ctrl;
 }
+
+void gUIWinCtrl::ResetForTest() { RebuildInPlace(GetInstance()); }
 
 int gUIWinCtrl::IsOverWindow(int x, int y) {
   if (Shown(gUIWinExit::GetInstance())) return 1;

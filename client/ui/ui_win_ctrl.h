@@ -29,6 +29,8 @@ class gUIWinCtrl {
  public:
   virtual ~gUIWinCtrl() = default;
   static gUIWinCtrl& GetInstance();
+  // Back to the state at load, for test programs that run many cases.
+  static void ResetForTest();
 
   enum { SIDE_MODAL = 0, SIDE_LEFT = 1, SIDE_RIGHT = 2, SIDE_FREE = 3 };
 

@@ -89,6 +89,11 @@ gUIWinInven::~gUIWinInven() {
 
 gUIWinInven* gUIWinInven::GetInstance() { return g_instance; }
 
+void gUIWinInven::ResetForTest() {
+  s_pressX = s_pressY = -1;
+  s_spinAngle = 0;
+}
+
 bool gUIWinInven::HoldsItem() { return g_instance && g_instance->m_heldItem; }
 
 void gUIWinInven::ForgetItem(const gPlayerItem* item) {

@@ -39,6 +39,8 @@ class gUIWinInven : public gUIWin {
   ~gUIWinInven() override;
   // The registered window, or null when none exists.
   static gUIWinInven* GetInstance();
+  // The press point and the held item's spin as at load.
+  static void ResetForTest();
 
   // ---- Window operations ----
   // The base creation, then the close button at (778, 3).

@@ -6,6 +6,7 @@
 
 #include "client/core/frame_time.h"
 #include "client/core/gl_state_cache.h"
+#include "client/core/reset_for_test.h"
 #include "client/core/tex.h"
 #include "client/core/tex_list.h"
 #include "client/core/vector3.h"
@@ -36,6 +37,11 @@ float Pulse(float x) { return std::fabs(std::sin(x)) * 0.8f + 0.2f; }
 gDrawDecal& gDrawDecal::GetInstance() {
   static gDrawDecal queue;
   return queue;
+}
+
+void gDrawDecal::ResetForTest() {
+  RebuildInPlace(GetInstance());
+  g_cameraEye = g_viewDirection = gVector3();
 }
 
 void gDrawDecal::AddDecal(const float position[3], int texture, float halfWidth, float halfHeight, float angle,

@@ -30,6 +30,8 @@ class gDrawDecal {
 
   virtual ~gDrawDecal() = default;
   static gDrawDecal& GetInstance();
+  // Back to the state at load, for test programs that run many cases.
+  static void ResetForTest();
 
   // Queues a decal when fewer than kCapacity are queued; nothing is kept of
   // the caller's data.

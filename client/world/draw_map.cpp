@@ -13,6 +13,7 @@
 #include "client/core/gl_state_cache.h"
 #include "client/core/map_mesh.h"
 #include "client/core/ray_hit.h"
+#include "client/core/reset_for_test.h"
 #include "client/core/script_base.h"
 #include "client/core/tex.h"
 #include "client/core/tex_list.h"
@@ -133,6 +134,14 @@ gDrawMap::gDrawMap() {
 gDrawMap& gDrawMap::GetInstance() {
   static gDrawMap renderer;
   return renderer;
+}
+
+void gDrawMap::ResetForTest() {
+  RebuildInPlace(GetInstance());
+  g_cameraEye = g_viewDirection = gVector3();
+  g_cullCountdown = 0;
+  g_deferred.clear();
+  g_view = gViewMatrices();
 }
 
 void gDrawMap::ResetCamera() {

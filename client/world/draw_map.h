@@ -41,6 +41,8 @@ class gDrawMap {
   gDrawMap();
   virtual ~gDrawMap() = default;
   static gDrawMap& GetInstance();
+  // Back to the state at load, for test programs that run many cases.
+  static void ResetForTest();
 
   // Distance 1684 and its pitch factor.
   void ResetCamera();

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "client/core/gl_state_cache.h"
+#include "client/core/reset_for_test.h"
 #include "client/core/tex.h"
 #include "client/core/util.h"
 #include "client/world/effect_dir.h"
@@ -206,6 +207,8 @@ gSfxEffectCtrl& gSfxEffectCtrl::GetInstance() {
   static gSfxEffectCtrl instance;
   return instance;
 }
+
+void gSfxEffectCtrl::ResetForTest() { RebuildInPlace(GetInstance()); }
 
 int gSfxEffectCtrl::Init() {
   CEffectCtrl::Init();

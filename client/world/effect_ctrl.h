@@ -93,6 +93,8 @@ class CEffectCtrl {
 class gSfxEffectCtrl : public CEffectCtrl {
  public:
   static gSfxEffectCtrl& GetInstance();
+  // Back to the state at load, for test programs that run many cases.
+  static void ResetForTest();
   // CEffectCtrl::Init; returns 1 whatever it reported.
   int Init();
   // DrawAll with the depth range shifted so that effects win depth ties.

@@ -7,6 +7,7 @@
 
 #include "client/core/frame_time.h"
 #include "client/core/map_mesh.h"
+#include "client/core/reset_for_test.h"
 #include "client/core/script_base.h"
 #include "client/core/util.h"
 #include "client/world/loading_text.h"
@@ -131,6 +132,8 @@ gLightGen& gLightGen::GetInstance() {
   static gLightGen generator;
   return generator;
 }
+
+void gLightGen::ResetForTest() { RebuildInPlace(GetInstance()); }
 
 void gLightGen::ParseLight(const gMapObject& object, gLight& light) {
   if (!object.script) return;

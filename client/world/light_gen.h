@@ -56,6 +56,8 @@ class gLightGen {
   gLightGen(const gLightGen&) = delete;
   gLightGen& operator=(const gLightGen&) = delete;
   static gLightGen& GetInstance();
+  // Back to the state at load, for test programs that run many cases.
+  static void ResetForTest();
 
   // Reads a light object's position and script into a zeroed light; without
   // a script the light stays zero and lights nothing.

@@ -1,6 +1,7 @@
 #include "client/world/map_ctrl.h"
 
 #include "client/core/ray_hit.h"
+#include "client/core/reset_for_test.h"
 #include "client/core/util.h"
 #include "client/world/draw_map.h"
 
@@ -26,6 +27,8 @@ gMapCtrl& gMapCtrl::GetInstance() {
   static gMapCtrl ctrl;
   return ctrl;
 }
+
+void gMapCtrl::ResetForTest() { RebuildInPlace(GetInstance()); }
 
 const std::string& gMapCtrl::GetDataRoot() const { return gUtil::DataRoot(); }
 

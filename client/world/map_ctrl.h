@@ -13,6 +13,8 @@ class gMapCtrl {
   gMapCtrl();
   virtual ~gMapCtrl() = default;
   static gMapCtrl& GetInstance();
+  // Back to the state at load, for test programs that run many cases.
+  static void ResetForTest();
 
   // The data root is core's (gUtil::DataRoot); these forward to it.
   const std::string& GetDataRoot() const;

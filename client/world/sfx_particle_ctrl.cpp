@@ -6,6 +6,7 @@
 #include <string>
 
 #include "client/core/frame_time.h"
+#include "client/core/reset_for_test.h"
 #include "client/core/script_base.h"
 #include "client/core/tex_list.h"
 #include "client/core/util.h"
@@ -62,6 +63,11 @@ void LeafWobble(gSfxParticle::Params& p) {
 gSfxParticleCtrl& gSfxParticleCtrl::GetInstance() {
   static gSfxParticleCtrl weather;
   return weather;
+}
+
+void gSfxParticleCtrl::ResetForTest() {
+  RebuildInPlace(GetInstance());
+  g_lastTickMs = 0;
 }
 
 void gSfxParticleCtrl::LoadWeather() { ParseWeather(gMapCtrl::GetInstance().GetMapScript()); }

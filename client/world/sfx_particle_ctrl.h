@@ -31,6 +31,8 @@ class gSfxParticleCtrl {
 
   virtual ~gSfxParticleCtrl() = default;
   static gSfxParticleCtrl& GetInstance();
+  // Back to the state at load, for test programs that run many cases.
+  static void ResetForTest();
 
   // Reads the weather line of the current map's script.
   void LoadWeather();

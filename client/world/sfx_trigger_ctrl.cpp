@@ -8,6 +8,7 @@
 
 #include "client/core/frame_time.h"
 #include "client/core/gl_state_cache.h"
+#include "client/core/reset_for_test.h"
 #include "client/core/sound.h"
 #include "client/core/util.h"
 #include "client/net/protocol_game.h"
@@ -33,6 +34,12 @@ int ClampedStep(int step) { return std::clamp(step, -kMaxStep, kMaxStep); }
 gSfxTriggerCtrl& gSfxTriggerCtrl::GetInstance() {
   static gSfxTriggerCtrl triggers;
   return triggers;
+}
+
+void gSfxTriggerCtrl::ResetForTest() {
+  RebuildInPlace(GetInstance());
+  g_firstFogUpdate = true;
+  g_lastMapJump = 0;
 }
 
 int gSfxTriggerCtrl::LastMapJump() { return g_lastMapJump; }

@@ -16,6 +16,8 @@ class gSfxTriggerCtrl {
  public:
   virtual ~gSfxTriggerCtrl() = default;
   static gSfxTriggerCtrl& GetInstance();
+  // Back to the state at load, for test programs that run many cases.
+  static void ResetForTest();
 
   // FindAreas, UpdateAmbient, UpdateFog, ReportMapJump.
   void Update();

@@ -1,6 +1,8 @@
 #pragma once
-// Runs code whose fatal errors are caught instead of ending the process, so
-// one test can try many bad inputs in turn (every cut of a file).
+// Fatal errors in tests. A fatal error ends the client; in a test program it
+// fails the running case with its message instead, and a test can run code
+// whose fatal errors it catches, to try many bad inputs in turn (every cut
+// of a file).
 
 #include <functional>
 #include <optional>
@@ -8,8 +10,13 @@
 
 namespace testing_support {
 
+// From now on a fatal error that would end the process fails the running
+// case with its message and ends that case. Inside a death test's child the
+// process still ends as the client's would.
+void FailCaseOnFatal();
+
 // The message of the fatal error that ended `body`, or nothing when it ran
-// through. The process's exit on a fatal error is restored afterwards.
+// through. What a fatal error did before is restored afterwards.
 std::optional<std::string> FatalMessageOf(const std::function<void()>& body);
 
 }  // namespace testing_support

@@ -49,6 +49,7 @@ class EnterGameTest : public WorldFixture {
       Write(std::string("ui/loading/") + picture, dw::WriteBlk(dw::ScreenQuad({0, 0, 800, 600}, "pic.bmx", 8, 8)));
     }
     Write("ui/loading/pic.bmx", dw::SolidBmx(8, 8, 3, 90, 90, 200));
+    LoadingTexts().clear();
     gLoadingText::SetObserver([](const std::string& text) { LoadingTexts().push_back(text); });
   }
   void TearDown() override {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/core/draw_text.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/mouse.h"
 #include "client/core/win_gl.h"
 #include "tests/support/gl_context.h"
@@ -42,6 +43,7 @@ class DrawTextQuadTest : public testing::TestWithParam<Screen> {
     glColor3ub(10, 100, 250), glVertex2f(0, 600);
     glEnd();
     glColor3ub(255, 255, 255);
+    gGL::ForgetState();  // blending was turned off behind the cache
   }
 
   // Every alignment, font and outline style, colours and frames, at

@@ -51,11 +51,8 @@ class SoundTest : public ::testing::Test {
     dir_.Write("Data/Sound/" + name, ssx::Build(wave));
   }
 
-  // Makes the EFX reverb unavailable; only before the first device opens.
-  void HideReverb() const {
-    const std::string conf = dir_.Write("alsoft.conf", "excludefx = eaxreverb,reverb\n");
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-  }
+  // Makes the EFX reverb unavailable to the devices opened from now on.
+  static void HideReverb() { plat::HideReverb(true); }
 
   static gSoundCtrl& Ctrl() { return gSoundCtrl::GetInstance(); }
 
