@@ -117,7 +117,7 @@ void gUIWinInven::DrawCount(const gPlayerItem& item, const gCharItem* tmpl, cons
 }
 
 void gUIWinInven::DrawCellQuad(const gPlayerItem& item) {
-  const gUtil::RectF r = GridRect(item);
+  const gUtil::RectF r = {0, 0, kCellW * item.nWidth, kCellH * item.nHeight};
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_TEXTURE_2D);
   glBlendFunc(GL_ONE, GL_ONE);
@@ -154,8 +154,7 @@ void gUIWinInven::DrawItems(std::vector<gPlayerItem*>& hovered) {
     const bool hover = IsHovered(item, placeUnder, hasTarget ? &target : nullptr);
     const Rgb shade = hover ? kHoverGrey : CheckRequirements(item) ? kAllowedBlue : kRefusedRed;
     if (grid) {
-      glColor3f(shade.r, shade.g, shade.b);
-      DrawCellQuad(item);
+      AdditiveFill(GridRect(item), shade);
     } else {
       AdditiveFill(*place, shade);
       if (item.nSlotType == 3) AdditiveFill(*PlaceRect(2), kRefusedRed);
