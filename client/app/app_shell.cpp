@@ -5,7 +5,7 @@
 #include <GL/gl.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -35,6 +35,14 @@ namespace {
 plat::InstanceLock g_instanceLock;
 
 bool IsHeld(int vk) { return (plat::GetKeyState(vk) & 0x8000) != 0; }
+
+// A port written in decimal digits alone, from 1 to 65535; else 0.
+int PortNumber(const char* text) {
+  unsigned port = 0;
+  const char* end = text + std::strlen(text);
+  const auto [rest, error] = std::from_chars(text, end, port);
+  return error == std::errc() && rest == end && port >= 1 && port <= 65535 ? static_cast<int>(port) : 0;
+}
 
 }  // namespace
 
@@ -78,9 +86,9 @@ int gWinGL::ParseCommandLine(const char* commandLine) {
   gServerMsg& hub = gServerMsg::GetInstance();
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const bool hasNext = i + 1 < tokens.size();
-    if (std::strcmp(tokens[i], "-port") == 0 && hasNext)
-      hub.SetLoginPort(std::atoi(tokens[++i]));
-    else if (std::strcmp(tokens[i], "-ip") == 0 && hasNext)
+    if (std::strcmp(tokens[i], "-port") == 0 && hasNext) {
+      if (const int port = PortNumber(tokens[++i])) hub.SetLoginPort(port);  // else the port stays
+    } else if (std::strcmp(tokens[i], "-ip") == 0 && hasNext)
       hub.SetLoginAddress(tokens[++i]);
   }
   return 1;
