@@ -258,11 +258,15 @@ int gServerAct::OnEnterResult(std::uint8_t* body, std::size_t length, LoginSocke
   if (answer.Result() == PlayerInRep::kAccepted) return 1;
   const std::string text = answer.Message();
   if (!text.empty()) gUtil::FatalError(0, "%s", text.c_str());
-  gWinGL::GetInstance().SetState(APP_LOGIN);
+  connection.Close();  // before the world goes: a refused login has nothing to log out
+  // A world entered before goes as every way out of it goes, and so do the
+  // records of this entry.
+  gGameCore::GetInstance().DestoryLocal();
   gLoginCore& login = gLoginCore::GetInstance();
+  login.ClearPending();
+  gWinGL::GetInstance().SetState(APP_LOGIN);
   login.Start();
   login.SetState(gLoginCore::kCharacterSelect);
-  connection.Close();
   return 0;
 }
 

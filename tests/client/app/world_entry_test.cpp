@@ -131,6 +131,26 @@ class WorldEntryTest : public WorldFixture {
     EXPECT_TRUE(Logged(": accepted"));
   }
 
+  std::size_t TimesLogged(const std::string& line) const {
+    const std::string log = dir_.Read("servers.log");
+    std::size_t n = 0;
+    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+    return n;
+  }
+  // From character selection: "Hero" once more, up to the accepted game login.
+  void SelectHeroAgain() {
+    const std::size_t accepted = TimesLogged(": accepted");
+    Login().m_characterName = "Hero";
+    Login().m_waitingForGameServer = 1;
+    const auto select = gLoginMsg::BuildSelectCharacterAsk("Hero");
+    Hub().SendLogin(gLoginMsg::VP_SELECTCHARACTER_ASK, static_cast<int>(select.size()), select.data());
+    ASSERT_TRUE(Run([&] { return TimesLogged(": accepted") > accepted && InState(gLoginCore::kEnterGame); }));
+  }
+  // What the world entry loads from the scripts.
+  static std::vector<std::size_t> LoadedRecords() {
+    return {Chars().m_charItems.size(), Chars().m_meshes.size(), Chars().m_animSets.size(), Chars().m_skills.size()};
+  }
+
   testing_support::GLContext gl_{64, 64};
   gUIWinHP hp_;
   std::unique_ptr<local_servers::ServerLog> log_;
@@ -158,6 +178,26 @@ TEST_F(WorldEntryTest, ASelectedCharacterEntersTheWorldAndAServerMoveBringsItBac
   EXPECT_TRUE(Logged("re-entry 1: accepted"));
   EnterTheWorld();
   EXPECT_NE(Player().GetCharInst(), nullptr);
+}
+
+TEST_F(WorldEntryTest, ARefusedGameLoginInTheWorldLeavesItAndTheNextEntryLoadsItAgain) {
+  ASSERT_NO_FATAL_FAILURE(ReachTheGameServer());
+  EnterTheWorld();
+  const std::vector<std::size_t> loaded = LoadedRecords();
+  ASSERT_TRUE(Run([this] { return Logged("recv 117 vp_ready_ask"); }));
+
+  const std::uint8_t refused[] = "\0refused";
+  EXPECT_EQ(Dispatch(gGameMsg::vp_playerin_rep, Bytes(refused, refused + sizeof refused)), 0);
+  EXPECT_TRUE(InState(gLoginCore::kCharacterSelect));
+  EXPECT_EQ(gWinGL::GetInstance().GetState(), APP_LOGIN);
+  EXPECT_EQ(Player().GetCharInst(), nullptr);
+  EXPECT_TRUE(Chars().m_chars.empty());
+  EXPECT_TRUE(gMapCtrl::GetInstance().GetMapFolder().empty());
+
+  ASSERT_NO_FATAL_FAILURE(SelectHeroAgain());
+  EnterTheWorld();
+  EXPECT_NE(Player().GetCharInst(), nullptr);
+  EXPECT_EQ(LoadedRecords(), loaded);
 }
 
 // The start point's cell (1, 1) and the cell east of it (2, 1): what stands
