@@ -4,7 +4,8 @@
 // The run keeps the pending records from message to message, so records
 // meet the refresh and the world entry's lists. The world is four
 // characters with the game windows; the game connection is closed, so
-// every send fails quietly, and the queued events are dropped unrun.
+// every send fails quietly, and the queued events are dropped unrun. No
+// message may take the fatal path.
 
 #include <algorithm>
 #include <memory>
@@ -75,7 +76,7 @@ void BuildWorld() {
       chars.AddNpc(npc);
   }
   gCharMainPlayer::GetInstance().SetCharInst(chars.FindChar(1));
-  // Items of other indices take the client's fatal path, which ends the run's input.
+  // Items of other indices are refused.
   testing_support::UseSampleItemTemplates(Dir());
 }
 
@@ -189,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   gLoginCore::GetInstance().ClearPending();
   gServerMsg& hub = gServerMsg::GetInstance();
   const auto table = gServerAct::Table();
-  fuzz::RefusedFatally([&] {
+  fuzz::NeverFatal([&] {
     std::size_t at = 0;
     while (at + 2 <= size) {
       const std::uint16_t id = table[data[at] % table.size()].id;
