@@ -3,9 +3,10 @@
 // order), a length byte and that many body bytes (cut at the input's end).
 // The run keeps the pending records from message to message, so records
 // meet the refresh and the world entry's lists. The world is four
-// characters with the game windows; the game connection is closed, so
-// every send fails quietly, and the queued events are dropped unrun. No
-// message may take the fatal path.
+// characters with the game windows, beside the login screens' files and
+// sounds that a refused game login opens again; the game connection is closed, so every
+// send fails quietly, and the queued events are dropped unrun. No message
+// may take the fatal path.
 
 #include <algorithm>
 #include <memory>
@@ -33,6 +34,7 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/item_templates.h"
 #include "tests/support/temp_dir.h"
+#include "tools/sample_data/sample_data.h"
 
 namespace {
 
@@ -86,6 +88,9 @@ void SetUpOnce() {
   done = true;
   testing_support::TempDir& dir = Dir();
   testing_support::UseDataRootIn(dir);
+  sample_data::WriteLoginScreens(dir / "Data");
+  sample_data::WriteSounds(dir / "Data");
+  gWinGL::GetInstance().Resize(800, 600);  // a size the login screens' fonts know
   plat::SettingsStore(testing_support::UseSettingsIn(dir, true)).SetString("HomePage", "");
   plat::SetMessageBoxHandler([](const plat::MessageBoxRequest&) { return IDOK; });
   static plat::FakeClock clock(1000);  // the end's 100 ms pause passes at once
