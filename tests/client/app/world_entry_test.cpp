@@ -14,6 +14,7 @@
 #include <set>
 
 #include "client/core/registry.h"
+#include "client/core/sound_ctrl.h"
 #include "client/app/game_core.h"
 #include "client/app/server_act.h"
 #include "client/core/frame_time.h"
@@ -152,7 +153,8 @@ class WorldEntryTest : public WorldFixture {
   }
   // What the world entry loads from the scripts.
   static std::vector<std::size_t> LoadedRecords() {
-    return {Chars().m_charItems.size(), Chars().m_meshes.size(), Chars().m_animSets.size(), Chars().m_skills.size()};
+    return {Chars().m_charItems.size(), Chars().m_meshes.size(), Chars().m_animSets.size(), Chars().m_skills.size(),
+            gSoundCtrl::GetInstance().GetRecords().size()};
   }
 
   testing_support::GLContext gl_{64, 64};
