@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -108,9 +109,20 @@ void LogGLErrorsOfTheFrame() {
 #endif
 }
 
+// A port written in decimal digits alone, from 1 to 65535; else 0.
+int PortNumber(const char* text) {
+  unsigned port = 0;
+  const char* end = text + std::strlen(text);
+  const auto [rest, error] = std::from_chars(text, end, port);
+  return error == std::errc() && rest == end && port >= 1 && port <= 65535 ? static_cast<int>(port) : 0;
+}
+
 }  // namespace
 
-void gWinGL::ResetShellForTest() { g_instanceLock.Release(); }
+void gWinGL::ResetShellForTest() {
+  g_instanceLock.Release();
+  g_stepStarted.fill(false);
+}
 
 int gWinGL::Run(HINSTANCE instance, HINSTANCE, const char* commandLine, int) {
   m_instance = instance;
@@ -152,9 +164,9 @@ int gWinGL::ParseCommandLine(const char* commandLine) {
   gServerMsg& hub = gServerMsg::GetInstance();
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const bool hasNext = i + 1 < tokens.size();
-    if (std::strcmp(tokens[i], "-port") == 0 && hasNext)
-      hub.SetLoginPort(std::atoi(tokens[++i]));
-    else if (std::strcmp(tokens[i], "-ip") == 0 && hasNext)
+    if (std::strcmp(tokens[i], "-port") == 0 && hasNext) {
+      if (const int port = PortNumber(tokens[++i])) hub.SetLoginPort(port);  // else the port stays
+    } else if (std::strcmp(tokens[i], "-ip") == 0 && hasNext)
       hub.SetLoginAddress(tokens[++i]);
   }
   return 1;

@@ -62,10 +62,16 @@ void AppendRecord(std::vector<std::array<std::uint8_t, Size>>& list, const std::
   Record(body, length).CopyRecord(list.back().data());
 }
 
+// An item of the player's that no template shows is skipped (the log names
+// it); the player is told that something did not arrive.
+void TellUnshownItem(const gPlayerItem& item) { gUtil::SystemMessage(1, "표시할 수 없는 아이템 = %u", item.dwItemIDX); }
+
+// The record, or null for one without a template.
 std::unique_ptr<gPlayerItem> ItemFromWire(const gBodyReader& wire) {
   auto item = std::make_unique<gPlayerItem>();
-  gPlayerItem::FromWire(*item, wire.Data(), wire.Length());
-  return item;
+  if (gPlayerItem::FromWire(*item, wire.Data(), wire.Length())) return item;
+  TellUnshownItem(*item);
+  return nullptr;
 }
 
 // The class tag that 115 writes for a caster of this class.
@@ -263,11 +269,15 @@ int gServerAct::OnEnterResult(std::uint8_t* body, std::size_t length, LoginSocke
   if (answer.Result() == PlayerInRep::kAccepted) return 1;
   const std::string text = answer.Message();
   if (!text.empty()) gUtil::FatalError(0, "%s", text.c_str());
-  gWinGL::GetInstance().SetState(APP_LOGIN);
+  connection.Close();  // before the world goes: a refused login has nothing to log out
+  // A world entered before goes as every way out of it goes, and so do the
+  // records of this entry.
+  gGameCore::GetInstance().DestoryLocal();
   gLoginCore& login = gLoginCore::GetInstance();
+  login.ClearPending();
+  gWinGL::GetInstance().SetState(APP_LOGIN);
   login.Start();
   login.SetState(gLoginCore::kCharacterSelect);
-  connection.Close();
   return 0;
 }
 
@@ -281,12 +291,14 @@ int gServerAct::OnPlayerBase(std::uint8_t* body, std::size_t length, LoginSocket
 int gServerAct::OnInventoryListRep(std::uint8_t* body, std::size_t length, LoginSocket&) {
   const InventoryListRep list(body, length);
   auto& items = gLoginCore::GetInstance().m_pendingItems;
-  for (std::size_t i = 0; i < list.Count(); ++i) items.push_back(ItemFromWire(list.Record(i)));
+  for (std::size_t i = 0; i < list.Count(); ++i)
+    if (auto item = ItemFromWire(list.Record(i))) items.push_back(std::move(item));
   return 1;
 }
 
 int gServerAct::OnPlayerInventory(std::uint8_t* body, std::size_t length, LoginSocket&) {
-  gLoginCore::GetInstance().m_pendingItems.push_back(ItemFromWire(gBodyReader(body, length)));
+  if (auto item = ItemFromWire(gBodyReader(body, length)))
+    gLoginCore::GetInstance().m_pendingItems.push_back(std::move(item));
   return 1;
 }
 
@@ -306,7 +318,10 @@ int gServerAct::OnInventoryAct(std::uint8_t*, std::size_t, LoginSocket&) {
 
 int gServerAct::OnInventoryCreateRep(std::uint8_t* body, std::size_t length, LoginSocket& connection) {
   gPlayerItem item;
-  gPlayerItem::FromWire(item, body, length);
+  if (!gPlayerItem::FromWire(item, body, length)) {
+    TellUnshownItem(item);
+    return 1;
+  }
   gUIWinInven* inventory = gUIWinInven::GetInstance();
   return inventory ? inventory->OnInventoryCreateRep(item, connection) : 1;
 }
@@ -354,7 +369,10 @@ int gServerAct::OnMoveServerRep(std::uint8_t* body, std::size_t length, LoginSoc
 
 int gServerAct::OnTradeItemAddRep(std::uint8_t* body, std::size_t length, LoginSocket& connection) {
   gPlayerItem item;
-  gPlayerItem::FromWire(item, body, length);
+  if (!gPlayerItem::FromWire(item, body, length)) {
+    TellUnshownItem(item);
+    return 1;
+  }
   gUIWinTrade* trade = gUIWinTrade::GetInstance();
   return trade ? trade->OnTradeItemAddRep(item, connection) : 1;
 }

@@ -15,6 +15,7 @@
 #include "client/character/char_mesh.h"
 #include "client/character/char_skill.h"
 #include "client/core/frame_time.h"
+#include "client/core/log.h"
 #include "client/core/sound_ctrl.h"
 #include "client/core/sound_record.h"
 #include "client/core/util.h"
@@ -340,7 +341,11 @@ int gCharInst::SetPlayerRecord(const PlayerRecord& record) {
 
 int gCharInst::AttachItem(int itemIndex, std::int32_t flag) {
   gCharItem* item = gCharCtrl::GetInstance().FindCharItem(itemIndex);
-  if (!item) gUtil::FatalError(1, "[E1028] 캐릭터 아이템 검색 실패 = %i", itemIndex);
+  if (!item) {
+    gLog::Failure("gCharInst::AttachItem", "character %i wears item index %i, which has no template", m_handle,
+                  itemIndex);
+    return 0;
+  }
   AttachTemplate(item, flag);
   return 1;
 }

@@ -83,7 +83,8 @@ class gCharInst {
 
   // Copies the record and attaches its equipment, then the default parts.
   int SetPlayerRecord(const PlayerRecord& record);
-  // Appends the template of the index; an unknown index is fatal ("[E1028]").
+  // Appends the template of the index: 1; an index without a template is
+  // left out, and logged: 0.
   int AttachItem(int itemIndex, std::int32_t flag);
   // Appends (or with front, inserts first) an attachment entry.
   void AttachTemplate(gCharItem* item, std::int32_t flag, bool front = false);

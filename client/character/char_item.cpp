@@ -123,7 +123,10 @@ std::string gCharItem::ComposeName(const std::string& base, const gWireItem& wir
 int gCharItem::NameFromTable(char* out, const gWireItem& wire) {
   LoadEmptyTables();
   const gCharItem* item = gCharCtrl::GetInstance().FindCharItem(wire.itemIndex);
-  if (!item) gUtil::FatalError(1, "[gCharItem::NameFromTable] ITEM NOT FOUND = %i", wire.itemIndex);
+  if (!item) {
+    out[0] = 0;
+    return 0;
+  }
   CopyName(out, ComposeName(item->displayName, wire));
   return 1;
 }

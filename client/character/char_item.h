@@ -45,8 +45,8 @@ class gCharItem {
 
   // Writes the item's display name, terminated, into `out` (kItemNameBytes
   // bytes); a longer name is cut on a character boundary. The name tables
-  // that are still empty are read first, from the data root. An item index
-  // without a template is fatal. Returns 1.
+  // that are still empty are read first, from the data root. Returns 1, or
+  // 0 with an empty name for an item index without a template.
   static int NameFromTable(char* out, const gWireItem& wire);
   // The same for an item lying on the ground.
   static void NameFromShort(char* out, const gGroundItemRecord& record);

@@ -9,6 +9,7 @@
 #include "client/character/char_inst_act.h"
 #include "client/character/player_events.h"
 #include "client/core/frame_time.h"
+#include "client/core/log.h"
 #include "client/core/sound_ctrl.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
@@ -217,9 +218,11 @@ int gCharMainPlayer::SyncInstItem() {
     const std::uint8_t place = item->nSlotType;
     if (item->nWHERE != ITEM_WHERE_EQUIPPED || place < kRightHandPlace || place > kLastPlace) continue;
     gCharItem* templ = chars.FindCharItem(static_cast<int>(item->dwItemIDX));
-    if (!templ)
-      gUtil::FatalError(1, "[E1050 SyncInstItem] 리스트에 없는 dwItemIDX = %i, dwSEQ(UniqueID) = %i\n",
-                        static_cast<int>(item->dwItemIDX), static_cast<int>(item->dwItemHandle));
+    if (!templ) {
+      gLog::Failure("gCharMainPlayer::SyncInstItem", "item %u has no template of index %u", item->dwItemHandle,
+                    item->dwItemIDX);
+      continue;
+    }
     if (own->m_playerRecord) {
       std::uint8_t* record = own->m_playerRecord->data();
       WriteU16(record, kPlaceSlots[place], static_cast<std::uint16_t>(item->dwItemIDX));

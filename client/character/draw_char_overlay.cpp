@@ -208,7 +208,7 @@ void gDrawChar::QueueOverlayTexts(const gMatrix& viewProjection) {
 
   // The labels of the items on the ground.
   auto label = [&](const gCharCtrl::GroundItem& item) {
-    if (!item.item) return;  // a name without a template is fatal
+    if (!item.item) return;  // no template, no name
     float sx = 0, sy = 0;
     if (!ScreenPosition(viewProjection, gVector3(item.x, item.y + kItemLabelRaise, item.z), sx, sy)) return;
     if (!OnScreen(sx, sy)) return;

@@ -241,7 +241,9 @@ void gDrawChar::UpdateBoneEffects(float time, gCharInst& character, const gCharI
     const gVector3 world = ModelToWorld(character, local, tilt);
     std::int32_t id = 0;
     if (effect->kind == gSfxSimple::kEffect) {
-      id = k + character.m_handle * 10;
+      // A server's handle may be any 32 bits: the id wraps as a 32-bit value.
+      id = static_cast<std::int32_t>(static_cast<std::uint32_t>(k) +
+                                     static_cast<std::uint32_t>(character.m_handle) * 10u);
       if (std::find(character.m_boneEffectIds.begin(), character.m_boneEffectIds.end(), id) ==
           character.m_boneEffectIds.end())
         character.m_boneEffectIds.push_back(id);

@@ -5,6 +5,7 @@
 
 #include "client/character/char_ctrl.h"
 #include "client/character/char_item.h"
+#include "client/core/log.h"
 
 namespace {
 
@@ -118,14 +119,16 @@ gPlayerItem::OptionField gPlayerItem::OptionFieldOf(int type) {
 
 int gPlayerItem::FromWire(gPlayerItem& item, const gWireItem& wire) {
   std::memset(&item, 0, sizeof item);
-  gCharItem::NameFromTable(item.szName, wire);
+  const int named = gCharItem::NameFromTable(item.szName, wire);
   CopyFixedFields(item, wire);
   CopyOptions(item, wire);
   if (const gCharItem* itemTemplate = gCharCtrl::GetInstance().FindCharItem(static_cast<int>(item.dwItemIDX))) {
     item.nWidth = itemTemplate->width;
     item.nHeight = itemTemplate->height;
   }
-  return 1;
+  if (!named)
+    gLog::Failure("gPlayerItem::FromWire", "item %u has no template of index %u", wire.handle, wire.itemIndex);
+  return named;
 }
 
 int gPlayerItem::FromWire(gPlayerItem& item, const void* wire, std::size_t length) {

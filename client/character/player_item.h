@@ -138,10 +138,12 @@ struct gPlayerItem {
   std::uint16_t nMaxMP;
 
   // Fills `item` from a wire record: all zero first, the display name
-  // composed by the item-name rules (an item index without a template is
-  // fatal there), the fixed fields, the seven options (a later slot of a
-  // type overwrites an earlier one; types 0, 36 to 39 and above 41 set
-  // nothing), and the template's width and height. Returns 1.
+  // composed by the item-name rules, the fixed fields, the seven options (a
+  // later slot of a type overwrites an earlier one; types 0, 36 to 39 and
+  // above 41 set nothing), and the template's width and height. Returns 1;
+  // 0 for an item index without a template, a record no window can use
+  // (filled all the same, with an empty name and no size), which the log
+  // names.
   static int FromWire(gPlayerItem& item, const gWireItem& wire);
   // The same from the first `length` bytes of a record, the rest read as zero.
   static int FromWire(gPlayerItem& item, const void* wire, std::size_t length);

@@ -1,5 +1,6 @@
 #include "client/core/registry.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,14 @@ const std::array<const char*, SRegSetValue::kCount> SRegSetValue::kNames = {
     "EnvSound",      "EAX",       "Whisper", "Community", "AutoHelp"};
 
 namespace {
+constexpr std::int32_t kLuminosityMin = 0, kLuminosityMax = 10;
+
+// The stored value is signed; the brightness steps beyond the range would
+// saturate every pixel anyway, and far outside it their products overflow.
+std::uint32_t ClampedLuminosity(std::uint32_t stored) {
+  return static_cast<std::uint32_t>(std::clamp(static_cast<std::int32_t>(stored), kLuminosityMin, kLuminosityMax));
+}
+
 constexpr std::uint32_t SRegSetValue::*kMembers[SRegSetValue::kCount] = {
     &SRegSetValue::ClientVersion, &SRegSetValue::AutoStart, &SRegSetValue::Graphic,  &SRegSetValue::Quality,
     &SRegSetValue::Luminosity,    &SRegSetValue::BackMusic, &SRegSetValue::EnvSound, &SRegSetValue::EAX,
@@ -76,6 +85,7 @@ int CRegistry::Read(SRegSetValue& record) {
   if (key_) {
     for (std::size_t i = 0; i < SRegSetValue::kCount; ++i)
       if (auto v = key_->QueryDword(SRegSetValue::kNames[i])) stored_.At(i) = *v;
+    stored_.Luminosity = ClampedLuminosity(stored_.Luminosity);
   }
   record.CopyValuesFrom(stored_);
   return key_ ? 1 : 0;

@@ -49,7 +49,8 @@ bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 
 gSoundCtrl::gSoundCtrl() { m_sounds.reserve(64); }
 
-gSoundCtrl::~gSoundCtrl() { ReleaseVoices(); }
+// An exit that no Shutdown preceded leaves nothing behind either.
+gSoundCtrl::~gSoundCtrl() { Shutdown(); }
 
 gSoundCtrl& gSoundCtrl::GetInstance() {
   static gSoundCtrl ctrl;
@@ -160,8 +161,9 @@ void gSoundCtrl::Shutdown() {
   m_manager.reset();
 }
 
+// The character scripts make their records with the sound off too: the
+// map's records go whether it is on or not.
 void gSoundCtrl::ReleaseLocal() {
-  if (!SoundOn()) return;
   ReleaseVoices();
   std::erase_if(m_records, [](gSoundRecord* r) {
     if (r->keep) return false;

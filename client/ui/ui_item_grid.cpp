@@ -135,7 +135,8 @@ void gUIItemGrid::DrawItems(float& angle, bool dropHover, std::vector<gPlayerIte
       angle += kSpinDegreesPerSecond * frameSeconds;
     }
     gUIWinInven::DrawItemModel(&item, t, t->mesh->interfaceModel.get());
-    gUIWinInven::DrawCount(item, t, nullptr);
+    const gUtil::Point2 corner = {rect.left, rect.top};
+    gUIWinInven::DrawCount(item, t, &corner);
     glPopMatrix();
     if (hover && &item != held) hovered.push_back(&item);
   }

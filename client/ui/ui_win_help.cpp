@@ -110,6 +110,7 @@ std::vector<std::string> gUIWinHelp::SplitHelpLines(std::string_view text) {
     const std::size_t feed = text.find('\n');
     std::string_view line = text.substr(0, feed);
     text = feed == std::string_view::npos ? std::string_view() : text.substr(feed + 1);
+    if (feed != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);  // a Windows line end
     do {
       const std::size_t n = plat::Cp949Prefix(line, kLineBytes);
       lines.emplace_back(line.substr(0, n));

@@ -63,7 +63,8 @@ class gUIWinInven : public gUIWin {
   static void DrawItemModel(const gPlayerItem* item, const gCharItem* tmpl, const gCharItemModel* model);
   // The stack count of a potion or return scroll at `at`, or at the item's origin.
   static void DrawCount(const gPlayerItem& item, const gCharItem* tmpl, const gUtil::Point2* at);
-  // The additive quad over the item's cells, in the current colour.
+  // The additive quad over the item's cells from (0, 0), in the current
+  // colour: a grid moves the matrix to the item's cell first.
   static void DrawCellQuad(const gPlayerItem& item);
   static void PlayItemSound(int kind);
   // Plays an interface sound once (only while sound effects are on).

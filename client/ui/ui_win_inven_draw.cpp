@@ -118,7 +118,7 @@ void gUIWinInven::DrawCount(const gPlayerItem& item, const gCharItem* tmpl, cons
 }
 
 void gUIWinInven::DrawCellQuad(const gPlayerItem& item) {
-  const gUtil::RectF r = GridRect(item);
+  const gUtil::RectF r = {0, 0, kCellW * item.nWidth, kCellH * item.nHeight};
   gGL::Enable(GL_DEPTH_TEST);
   gGL::Disable(GL_TEXTURE_2D);
   gGL::BlendFunc(GL_ONE, GL_ONE);
@@ -155,8 +155,7 @@ void gUIWinInven::DrawItems(std::vector<gPlayerItem*>& hovered) {
     const bool hover = IsHovered(item, placeUnder, hasTarget ? &target : nullptr);
     const Rgb shade = hover ? kHoverGrey : CheckRequirements(item) ? kAllowedBlue : kRefusedRed;
     if (grid) {
-      glColor3f(shade.r, shade.g, shade.b);
-      DrawCellQuad(item);
+      AdditiveFill(GridRect(item), shade);
     } else {
       AdditiveFill(*place, shade);
       if (item.nSlotType == 3) AdditiveFill(*PlaceRect(2), kRefusedRed);

@@ -11,6 +11,7 @@
 #include "client/core/draw_text.h"
 #include "client/core/frame_time.h"
 #include "client/core/gl_state_cache.h"
+#include "client/core/log.h"
 #include "client/core/mouse.h"
 #include "client/core/sound_ctrl.h"
 #include "client/core/util.h"
@@ -93,6 +94,11 @@ int gUIWinVendor::OnItemSellListRep(const std::uint8_t* record, std::size_t leng
   auto goods = std::make_unique<Goods>();
   std::memcpy(static_cast<void*>(goods.get()), record, sizeof(Goods));
   goods->item.szName[kItemNameBytes - 1] = 0;  // the name ends within its field
+  if (!gCharCtrl::GetInstance().FindCharItem(static_cast<int>(goods->item.dwItemIDX))) {
+    gLog::Failure("gUIWinVendor::OnItemSellListRep", "goods %u of shop %u have no template of index %u",
+                  goods->item.dwItemHandle, goods->shopId, goods->item.dwItemIDX);
+    return 1;
+  }
   m_goods.push_back(std::move(goods));
   return 1;
 }
@@ -145,7 +151,7 @@ void gUIWinVendor::GetItemList(const std::vector<const Goods*>& page) {
     const gPlayerItem& item = goods->item;
     const gUtil::RectF rect = CellRect(item);
     const gCharItem* t = gCharCtrl::GetInstance().FindCharItem(static_cast<int>(item.dwItemIDX));
-    if (!t) gUtil::FatalError(1, "[gUIWinVendor::GetItemList] ITEM ID NOT FOUND = %i", static_cast<int>(item.dwItemIDX));
+    if (!t) continue;  // refused when it came; the templates may have changed since
     const bool hover = mouse.PtInRect(rect) != 0;
     if (hover && !holding) glColor3f(0.4f, 0.4f, 0.4f);
     else if (gUIWinInven::CheckRequirements(item)) glColor3f(0, 0, 0.2f);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "client/core/frame_time.h"
+#include "client/world/effect_budget.h"
 #include "client/world/effect_math.h"
 #include "client/world/effect_res.h"
 #include "client/world/effect_spread.h"
@@ -46,6 +47,7 @@ bool CEffectElement::HasMeshResource() const {
 void CEffectElement::InitInstance(const CEffectElement& source, const gVector3& position, const gVector3& target) {
   m_record = source.m_record;
   m_resource = source.m_resource;
+  m_budget = source.m_budget;
   m_emitting = 1;
   m_burstDone = 0;
   m_startDelay = m_record ? m_record->StartDelay() : 0;
@@ -126,7 +128,7 @@ void CEffectElement::Spawn() {
   const EmxElementRecord& r = *m_record;
   if (m_emitting && !m_burstDone && m_burstTimer < 0) {
     const int count = ClampBurstCount(r.BurstCount());
-    for (int k = 0; k < count; ++k) SpawnParticle(count, k);
+    for (int k = 0; k < count && (!m_budget || m_budget->HasRoom()); ++k) SpawnParticle(count, k);
     m_burstTimer = 1.0f;
   }
   m_burstTimer -= SpanFraction(frameSeconds, r.BurstPeriod());
@@ -137,7 +139,8 @@ void CEffectElement::SpawnParticle(int count, int index) {
   if (!m_resource) return;  // an element naming no resource shows nothing
   const EmxElementRecord& r = *m_record;
   CEffectInst* p = m_resource->CreateInstance(r);
-  if (!p) return;
+  if (!p) return;  // the pool is full
+  if (m_budget) ++m_budget->particles;
   p->life = 1.0f;
   const EffectSpread spread = EffectSpread::Of(r);
   const EffectBurstMember member = SpreadBurstMember(spread, m_position, count, index);

@@ -16,6 +16,7 @@
 #include "client/world/effect_emx.h"
 #include "client/world/effect_inst.h"
 
+struct CEffectBudget;
 class CEffectRes;
 
 class CEffectElement {
@@ -36,8 +37,11 @@ class CEffectElement {
   void BindResource(CEffectRes* resource);
 
   // A prototype or an emitted element of `source` at `position` (in the
-  // effect's frame) with the effect's target; it emits from then on.
+  // effect's frame) with the effect's target and the budget of `source`; it
+  // emits from then on.
   void InitInstance(const CEffectElement& source, const gVector3& position, const gVector3& target);
+  // The budget of the effect the element spawns for (null: no bound of its own).
+  void SetBudget(CEffectBudget* budget) { m_budget = budget; }
   // One frame: after the start delay Move, RemoveDead, Spawn, Animate.
   void Update();
   // Every particle's matrix from the effect's matrix W (translation to the
@@ -91,6 +95,7 @@ class CEffectElement {
   std::unique_ptr<EmxElementRecord> m_ownedRecord;  // template elements only
   EmxElementRecord* m_record = nullptr;             // owned, or the template's
   CEffectRes* m_resource = nullptr;                 // owned by the resource cache
+  CEffectBudget* m_budget = nullptr;                // the live effect's, or none
   CEffectInstList m_particles;
   gVector3 m_position;          // in the effect's frame
   gVector3 m_previousPosition;  // of the previous update

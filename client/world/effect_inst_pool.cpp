@@ -42,15 +42,15 @@ void CEffectInstPool::DropEmptyBlock() {
 
 CEffectInst* CEffectInstPool::Alloc() {
   const int used = m_liveCount % kBlockSlots;
-  if (used > kGrowAbove && FreeSlots() < kReserve) AddBlock();
+  if (used > kGrowAbove && FreeSlots() < kReserve && BlockCount() < kMaxBlocks) AddBlock();
   // Only while the other blocks keep the reserve: with a full first block
   // and an empty second the count modulo a block reads 0.
   if (used < kShrinkBelow && BlockCount() >= 2 && FreeSlots() - kBlockSlots >= kReserve) DropEmptyBlock();
-  if (FreeSlots() == 0) AddBlock();  // after FreeAll
+  if (FreeSlots() == 0 && BlockCount() < kMaxBlocks) AddBlock();  // also after FreeAll
   for (const std::unique_ptr<Block>& block : m_blocks) {
     if (block->liveCount < static_cast<std::uint32_t>(kBlockSlots)) return Take(*block);
   }
-  return nullptr;  // not reached: a free slot exists
+  return nullptr;  // full
 }
 
 CEffectInst* CEffectInstPool::Take(Block& block) {

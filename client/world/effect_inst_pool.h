@@ -1,8 +1,8 @@
 #pragma once
 // The pool whose fixed slots hold every particle of every effect: blocks of
 // 10,000 slots, first fit over the blocks in creation order. A block is
-// added when the pool runs short and the last one dropped when it is empty
-// and the others hold enough free slots.
+// added when the pool runs short, up to kMaxBlocks, and the last one
+// dropped when it is empty and the others hold enough free slots.
 
 #include <memory>
 #include <vector>
@@ -12,6 +12,9 @@
 class CEffectInstPool {
  public:
   static constexpr int kBlockSlots = 10000;
+  // Fifty times the busiest scene of the sample world (under 400 live in
+  // the fight by the start), and two effects at their own bound.
+  static constexpr int kMaxBlocks = 2;
 
   // Records itself as the process-wide pool when none is recorded.
   CEffectInstPool();
@@ -24,7 +27,8 @@ class CEffectInstPool {
   void AddBlock();
   // Drops the last block when it holds no particle.
   void DropEmptyBlock();
-  // The first free slot, cleared and marked in use; never null.
+  // The first free slot, cleared and marked in use; null when every block
+  // of kMaxBlocks is full.
   CEffectInst* Alloc();
   // Returns a slot; one that lies in no block or is not in use changes nothing.
   void Free(CEffectInst* inst);

@@ -38,8 +38,8 @@ gVector3 CEffectLayer::LayerPosition() const {
   return m_record->UseOffset() ? m_movedOffset + m_record->Offset() : m_movedOffset;
 }
 
-void CEffectLayer::InitInstance(const CEffectLayer& source, const gVector3* effectWorldPosition,
-                                const gVector3& target) {
+void CEffectLayer::InitInstance(const CEffectLayer& source, const gVector3* effectWorldPosition, const gVector3& target,
+                                CEffectBudget* budget) {
   m_record = source.m_record;
   m_effectWorldPosition = effectWorldPosition;
   m_emitting = 1;
@@ -53,6 +53,7 @@ void CEffectLayer::InitInstance(const CEffectLayer& source, const gVector3* effe
   for (const std::unique_ptr<CEffectElement>& element : source.m_elements) {
     m_elements.push_back(std::make_unique<CEffectElement>());
     m_elements.back()->InitInstance(*element, m_position, m_target);
+    m_elements.back()->SetBudget(budget);  // the emitters copy it from their prototype
   }
   if (m_record->Light() && m_effectWorldPosition) {
     // At the effect's spawn position, where every later update places it.

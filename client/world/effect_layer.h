@@ -30,9 +30,11 @@ class CEffectLayer {
   // Appends an empty element to a template layer.
   CEffectElement& AddElement();
 
-  // A live layer of `source` for an effect whose world position the light
-  // follows (the pointer must outlive the layer) and whose target is given.
-  void InitInstance(const CEffectLayer& source, const gVector3* effectWorldPosition, const gVector3& target);
+  // A live layer of `source` for an effect: the light follows the effect's
+  // world position, the budget bounds its particles (both pointers, when
+  // not null, must outlive the layer), and the target is the effect's.
+  void InitInstance(const CEffectLayer& source, const gVector3* effectWorldPosition, const gVector3& target,
+                    CEffectBudget* budget = nullptr);
   // One frame: after the start delay Emit, ExpireEmitters, MoveEmitters, UpdateEmitters.
   void Update();
   void Draw();

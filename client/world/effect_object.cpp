@@ -96,7 +96,7 @@ void CEffect::InitInstance(const CEffect& source, gVector3 position, gVector3 ta
   if (h.Orient()) Orient(position, target);
   for (const std::unique_ptr<CEffectLayer>& layer : source.m_layers) {
     m_layers.push_back(std::make_unique<CEffectLayer>());
-    m_layers.back()->InitInstance(*layer, &m_worldPosition, m_target);
+    m_layers.back()->InitInstance(*layer, &m_worldPosition, m_target, &m_budget);
   }
   if (!h.SoundName().empty()) StartSound();
 }
@@ -183,7 +183,15 @@ gVector3 CEffect::ToWorld(const gVector3& local) const {
 
 void CEffect::UpdateWorldPosition() { m_worldPosition = ToWorld(m_position); }
 
+void CEffect::CountParticles() {
+  m_budget.particles = 0;
+  for (const std::unique_ptr<CEffectLayer>& layer : m_layers)
+    for (const std::unique_ptr<CEffectElement>& emitter : layer->GetEmitted())
+      m_budget.particles += emitter->ParticleCount();
+}
+
 void CEffect::UpdateLayers() {
+  CountParticles();
   for (const std::unique_ptr<CEffectLayer>& layer : m_layers) layer->Update();
   if (m_emitting) return;
   std::erase_if(m_layers, [](const std::unique_ptr<CEffectLayer>& layer) {

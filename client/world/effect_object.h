@@ -15,6 +15,7 @@
 
 #include "client/core/matrix.h"
 #include "client/core/vector3.h"
+#include "client/world/effect_budget.h"
 #include "client/world/effect_emx.h"
 #include "client/world/effect_layer.h"
 
@@ -94,6 +95,8 @@ class CEffect {
   bool IsPastTarget() const;
   void MoveBy(const gVector3& d);
   void UpdateWorldPosition();
+  // The particles the layers hold, before they update.
+  void CountParticles();
   void UpdateLayers();
   void StartSound();
   void UpdateSound();
@@ -102,6 +105,7 @@ class CEffect {
   std::unique_ptr<EmxHeader> m_ownedHeader;  // templates only
   const EmxHeader* m_header = nullptr;       // owned, or the template's
   std::vector<std::unique_ptr<CEffectLayer>> m_layers;
+  CEffectBudget m_budget;
   gSoundInst* m_sound = nullptr;  // the playing 3-D sound, or none
   int m_followUpIndex = -1;       // template index, -1: none
   int m_enabled = 0;

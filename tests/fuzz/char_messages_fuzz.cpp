@@ -4,7 +4,8 @@
 // x 20 ms and runs the queue), a length byte and that many body bytes. The
 // world is a flat grid with the player's own character, another player and
 // two monsters, the player's skills on the bottom bar and an inventory; the
-// game connection is closed, so every send fails quietly.
+// game connection is closed, so every send fails quietly. No message may
+// take the fatal path.
 
 #include <algorithm>
 #include <memory>
@@ -210,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SetUpOnce();
   BuildWorld();
   gTimer::ResetFrameTime();
-  fuzz::RefusedFatally([&] {
+  fuzz::NeverFatal([&] {
     std::size_t at = 0;
     while (at + 2 <= size) {
       const std::size_t pick = data[at] % (kFrameStep + 1);

@@ -63,20 +63,17 @@ EffectTree& Tree() {
   return tree;
 }
 
-// Particles a frame could make at most, however the bursts fall: the input
-// runs only when that stays within a few pool blocks.
-std::size_t FrameParticles(const CEffect& effect) {
+// Emitters a frame could make at most, however the bursts fall: the input
+// runs only when that stays modest. Their particles the effect bounds itself.
+std::size_t FrameEmitters(const CEffect& effect) {
   std::size_t total = 0;
-  for (const auto& layer : effect.GetLayers()) {
-    const std::size_t emitters = std::clamp(layer->GetRecord()->BurstCount(), 0, 10000) * layer->GetElements().size();
-    for (const auto& element : layer->GetElements())
-      total += emitters * static_cast<std::size_t>(std::clamp(element->GetRecord()->BurstCount(), 0, 10000));
-  }
+  for (const auto& layer : effect.GetLayers())
+    total += std::clamp(layer->GetRecord()->BurstCount(), 0, 10000) * layer->GetElements().size();
   return total;
 }
 
 void RunFrames(const CEffect& effect) {
-  if (!effect.GetHeader() || FrameParticles(effect) > 5000) return;
+  if (!effect.GetHeader() || FrameEmitters(effect) > 5000) return;
   CEffect live;
   live.InitInstance(effect, gVector3(0, 0, 0), gVector3(0, 0, 100));
   for (int frame = 0; frame < 3; ++frame) {
@@ -117,6 +114,10 @@ void fuzz::WriteSeeds(const std::string& dir) {
     }
   }
   WriteSeed(dir, "running.emx", dw::WriteEmx(running));
+  dw::Emx flood = ThreeResources();  // bursts of 10,000 every frame: the effect's bound holds them
+  for (dw::EmxLayer& layer : flood.layers)
+    for (dw::EmxElementBytes& e : layer.elements) e.SetBurstCount(10000), e.SetBurstPeriod(0), e.SetParticleLife(1000);
+  WriteSeed(dir, "flood.emx", dw::WriteEmx(flood));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,18 @@ bool RefusedFatally(Body&& body) {
   } catch (const FatalExit&) {
     while (gUtil::FolderDepth() > depth) gUtil::PopFolder();
     return true;
+  }
+}
+
+// Runs `body`, which no input may take to the fatal path (a server's
+// message never ends the client): a fatal error there is a finding.
+template <typename Body>
+void NeverFatal(Body&& body) {
+  try {
+    body();
+  } catch (const FatalExit& fatal) {
+    std::fprintf(stderr, "an input took the fatal path: %s\n", fatal.message.c_str());
+    std::abort();
   }
 }
 

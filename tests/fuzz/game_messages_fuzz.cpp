@@ -3,8 +3,10 @@
 // order), a length byte and that many body bytes (cut at the input's end).
 // The run keeps the pending records from message to message, so records
 // meet the refresh and the world entry's lists. The world is four
-// characters with the game windows; the game connection is closed, so
-// every send fails quietly, and the queued events are dropped unrun.
+// characters with the game windows, beside the login screens' files and
+// sounds that a refused game login opens again; the game connection is closed, so every
+// send fails quietly, and the queued events are dropped unrun. No message
+// may take the fatal path.
 
 #include <algorithm>
 #include <memory>
@@ -32,6 +34,7 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/item_templates.h"
 #include "tests/support/temp_dir.h"
+#include "tools/sample_data/sample_data.h"
 
 namespace {
 
@@ -75,7 +78,7 @@ void BuildWorld() {
       chars.AddNpc(npc);
   }
   gCharMainPlayer::GetInstance().SetCharInst(chars.FindChar(1));
-  // Items of other indices take the client's fatal path, which ends the run's input.
+  // Items of other indices are refused.
   testing_support::UseSampleItemTemplates(Dir());
 }
 
@@ -85,6 +88,9 @@ void SetUpOnce() {
   done = true;
   testing_support::TempDir& dir = Dir();
   testing_support::UseDataRootIn(dir);
+  sample_data::WriteLoginScreens(dir / "Data");
+  sample_data::WriteSounds(dir / "Data");
+  gWinGL::GetInstance().Resize(800, 600);  // a size the login screens' fonts know
   plat::SettingsStore(testing_support::UseSettingsIn(dir, true)).SetString("HomePage", "");
   plat::SetMessageBoxHandler([](const plat::MessageBoxRequest&) { return IDOK; });
   static plat::FakeClock clock(1000);  // the end's 100 ms pause passes at once
@@ -189,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   gLoginCore::GetInstance().ClearPending();
   gServerMsg& hub = gServerMsg::GetInstance();
   const auto table = gServerAct::Table();
-  fuzz::RefusedFatally([&] {
+  fuzz::NeverFatal([&] {
     std::size_t at = 0;
     while (at + 2 <= size) {
       const std::uint16_t id = table[data[at] % table.size()].id;

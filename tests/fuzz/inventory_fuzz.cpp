@@ -5,7 +5,7 @@
 // the mouse presses, releases and right-presses anywhere over the window;
 // the item replies (165, 166, 167) come with bodies of any length; the
 // searches and the tooltip lines read every record. The game connection is
-// closed, so every request fails quietly.
+// closed, so every request fails quietly. No step may take the fatal path.
 
 #include <algorithm>
 #include <cstring>
@@ -174,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   gUIWinInven& inven = Window();
   frameStartMs += 1000;  // the window is not just shown
   fuzz::InputSplitter in(data, size);
-  fuzz::RefusedFatally([&] {
+  fuzz::NeverFatal([&] {
     while (!in.Empty()) RunStep(in, inven);
   });
   player.ClearItems();

@@ -46,12 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const bool prepared = (Prepare(), true);
   (void)prepared;
   gPlayerItem item;
-  // An item index without a template is refused like the client refuses it.
-  fuzz::RefusedFatally([&] { gPlayerItem::FromWire(item, data, size); });
+  fuzz::NeverFatal([&] { gPlayerItem::FromWire(item, data, size); });
   gGroundItemRecord ground;
   std::memset(&ground, 0, sizeof ground);
   std::memcpy(&ground, data, std::min(size, sizeof ground));
   char name[kItemNameBytes];
-  fuzz::RefusedFatally([&] { gCharItem::NameFromShort(name, ground); });
+  fuzz::NeverFatal([&] { gCharItem::NameFromShort(name, ground); });
   return 0;
 }

@@ -42,6 +42,12 @@ class CaseIsolation : public testing::EmptyTestEventListener {
 
 }  // namespace
 
+// A test program never unloads a library: the GL driver, unloaded with a
+// test's window while it still holds its blocks, would leave leaks of no
+// module at exit, which the leak report cannot name. The program's own
+// definition takes the place of the C library's for every library.
+extern "C" int dlclose(void*) { return 0; }
+
 int main(int argc, char** argv) {
   testing_support::RememberProcessStart();
   testing::InitGoogleTest(&argc, argv);

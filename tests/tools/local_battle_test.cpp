@@ -90,5 +90,43 @@ TEST_F(LocalBattleTest, TheBotsAndMonstersFightUnattendedAndTheWolvesComeBack) {
     EXPECT_NE(std::find(seen.begin(), seen.end(), id), seen.end()) << id;
 }
 
+class SwingingBattleTest : public LocalBattleTest {
+ protected:
+  std::uint32_t HpSwingMs() const override { return 1500; }
+};
+
+// The swing and the wolf's bites move one HP: each bite lowers the HP the
+// player saw last, and the player dies when that reaches 0.
+TEST_F(SwingingBattleTest, TheSwingAndTheBitesMoveOneHPThatTheDeathReads) {
+  Peer login = SelectCharacter("Hero");
+  Peer g = Ready("Hero");
+  constexpr std::uint32_t kHunter = 3003;  // the wolf that walks up to the player
+  std::uint32_t player = 0;
+  int shown = 120, bites = 0, swings = 0;
+  bool died = false;
+  for (int step = 0; step < 240 && !died; ++step) {
+    Advance(250);
+    for (test_peer::Frame f = Next(g, 50); f.id && !died; f = Next(g, 50)) {
+      const gBodyReader b(f.payload.data(), f.payload.size());
+      if (f.id == game::vp_change_hp_rep) {
+        shown = static_cast<int>(b.U32(0));
+        ++swings;
+      } else if (f.id == game::vp_npcphysical_attack_rep && b.U32(game::NpcPhysicalAttackRep::kAttacker) == kHunter) {
+        const game::NpcPhysicalAttackRep bite(f.payload.data(), f.payload.size());
+        player = bite.Target();
+        EXPECT_EQ(bite.Hp(), std::max(0, shown - bite.HpDamage())) << "bite " << bites;
+        shown = bite.Hp();
+        ++bites;
+      } else if (f.id == game::vp_dead_rep && player && b.U32(game::DeadRep::kHandle) == player) {
+        EXPECT_EQ(shown, 0);
+        died = true;
+      }
+    }
+  }
+  EXPECT_TRUE(died);
+  EXPECT_GT(bites, 1);
+  EXPECT_GT(swings, 1);
+}
+
 }  // namespace
 }  // namespace local_servers_test

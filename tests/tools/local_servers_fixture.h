@@ -46,6 +46,7 @@ class LocalServersTest : public ::testing::Test {
     log_ = std::make_unique<local_servers::ServerLog>(LogPath(), clock_);
     local_servers::Config config;
     config.battle = WithBattle();
+    config.hpSwingMs = HpSwingMs();
     servers_ = std::make_unique<local_servers::LocalServers>(
         config, local_servers::AccountBook::Parse(kAccounts, nullptr), *log_, clock_);
     ASSERT_TRUE(servers_->Start());
@@ -53,6 +54,8 @@ class LocalServersTest : public ::testing::Test {
 
   // The fights after the ready send frames of their own.
   virtual bool WithBattle() const { return false; }
+  // How often HP and MP swing in the world; 0: never.
+  virtual std::uint32_t HpSwingMs() const { return 0; }
 
   std::string LogPath() const { return dir_ / "servers.log"; }
   std::string LogText() const { return dir_.Read("servers.log"); }

@@ -10,8 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "client/core/draw_text.h"
 #include "client/core/map_mesh.h"
+#include "client/core/mouse.h"
 #include "client/core/tex.h"
+#include "client/core/win_gl.h"
+#include "client/ui/ui_win.h"
+#include "platform/codepage.h"
 #include "platform/music_stream.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/temp_dir.h"
@@ -157,6 +162,41 @@ TEST_F(SampleDataTest, TitleMusicIsAFewSecondsOfVorbis) {
     got += n / 2;
   }
   EXPECT_GT(peak, 3000);  // a tune, not silence
+}
+
+// Every help line fits the 150 pixels its box leaves at 800 x 600: none is
+// cut with "...".
+TEST_F(SampleDataTest, EveryHelpLineFitsItsBox) {
+  testing_support::GLContext gl(80, 60);
+  gWinGL::GetInstance().Resize(800, 600);
+  gDrawText::GetInstance().RecreateFonts();
+  const std::string help = sample_data::HelpText();
+  for (std::size_t at = 0, end = 0; at < help.size(); at = end + 1) {
+    end = help.find('\n', at);
+    const std::string line = help.substr(at, end - at);
+    int cx = 0, cy = 0;
+    gDrawText::GetInstance().GetTextExtent(line, &cx, &cy);
+    EXPECT_LE(cx, 150) << plat::Cp949ToUtf8(line);
+  }
+}
+
+// The bottom bar drawn as the windows draw it over white: its top band, which
+// lets the mouse through, lets the newest chat line (520 to 540) show too.
+TEST_F(SampleDataTest, TheBottomBarIsClearWhereTheNewestChatLineEnds) {
+  testing_support::GLContext gl(800, 600);
+  ASSERT_TRUE(gl.Ok());
+  gWinGL::GetInstance().Resize(800, 600);
+  gUIWin bar;
+  ASSERT_EQ(bar.Create("ui/main", "ui_under.blk", 3, 1), 1);
+  glClearColor(1, 1, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  gMouse::GetInstance().Set2DProjection();
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  bar.Draw();
+  const auto white = [&](int y) { return gl.PixelAt(100, 599 - y) == 0xFFFFFFFFu; };
+  for (int y : {530, 535, 539, 545}) EXPECT_TRUE(white(y)) << y;
+  for (int y : {551, 560, 599}) EXPECT_FALSE(white(y)) << y;
 }
 
 }  // namespace

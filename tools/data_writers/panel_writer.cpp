@@ -41,11 +41,24 @@ Image PaintPanel(const Panel& panel, int textureWidth, int textureHeight) {
   return image;
 }
 
+// The RGB image with an alpha channel: opaque, but for its top `rows`.
+Image ClearTop(const Image& rgb, int rows) {
+  Image out{rgb.width, rgb.height, 4, {}};
+  out.pixels.reserve(rgb.pixels.size() / 3 * 4);
+  for (std::size_t i = 0; i + 3 <= rgb.pixels.size(); i += 3) {
+    const bool clear = static_cast<int>(i / 3) / rgb.width < rows;
+    out.pixels.insert(out.pixels.end(), {rgb.pixels[i], rgb.pixels[i + 1], rgb.pixels[i + 2]});
+    out.pixels.push_back(clear ? 0 : 255);
+  }
+  return out;
+}
+
 }  // namespace
 
 UiFiles WritePanel(const Panel& panel) {
   const int tw = PowerOfTwo(panel.rect.Width()), th = PowerOfTwo(panel.rect.Height());
-  const Image image = PaintPanel(panel, tw, th);
+  Image image = PaintPanel(panel, tw, th);
+  if (panel.clearTop > 0 && !panel.jpeg) image = ClearTop(image, panel.clearTop);
   Bmx bmx;
   bmx.frames.push_back(panel.jpeg ? JpegFrame(image) : TgaFrame(image));
   return {WriteBlk(ScreenQuad(panel.rect, panel.texture, tw, th)), panel.texture, WriteBmx(bmx)};

@@ -44,6 +44,7 @@ struct Panel {
   Rgb titleColor = {255, 230, 160};
   int titleHeight = 14;  // font pixels; the title band is 10 pixels taller
   bool jpeg = false;     // a JPEG frame (no alpha) for large pictures
+  int clearTop = 0;      // rows of the top left transparent (the frame then has alpha)
   // Sunken boxes painted over the panel (slots, cells, text fields), in
   // layout coordinates.
   struct Well {

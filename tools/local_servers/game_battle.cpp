@@ -49,9 +49,10 @@ Battle::Fighter Bot(std::uint32_t handle, std::uint16_t x, std::uint16_t z) {
 
 }  // namespace
 
-Battle::Battle(Outbox& outbox, Character& player, std::uint32_t nowMs)
+Battle::Battle(Outbox& outbox, Character& player, PlayerStatus::Vitals& vitals, std::uint32_t nowMs)
     : out_(outbox),
       player_(&player),
+      vitals_(vitals),
       warrior_(Bot(world::kWarriorBot, world::kStartX + 250, world::kStartZ + 100)),
       mage_(Bot(world::kMageBot, world::kStartX + 150, world::kStartZ - 100)),
       archer_(Bot(world::kArcherBot, world::kStartX - 100, world::kStartZ + 150)) {
@@ -92,7 +93,7 @@ bool Battle::OnRequest(std::uint16_t id, const gBodyReader& body, std::uint32_t 
   switch (id) {
     case vp_movezone_ask: {
       dead_ = false;
-      hp_ = maxHp_;
+      vitals_.hp = vitals_.maxHp;
       player_->x = world::kStartX;
       player_->z = world::kStartZ;
       Body b = Zeroed(8);
@@ -102,7 +103,7 @@ bool Battle::OnRequest(std::uint16_t id, const gBodyReader& body, std::uint32_t 
       w.U16(6, player_->z);
       out_.Send(vp_movezone_rep, b);
       Body hp = Zeroed(4);
-      gBodyWriter(hp.data(), hp.size()).U32(0, static_cast<std::uint32_t>(hp_));
+      gBodyWriter(hp.data(), hp.size()).U32(0, static_cast<std::uint32_t>(vitals_.hp));
       out_.Send(vp_change_hp_rep, hp);
       return true;
     }
@@ -150,9 +151,9 @@ void Battle::OnSkill(const gBodyReader& body, std::uint32_t nowMs) {
   const std::uint16_t skillId = SkillIdOf(*player_, body.U32(SkillAsk::kSkill));
   if (!targets.empty()) SendSkillResult(vp_skillresult_rep, player_->handle, skillId, targets, nowMs);
   constexpr int kSkillMp = 5;
-  mp_ = std::max(0, mp_ - kSkillMp);
+  vitals_.mp = std::max(0, vitals_.mp - kSkillMp);
   Body mp = Zeroed(4);
-  gBodyWriter(mp.data(), mp.size()).U32(0, static_cast<std::uint32_t>(mp_));
+  gBodyWriter(mp.data(), mp.size()).U32(0, static_cast<std::uint32_t>(vitals_.mp));
   out_.Send(vp_change_mp_rep, mp);
   Body end = Zeroed(6);  // the charge's lasting effect ends
   gBodyWriter(end.data(), end.size()).U32(0, player_->handle);
@@ -226,8 +227,8 @@ void Battle::Reward() {
   ++level_;
   const std::uint32_t start = expNext_;
   expNext_ *= 2;
-  maxHp_ += 20;
-  hp_ = maxHp_;
+  vitals_.maxHp += 20;
+  vitals_.hp = vitals_.maxHp;
   Body level = Zeroed(ChangeLevelRep::kSize);
   gBodyWriter w(level.data(), level.size());
   w.U32(ChangeLevelRep::kHandle, player_->handle);
@@ -236,9 +237,9 @@ void Battle::Reward() {
   w.U32(ChangeLevelRep::kExp, exp_);
   w.U32(ChangeLevelRep::kExpNext, expNext_);
   w.U16(ChangeLevelRep::kStatPoints, 3);
-  w.U32(ChangeLevelRep::kHp, static_cast<std::uint32_t>(hp_));
-  w.U32(ChangeLevelRep::kMaxHp, static_cast<std::uint32_t>(maxHp_));
-  w.U32(ChangeLevelRep::kMp, static_cast<std::uint32_t>(mp_));
+  w.U32(ChangeLevelRep::kHp, static_cast<std::uint32_t>(vitals_.hp));
+  w.U32(ChangeLevelRep::kMaxHp, static_cast<std::uint32_t>(vitals_.maxHp));
+  w.U32(ChangeLevelRep::kMp, static_cast<std::uint32_t>(vitals_.mp));
   out_.Send(vp_change_level_rep, level);
   Body base = Zeroed(ChangePlayerBaseRep::kSize);
   gBodyWriter s(base.data(), base.size());
@@ -248,27 +249,27 @@ void Battle::Reward() {
   s.U16(ChangePlayerBaseRep::kDexterity, 10);
   s.U16(ChangePlayerBaseRep::kIntelligence, 8);
   s.U16(ChangePlayerBaseRep::kLuck, 6);
-  s.U32(ChangePlayerBaseRep::kHp, static_cast<std::uint32_t>(hp_));
-  s.U32(ChangePlayerBaseRep::kMp, static_cast<std::uint32_t>(mp_));
-  s.U32(ChangePlayerBaseRep::kMaxHp, static_cast<std::uint32_t>(maxHp_));
-  s.U32(ChangePlayerBaseRep::kMaxMp, static_cast<std::uint32_t>(maxMp_));
+  s.U32(ChangePlayerBaseRep::kHp, static_cast<std::uint32_t>(vitals_.hp));
+  s.U32(ChangePlayerBaseRep::kMp, static_cast<std::uint32_t>(vitals_.mp));
+  s.U32(ChangePlayerBaseRep::kMaxHp, static_cast<std::uint32_t>(vitals_.maxHp));
+  s.U32(ChangePlayerBaseRep::kMaxMp, static_cast<std::uint32_t>(vitals_.maxMp));
   s.U32(ChangePlayerBaseRep::kStatPoints, 3);
   out_.Send(vp_change_playerbase_rep, base);
 }
 
 void Battle::HitPlayer(std::uint32_t attacker, int damage, std::uint32_t nowMs) {
-  hp_ = std::max(0, hp_ - damage);
+  vitals_.hp = std::max(0, vitals_.hp - damage);
   Body b = Zeroed(NpcPhysicalAttackRep::kSize);
   gBodyWriter w(b.data(), b.size());
   w.U32(NpcPhysicalAttackRep::kAttacker, attacker);
   w.U32(NpcPhysicalAttackRep::kTarget, player_->handle);
-  w.U16(NpcPhysicalAttackRep::kHp, static_cast<std::uint16_t>(hp_));
-  w.U16(NpcPhysicalAttackRep::kMp, static_cast<std::uint16_t>(mp_));
-  w.U16(NpcPhysicalAttackRep::kMaxHp, static_cast<std::uint16_t>(maxHp_));
-  w.U16(NpcPhysicalAttackRep::kMaxMp, static_cast<std::uint16_t>(maxMp_));
+  w.U16(NpcPhysicalAttackRep::kHp, static_cast<std::uint16_t>(vitals_.hp));
+  w.U16(NpcPhysicalAttackRep::kMp, static_cast<std::uint16_t>(vitals_.mp));
+  w.U16(NpcPhysicalAttackRep::kMaxHp, static_cast<std::uint16_t>(vitals_.maxHp));
+  w.U16(NpcPhysicalAttackRep::kMaxMp, static_cast<std::uint16_t>(vitals_.maxMp));
   w.U16(NpcPhysicalAttackRep::kHpDamage, static_cast<std::uint16_t>(damage));
   out_.Send(vp_npcphysical_attack_rep, b);
-  if (hp_ > 0) return;
+  if (vitals_.hp > 0) return;
   dead_ = true;
   Fighter self = Bot(player_->handle, 0, 0);
   Kill(self, attacker, nowMs);

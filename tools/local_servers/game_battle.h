@@ -12,14 +12,16 @@
 
 #include "client/net/protocol.h"
 #include "tools/local_servers/accounts.h"
+#include "tools/local_servers/player_status.h"
 #include "tools/local_servers/session.h"
 
 namespace local_servers {
 
 class Battle {
  public:
-  // The monsters and bots start acting two seconds after `nowMs`.
-  Battle(Outbox& outbox, Character& player, std::uint32_t nowMs);
+  // The monsters and bots start acting two seconds after `nowMs`; the
+  // player's HP and MP are the status's (which must outlive the battle).
+  Battle(Outbox& outbox, Character& player, PlayerStatus::Vitals& vitals, std::uint32_t nowMs);
 
   // The player's character as the account book holds it now.
   void SetPlayer(Character& player) { player_ = &player; }
@@ -57,7 +59,7 @@ class Battle {
 
   Outbox& out_;
   Character* player_;
-  int hp_ = 120, maxHp_ = 120, mp_ = 60, maxMp_ = 60;
+  PlayerStatus::Vitals& vitals_;
   std::uint32_t level_ = 1, exp_ = 40, expNext_ = 100, gold_ = 1000;
   bool dead_ = false;
   std::vector<Fighter> monsters_;

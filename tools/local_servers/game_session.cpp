@@ -138,6 +138,7 @@ void GameSession::OnEnter(const gBodyReader& body) {
   const std::uint8_t accepted[] = {PlayerInRep::kAccepted, 0};
   outbox_.Send(vp_playerin_rep, accepted, sizeof accepted);
   const world::Body base = world::PlayerBase(*c), skills = world::SkillList(*c);
+  battle_.reset();  // it holds the status's HP
   status_ = std::make_unique<PlayerStatus>(base, skills, shared_.config.hpSwingMs);
   outbox_.Send(vp_player_base, base);
   inventory_.Reset();
@@ -171,7 +172,8 @@ void GameSession::OnReady() {
   }
   SendArea(area, area);
   if (status_) status_->StartTicks(shared_.clock.NowMs());
-  if (!battle_ && shared_.config.battle) battle_ = std::make_unique<Battle>(outbox_, *Player(), shared_.clock.NowMs());
+  if (!battle_ && shared_.config.battle && status_)
+    battle_ = std::make_unique<Battle>(outbox_, *Player(), status_->GetVitals(), shared_.clock.NowMs());
 }
 
 void GameSession::SendAll(const HelperBot::Replies& replies) {

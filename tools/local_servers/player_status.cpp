@@ -1,5 +1,7 @@
 #include "tools/local_servers/player_status.h"
 
+#include <algorithm>
+
 #include "client/net/protocol_game.h"
 
 namespace local_servers {
@@ -12,13 +14,19 @@ constexpr std::uint8_t kStats = 4;
 constexpr std::size_t kSlotByte = 8, kLevelAt = 6;
 constexpr std::uint8_t kNoSlot = 8;
 
+// Moves `value` by the change of the swing's offset, within `lowest` and `max`.
+void Swing(int& value, int& offset, int next, int lowest, int max) {
+  value = std::clamp(value + offset - next, lowest, std::max(lowest, max));
+  offset = next;
+}
+
 }  // namespace
 
 PlayerStatus::PlayerStatus(const Body& base, const Body& skillList, std::uint32_t swingMs) : swingMs_(swingMs) {
   const gBodyReader b(base.data(), base.size());
   for (std::size_t i = 0; i < kStats; ++i) stats_[i] = b.U16(6 + 2 * i);
-  hp_ = maxHp_ = b.U32(36);
-  mp_ = maxMp_ = b.U32(40);
+  vitals_.hp = vitals_.maxHp = static_cast<int>(b.U32(36));
+  vitals_.mp = vitals_.maxMp = static_cast<int>(b.U32(40));
   skillPoints_ = b.U32(44);
   statPoints_ = b.U32(48);
   const gBodyReader list(skillList.data(), skillList.size());
@@ -41,10 +49,10 @@ PlayerStatus::Body PlayerStatus::PlayerBaseChange() const {
   w.U16(16, static_cast<std::uint16_t>(stats_[2] * 2));
   w.U16(18, stats_[3]);
   for (std::size_t at = 20; at <= 26; at += 2) w.U16(at, static_cast<std::uint16_t>(at / 2));
-  w.U32(28, hp_);
-  w.U32(32, mp_);
-  w.U32(36, maxHp_);
-  w.U32(40, maxMp_);
+  w.U32(28, static_cast<std::uint32_t>(vitals_.hp));
+  w.U32(32, static_cast<std::uint32_t>(vitals_.mp));
+  w.U32(36, static_cast<std::uint32_t>(vitals_.maxHp));
+  w.U32(40, static_cast<std::uint32_t>(vitals_.maxMp));
   w.U32(44, skillPoints_);
   w.U32(48, statPoints_);
   return b;
@@ -117,12 +125,12 @@ void PlayerStatus::Tick(std::uint32_t nowMs, Outbox& out) {
   constexpr int kSwing[] = {0, 1, 2, 3, 2, 1};
   const int k = kSwing[tickCount_ % 6], m = kSwing[(tickCount_ + 3) % 6];
   ++tickCount_;
-  hp_ = maxHp_ - maxHp_ * static_cast<std::uint32_t>(k) * 2 / 15;
-  mp_ = maxMp_ - maxMp_ * static_cast<std::uint32_t>(m) * 2 / 15;
+  if (vitals_.hp > 0) Swing(vitals_.hp, hpSwing_, vitals_.maxHp * k * 2 / 15, 1, vitals_.maxHp);
+  Swing(vitals_.mp, mpSwing_, vitals_.maxMp * m * 2 / 15, 0, vitals_.maxMp);
   Body b(4);
-  gBodyWriter(b.data(), b.size()).U32(0, hp_);
+  gBodyWriter(b.data(), b.size()).U32(0, static_cast<std::uint32_t>(vitals_.hp));
   out.Send(vp_change_hp_rep, b);
-  gBodyWriter(b.data(), b.size()).U32(0, mp_);
+  gBodyWriter(b.data(), b.size()).U32(0, static_cast<std::uint32_t>(vitals_.mp));
   out.Send(vp_change_mp_rep, b);
 }
 

@@ -4,7 +4,8 @@
 // skill, quick-slot and stat requests: 135 and 136 give the new level (133)
 // and the points (151), 137 and 139 the slot replies (138, 140), 185 the
 // stat raised with a point less (151). A tick moves HP and MP now and then
-// (156, 157).
+// (156, 157). The player's one HP and MP live here: the battle's bites,
+// skills and level rises change the same values, and its death reads them.
 
 #include <cstdint>
 #include <vector>
@@ -18,12 +19,20 @@ class PlayerStatus {
  public:
   using Body = std::vector<std::uint8_t>;
 
+  struct Vitals {
+    int hp = 0, maxHp = 0, mp = 0, maxMp = 0;
+  };
+
   // From the bodies of 125 and 132; HP and MP step every `swingMs` (0: never).
   PlayerStatus(const Body& base, const Body& skillList, std::uint32_t swingMs);
 
+  Vitals& GetVitals() { return vitals_; }
+
   // Answers one request through the outbox; false for an id it does not take.
   bool OnMessage(std::uint16_t id, const gBodyReader& body, Outbox& out);
-  // Once started, HP and then MP step once below their maximum every swing.
+  // Once started, HP and then MP step once every swing, down to three fifths
+  // of their maximum and back: by the steps alone, so that what the battle
+  // took stays taken. A living HP stays at 1 or more, a dead one (0) at 0.
   void StartTicks(std::uint32_t nowMs);
   void Tick(std::uint32_t nowMs, Outbox& out);
 
@@ -39,7 +48,8 @@ class PlayerStatus {
   void RaiseStat(const gBodyReader& body, Outbox& out);
 
   std::uint16_t stats_[4] = {};  // strength, dexterity, intelligence, luck
-  std::uint32_t hp_ = 0, mp_ = 0, maxHp_ = 0, maxMp_ = 0;
+  Vitals vitals_;
+  int hpSwing_ = 0, mpSwing_ = 0;  // what the swing has taken off now
   std::uint32_t skillPoints_ = 0, statPoints_ = 0;
   std::vector<Body> skills_;  // 156-byte records
   std::uint32_t swingMs_;

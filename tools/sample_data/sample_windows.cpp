@@ -59,10 +59,12 @@ void AddInventoryWells(dw::Panel& panel) {
 }
 
 // The bottom bar: the potion wells (hot keys 1 to 3) and the quick-slot
-// wells (F1 to F8); its top 20 units are a strip that lets the mouse through.
+// wells (F1 to F8); its top 20 units, which let the mouse through, are clear
+// too, so the newest chat line (520 to 540) shows whole.
+constexpr int kBarClearRows = 20;
+
 std::vector<dw::PanelMark> BarMarks() {
   std::vector<dw::PanelMark> marks;
-  marks.push_back({{0, 530, 800, 550}, "", dw::Rgb{22, 24, 36}});
   for (int i = 0; i < 3; ++i) marks.push_back({{492 + 25 * i, 551, 514 + 25 * i, 573}, std::to_string(i + 1), std::nullopt});
   for (int i = 0; i < 8; ++i) marks.push_back({{584 + 25 * i, 551, 603 + 25 * i, 571}, "F" + std::to_string(i + 1), std::nullopt});
   return marks;
@@ -102,7 +104,10 @@ dw::Panel SkinPanel(const WindowSkin& skin) {
   panel.title = skin.title;
   const std::string name = skin.name;
   if (name == "ui_inventory") AddInventoryWells(panel);
-  if (name == "ui_under") panel.marks = BarMarks();
+  if (name == "ui_under") {
+    panel.marks = BarMarks();
+    panel.clearTop = kBarClearRows;
+  }
   if (name == "ui_hp") panel.marks = HPMarks();
   if (name == "ui_character") panel.marks = CharacterMarks();
   if (name == "ui_skill") panel.marks = SkillMarks();

@@ -207,6 +207,34 @@ TEST_F(ServerActTest, RecordsAreCopiedZeroFilledAndCountsClampedToTheBody) {
   EXPECT_EQ((*Login().m_pendingBase)[64], 0);
 }
 
+// Items whose index no template has are left out, and the player is told;
+// the other records of the message are kept.
+TEST_F(ServerActTest, ItemsWithoutATemplateAreLeftOutAndTheRestKept) {
+  const auto item = [](gBodyWriter& w, std::size_t at, std::uint32_t handle, std::uint16_t index) {
+    w.U32(at, handle);
+    w.U16(at + 10, index);
+  };
+  Dispatch(gGameMsg::vp_inventorylist_rep, Body(2 + 3 * 80, [&](gBodyWriter& w) {
+             w.U16(0, 3);
+             item(w, 2, 71, 20);
+             item(w, 82, 72, 4321);
+             item(w, 162, 73, 30);
+           }));
+  Dispatch(gGameMsg::vp_player_inventory, Body(80, [&](gBodyWriter& w) { item(w, 0, 74, 4322); }));
+  ASSERT_EQ(Login().m_pendingItems.size(), 2u);
+  EXPECT_EQ(Login().m_pendingItems[0]->dwItemHandle, 71u);
+  EXPECT_EQ(Login().m_pendingItems[1]->dwItemHandle, 73u);
+
+  gUIWinInven inventory;
+  gUIWinCtrl::GetInstance().GetSystemLines() = gUIStringList();
+  Dispatch(gGameMsg::vp_inventorycreate_rep, Body(80, [&](gBodyWriter& w) { item(w, 0, 75, 4323); }));
+  Dispatch(gGameMsg::vp_tradeitemadd_rep, Body(80, [&](gBodyWriter& w) { item(w, 0, 76, 4324); }));
+  EXPECT_TRUE(Player().m_items.empty());
+  std::vector<std::string> lines;
+  for (const auto& line : gUIWinCtrl::GetInstance().GetSystemLines().Lines()) lines.push_back(line.text);
+  EXPECT_EQ(lines, (std::vector<std::string>{"표시할 수 없는 아이템 = 4323", "표시할 수 없는 아이템 = 4324"}));
+}
+
 TEST_F(ServerActTest, GroundItemRemovalForgetsThePickAndIgnoresUnknownHandles) {
   Dispatch(gGameMsg::vp_cell_itemlist_rep, GroundItemRecord(5, 100, 100));
   Dispatch(gGameMsg::vp_cell_refresh_rep, Refresh(0, 0, 5, 5));

@@ -42,6 +42,15 @@ TEST(CommandLine, SwitchesJoinedOrSeparated) {
       {"x-start -ip:1.2.3.4 -port", "1.2.3.4", 0},  // a switch without a value keeps its default
       {"-start -IP:9.9.9.9 -Port:9", "", 0},  // switches are case-sensitive
       {"-start -port:abc", "", 0},
+      // A port that is not a number of 1 to 65535 leaves the port as it was.
+      {"-start -port:70000", "", 0},
+      {"-start -port:65536", "", 0},
+      {"-start -port:0", "", 0},
+      {"-start -port:-1", "", 0},
+      {"-start -port:12ab", "", 0},
+      {"-start -port:+80 -ip:1.1.1.1", "1.1.1.1", 0},
+      {"-start -port:65535", "", 65535},
+      {"-start -port:1", "", 1},
   };
   for (auto c : cases) {
     gServerMsg& hub = gServerMsg::GetInstance();
@@ -51,6 +60,7 @@ TEST(CommandLine, SwitchesJoinedOrSeparated) {
     EXPECT_EQ(hub.LoginAddress(), c.ip) << c.line;
     EXPECT_EQ(hub.LoginPort(), c.port) << c.line;
   }
+  gServerMsg::GetInstance().SetLoginPort(gServerMsg::kDefaultLoginPort);
 }
 
 TEST(CommandLine, WithoutStartItEnds) {

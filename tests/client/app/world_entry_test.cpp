@@ -10,13 +10,18 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 
 #include "client/core/registry.h"
+#include "client/core/sound_ctrl.h"
 #include "client/app/game_core.h"
+#include "client/app/server_act.h"
+#include "client/core/frame_time.h"
 #include "client/ui/ui_win_hp.h"
 #include "client/world/map_ctrl.h"
 #include "tests/client/app/world_fixture.h"
+#include "tests/support/fatal_trap.h"
 #include "tests/support/gl_context.h"
 #include "tools/local_servers/local_servers.h"
 #include "tools/local_servers/world_view.h"
@@ -131,6 +136,27 @@ class WorldEntryTest : public WorldFixture {
     EXPECT_TRUE(Logged(": accepted"));
   }
 
+  std::size_t TimesLogged(const std::string& line) const {
+    const std::string log = dir_.Read("servers.log");
+    std::size_t n = 0;
+    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+    return n;
+  }
+  // From character selection: "Hero" once more, up to the accepted game login.
+  void SelectHeroAgain() {
+    const std::size_t accepted = TimesLogged(": accepted");
+    Login().m_characterName = "Hero";
+    Login().m_waitingForGameServer = 1;
+    const auto select = gLoginMsg::BuildSelectCharacterAsk("Hero");
+    Hub().SendLogin(gLoginMsg::VP_SELECTCHARACTER_ASK, static_cast<int>(select.size()), select.data());
+    ASSERT_TRUE(Run([&] { return TimesLogged(": accepted") > accepted && InState(gLoginCore::kEnterGame); }));
+  }
+  // What the world entry loads from the scripts.
+  static std::vector<std::size_t> LoadedRecords() {
+    return {Chars().m_charItems.size(), Chars().m_meshes.size(), Chars().m_animSets.size(), Chars().m_skills.size(),
+            gSoundCtrl::GetInstance().GetRecords().size()};
+  }
+
   testing_support::GLContext gl_{64, 64};
   gUIWinHP hp_;
   std::unique_ptr<local_servers::ServerLog> log_;
@@ -157,6 +183,73 @@ TEST_F(WorldEntryTest, ASelectedCharacterEntersTheWorldAndAServerMoveBringsItBac
   ASSERT_TRUE(Run([] { return InState(gLoginCore::kEnterGame); }));
   EXPECT_TRUE(Logged("re-entry 1: accepted"));
   EnterTheWorld();
+  EXPECT_NE(Player().GetCharInst(), nullptr);
+}
+
+TEST_F(WorldEntryTest, ARefusedGameLoginInTheWorldLeavesItAndTheNextEntryLoadsItAgain) {
+  ASSERT_NO_FATAL_FAILURE(ReachTheGameServer());
+  EnterTheWorld();
+  const std::vector<std::size_t> loaded = LoadedRecords();
+  ASSERT_TRUE(Run([this] { return Logged("recv 117 vp_ready_ask"); }));
+
+  const std::uint8_t refused[] = "\0refused";
+  EXPECT_EQ(Dispatch(gGameMsg::vp_playerin_rep, Bytes(refused, refused + sizeof refused)), 0);
+  EXPECT_TRUE(InState(gLoginCore::kCharacterSelect));
+  EXPECT_EQ(gWinGL::GetInstance().GetState(), APP_LOGIN);
+  EXPECT_EQ(Player().GetCharInst(), nullptr);
+  EXPECT_TRUE(Chars().m_chars.empty());
+  EXPECT_TRUE(gMapCtrl::GetInstance().GetMapFolder().empty());
+
+  ASSERT_NO_FATAL_FAILURE(SelectHeroAgain());
+  EnterTheWorld();
+  EXPECT_NE(Player().GetCharInst(), nullptr);
+  EXPECT_EQ(LoadedRecords(), loaded);
+}
+
+// A body of random bytes with, here and there, a handle or an item index
+// that the client knows or one that names nothing.
+Bytes RandomBody(std::mt19937& random, const std::vector<std::uint32_t>& values) {
+  Bytes body(random() % 600);
+  for (std::uint8_t& b : body) b = static_cast<std::uint8_t>(random());
+  for (std::size_t at = 0; at + 4 <= body.size(); at += 2) {
+    if (random() % 4) continue;
+    const std::uint32_t v = values[random() % values.size()];
+    const std::size_t width = random() % 2 ? 4 : 2;
+    for (std::size_t b = 0; b < width; ++b) body[at + b] = static_cast<std::uint8_t>(v >> (8 * b));
+  }
+  return body;
+}
+
+// Every handled message, again and again, with such bodies, and a frame of
+// the game core after each round: the client never takes the fatal path
+// and is in the world at the end. Left out are the messages whose meaning
+// is to leave it (the refused login, the server move, the disconnects), and
+// the own handle, whose deletion leaves the world without its player.
+TEST_F(WorldEntryTest, AFloodOfRandomGameMessagesLeavesTheClientInTheWorld) {
+  ASSERT_NO_FATAL_FAILURE(ReachTheGameServer());
+  EnterTheWorld();
+  ASSERT_TRUE(Run([this] { return Logged("recv 117 vp_ready_ask"); }));
+  const std::set<std::uint16_t> leaving = {gGameMsg::vp_playerin_rep, gGameMsg::vp_moveserver_rep,
+                                           gGameMsg::vp_disconnect_rep, gGameMsg::vp_disconnect_rep_226};
+  const std::int32_t own = Player().GetCharInst()->m_handle;
+  std::vector<std::uint32_t> values = {0, 1, 77, 4321, 60000, 0xFFFF, 0xFFFFFFFFu};
+  for (const auto& [handle, c] : Chars().m_chars)
+    if (handle != own) values.push_back(static_cast<std::uint32_t>(handle));
+  for (const auto& [index, item] : Chars().m_charItems) values.push_back(static_cast<std::uint32_t>(index));
+  for (const auto& [id, skill] : Chars().m_skills) values.push_back(static_cast<std::uint32_t>(id));
+
+  std::mt19937 random(20261215);
+  const auto fatal = testing_support::FatalMessageOf([&] {
+    for (int round = 0; round < 40; ++round) {
+      for (const gServerAct::Entry& e : gServerAct::Table())
+        if (!leaving.count(e.id)) Dispatch(e.id, RandomBody(random, values));
+      frameSeconds = 0.05f;
+      frameStartMs = frameClockMs += 50;
+      gGameCore::GetInstance().Draw();
+    }
+  });
+  EXPECT_EQ(fatal, std::nullopt);
+  EXPECT_EQ(gWinGL::GetInstance().GetState(), APP_GAME);
   EXPECT_NE(Player().GetCharInst(), nullptr);
 }
 

@@ -165,10 +165,10 @@ TEST_F(CharCtrlTest, NpcRecordsAttachTheirItemsUpToTheEnd) {
   EXPECT_EQ(vendor->m_pickHalfWidth, 40.0f);
   EXPECT_EQ(vendor->m_overheadHeight, 150.0f);
   r[0] = 10;
-  put(3, 78);
-  const auto fatal = testing_support::FatalMessageOf([&] { Chars().AddNpc(r); });
-  ASSERT_TRUE(fatal);
-  EXPECT_NE(fatal->find("[E1028]"), std::string::npos);
+  put(3, 78);  // no template: left out
+  EXPECT_EQ(testing_support::FatalMessageOf([&] { Chars().AddNpc(r); }), std::nullopt);
+  ASSERT_NE(Chars().FindChar(10), nullptr);
+  EXPECT_EQ(Chars().FindChar(10)->Attachments().size(), 2u);
 }
 
 TEST_F(CharCtrlTest, DefaultPartsByClass) {

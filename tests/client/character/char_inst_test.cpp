@@ -204,7 +204,7 @@ TEST_F(InstTest, AMonstersSizeComesFromItsFirstKey) {
 }
 
 // The equipment slots attach right and left weapon last; clerics get no
-// default parts; unknown indices are fatal.
+// default parts; indices without a template are left out.
 TEST_F(InstTest, ThePlayerRecordAttachesItsEquipmentThenTheDefaults) {
   for (int part = 0; part < 5; ++part) Item(gCharCtrl::DefaultPartItem(CT_PLAYER_WARRIOR, part), part);
   Item(40, 5);
@@ -230,9 +230,9 @@ TEST_F(InstTest, ThePlayerRecordAttachesItsEquipmentThenTheDefaults) {
   cleric.SetPlayerRecord(gCharInst::PlayerRecord{});
   EXPECT_TRUE(cleric.Attachments().empty());
   record[34] = 77;
-  const auto fatal = testing_support::FatalMessageOf([&] { c.SetPlayerRecord(record); });
-  ASSERT_TRUE(fatal);
-  EXPECT_NE(fatal->find("[E1028]"), std::string::npos);
+  EXPECT_EQ(testing_support::FatalMessageOf([&] { c.SetPlayerRecord(record); }), std::nullopt);
+  ASSERT_EQ(c.Attachments().size(), 6u);
+  EXPECT_EQ(c.Attachments()[1].item->itemIndex, 41);
 }
 
 }  // namespace

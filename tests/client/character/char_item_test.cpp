@@ -164,9 +164,10 @@ TEST_F(CharItemTest, AnEncipheredTableThatDoesNotDecipherIsFatal) {
   EXPECT_EXIT(gCharItem::LoadNameTable(table, "broken"), testing::ExitedWithCode(3), "\\[E1044\\] .* = broken\\.csc");
 }
 
-TEST_F(CharItemTest, AnItemWithoutTemplateIsFatal) {
-  EXPECT_EXIT(Name(Wire(404, 0, 0, 0, 0)), testing::ExitedWithCode(3),
-              "\\[gCharItem::NameFromTable\\] ITEM NOT FOUND = 404");
+TEST_F(CharItemTest, AnItemWithoutTemplateHasNoName) {
+  char out[kItemNameBytes] = "stale";
+  EXPECT_EQ(gCharItem::NameFromTable(out, Wire(404, 0, 0, 0, 0)), 0);
+  EXPECT_STREQ(out, "");
 }
 
 TEST_F(CharItemTest, ATemplateStartsAsTheScriptsExpect) {

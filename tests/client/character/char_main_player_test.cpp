@@ -69,7 +69,7 @@ TEST_F(MainPlayerTest, StacksHoldAtMostFive) {
 }
 
 // Equipped items rebuild the look: the right weapon first, a two-hander
-// clears the left-weapon slot, unknown templates are fatal.
+// clears the left-weapon slot, an item without a template is left out.
 TEST_F(MainPlayerTest, EquipmentRebuildsTheOwnCharactersLook) {
   gCharInst& me = Add(1, CT_PLAYER_WARRIOR);
   Player().SetCharInst(&me);
@@ -90,9 +90,8 @@ TEST_F(MainPlayerTest, EquipmentRebuildsTheOwnCharactersLook) {
   Player().SyncInstItem();
   EXPECT_EQ(me.Attachments().front().item->itemIndex, 702);
   Give(14, 20, ITEM_WHERE_EQUIPPED, 0, 0, 1, 999, 4);
-  const auto fatal = testing_support::FatalMessageOf([] { Player().SyncInstItem(); });
-  ASSERT_TRUE(fatal);
-  EXPECT_NE(fatal->find("[E1050 SyncInstItem]"), std::string::npos);
+  EXPECT_EQ(testing_support::FatalMessageOf([] { EXPECT_EQ(Player().SyncInstItem(), 1); }), std::nullopt);
+  EXPECT_EQ(me.Attachments().size(), 3u);
   Player().SetCharInst(nullptr);
 }
 

@@ -69,3 +69,18 @@ TEST(Registry, SaveWritesAllElevenValuesAndStoresThem) {
   EXPECT_EQ(CRegistry::GetInstance(), &reg);
   EXPECT_EQ(reg.Close(), 1);
 }
+
+TEST(Registry, LuminosityIsReadWithinZeroToTen) {
+  TempDir dir;
+  const std::string path = testing_support::UseSettingsIn(dir, true);
+  const std::pair<std::uint32_t, std::uint32_t> cases[] = {
+      {0x7FFFFFFFu, 10}, {0x80000000u, 0}, {0xFFFFFFFFu, 0}, {11, 10}, {10, 10}, {0, 0}, {3, 3}};
+  for (const auto& [stored, read] : cases) {
+    plat::SettingsStore(path).SetDword("Luminosity", stored);
+    CRegistry reg;
+    ASSERT_EQ(reg.Load(), 1);
+    SRegSetValue inUse;
+    reg.Read(inUse);
+    EXPECT_EQ(inUse.Luminosity, read) << stored;
+  }
+}

@@ -71,7 +71,8 @@ TEST_F(HelpTest, HelpLinesAndTipsSplit) {
     Lines lines;
   } cases[] = {
       {"", {}},
-      {"one\r\ntwo", {"one\r", "two"}},
+      {"one\r\ntwo", {"one", "two"}},
+      {"one\r\r\ntwo\r", {"one\r", "two\r"}},  // only the "\r" of a line end goes
       {"\n\nx\n", {"", "", "x"}},
       {std::string(65, 'a') + "\n", {std::string(30, 'a'), std::string(30, 'a'), "aaaaa"}},
       {"a" + korean, {"a" + korean.substr(0, 28), korean.substr(28)}},

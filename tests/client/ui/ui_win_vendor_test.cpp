@@ -205,11 +205,13 @@ TEST_F(VendorTest, TheWindowClosesPast700UnitsOrWithoutTheInventory) {
   EXPECT_TRUE(TakeSent().empty());
 }
 
-TEST_F(VendorTest, GoodsWithoutATemplateAreFatal) {
+TEST_F(VendorTest, GoodsWithoutATemplateAreRefused) {
   Goods(Entry(1, 0, 99, 4321, 0, 0, 1));
+  Goods(Entry(1, 0, 98, kSmall, 0, 0, 1));
+  ASSERT_EQ(vendor_->GoodsList().size(), 1u);
+  EXPECT_EQ(vendor_->GoodsList()[0]->item.dwItemHandle, 98u);
   Open();
-  EXPECT_EQ(testing_support::FatalMessageOf([&] { vendor_->Draw(); }),
-            "[gUIWinVendor::GetItemList] ITEM ID NOT FOUND = 4321");
+  EXPECT_EQ(testing_support::FatalMessageOf([&] { vendor_->Draw(); }), std::nullopt);
 }
 
 }  // namespace

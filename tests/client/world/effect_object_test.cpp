@@ -135,4 +135,33 @@ TEST_F(EffectObjectTest, AFinishedEffectLosesItsLayersAsTheirParticlesDie) {
   EXPECT_EQ(pool_.LiveCount(), 0);
 }
 
+// A burst of 10,000 every frame: one effect holds at most the budget's
+// particles, and many such effects no more than the pool's blocks.
+TEST_F(EffectObjectTest, BurstsBeyondTheEffectsOrThePoolsBoundAreSkipped) {
+  dw::EmxElementBytes flood = DotElement();
+  flood.SetBurstCount(10000);
+  flood.SetBurstPeriod(0);
+  flood.SetParticleLife(1000);
+  CEffect& effect = Spawn(StillEmx("flood.emx", {flood}), gVector3(), gVector3(0, 0, 10));
+  for (int frame = 0; frame < 100; ++frame) {
+    Run(effect, 1, 1 / 30.0f);
+    ASSERT_LE(pool_.LiveCount(), CEffectBudget::kMaxParticles) << frame;
+  }
+  EXPECT_EQ(pool_.LiveCount(), CEffectBudget::kMaxParticles);
+  EXPECT_LE(pool_.BlockCount(), 2);  // the full first block and the reserve
+
+  flood.SetParticleLife(0.5f);
+  const CEffect& shortLived = Template(StillEmx("short_flood.emx", {flood}));
+  for (int copy = 0; copy < 48; ++copy) {
+    live_.push_back(std::make_unique<CEffect>());
+    live_.back()->InitInstance(shortLived, gVector3(), gVector3(0, 0, 10));
+  }
+  for (int frame = 0; frame < 8; ++frame) {
+    frameSeconds = 1 / 30.0f;
+    for (auto& copy : live_) copy->Update();
+    ASSERT_LE(pool_.BlockCount(), CEffectInstPool::kMaxBlocks) << frame;
+  }
+  EXPECT_EQ(pool_.LiveCount(), CEffectInstPool::kMaxBlocks * CEffectInstPool::kBlockSlots);
+}
+
 }  // namespace
