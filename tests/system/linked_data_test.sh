@@ -26,19 +26,7 @@ log=$2
 client=$!
 wait_log "login-1 connected"
 sleep 4  # the logo and the login panel's fade
-click 400 329  # the account field
-xdotool type --delay 50 tester
-xdotool key Tab
-xdotool type --delay 50 test1234
-xdotool key Return
-wait_log "send 19 VP_DBSERVERLIST_REP"
-sleep 0.5
-click 401 254  # the first server group
-wait_log "send 23 VP_MAPSERVERLIST_REP"
-sleep 0.5
-click 553 199  # its first server
-wait_log "send 31 VP_CHARACTERLIST_REP"
-sleep 0.5
+log_in_to_server
 click 125 300  # the first character
 click 710 539  # ok
 wait_log "recv 117 vp_ready_ask"  # the map under the linked folder loaded: in the world

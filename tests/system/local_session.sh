@@ -6,6 +6,8 @@
 #   write_settings GRAPHIC       the settings file $ORLUNE_SETTINGS names
 # Inside it, with log and client set:
 #   fail TEXT, wait_log LINE (15 s), click X Y
+#   log_in_to_server             the sample account, the first group and
+#                                its first server: the character list
 start_servers() {
   log=$3/servers.log
   "$1/local_servers" --accounts "$2/tools/local_servers/accounts.txt" --log "$log" --time-limit 120 > "$3/ports" &
@@ -51,4 +53,21 @@ click() {
   sleep 0.2
   xdotool click 1
   sleep 0.7  # apart from the next click, so that none becomes a double click
+}
+
+# From the login panel to the character list of the first server.
+log_in_to_server() {
+  click 400 329  # the account field
+  xdotool type --delay 50 tester
+  xdotool key Tab  # to the password field
+  xdotool type --delay 50 test1234
+  xdotool key Return
+  wait_log "send 19 VP_DBSERVERLIST_REP"
+  sleep 0.5
+  click 401 254  # the first server group
+  wait_log "send 23 VP_MAPSERVERLIST_REP"
+  sleep 0.5
+  click 553 199  # its first server
+  wait_log "send 31 VP_CHARACTERLIST_REP"
+  sleep 0.5
 }
