@@ -312,6 +312,46 @@ TEST_F(LoginTest, ANewCharacterTakesTheLowestFreeSlotAndANameOfAtMost16Bytes) {
   EXPECT_EQ(body.U16(22), 2);
 }
 
+// The list that follows a creation is a new list: its first card is the
+// selected one, whichever card was selected before and wherever the new
+// character went.
+TEST_F(LoginTest, TheListAfterACreationSelectsTheFirstCard) {
+  gLoginCore& l = Login();
+  l.m_serverIds = {7};
+  l.m_selectedServer = 0;
+  SetCharacters({{1, 1, "하나"}, {2, 2, "둘"}});
+  Click(CardX(1), kCardY);
+  ASSERT_EQ(l.m_selectedCard, 1);
+  Click(kNewX, kOkY);
+  Click(CardX(0), kCardY);
+  l.m_nameField.SetText("셋");
+  Click(kOkX, kOkY);
+  const test_peer::Frame add = Read();
+  ASSERT_EQ(add.id, gLoginMsg::VP_ADDCHARACTER_ASK);
+  EXPECT_EQ(gBodyReader(add.payload.data(), add.payload.size()).U16(0), 3);
+
+  SendToClient(gLoginMsg::VP_ADDCHARACTER_REP, {1});
+  EXPECT_EQ(Read().id, gLoginMsg::VP_SELECTMAPSERVER_ASK);
+  EXPECT_EQ(Read().id, gLoginMsg::VP_CHARACTERLIST_ASK);
+  using R = gLoginMsg::CharacterListRep;
+  SendToClient(gLoginMsg::VP_CHARACTERLIST_REP, Body(R::kSize, [](gBodyWriter& w) {
+                 w.U16(R::kCount, 3);
+                 const char* names[] = {"하나", "둘", "셋"};
+                 for (std::uint16_t k = 0; k < 3; ++k) {
+                   const std::size_t at = R::kRecords + k * R::kRecordSize;
+                   w.U16(at + R::kSlot, static_cast<std::uint16_t>(k + 1));
+                   w.Text(at + R::kName, R::kNameField, names[k]);
+                   w.U32(at + R::kClass, 1);
+                 }
+               }));
+  EXPECT_EQ(l.GetState(), gLoginCore::kCharacterSelect);
+  EXPECT_EQ(l.m_selectedCard, 0);
+  Click(kOkX, kOkY);
+  const test_peer::Frame select = Read();
+  EXPECT_EQ(select.id, gLoginMsg::VP_SELECTCHARACTER_ASK);
+  EXPECT_EQ(gBodyReader(select.payload.data(), select.payload.size()).Text(0), "하나");
+}
+
 TEST_F(LoginTest, WithFourCharactersNewDoesNothing) {
   SetCharacters({{1, 1, "a"}, {2, 1, "b"}, {3, 1, "c"}, {4, 1, "d"}});
   Click(kNewX, kOkY);

@@ -107,7 +107,7 @@ void Trade() {
 void Bank() {
   gUIWinTrade::GetInstance()->CancelTrade(0);
   gUIWinBank::GetInstance()->OpenAt(*gCharCtrl::GetInstance().FindChar(kBanker));
-  MovePointer(75, 105);  // over the banked sword
+  MovePointer(75, 105);  // over the banked potion
 }
 
 void VendorPage(std::uint32_t page) {
