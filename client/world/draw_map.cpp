@@ -46,6 +46,9 @@ constexpr int kCornerDx[4] = {0, 0, 1, 1}, kCornerDz[4] = {0, 1, 1, 0};
 // A tile's two triangles, split as GL splits a quad drawn alone: the
 // colours across a tile follow the diagonal.
 constexpr int kQuadSplit[6] = {0, 1, 2, 0, 2, 3};
+// A corner's view code: this bit when it lies well inside the view, else a
+// bit for each side of the view it lies well beyond.
+constexpr std::uint8_t kWellInside = 0x80;
 
 // Recheck intervals of an object out of range by more than e (squared units).
 struct Recheck {
@@ -223,28 +226,36 @@ void gDrawMap::ComputeTerrainCorners(const gMapTileProp& terrain, const gUtil::R
   const int rows = std::max(window.bottom - window.top + 2, 0);
   const std::size_t count = static_cast<std::size_t>(m_cornerColumns) * static_cast<std::size_t>(rows);
   m_terrainCorners.resize(count);
-  m_cornerInView.resize(count);
+  m_cornerCodes.resize(count);
   gMapVertex* corner = m_terrainCorners.data();
-  std::uint8_t* inView = m_cornerInView.data();
+  std::uint8_t* code = m_cornerCodes.data();
   for (int vz = window.top; vz < window.top + rows; ++vz)
-    for (int vx = window.left; vx < window.left + m_cornerColumns; ++vx, ++corner, ++inView) {
+    for (int vx = window.left; vx < window.left + m_cornerColumns; ++vx, ++corner, ++code) {
       corner->x = 100.0f * static_cast<float>(vx);
       corner->y = gMapTileProp::HeightOf(terrain.VertexByte(vx, vz));
       corner->z = 100.0f * static_cast<float>(vz);
       lights.GetVertexColor(vx, vz, corner->rgba);
-      *inView = InsideView(*corner);
+      *code = ViewCode(*corner);
     }
 }
 
-bool gDrawMap::InsideView(const gMapVertex& corner) {
+std::uint8_t gDrawMap::ViewCode(const gMapVertex& corner) {
   const double* m = g_view.modelView;
   const double* p = g_view.projection;
   double eye[4], clip[4];
   for (int r = 0; r < 4; ++r) eye[r] = m[r] * corner.x + m[4 + r] * corner.y + m[8 + r] * corner.z + m[12 + r];
   for (int r = 0; r < 4; ++r) clip[r] = p[r] * eye[0] + p[4 + r] * eye[1] + p[8 + r] * eye[2] + p[12 + r] * eye[3];
-  // A margin, so that rounding never lets a corner GL clips pass as inside.
-  const double w = clip[3] * 0.999;
-  return w > 0 && std::abs(clip[0]) < w && std::abs(clip[1]) < w && std::abs(clip[2]) < w;
+  // Margins both ways, so that rounding never takes a corner GL clips for
+  // one well inside or well outside.
+  const double margin = 0.001 * std::abs(clip[3]);
+  std::uint8_t code = 0;
+  for (int axis = 0; axis < 3; ++axis) {
+    if (clip[axis] < -clip[3] - margin) code |= static_cast<std::uint8_t>(1 << (2 * axis));
+    if (clip[axis] > clip[3] + margin) code |= static_cast<std::uint8_t>(2 << (2 * axis));
+  }
+  const double w = clip[3] - margin;
+  const bool inside = w > 0 && std::abs(clip[0]) < w && std::abs(clip[1]) < w && std::abs(clip[2]) < w;
+  return inside ? kWellInside : code;
 }
 
 void gDrawMap::DrawTerrainTiles(gMapTileProp& terrain, const gUtil::RectI& window) {
@@ -262,17 +273,18 @@ void gDrawMap::DrawTerrainTiles(gMapTileProp& terrain, const gUtil::RectI& windo
       if (texture) TrackBind(*texture);
       const std::size_t first = firstCorner + static_cast<std::size_t>(x - window.left);
       gMapVertex quad[4];
-      bool inView = true;
+      std::uint8_t allCodes = 0xFF;
       for (int k = 0; k < 4; ++k) {
         const std::size_t c = first + static_cast<std::size_t>(kCornerDz[k]) * columns + kCornerDx[k];
         quad[k] = m_terrainCorners[c];
-        inView = inView && m_cornerInView[c];
+        allCodes &= m_cornerCodes[c];
         GetTileUV(tile, k, quad[k].u, quad[k].v);
       }
-      if (inView)
+      if (allCodes & kWellInside)
         AddTerrainTriangles(quad);
-      else
+      else if (allCodes == 0)
         DrawClippedTile(quad);
+      // else beyond one side of the view: GL would draw none of it
     }
   }
   m_terrainBatches.Draw(GL_TRIANGLES);

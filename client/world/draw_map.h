@@ -126,10 +126,11 @@ class gDrawMap {
   // The position and light colour of every tile corner of the window.
   void ComputeTerrainCorners(const gMapTileProp& terrain, const gUtil::RectI& window);
   // The window's tiles: those inside the view as one array of triangles a
-  // texture, those that GL clips one quad a tile.
+  // texture, those that GL clips one quad a tile; those beyond one side of
+  // the view are left out.
   void DrawTerrainTiles(gMapTileProp& terrain, const gUtil::RectI& window);
-  // True when the corner lies well inside the frustum of the last camera set-up.
-  static bool InsideView(const gMapVertex& corner);
+  // Where the corner lies against the frustum of the last camera set-up.
+  static std::uint8_t ViewCode(const gMapVertex& corner);
   // A tile's two triangles into its texture's array.
   void AddTerrainTriangles(const gMapVertex quad[4]);
   // A tile at the border of the view, drawn alone.
@@ -148,7 +149,7 @@ class gDrawMap {
   std::vector<gMapObject*> m_visibleMeshes;
 
   std::vector<gMapVertex> m_terrainCorners;  // the window's corners, row by row
-  std::vector<std::uint8_t> m_cornerInView;  // for each corner, whether it lies inside the view
+  std::vector<std::uint8_t> m_cornerCodes;   // each corner's view code
   int m_cornerColumns = 0;
   gVertexBatches m_terrainBatches;
   gMapVertex m_triangle[3];
