@@ -222,6 +222,10 @@ void gDrawMap::DrawTerrain() {
 
 void gDrawMap::ComputeTerrainCorners(const gMapTileProp& terrain, const gUtil::RectI& window) {
   const gLightGen& lights = gLightGen::GetInstance();
+  // The matrices the tiles are drawn with, whoever set them.
+  gViewMatrices view;
+  glGetDoublev(GL_PROJECTION_MATRIX, view.projection);
+  glGetDoublev(GL_MODELVIEW_MATRIX, view.modelView);
   m_cornerColumns = std::max(window.right - window.left + 2, 0);
   const int rows = std::max(window.bottom - window.top + 2, 0);
   const std::size_t count = static_cast<std::size_t>(m_cornerColumns) * static_cast<std::size_t>(rows);
@@ -235,13 +239,13 @@ void gDrawMap::ComputeTerrainCorners(const gMapTileProp& terrain, const gUtil::R
       corner->y = gMapTileProp::HeightOf(terrain.VertexByte(vx, vz));
       corner->z = 100.0f * static_cast<float>(vz);
       lights.GetVertexColor(vx, vz, corner->rgba);
-      *code = ViewCode(*corner);
+      *code = ViewCode(*corner, view);
     }
 }
 
-std::uint8_t gDrawMap::ViewCode(const gMapVertex& corner) {
-  const double* m = g_view.modelView;
-  const double* p = g_view.projection;
+std::uint8_t gDrawMap::ViewCode(const gMapVertex& corner, const gViewMatrices& view) {
+  const double* m = view.modelView;
+  const double* p = view.projection;
   double eye[4], clip[4];
   for (int r = 0; r < 4; ++r) eye[r] = m[r] * corner.x + m[4 + r] * corner.y + m[8 + r] * corner.z + m[12 + r];
   for (int r = 0; r < 4; ++r) clip[r] = p[r] * eye[0] + p[4 + r] * eye[1] + p[8 + r] * eye[2] + p[12 + r] * eye[3];

@@ -129,8 +129,8 @@ class gDrawMap {
   // texture, those that GL clips one quad a tile; those beyond one side of
   // the view are left out.
   void DrawTerrainTiles(gMapTileProp& terrain, const gUtil::RectI& window);
-  // Where the corner lies against the frustum of the last camera set-up.
-  static std::uint8_t ViewCode(const gMapVertex& corner);
+  // Where the corner lies against the frustum of these matrices.
+  static std::uint8_t ViewCode(const gMapVertex& corner, const gViewMatrices& view);
   // A tile's two triangles into its texture's array.
   void AddTerrainTriangles(const gMapVertex quad[4]);
   // A tile at the border of the view, drawn alone.
