@@ -43,6 +43,12 @@ constexpr float kDegreesToRadians = 0.017453292f;
 
 // The offsets of a tile's corners 0..3 from its first vertex.
 constexpr int kCornerDx[4] = {0, 0, 1, 1}, kCornerDz[4] = {0, 1, 1, 0};
+// A tile's two triangles, split as GL splits a quad drawn alone: the
+// colours across a tile follow the diagonal.
+constexpr int kQuadSplit[6] = {0, 1, 2, 0, 2, 3};
+// A corner's view code: this bit when it lies well inside the view, else a
+// bit for each side of the view it lies well beyond.
+constexpr std::uint8_t kWellInside = 0x80;
 
 // Recheck intervals of an object out of range by more than e (squared units).
 struct Recheck {
@@ -216,40 +222,103 @@ void gDrawMap::DrawTerrain() {
 
 void gDrawMap::ComputeTerrainCorners(const gMapTileProp& terrain, const gUtil::RectI& window) {
   const gLightGen& lights = gLightGen::GetInstance();
+  // The matrices the tiles are drawn with, whoever set them.
+  gViewMatrices view;
+  glGetDoublev(GL_PROJECTION_MATRIX, view.projection);
+  glGetDoublev(GL_MODELVIEW_MATRIX, view.modelView);
   m_cornerColumns = std::max(window.right - window.left + 2, 0);
   const int rows = std::max(window.bottom - window.top + 2, 0);
-  m_terrainCorners.resize(static_cast<std::size_t>(m_cornerColumns) * static_cast<std::size_t>(rows));
+  const std::size_t count = static_cast<std::size_t>(m_cornerColumns) * static_cast<std::size_t>(rows);
+  m_terrainCorners.resize(count);
+  m_cornerCodes.resize(count);
   gMapVertex* corner = m_terrainCorners.data();
+  std::uint8_t* code = m_cornerCodes.data();
   for (int vz = window.top; vz < window.top + rows; ++vz)
-    for (int vx = window.left; vx < window.left + m_cornerColumns; ++vx, ++corner) {
+    for (int vx = window.left; vx < window.left + m_cornerColumns; ++vx, ++corner, ++code) {
       corner->x = 100.0f * static_cast<float>(vx);
       corner->y = gMapTileProp::HeightOf(terrain.VertexByte(vx, vz));
       corner->z = 100.0f * static_cast<float>(vz);
       lights.GetVertexColor(vx, vz, corner->rgba);
+      *code = ViewCode(*corner, view);
     }
 }
 
+std::uint8_t gDrawMap::ViewCode(const gMapVertex& corner, const gViewMatrices& view) {
+  const double* m = view.modelView;
+  const double* p = view.projection;
+  double eye[4], clip[4];
+  for (int r = 0; r < 4; ++r) eye[r] = m[r] * corner.x + m[4 + r] * corner.y + m[8 + r] * corner.z + m[12 + r];
+  for (int r = 0; r < 4; ++r) clip[r] = p[r] * eye[0] + p[4 + r] * eye[1] + p[8 + r] * eye[2] + p[12 + r] * eye[3];
+  // Margins both ways, so that rounding never takes a corner GL clips for
+  // one well inside or well outside.
+  const double margin = 0.001 * std::abs(clip[3]);
+  std::uint8_t code = 0;
+  for (int axis = 0; axis < 3; ++axis) {
+    if (clip[axis] < -clip[3] - margin) code |= static_cast<std::uint8_t>(1 << (2 * axis));
+    if (clip[axis] > clip[3] + margin) code |= static_cast<std::uint8_t>(2 << (2 * axis));
+  }
+  const double w = clip[3] - margin;
+  const bool inside = w > 0 && std::abs(clip[0]) < w && std::abs(clip[1]) < w && std::abs(clip[2]) < w;
+  return inside ? kWellInside : code;
+}
+
 void gDrawMap::DrawTerrainTiles(gMapTileProp& terrain, const gUtil::RectI& window) {
-  // One draw a tile: GL splits a quad drawn alone along another diagonal
-  // than quads drawn together, and the colours across a tile follow it.
-  glInterleavedArrays(GL_T2F_C4UB_V3F, 0, m_terrainQuad);
+  m_terrainBatches.Clear();
+  m_trackedTexture = gGL::BoundTexture();
   const std::size_t columns = static_cast<std::size_t>(m_cornerColumns);
   for (int z = window.top; z <= window.bottom; ++z) {
     const gMapTile* row = &terrain.tiles[static_cast<std::size_t>(z) * static_cast<std::size_t>(terrain.width)];
-    const gMapVertex* cornerRow = &m_terrainCorners[static_cast<std::size_t>(z - window.top) * columns];
+    const std::size_t firstCorner = static_cast<std::size_t>(z - window.top) * columns;
     for (int x = window.left; x <= window.right; ++x) {
       const gMapTile& tile = row[x];
       if (tile.flags & TILE_HOLE) continue;
-      gTex* texture = tile.texture < terrain.textures.size() ? &terrain.textures[tile.texture] : terrain.defaultTexture;
-      if (texture) texture->Bind();
-      const gMapVertex* first = cornerRow + (x - window.left);
+      const gTex* texture =
+          tile.texture < terrain.textures.size() ? &terrain.textures[tile.texture] : terrain.defaultTexture;
+      if (texture) TrackBind(*texture);
+      const std::size_t first = firstCorner + static_cast<std::size_t>(x - window.left);
+      gMapVertex quad[4];
+      std::uint8_t allCodes = 0xFF;
       for (int k = 0; k < 4; ++k) {
-        m_terrainQuad[k] = first[static_cast<std::size_t>(kCornerDz[k]) * columns + kCornerDx[k]];
-        GetTileUV(tile, k, m_terrainQuad[k].u, m_terrainQuad[k].v);
+        const std::size_t c = first + static_cast<std::size_t>(kCornerDz[k]) * columns + kCornerDx[k];
+        quad[k] = m_terrainCorners[c];
+        allCodes &= m_cornerCodes[c];
+        GetTileUV(tile, k, quad[k].u, quad[k].v);
       }
-      glDrawArrays(GL_QUADS, 0, 4);
+      if (allCodes & kWellInside)
+        AddTerrainTriangles(quad);
+      else if (allCodes == 0)
+        DrawClippedTile(quad);
+      // else beyond one side of the view: GL would draw none of it
     }
   }
+  m_terrainBatches.Draw(GL_TRIANGLES);
+  RestoreTrackedBind();
+}
+
+void gDrawMap::AddTerrainTriangles(const gMapVertex quad[4]) {
+  std::vector<gMapVertex>& group = m_terrainBatches.Group(m_trackedTexture);
+  for (int k : kQuadSplit) group.push_back(quad[k]);
+}
+
+void gDrawMap::DrawClippedTile(const gMapVertex quad[4]) {
+  // GL clips a lone quad otherwise than its two triangles: the lit colours
+  // across a tile at the border of the view would move.
+  if (m_trackedTexture != gVertexBatches::kAsBound) gGL::BindTexture(m_trackedTexture);
+  glInterleavedArrays(GL_T2F_C4UB_V3F, 0, quad);
+  glDrawArrays(GL_QUADS, 0, 4);
+}
+
+void gDrawMap::TrackBind(const gTex& texture) {
+  if (texture.frameCount <= 0) return;
+  const std::uint32_t name = texture.frames[static_cast<std::size_t>(texture.CurrentFrame())].glName;
+  const std::uint32_t target = name == kNoTexture ? 0 : name;
+  if (target == m_trackedTexture) return;
+  m_trackedTexture = target;
+  if (texture.flags) texture.UpdateAnimation();
+}
+
+void gDrawMap::RestoreTrackedBind() {
+  if (m_trackedTexture != gVertexBatches::kAsBound) gGL::BindTexture(m_trackedTexture);
 }
 
 void gDrawMap::GetTileUV(const gMapTile& tile, int corner, float& u, float& v) {

@@ -12,19 +12,14 @@
 #include "client/core/map_mesh.h"
 #include "client/core/util.h"
 #include "client/core/vector3.h"
+#include "client/world/map_vertex.h"
+#include "client/world/vertex_batches.h"
 
 class gLightGen;
 class gMapObject;
 class gMapTileProp;
 class gTex;
 struct gMapTile;
-
-// One record of the renderer's vertex arrays, GL_T2F_C4UB_V3F (24 bytes).
-struct gMapVertex {
-  float u = 0, v = 0;
-  std::uint8_t rgba[4] = {255, 255, 255, 255};
-  float x = 0, y = 0, z = 0;
-};
 
 // The projection, model-view matrix and viewport of a camera set-up.
 struct gViewMatrices {
@@ -130,8 +125,22 @@ class gDrawMap {
   int StepFade(gMapObject& object) const;
   // The position and light colour of every tile corner of the window.
   void ComputeTerrainCorners(const gMapTileProp& terrain, const gUtil::RectI& window);
-  // The window's tiles, one quad a tile.
+  // The window's tiles: those inside the view as one array of triangles a
+  // texture, those that GL clips one quad a tile; those beyond one side of
+  // the view are left out.
   void DrawTerrainTiles(gMapTileProp& terrain, const gUtil::RectI& window);
+  // Where the corner lies against the frustum of these matrices.
+  static std::uint8_t ViewCode(const gMapVertex& corner, const gViewMatrices& view);
+  // A tile's two triangles into its texture's array.
+  void AddTerrainTriangles(const gMapVertex quad[4]);
+  // A tile at the border of the view, drawn alone.
+  void DrawClippedTile(const gMapVertex quad[4]);
+  // What texture.Bind() would leave bound, followed without reaching GL:
+  // the arrays are drawn later, but an animated texture's coordinates and
+  // alpha follow its binds in drawing order.
+  void TrackBind(const gTex& texture);
+  // Binds what the followed binds left bound, as drawing one by one would.
+  void RestoreTrackedBind();
 
   gLightGen* m_lightGen = nullptr;
   float m_cameraDistance = 0;
@@ -140,8 +149,9 @@ class gDrawMap {
   std::vector<gMapObject*> m_visibleMeshes;
 
   std::vector<gMapVertex> m_terrainCorners;  // the window's corners, row by row
+  std::vector<std::uint8_t> m_cornerCodes;   // each corner's view code
   int m_cornerColumns = 0;
-  gMapVertex m_terrainQuad[4];
+  gVertexBatches m_terrainBatches;
   gMapVertex m_triangle[3];
   std::vector<float> m_blendBuffer;   // sized to the key-framed mesh being drawn
   float m_layerOffsets[kMaxMeshLayers] = {};
@@ -149,4 +159,6 @@ class gDrawMap {
   std::vector<gMapVertex> m_run;  // faces of one texture waiting to be drawn
   const gTex* m_runTexture = nullptr;
   int m_runDepthStep = -1;
+
+  std::uint32_t m_trackedTexture = gVertexBatches::kAsBound;
 };

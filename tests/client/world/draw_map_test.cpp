@@ -248,6 +248,35 @@ TEST_F(DrawMapTest, AHoleShowsTheClearColourAndItsNeighboursTheTerrain) {
   EXPECT_NE(PixelOf(gl_, {250, 0, 150}), 0xFF00FF00u);        // the bad texture index
 }
 
+// The terrain is sorted into tiles inside, across and beyond the view by
+// the matrices it is drawn with, not by those of the last camera set-up.
+TEST_F(DrawMapTest, TheTerrainDrawsUnderTheMatricesItFinds) {
+  WriteDefaultTexture();
+  dw::RpgMap map = EmptyMap();
+  map.textures = {"default.bmx"};
+  dw::FlatGrid(map, 3, 3);
+  ASSERT_EQ(Load(WriteMap(map)), 1);
+  Terrain().litColours.assign(Terrain().litColours.size(), 255);
+  own_.m_pos = {5000, 0, 5000};
+  Renderer().SetupProjection();  // a camera far away, which the drawing below does not use
+  own_.m_pos = {150, 0, 150};
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(50, 300, -300, 0, -1000, 1000);  // top down; column 0 crosses the left side
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glRotatef(90, 1, 0, 0);
+  glClearColor(1, 0, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  Renderer().DrawTerrain();
+  glFinish();
+  for (const int wx : {60, 150, 250})  // across the side, then inside
+    for (const int wz : {50, 150, 250}) {
+      const int px = (wx - 50) * kSide / 250, py = (300 - wz) * kSide / 300;
+      EXPECT_NE(gl_.PixelAt(px, py) & 0xFFFFFF00u, 0xFF00FF00u) << wx << ", " << wz;
+    }
+}
+
 // dx, dz of a whole-unit offset whose squares add up to n, or false.
 bool SumOfSquares(std::int64_t n, int& dx, int& dz) {
   for (std::int64_t z = 0; z * z <= n; ++z) {
