@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the layering (tools/check_layers.sh) and that GL state changes go
 # through the GL state cache (tools/check_gl_state.sh), installs what is
-# missing, builds everything with the sanitizers and runs every test
+# missing, checks the layout of the sources (tools/format.sh), builds everything with the sanitizers and runs every test
 # with leak detection on (tests/lsan.supp names the libraries' own leaks), builds
 # the release configuration with the tests off and the benchmarks on (it
 # must link; nothing of it runs), then runs every fuzz target for 10 seconds
@@ -12,6 +12,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/check_layers.sh"
 "$top/tools/check_gl_state.sh"
 "$top/tools/setup.sh"
+"$top/tools/format.sh"
 build="$top/build/test"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORLUNE_SANITIZE=ON
 cmake --build "$build"
