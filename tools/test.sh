@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Checks the layering (tools/check_layers.sh) and that GL state changes go
 # through the GL state cache (tools/check_gl_state.sh), installs what is
-# missing, checks the layout of the sources (tools/format.sh), builds everything with the sanitizers and runs every test
-# with leak detection on (tests/lsan.supp names the libraries' own leaks), builds
-# the release configuration with the tests off and the benchmarks on (it
-# must link; nothing of it runs), then runs every fuzz target for 10 seconds
-# on its seed corpus (tools/fuzz.sh --ci). Fails when a check fails, any
-# test fails, a build fails or a target finds a crash.
+# missing, checks the sources' layout (tools/format.sh), builds everything
+# with the sanitizers and runs every test with leak detection on
+# (tests/lsan.supp names the libraries' own leaks), builds the release
+# configuration with the tests off and the benchmarks on (it must link;
+# nothing of it runs), then runs every fuzz target for 10 seconds on its
+# seed corpus (tools/fuzz.sh --ci). Fails when a check fails, any test
+# fails, a build fails or a target finds a crash.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/check_layers.sh"
