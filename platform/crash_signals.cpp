@@ -31,9 +31,7 @@ bool g_installed = false;
 stack_t g_stackBefore{};
 struct sigaction g_actionsBefore[std::size(kSignals)];
 
-void CopyText(char* out, std::size_t size, const char* text) {
-  std::snprintf(out, size, "%s", text);
-}
+void CopyText(char* out, std::size_t size, const char* text) { std::snprintf(out, size, "%s", text); }
 
 // Days since 1970-01-01 to a civil date (proleptic Gregorian).
 void CivilFromDays(long long z, int* year, int* month, int* day) {
@@ -75,7 +73,7 @@ void ReadCpuName(char* out, std::size_t size) {
 SystemFacts ReadSystemFacts() {
   SystemFacts facts{};
   ReadCpuName(facts.cpu, sizeof facts.cpu);
-  struct sysinfo info{};
+  struct sysinfo info {};
   if (sysinfo(&info) == 0) facts.ramKb = static_cast<std::uint64_t>(info.totalram) * info.mem_unit / 1024;
   utsname u{};
   if (uname(&u) == 0) {
@@ -103,7 +101,7 @@ std::uintptr_t FaultAddress(void* context) {
 }
 
 void EndWithDefault(int signal) {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   sigaction(signal, &action, nullptr);
@@ -187,7 +185,7 @@ bool InstallCrashSignals(CrashCallback callback) {
   stack.ss_size = sizeof g_altStack;
   const bool first = !g_installed;
   if (sigaltstack(&stack, first ? &g_stackBefore : nullptr) != 0) return false;
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_sigaction = OnFatalSignal;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
   sigemptyset(&action.sa_mask);
@@ -281,7 +279,8 @@ void ReportWriter::Decimal(long long value) {
   char digits[24];
   int k = 0;
   const bool negative = value < 0;
-  unsigned long long u = negative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  unsigned long long u =
+      negative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
   do {
     digits[k++] = static_cast<char>('0' + u % 10);
     u /= 10;
@@ -313,9 +312,12 @@ void ReportWriter::ModuleOf(std::uintptr_t address) {
     std::uint64_t v = 0;
     for (;; ++p) {
       const char c = *p;
-      if (c >= '0' && c <= '9') v = v * 16 + static_cast<std::uint64_t>(c - '0');
-      else if (c >= 'a' && c <= 'f') v = v * 16 + static_cast<std::uint64_t>(c - 'a' + 10);
-      else break;
+      if (c >= '0' && c <= '9')
+        v = v * 16 + static_cast<std::uint64_t>(c - '0');
+      else if (c >= 'a' && c <= 'f')
+        v = v * 16 + static_cast<std::uint64_t>(c - 'a' + 10);
+      else
+        break;
     }
     return v;
   };

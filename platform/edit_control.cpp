@@ -108,20 +108,14 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   EditState* e = Edit(hwnd);
   if (!e) return 0;
   switch (message) {
-    case WM_CHAR:
-      TypeByte(*e, static_cast<unsigned char>(wParam));
-      return 0;
-    case WM_KEYDOWN:
-      OnKeyDown(*e, static_cast<int>(wParam));
-      return 0;
+    case WM_CHAR: TypeByte(*e, static_cast<unsigned char>(wParam)); return 0;
+    case WM_KEYDOWN: OnKeyDown(*e, static_cast<int>(wParam)); return 0;
     case WM_SETTEXT:
       e->text.clear();
       if (lParam) InsertText(*e, reinterpret_cast<const char*>(lParam));
       return 1;
-    case EM_GETLINE:
-      return wParam == 0 ? CopyLine(*e, lParam) : 0;
-    default:
-      return DefWindowProc(hwnd, message, wParam, lParam);
+    case EM_GETLINE: return wParam == 0 ? CopyLine(*e, lParam) : 0;
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }
 

@@ -52,10 +52,8 @@ bool RefusedByServer(CURLcode rc) {
     case CURLE_FTP_COULDNT_RETR_FILE:
     case CURLE_REMOTE_ACCESS_DENIED:
     case CURLE_LOGIN_DENIED:
-    case CURLE_FTP_COULDNT_SET_TYPE:
-      return true;
-    default:
-      return false;
+    case CURLE_FTP_COULDNT_SET_TYPE: return true;
+    default: return false;
   }
 }
 

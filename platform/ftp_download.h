@@ -42,9 +42,9 @@ constexpr int kFtpPending = 997;
 
 struct FtpStatus {
   int code = 0;
-  std::uint64_t bytes = 0;  // 41: bytes since the last report; 100: bytes of the transfer
+  std::uint64_t bytes = 0;                  // 41: bytes since the last report; 100: bytes of the transfer
   FtpOutcome outcome = FtpOutcome::Stored;  // 100 only
-  int error = 0;  // 100: the server's reply code, else the library's error code
+  int error = 0;                            // 100: the server's reply code, else the library's error code
 };
 
 class FtpSession {

@@ -88,8 +88,8 @@ void GLWindow::RestoreDisplayMode() {
   desktopMode_ = false;
 }
 
-HWND GLWindow::Create(const std::string& className, const std::string& title, int width, int height,
-                      bool fullScreen, const PixelFormatRequest& format) {
+HWND GLWindow::Create(const std::string& className, const std::string& title, int width, int height, bool fullScreen,
+                      const PixelFormatRequest& format) {
   auto it = Classes().find(className);
   if (it == Classes().end() || !VideoReady() || window_) return nullptr;
 

@@ -41,7 +41,7 @@ int ShowSdlBox(const MessageBoxRequest& r) {
       buttons = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"}};
   }
   const Uint32 flags = (r.type & 0xF0) == MB_ICONERROR ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-  SDL_MessageBoxData data{flags, nullptr, caption.c_str(), text.c_str(), static_cast<int>(buttons.size()),
+  SDL_MessageBoxData data{flags,          nullptr, caption.c_str(), text.c_str(), static_cast<int>(buttons.size()),
                           buttons.data(), nullptr};
   int answer = 0;
   if (SDL_ShowMessageBox(&data, &answer) != 0) return LogBox(r);

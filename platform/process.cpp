@@ -53,9 +53,7 @@ namespace {
 std::function<bool(const std::string&)> g_webAddressHandler;
 }
 
-void SetWebAddressHandler(std::function<bool(const std::string&)> handler) {
-  g_webAddressHandler = std::move(handler);
-}
+void SetWebAddressHandler(std::function<bool(const std::string&)> handler) { g_webAddressHandler = std::move(handler); }
 
 bool OpenWebAddress(const std::string& address) {
   if (g_webAddressHandler) return g_webAddressHandler(address);

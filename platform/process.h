@@ -11,8 +11,7 @@ namespace plat {
 // Starts the program `name` that lies beside our own executable, with the
 // given arguments (not counting argv[0]) in `workDir` (empty: our current
 // folder), without waiting for it. False when it could not be started.
-bool StartProgramBeside(const std::string& name, const std::vector<std::string>& args,
-                        const std::string& workDir = "");
+bool StartProgramBeside(const std::string& name, const std::vector<std::string>& args, const std::string& workDir = "");
 
 // Starts a program by full path; the same rules.
 bool StartProgram(const std::string& path, const std::vector<std::string>& args, const std::string& workDir = "");

@@ -16,14 +16,13 @@
 namespace plat {
 namespace {
 
-constexpr const char* kHeader =
-    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Pelo Interactive, Inc.\\Orlune Online]";
+constexpr const char* kHeader = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Pelo Interactive, Inc.\\Orlune Online]";
 
 // One line of the file: a parsed value, or a line kept verbatim. A line
 // that no write touched goes back with its exact bytes and line ending.
 struct Line {
-  std::string raw;     // without its line ending
-  std::string name;    // empty for a verbatim line
+  std::string raw;   // without its line ending
+  std::string name;  // empty for a verbatim line
   SettingValue value;
   std::string ending;  // "\n", "\r\n", or empty for a last line without one
   bool changed = false;
@@ -146,10 +145,8 @@ std::string FormatValueLine(const std::string& name, const SettingValue& v) {
         return out + buf;
       }
       break;
-    case ValueType::String:
-      return out + Quote(std::string(v.bytes.begin(), v.bytes.end()));
-    case ValueType::Binary:
-      break;
+    case ValueType::String: return out + Quote(std::string(v.bytes.begin(), v.bytes.end()));
+    case ValueType::Binary: break;
   }
   out += "hex:";
   for (size_t i = 0; i < v.bytes.size(); ++i) {
@@ -254,9 +251,7 @@ std::string DefaultSettingsPath() {
   return base + "/orlune/settings.reg";
 }
 
-std::string SettingsFolder() {
-  return std::filesystem::path(DefaultSettingsPath()).parent_path().string();
-}
+std::string SettingsFolder() { return std::filesystem::path(DefaultSettingsPath()).parent_path().string(); }
 
 SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {}
 

@@ -94,7 +94,8 @@ struct TextFont::Impl {
         for (int r = 0; r < g.rows; ++r) {
           const unsigned char* row = bm.buffer + r * bm.pitch;
           for (int c = 0; c < g.width; ++c) {
-            const bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (row[c >> 3] & (0x80 >> (c & 7))) != 0 : row[c] >= 128;
+            const bool on =
+                bm.pixel_mode == FT_PIXEL_MODE_MONO ? (row[c >> 3] & (0x80 >> (c & 7))) != 0 : row[c] >= 128;
             g.bits[static_cast<std::size_t>(r) * g.width + c] = on ? 1 : 0;
           }
         }
@@ -271,7 +272,8 @@ std::vector<std::vector<Char>> WrapLines(const std::vector<Char>& chars, int wid
 }  // namespace
 
 TextSurface::TextSurface(int width, int height)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)),
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
       pixels_(static_cast<std::size_t>(width_) * height_, 0) {}
 
 TextSurface::~TextSurface() = default;
@@ -311,7 +313,7 @@ int TextSurface::DrawText(std::string_view textCp949, const TextRect& rect, UINT
   std::vector<std::vector<Char>> lines;
   if (format & DT_SINGLELINE) {
     lines.push_back((format & DT_END_ELLIPSIS) ? FitWithEllipsis(chars, 0, chars.size(), boxWidth, font)
-                                                : std::vector<Char>(chars));
+                                               : std::vector<Char>(chars));
   } else if (format & DT_WORDBREAK) {
     lines = WrapLines(chars, boxWidth, font);
   } else {
@@ -322,8 +324,10 @@ int TextSurface::DrawText(std::string_view textCp949, const TextRect& rect, UINT
   const int textHeight = lineHeight * static_cast<int>(lines.size());
   int y = rect.top;
   if (format & DT_SINGLELINE) {
-    if (format & DT_VCENTER) y = (rect.top + rect.bottom - lineHeight) / 2;
-    else if (format & DT_BOTTOM) y = rect.bottom - lineHeight;
+    if (format & DT_VCENTER)
+      y = (rect.top + rect.bottom - lineHeight) / 2;
+    else if (format & DT_BOTTOM)
+      y = rect.bottom - lineHeight;
   }
   const int clipX0 = std::max(rect.left, 0), clipX1 = std::min(rect.right, width_);
   const int clipY0 = std::max(rect.top, 0), clipY1 = std::min(rect.bottom, height_);
@@ -333,8 +337,10 @@ int TextSurface::DrawText(std::string_view textCp949, const TextRect& rect, UINT
     int lineWidth = 0;
     for (const Char& c : line) lineWidth += c.advance;
     int x = rect.left;
-    if (format & DT_CENTER) x = (rect.left + rect.right - lineWidth) / 2;
-    else if (format & DT_RIGHT) x = rect.right - lineWidth;
+    if (format & DT_CENTER)
+      x = (rect.left + rect.right - lineWidth) / 2;
+    else if (format & DT_RIGHT)
+      x = rect.right - lineWidth;
     const int baseline = y + font.ascent;
     for (const Char& c : line) {
       if (c.code >= 0x20 && c.code != U' ') {

@@ -14,16 +14,11 @@ void PutField(std::vector<std::uint8_t>& out, std::size_t at, std::size_t width,
 
 bool BodySizeFits(std::int32_t type, std::size_t size) {
   switch (type) {
-    case upd_version_rep:
-      return size >= kVersionSize;
-    case upd_fileinfo_rep:
-      return size == kFileEntrySize;
-    case upd_ftpinfo_rep:
-      return size == kFtpInfoSize;
-    case upd_serverinfo_rep:
-      return size == kServerInfoSize;
-    default:
-      return true;
+    case upd_version_rep: return size >= kVersionSize;
+    case upd_fileinfo_rep: return size == kFileEntrySize;
+    case upd_ftpinfo_rep: return size == kFtpInfoSize;
+    case upd_serverinfo_rep: return size == kServerInfoSize;
+    default: return true;
   }
 }
 

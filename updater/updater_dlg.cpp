@@ -177,8 +177,7 @@ void CUpdaterDlg::OnServerMessage(const up::Message& message) {
       SaveVersionIfNothingToFetch();
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -231,10 +230,10 @@ void CUpdaterDlg::OnGameStart() {
   if (upToDate_) {
     args = ClientArguments(gameAddress_, gamePort_);
   } else {
-    const int answer = Box(
-        "최신 버전 업데이트에 실패하여 게임 진행에 문제가 발생될수 있습니다.\n 게임을에 접속 시도 하시겠습니까 ? "
-        "\n\n(게임 접속에 문제 발생시 홈페이지에서 파일을 받아 다시 설치 하세요)",
-        "오르룬", MB_YESNO);
+    const int answer =
+        Box("최신 버전 업데이트에 실패하여 게임 진행에 문제가 발생될수 있습니다.\n 게임을에 접속 시도 하시겠습니까 ? "
+            "\n\n(게임 접속에 문제 발생시 홈페이지에서 파일을 받아 다시 설치 하세요)",
+            "오르룬", MB_YESNO);
     if (answer != IDYES) return;
     args = ClientArguments(FallbackGameAddress(), FallbackGamePort());
   }

@@ -118,20 +118,11 @@ int CUpdaterDlg::MakeFolder(const std::string& part) {
 void CUpdaterDlg::OnFtpStatus(const plat::FtpStatus& status) {
   if (destroyed_ || currentIndex_ >= fileList_.size()) return;
   switch (status.code) {
-    case plat::kFtpResponseReceived:
-      OnBytesReceived(status.bytes);
-      break;
-    case plat::kFtpConnectionClosed:
-      SetStatusText("FTP서버 연결 종료/재실행 하세요");
-      break;
-    case plat::kFtpHandleCreated:
-      OnTransferBegins();
-      break;
-    case plat::kFtpRequestComplete:
-      OnTransferEnded(status);
-      break;
-    default:
-      break;
+    case plat::kFtpResponseReceived: OnBytesReceived(status.bytes); break;
+    case plat::kFtpConnectionClosed: SetStatusText("FTP서버 연결 종료/재실행 하세요"); break;
+    case plat::kFtpHandleCreated: OnTransferBegins(); break;
+    case plat::kFtpRequestComplete: OnTransferEnded(status); break;
+    default: break;
   }
 }
 
@@ -174,8 +165,7 @@ void CUpdaterDlg::OnTransferEnded(const plat::FtpStatus& status) {
   if (stored && download_plan::IsProgramFile(entry)) {
     std::error_code ec;
     fs::permissions(clientFolder_ + download_plan::RemotePath(entry.folder, entry.name),
-                    fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add,
-                    ec);
+                    fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add, ec);
   }
   if (currentIndex_ + 1 < fileList_.size()) {
     if (stored && entry.size == lastReport_) {

@@ -58,8 +58,8 @@ UpdaterSettings LoadUpdaterSettings(plat::SettingsStore& store, const std::strin
 bool SaveResumePoint(const std::string& folder, const std::string& name) {
   plat::SettingsStore store;
   if (!store.KeyExists()) return false;
-  return store.SetMany({{"DownFolder", plat::SettingValue::FromString(folder)},
-                        {"DownFile", plat::SettingValue::FromString(name)}});
+  return store.SetMany(
+      {{"DownFolder", plat::SettingValue::FromString(folder)}, {"DownFile", plat::SettingValue::FromString(name)}});
 }
 
 bool SaveClientVersion(std::int32_t version) {

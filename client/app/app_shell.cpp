@@ -243,9 +243,7 @@ LRESULT gWinGL::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       m_height = HIWORD(static_cast<std::uintptr_t>(lParam));
       Resize(m_width, m_height);
       return plat::DefWindowProc(hwnd, message, wParam, lParam);
-    case WM_CLOSE:
-      KillGLWindow();
-      return plat::DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_CLOSE: KillGLWindow(); return plat::DefWindowProc(hwnd, message, wParam, lParam);
     case WM_KEYDOWN:
       m_keyState[wParam & 0xFF] = 1;
       if (m_state == APP_GAME) gGameCore::GetInstance().OnKeyDown(m_keyState, static_cast<int>(wParam));
@@ -254,9 +252,7 @@ LRESULT gWinGL::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         gSoundCtrl::GetInstance().Play("ui_camera.ssx", 0);
       }
       return 1;
-    case WM_KEYUP:
-      m_keyState[wParam & 0xFF] = 0;
-      return 1;
+    case WM_KEYUP: m_keyState[wParam & 0xFF] = 0; return 1;
     case WM_SYSKEYUP:
       if (wParam == VK_MENU || wParam == VK_LMENU || wParam == VK_RMENU || wParam == VK_LWIN || wParam == VK_RWIN ||
           wParam == VK_APPS)
@@ -265,8 +261,7 @@ LRESULT gWinGL::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_SYSCOMMAND:
       if (wParam == SC_SCREENSAVE || wParam == SC_MONITORPOWER) return 0;
       break;
-    default:
-      break;
+    default: break;
   }
   if (message == gServerMsg::kLoginNotify && gServerMsg::GetInstance().OnLoginSocketEvent(wParam, lParam)) return 0;
   if (message == gServerMsg::kGameNotify && gServerMsg::GetInstance().OnGameSocketEvent(wParam, lParam)) return 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/app/login_core.h"
 #include "client/character/char_ctrl.h"
 #include "client/character/char_inst_act.h"
 #include "client/character/char_main_player.h"
@@ -18,7 +19,6 @@
 #include "client/core/tex_list.h"
 #include "client/core/util.h"
 #include "client/core/win_gl.h"
-#include "client/app/login_core.h"
 #include "client/net/login_socket.h"
 #include "client/net/protocol_game.h"
 #include "client/net/protocol_login.h"
@@ -57,20 +57,13 @@ void PlaySound(const char* name) { gSoundCtrl::GetInstance().Play(name, 0); }
 // The window of a letter key, or null for another key.
 const char* WindowOfKey(int key) {
   switch (key) {
-    case 'C':
-      return "ui_character.blk";
-    case 'H':
-      return "ui_help.blk";
-    case 'I':
-      return "ui_inventory.blk";
-    case 'O':
-      return "ui_option.blk";
-    case 'P':
-      return "ui_party.blk";
-    case 'S':
-      return "ui_skill.blk";
-    default:
-      return nullptr;
+    case 'C': return "ui_character.blk";
+    case 'H': return "ui_help.blk";
+    case 'I': return "ui_inventory.blk";
+    case 'O': return "ui_option.blk";
+    case 'P': return "ui_party.blk";
+    case 'S': return "ui_skill.blk";
+    default: return nullptr;
   }
 }
 
@@ -178,23 +171,16 @@ void gGameCore::OnGameKey(int key) {
   }
   if (key >= VK_F1 && key < VK_F1 + kQuickSlots) return UseQuickSlot(key - VK_F1);
   switch (key) {
-    case VK_TAB:
-      return StepCamera();
-    case VK_RETURN:
-      return windows.OnChatEnter(0);
-    case '1':
-      return shift ? windows.OnChatEnter(2) : player.UseItemOfKind(2);
-    case '2':
-      return shift ? windows.OnChatEnter(3) : player.UseItemOfKind(3);
-    case '3':
-      return player.UseItemOfKind(4);
-    case 'R':
-      return ToggleRun();
+    case VK_TAB: return StepCamera();
+    case VK_RETURN: return windows.OnChatEnter(0);
+    case '1': return shift ? windows.OnChatEnter(2) : player.UseItemOfKind(2);
+    case '2': return shift ? windows.OnChatEnter(3) : player.UseItemOfKind(3);
+    case '3': return player.UseItemOfKind(4);
+    case 'R': return ToggleRun();
     case kTildeKey:
       if (shift) windows.OnChatEnter(1);
       return;
-    default:
-      return;
+    default: return;
   }
 }
 

@@ -97,8 +97,7 @@ LRESULT gMouse::OnGameMsg(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 1;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      return OnLButtonDown(message, wParam, lParam);
+    case WM_LBUTTONDBLCLK: return OnLButtonDown(message, wParam, lParam);
     case WM_LBUTTONUP:
       if (windows.IsOverWindow(m_x, m_y)) {
         windows.OnLButtonUp(wParam, m_x, m_y);
@@ -130,11 +129,8 @@ LRESULT gMouse::OnGameMsg(UINT message, WPARAM wParam, LPARAM lParam) {
       m_cursorKind = CURSOR_NORMAL;
       m_heldInWorld = 0;
       return 1;
-    case WM_MOUSEWHEEL:
-      Zoom(static_cast<float>(GET_WHEEL_DELTA_WPARAM(wParam)));
-      return 0;
-    default:
-      return 0;
+    case WM_MOUSEWHEEL: Zoom(static_cast<float>(GET_WHEEL_DELTA_WPARAM(wParam))); return 0;
+    default: return 0;
   }
 }
 
@@ -173,10 +169,14 @@ void gMouse::Zoom(float step) {
 void gMouse::KeyCamera(const std::uint32_t* keyStates) {
   if (Shown(gUIWinExit::GetInstance()) || Shown(gUIWinDlg::GetInstance())) return;
   float step = 0;
-  if (keyStates[VK_DOWN]) step = frameSeconds * 3200.0f;
-  else if (keyStates[VK_UP]) step = frameSeconds * -3200.0f;
-  else if (keyStates[VK_LEFT]) step = 1000000.0f;
-  else if (keyStates[VK_RIGHT]) step = -1000000.0f;
+  if (keyStates[VK_DOWN])
+    step = frameSeconds * 3200.0f;
+  else if (keyStates[VK_UP])
+    step = frameSeconds * -3200.0f;
+  else if (keyStates[VK_LEFT])
+    step = 1000000.0f;
+  else if (keyStates[VK_RIGHT])
+    step = -1000000.0f;
   if (step != 0) Zoom(step);
 }
 
@@ -245,7 +245,8 @@ void gMouse::OnWorldClick() {
 void gMouse::AttackTarget(const gCharInst& target, gGameMsg::MoveAsk& move) {
   gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
   const bool playerOrMonster =
-      !target.m_npcRecord || gBodyReader(target.m_npcRecord->data(), target.m_npcRecord->size()).U16(kNpcKind) <= kMaxMonsterKind;
+      !target.m_npcRecord ||
+      gBodyReader(target.m_npcRecord->data(), target.m_npcRecord->size()).U16(kNpcKind) <= kMaxMonsterKind;
   if (own->m_type == CT_PLAYER_ARCHER && !gCharInstAct(own).IsUnarmed() && playerOrMonster)
     return gCharSkillAct::GetInstance().AutoReloadArrow();
   move.target = static_cast<std::uint32_t>(target.m_handle);

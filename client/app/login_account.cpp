@@ -4,11 +4,11 @@
 
 #include <GL/gl.h>
 
+#include "client/app/login_core.h"
 #include "client/core/gl_state_cache.h"
 #include "client/core/mouse.h"
 #include "client/core/util.h"
 #include "client/core/win_gl.h"
-#include "client/app/login_core.h"
 #include "client/net/protocol_login.h"
 #include "client/net/server_msg.h"
 #include "platform/clock.h"
@@ -135,10 +135,8 @@ void gLoginCore::OnLoginPanelMouse(const MSG& msg) {
       if (IsOver(335, 319, 129, 20)) plat::SetFocus(m_accountField.m_hWnd);
       if (IsOver(335, 367, 129, 20)) plat::SetFocus(m_passwordField.m_hWnd);
       return;
-    case WM_LBUTTONUP:
-      break;
-    default:
-      return;
+    case WM_LBUTTONUP: break;
+    default: return;
   }
   const ScreenButton* released = ReleasedButton(kLoginPanelButtons);
   if (!released) return;

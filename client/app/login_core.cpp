@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/core/gl_state_cache.h"
-#include "client/core/sound_ogg.h"
 #include "client/core/draw_text.h"
 #include "client/core/frame_time.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/mouse.h"
 #include "client/core/reset_for_test.h"
 #include "client/core/sound_ctrl.h"
+#include "client/core/sound_ogg.h"
 #include "client/core/tex.h"
 #include "client/core/util.h"
 #include "client/core/win_gl.h"

@@ -82,8 +82,18 @@ class gLoginCore {
   using Buttons = std::span<const ScreenButton>;
   // Buttons of the screens: press and highlight codes of the button state.
   enum : int {
-    kOkPressed = 1, kCancelPressed = 2, kExitPressed = 3, kNewPressed = 4, kDeletePressed = 5, kCreditePressed = 6,
-    kOkLit = 7, kCancelLit = 8, kExitLit = 9, kNewLit = 10, kDeleteLit = 11, kCrediteLit = 12,
+    kOkPressed = 1,
+    kCancelPressed = 2,
+    kExitPressed = 3,
+    kNewPressed = 4,
+    kDeletePressed = 5,
+    kCreditePressed = 6,
+    kOkLit = 7,
+    kCancelLit = 8,
+    kExitLit = 9,
+    kNewLit = 10,
+    kDeleteLit = 11,
+    kCrediteLit = 12,
   };
   // Each screen's buttons: kind, origin, press and highlight codes.
   static constexpr ScreenButton kLoginPanelButtons[] = {{kOkKind, 660, 525, kOkPressed, kOkLit},
@@ -238,10 +248,10 @@ class gLoginCore {
 
   std::uint32_t m_reentry = 0;  // 0 until a game login was sent, and after leaving the world
   gUIEdit m_accountField;
-  gUIEdit m_passwordField;  // drawn masked
-  gUIEdit m_nameField;      // a new character's name
+  gUIEdit m_passwordField;            // drawn masked
+  gUIEdit m_nameField;                // a new character's name
   std::unique_ptr<gUIWin[]> m_skins;  // kSkinCount skins of the screens, null while released
-  int m_buttonState = 0;  // the press or highlight code drawn, 0 none
+  int m_buttonState = 0;              // the press or highlight code drawn, 0 none
   int m_selectedCard = 0;
   int m_chosenClass = -1;  // class card 0-2 of the creation screen
   int m_hoveredCard = -1;
@@ -283,10 +293,10 @@ class gLoginCore {
 
   // The records that arrive before the world is entered (and, in the world,
   // between a visible area's records and its refresh), copied whole.
-  std::unique_ptr<std::array<std::uint8_t, 128>> m_pendingBase;  // 125
-  std::vector<std::unique_ptr<gPlayerItem>> m_pendingItems;      // 126, 127
-  std::vector<std::array<std::uint8_t, 84>> m_pendingPlayers;    // 128, 106
-  std::vector<std::array<std::uint8_t, 68>> m_pendingNpcs;       // 182, 107
+  std::unique_ptr<std::array<std::uint8_t, 128>> m_pendingBase;    // 125
+  std::vector<std::unique_ptr<gPlayerItem>> m_pendingItems;        // 126, 127
+  std::vector<std::array<std::uint8_t, 84>> m_pendingPlayers;      // 128, 106
+  std::vector<std::array<std::uint8_t, 68>> m_pendingNpcs;         // 182, 107
   std::vector<std::array<std::uint8_t, 20>> m_pendingGroundItems;  // 108
 
   std::unique_ptr<CSoundOgg> m_musicPlayer;  // the process-wide music player, from Init

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "client/app/game_core.h"
+#include "client/app/login_core.h"
 #include "client/character/char_ctrl.h"
 #include "client/character/char_main_player.h"
 #include "client/core/draw_text.h"
@@ -14,8 +16,6 @@
 #include "client/core/mouse.h"
 #include "client/core/sound_ctrl.h"
 #include "client/core/util.h"
-#include "client/app/game_core.h"
-#include "client/app/login_core.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
 #include "client/ui/ui_win_ctrl.h"

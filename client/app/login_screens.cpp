@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "client/app/login_core.h"
 #include "client/core/draw_text.h"
 #include "client/core/frame_time.h"
 #include "client/core/gl_state_cache.h"
@@ -12,23 +13,62 @@
 #include "client/core/tex.h"
 #include "client/core/util.h"
 #include "client/core/win_gl.h"
-#include "client/app/login_core.h"
 #include "client/net/protocol_login.h"
 
 namespace {
 
 constexpr const char* kSkinFolder = "ui/Login";
 // Slots 10, 37 and 49 stay without a skin.
-constexpr const char* kSkinFiles[gLoginCore::kSkinCount] = {
-    "login_back_in.blk", "login_back_out.blk", "login_pannel.blk", "server_pannel.blk", "servergroup_off.blk",
-    "servergroup_on.blk", "name_000.blk", "new_character.blk", "select_back_in.blk", "select_back_out.blk", nullptr,
-    "warrior_card_c.blk", "warrior_card_g.blk", "mage_card_c.blk", "mage_card_g.blk", "archer_card_c.blk",
-    "archer_card_g.blk", "cleric_card_c.blk", "cleric_card_g.blk",
-    "ok_off.blk", "new_off.blk", "cancel_off.blk", "exit_off.blk", "delete_off.blk", "credite_off.blk",
-    "ok_on.blk", "new_on.blk", "cancel_on.blk", "exit_on.blk", "delete_on.blk", "credite_on.blk",
-    "ok_off01.blk", "new_off01.blk", "cancel_off01.blk", "exit_off01.blk", "delete_off01.blk", "credite_off01.blk",
-    nullptr, "server_off.blk", "server_on.blk", "name.blk", "box.blk", "popup.blk",
-    "ok_nor.blk", "ok_over.blk", "ok_push.blk", "cancel_nor.blk", "cancel_over.blk", "cancel_push.blk", nullptr};
+constexpr const char* kSkinFiles[gLoginCore::kSkinCount] = {"login_back_in.blk",
+                                                            "login_back_out.blk",
+                                                            "login_pannel.blk",
+                                                            "server_pannel.blk",
+                                                            "servergroup_off.blk",
+                                                            "servergroup_on.blk",
+                                                            "name_000.blk",
+                                                            "new_character.blk",
+                                                            "select_back_in.blk",
+                                                            "select_back_out.blk",
+                                                            nullptr,
+                                                            "warrior_card_c.blk",
+                                                            "warrior_card_g.blk",
+                                                            "mage_card_c.blk",
+                                                            "mage_card_g.blk",
+                                                            "archer_card_c.blk",
+                                                            "archer_card_g.blk",
+                                                            "cleric_card_c.blk",
+                                                            "cleric_card_g.blk",
+                                                            "ok_off.blk",
+                                                            "new_off.blk",
+                                                            "cancel_off.blk",
+                                                            "exit_off.blk",
+                                                            "delete_off.blk",
+                                                            "credite_off.blk",
+                                                            "ok_on.blk",
+                                                            "new_on.blk",
+                                                            "cancel_on.blk",
+                                                            "exit_on.blk",
+                                                            "delete_on.blk",
+                                                            "credite_on.blk",
+                                                            "ok_off01.blk",
+                                                            "new_off01.blk",
+                                                            "cancel_off01.blk",
+                                                            "exit_off01.blk",
+                                                            "delete_off01.blk",
+                                                            "credite_off01.blk",
+                                                            nullptr,
+                                                            "server_off.blk",
+                                                            "server_on.blk",
+                                                            "name.blk",
+                                                            "box.blk",
+                                                            "popup.blk",
+                                                            "ok_nor.blk",
+                                                            "ok_over.blk",
+                                                            "ok_push.blk",
+                                                            "cancel_nor.blk",
+                                                            "cancel_over.blk",
+                                                            "cancel_push.blk",
+                                                            nullptr};
 constexpr int kNormalButtons = 19, kPressedButtons = 25, kLitButtons = 31;
 constexpr int kPromptNormal = 0, kPromptLit = 1, kPromptPressed = 2;
 
@@ -182,8 +222,7 @@ void gLoginCore::DrawLoginPanel() {
   DrawSkin(kBackOut);
   DrawButtons(kLoginPanelButtons);
   DrawSkin(kLoginPanelSkin);
-  if (gLoginFadeLevel < 1.0f)
-    gLoginFadeLevel = std::min(1.0f, gLoginFadeLevel + std::min(frameSeconds * 20.0f, 0.2f));
+  if (gLoginFadeLevel < 1.0f) gLoginFadeLevel = std::min(1.0f, gLoginFadeLevel + std::min(frameSeconds * 20.0f, 0.2f));
   if (!m_disconnectPrompt) m_accountField.Draw(nullptr, 0, 0, 0);
   m_passwordField.Draw(nullptr, 0, 1, 0);
   if (m_disconnectPrompt) DrawPrompt(m_disconnectPromptText, true, true);
@@ -319,8 +358,7 @@ int gLoginCore::OnPromptInput(const MSG& msg, bool twoButtons) {
         return 0;
       }
       return -1;
-    default:
-      return -1;
+    default: return -1;
   }
 }
 

@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "client/core/util.h"
 #include "client/app/login_core.h"
+#include "client/core/util.h"
 #include "client/net/protocol_login.h"
 #include "client/net/server_msg.h"
 #include "platform/message_queue.h"

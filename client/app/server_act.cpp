@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "client/app/game_core.h"
+#include "client/app/login_core.h"
 #include "client/character/char_act.h"
 #include "client/character/char_ctrl.h"
 #include "client/character/char_main_player.h"
@@ -16,8 +18,6 @@
 #include "client/core/mouse.h"
 #include "client/core/util.h"
 #include "client/core/win_gl.h"
-#include "client/app/game_core.h"
-#include "client/app/login_core.h"
 #include "client/net/protocol_game.h"
 #include "client/net/protocol_login.h"
 #include "client/net/server_msg.h"
@@ -77,14 +77,10 @@ std::unique_ptr<gPlayerItem> ItemFromWire(const gBodyReader& wire) {
 // The class tag that 115 writes for a caster of this class.
 std::uint16_t ClassTag(int classId) {
   switch (classId) {
-    case 1:
-      return SkillTargetRep::kTagClass1;
-    case 2:
-      return SkillTargetRep::kTagClass2;
-    case 3:
-      return SkillTargetRep::kTagClass3;
-    default:
-      return SkillTargetRep::kTagOther;
+    case 1: return SkillTargetRep::kTagClass1;
+    case 2: return SkillTargetRep::kTagClass2;
+    case 3: return SkillTargetRep::kTagClass3;
+    default: return SkillTargetRep::kTagOther;
   }
 }
 

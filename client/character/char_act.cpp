@@ -102,18 +102,15 @@ std::uint32_t DeathDelay(const DeadRep& dead) {
   switch (dead.Cause()) {
     case 23:
     case 24:
-    case 26:
-      return 1000;
-    case 28:
-      return 1500;
-    default:
-      return 2000;
+    case 26: return 1000;
+    case 28: return 1500;
+    default: return 2000;
   }
 }
 
 void SendPickup(std::uint32_t item, int column, int row, std::uint32_t stack) {
-  Hub().SendGameBody(vp_pickup_ask, BuildPickupAsk(item, static_cast<std::uint16_t>(column),
-                                                   static_cast<std::uint16_t>(row), stack));
+  Hub().SendGameBody(vp_pickup_ask,
+                     BuildPickupAsk(item, static_cast<std::uint16_t>(column), static_cast<std::uint16_t>(row), stack));
 }
 
 // The player's own pick-up within reach: onto a stack, into a free place,
@@ -255,7 +252,8 @@ int gCharAct::OnNpcPhysicalAttack(const std::uint8_t* body, std::size_t length) 
   if (!attacker || !target) return 1;
   gCharInstAct(attacker).SetAttack();
   attacker->FaceTarget(*target, 0);
-  if (Player().IsMainPlayer(target)) gServerPost::GetInstance().Post(vp_npcphysical_attack_rep, body, length, kNpcBlowMs);
+  if (Player().IsMainPlayer(target))
+    gServerPost::GetInstance().Post(vp_npcphysical_attack_rep, body, length, kNpcBlowMs);
   return 1;
 }
 

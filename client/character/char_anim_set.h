@@ -16,16 +16,16 @@ struct gSoundRecord;
 
 // One bone at one key.
 struct gCharKey {
-  gVector3 localOffset;      // in the parent's frame
+  gVector3 localOffset;                // in the parent's frame
   float localRotation[3] = {0, 0, 0};  // radians about x, y, z
   gVector3 worldPos;
-  gMatrix worldRot;          // a pure rotation, OpenGL element order
-  gQuaternion worldQuat;     // the same rotation (FromMatrix), kept for blending
+  gMatrix worldRot;       // a pure rotation, OpenGL element order
+  gQuaternion worldQuat;  // the same rotation (FromMatrix), kept for blending
 };
 
 struct gCharBone {
   std::string name;
-  int parent = -1;           // -1 for a root; else below the bone's own index
+  int parent = -1;  // -1 for a root; else below the bone's own index
   std::vector<gCharKey> keys;
 };
 
@@ -64,18 +64,18 @@ class gCharAnimSet {
 
   std::uint32_t global = 0;
   std::string name;
-  std::string fileName;        // the ".cax" it came from: its animation group
-  int type = 0;                // AT_ animation type
+  std::string fileName;  // the ".cax" it came from: its animation group
+  int type = 0;          // AT_ animation type
   int boneCount = 0;
   int keyCount = 0;
   int effectTemplate = -1;
   std::vector<gCharBone> bones;
   gSoundRecord* sound = nullptr;
-  float speed = 0.5f;          // keys per second
-  float firstHitDelay = 0;     // ms
-  float hitInterval = 0;       // ms
+  float speed = 0.5f;       // keys per second
+  float firstHitDelay = 0;  // ms
+  float hitInterval = 0;    // ms
   int hitCount = 0;
-  int trailBrightness = 0;     // percent; 0: no weapon trail
+  int trailBrightness = 0;  // percent; 0: no weapon trail
   std::uint8_t trailFade[4] = {255, 255, 255, 255};
   std::uint32_t trailFadeSpeed = 0;
 

@@ -23,8 +23,8 @@ const char kAnimFailed[] = "[E1024] 에니메이션 파일검색 실패 = %s";
 constexpr std::size_t kMagicSize = 3;
 constexpr std::size_t kTriangleSize = 12;
 constexpr std::size_t kKeySize = 24;
-constexpr std::size_t kBoneHead = 8;     // name length and parent
-constexpr std::size_t kAnimHead = 12;    // name length, bone count, key count
+constexpr std::size_t kBoneHead = 8;   // name length and parent
+constexpr std::size_t kAnimHead = 12;  // name length, bone count, key count
 
 // A whole file image, freed on every way out.
 struct FileImage {
@@ -78,8 +78,8 @@ class MeshReader {
     ReadVector(m_in, m_mesh.header2);
     ReadVector(m_in, m_mesh.header3);
     m_mesh.headerWord = m_in.ReadU32();
-    return m_in.Ok() && ReadBoneNames() && ReadNames() && ReadGeometry() && ReadModel(m_mesh.interfaceModel, Kind::Interface) &&
-           ReadModel(m_mesh.groundModel, Kind::Ground);
+    return m_in.Ok() && ReadBoneNames() && ReadNames() && ReadGeometry() &&
+           ReadModel(m_mesh.interfaceModel, Kind::Interface) && ReadModel(m_mesh.groundModel, Kind::Ground);
   }
 
   const std::vector<std::string>& BoneNames() const { return m_boneNames; }

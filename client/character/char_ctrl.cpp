@@ -157,8 +157,8 @@ void gCharCtrl::PurgeDeadNpcs() {
   std::vector<gCharInst*>& listed = gDrawChar::GetInstance().m_visibleChars;
   for (auto it = m_chars.begin(); it != m_chars.end();) {
     gCharInst* c = it->second.get();
-    const bool corpse = c->m_type == CT_NPC && gCharInstAct(c).IsDie() &&
-                        static_cast<float>(frameClockMs - c->m_deathTime) > kCorpseMs;
+    const bool corpse =
+        c->m_type == CT_NPC && gCharInstAct(c).IsDie() && static_cast<float>(frameClockMs - c->m_deathTime) > kCorpseMs;
     if (!corpse) {
       ++it;
       continue;

@@ -107,8 +107,8 @@ class gCharCtrl {
   std::size_t CollectInSquare(CharList& list, const gVector3& origin, float halfWidth) const;
   std::size_t CollectInBeam(CharList& list, const gVector3& from, const gVector3& to, float halfWidth,
                             float length) const;
-  std::size_t CollectInFan(CharList& list, const gVector3& from, const gVector3& to, float halfWidth,
-                           float spanDegrees, float length) const;
+  std::size_t CollectInFan(CharList& list, const gVector3& from, const gVector3& to, float halfWidth, float spanDegrees,
+                           float length) const;
   // Drops nulls and repeats; mode 0 keeps non-player characters only, any
   // other mode every character but the own (kept with includeSelf).
   std::size_t FilterTargets(CharList& list, int mode, int includeSelf) const;
@@ -129,12 +129,12 @@ class gCharCtrl {
   // lying on the ground at the record's x and z. Returns 1.
   int RefreshGroundItem(const GroundItemRecord& record, GroundItemDropList& drops);
 
-  std::map<std::int32_t, std::unique_ptr<gCharInst>> m_chars;          // by server handle
-  std::map<std::int32_t, std::unique_ptr<GroundItem>> m_groundItems;   // by handle
-  std::vector<std::unique_ptr<gCharAnimSet>> m_animSets;               // in load order
-  std::vector<std::unique_ptr<gCharMesh>> m_meshes;                    // in load order
-  std::map<int, std::unique_ptr<gCharItem>> m_charItems;               // by item index
-  std::map<int, std::unique_ptr<gCharSkill>> m_skills;                 // by skill id
+  std::map<std::int32_t, std::unique_ptr<gCharInst>> m_chars;         // by server handle
+  std::map<std::int32_t, std::unique_ptr<GroundItem>> m_groundItems;  // by handle
+  std::vector<std::unique_ptr<gCharAnimSet>> m_animSets;              // in load order
+  std::vector<std::unique_ptr<gCharMesh>> m_meshes;                   // in load order
+  std::map<int, std::unique_ptr<gCharItem>> m_charItems;              // by item index
+  std::map<int, std::unique_ptr<gCharSkill>> m_skills;                // by skill id
   gCharMainPlayer m_mainPlayer;
   float m_purgeCountdown = 0;  // seconds to the next purge run
 };

@@ -36,8 +36,7 @@ constexpr float kMergeAge = 64.0f;
 constexpr int kMaxDamage = 999999999;
 
 constexpr std::size_t kNameAt = 4, kNameBytes = 20;
-constexpr std::size_t kPlayerHitEffect = 80, kNpcKind = 26, kNpcHeight = 60, kNpcHitSound = 64,
-                      kNpcHitEffect = 65;
+constexpr std::size_t kPlayerHitEffect = 80, kNpcKind = 26, kNpcHeight = 60, kNpcHitSound = 64, kNpcHitEffect = 65;
 
 constexpr float kTurnPerSecond = 10.0f;
 constexpr float kHalfTurn = 3.1415758f;
@@ -451,8 +450,7 @@ void gCharInst::ReportPosition() {
   m_reportedX = x;
   m_reportedZ = z;
   const std::uint32_t handle = gBodyReader(m_playerRecord->data(), m_playerRecord->size()).U32(0);
-  const auto body =
-      gGameMsg::BuildPlayerPosAsk(handle, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(z));
+  const auto body = gGameMsg::BuildPlayerPosAsk(handle, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(z));
   gServerMsg::GetInstance().SendGame(gGameMsg::vp_playerpos_ask, body.size(), body.data());
 }
 

@@ -130,13 +130,13 @@ class gCharInst {
   gVector3 m_pos;                             // world units, 100 per tile; y the height
   std::int32_t m_reportedX = 0;               // last sent position (own character)
   std::int32_t m_reportedZ = 0;
-  float m_facing = 0;                         // radians
-  gVector3 m_facingPoint;                     // the look point: the mouse's ground pick
-  float m_pickHalfWidth = 0;                  // the radius: how far the body reaches
-  float m_pickHeight = 0;                     // the body height (hit effects at half)
-  float m_overheadHeight = 0;                 // where the overlay texts go
-  gCharAnimSet* m_anim = nullptr;             // the current animation, not owned
-  int m_animType = -1;                        // its AT_ value, -1 for none
+  float m_facing = 0;              // radians
+  gVector3 m_facingPoint;          // the look point: the mouse's ground pick
+  float m_pickHalfWidth = 0;       // the radius: how far the body reaches
+  float m_pickHeight = 0;          // the body height (hit effects at half)
+  float m_overheadHeight = 0;      // where the overlay texts go
+  gCharAnimSet* m_anim = nullptr;  // the current animation, not owned
+  int m_animType = -1;             // its AT_ value, -1 for none
   float m_frame = 0;
   gPathFinder m_path;
   std::int32_t m_run = 0;  // nonzero: moves at run speed

@@ -210,10 +210,10 @@ struct GaitPoses {
 
 namespace {
 
-constexpr GaitPoses kWalkPoses{AT_WALK,         AT_ARCHER_WALK_CT, AT_ARCHER_BOW_WALK, AT_ARCHER_CROSSBOW_WALK,
-                               AT_WALK_ONE,     AT_WARRIOR_WALK_TWO, AT_WALK_SPEAR};
-constexpr GaitPoses kRunPoses{AT_RUN,          AT_ARCHER_RUN_CT, AT_ARCHER_BOW_RUN, AT_ARCHER_CROSSBOW_RUN,
-                              AT_RUN_ONE,      AT_WARRIOR_RUN_TWO, AT_RUN_SPEAR};
+constexpr GaitPoses kWalkPoses{AT_WALK,     AT_ARCHER_WALK_CT,   AT_ARCHER_BOW_WALK, AT_ARCHER_CROSSBOW_WALK,
+                               AT_WALK_ONE, AT_WARRIOR_WALK_TWO, AT_WALK_SPEAR};
+constexpr GaitPoses kRunPoses{AT_RUN,     AT_ARCHER_RUN_CT,   AT_ARCHER_BOW_RUN, AT_ARCHER_CROSSBOW_RUN,
+                              AT_RUN_ONE, AT_WARRIOR_RUN_TWO, AT_RUN_SPEAR};
 
 }  // namespace
 
@@ -278,8 +278,7 @@ void gCharInstAct::SetAttack() {
       if (t < 0) gUtil::FatalError(1, "[gCharInstAct::SetAttack] Can't Set CT_NPC Attack Animation.\n");
       break;
     }
-    default:
-      break;
+    default: break;
   }
   if (t >= 0) m_inst->SetAnimType(t);
 }
@@ -296,17 +295,14 @@ void gCharInstAct::SetSkillAnim(const gCharSkill* skill) {
       else
         which = IsDualOneHand() ? 1 : 0;
       break;
-    case CT_PLAYER_MAGE:
-      which = m_inst->HasPart(IT_MAGE_STAFF) ? 1 : 0;
-      break;
+    case CT_PLAYER_MAGE: which = m_inst->HasPart(IT_MAGE_STAFF) ? 1 : 0; break;
     case CT_PLAYER_ARCHER:
       if (m_inst->HasPart(IT_ARCHER_BOW))
         which = 0;
       else if (m_inst->HasPart(IT_ARCHER_CROSSBOW))
         which = 1;
       break;
-    default:
-      break;
+    default: break;
   }
   if (which >= 0 && skill->anims[which]) m_inst->SetAnimType(skill->anims[which]->type);
 }

@@ -31,8 +31,7 @@ bool ReadText(const std::string& file, bool enciphered, std::string& text) {
     text.assign(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), length));
     return true;
   }
-  if (!gCrypt::IsWellFormed(data, length))
-    gUtil::FatalError(1, "[E1044] 파일을 찾을수 없습니다. = %s", file.c_str());
+  if (!gCrypt::IsWellFormed(data, length)) gUtil::FatalError(1, "[E1044] 파일을 찾을수 없습니다. = %s", file.c_str());
   unsigned char* plain = nullptr;
   std::size_t plainLength = 0;
   gCrypt().Decrypt(gCrypt::ScriptPassPhrase(), data, length, &plain, &plainLength);

@@ -72,7 +72,7 @@ class gCharItem {
   std::uint8_t width = 0;     // inventory cells
   std::uint8_t height = 0;
   int env[4] = {-1, -1, -1, -1};
-  int shadow = 1;             // 1: the mesh casts a ground shadow
+  int shadow = 1;  // 1: the mesh casts a ground shadow
   int attach = -1;
   std::vector<std::unique_ptr<gCharBoneFX>> boneEffects;  // in script order
 };

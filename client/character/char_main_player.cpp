@@ -28,7 +28,9 @@ constexpr int kStackLimit = 6;
 
 float g_lookTimer = 0;
 
-std::uint16_t U16(const std::uint8_t* b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8)); }
+std::uint16_t U16(const std::uint8_t* b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+}
 std::uint32_t U32(const std::uint8_t* b, std::size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
@@ -156,8 +158,9 @@ int gCharMainPlayer::CollectItems(int kind, int place, std::vector<gPlayerItem*>
   out.clear();
   for (const auto& item : m_items)
     if (item->nKind == kind && item->nWHERE == place) out.push_back(item.get());
-  std::stable_sort(out.begin(), out.end(),
-                   [](const gPlayerItem* a, const gPlayerItem* b) { return a->nY * 100 + a->nX < b->nY * 100 + b->nX; });
+  std::stable_sort(out.begin(), out.end(), [](const gPlayerItem* a, const gPlayerItem* b) {
+    return a->nY * 100 + a->nX < b->nY * 100 + b->nX;
+  });
   return static_cast<int>(out.size());
 }
 

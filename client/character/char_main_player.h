@@ -152,7 +152,7 @@ class gCharMainPlayer {
   std::uint8_t m_chatBan = 0;  // nonzero: the chat line refuses to send
   std::string m_name;          // the character name, written when the game connection connects
 
-  std::vector<std::unique_ptr<gPlayerItem>> m_items;   // in the order received
+  std::vector<std::unique_ptr<gPlayerItem>> m_items;    // in the order received
   std::vector<std::unique_ptr<gSkillRecord>> m_skills;  // filled by the skill messages
   gBarSlots m_barSlots;                                 // point into the two lists
 

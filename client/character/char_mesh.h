@@ -55,11 +55,11 @@ class gCharMesh {
   void DrawInterfaceModel() const { DrawModelTextured(interfaceModel.get()); }
   void DrawGroundModel() const { DrawModelTextured(groundModel.get()); }
 
-  std::uint32_t global = 0;      // nonzero: survives map changes
+  std::uint32_t global = 0;  // nonzero: survives map changes
   std::string meshName;
   std::string textureName;
-  std::string fileName;          // the name given to LoadMesh
-  std::string animGroup;         // the ".cax" whose sets drive this mesh
+  std::string fileName;   // the name given to LoadMesh
+  std::string animGroup;  // the ".cax" whose sets drive this mesh
   int frameCount = 0;
   int vertexCount = 0;
   std::vector<std::vector<gCharVertex>> frames;  // frameCount arrays of vertexCount
@@ -68,10 +68,10 @@ class gCharMesh {
   int triangleCount = 0;
   std::vector<std::uint32_t> triangles;  // three per triangle, each below vertexCount
   int textureIndex = -1;
-  gVector3 header1, header2, header3;    // header2.z: the blade length of a weapon
+  gVector3 header1, header2, header3;  // header2.z: the blade length of a weapon
   std::uint32_t headerWord = 0;
-  int charClass = 0;                     // CT_ value the item is made for
-  int kind = 0;                          // IT_ item kind
+  int charClass = 0;  // CT_ value the item is made for
+  int kind = 0;       // IT_ item kind
 
  private:
   void DrawModelTextured(const gCharItemModel* model) const;

@@ -97,8 +97,8 @@ void SendSkill(const gCharInst& own, const gCharCtrl::CharList& list, const gSki
                std::uint8_t flag) {
   std::uint32_t handles[SkillAsk::kMaxTargets] = {};
   const std::size_t n = Handles(list, handles);
-  Hub().SendGameBody(vp_skill_ask,
-                     BuildSkillAsk(static_cast<std::uint32_t>(own.m_handle), handles, n, record.SkillHandle(), power, flag));
+  Hub().SendGameBody(vp_skill_ask, BuildSkillAsk(static_cast<std::uint32_t>(own.m_handle), handles, n,
+                                                 record.SkillHandle(), power, flag));
 }
 
 void StampSkillTimes() { skillTimeA = skillTimeB = frameStartMs; }
@@ -177,17 +177,16 @@ void gCharSkillAct::UseSkillKey() {
   }
   switch (record->Type()) {
     case kAttackRecord:
-    case kInstantRecord:
-      return UseDirectSkill();
+    case kInstantRecord: return UseDirectSkill();
     case kMagicRecord:
       if (frameStartMs - skillTimeA < kChargeGateMs) return;
       skillTimeB = frameStartMs;
       gMouse::GetInstance().SetCursorKind(gMouse::CURSOR_SKILL);
-      Hub().SendGameBody(vp_skillkey_ask, BuildSkillKeyAsk(static_cast<std::uint32_t>(own->m_handle), record->SkillHandle()));
+      Hub().SendGameBody(vp_skillkey_ask,
+                         BuildSkillKeyAsk(static_cast<std::uint32_t>(own->m_handle), record->SkillHandle()));
       SendPosition(*own);
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -253,8 +252,7 @@ void gCharSkillAct::CastSelectedSkill(int direct) {
         if (!UsableAmmoCase()) return;
         archerAttack = record->Type() == kAttackRecord && own->m_type == CT_PLAYER_ARCHER;
         break;
-      default:
-        break;
+      default: break;
     }
   }
   if (!archerAttack) {
@@ -283,7 +281,8 @@ void gCharSkillAct::CastSelectedSkill(int direct) {
   if (!direct && now - skillTimeA < kCastGateMs) return;
   std::uint8_t power = kFullPower;
   if (record->Type() == kMagicRecord)
-    power = static_cast<std::uint8_t>(std::clamp(static_cast<float>(now - skillTimeB) * kPowerPerMs, kMinPower, kMaxPower));
+    power =
+        static_cast<std::uint8_t>(std::clamp(static_cast<float>(now - skillTimeB) * kPowerPerMs, kMinPower, kMaxPower));
   skillTimeA = now;
   SendSkill(*own, list, *record, power, 0);
 }
@@ -330,9 +329,7 @@ void gCharSkillAct::AutoReloadArrow() {
   const gCharItem* first = nullptr;
   const gCharItem* second = nullptr;
   switch (act.GetWeapons(&first, &second)) {
-    case 0:
-      gSoundCtrl::GetInstance().Play("ui_error.ssx", 0);
-      return;
+    case 0: gSoundCtrl::GetInstance().Play("ui_error.ssx", 0); return;
     case 1: {
       const int weapon = gCharInstAct::WeaponKind(first);
       std::vector<gPlayerItem*> ammo;
@@ -538,8 +535,7 @@ void gCharSkillAct::EffectEndpoints(gVector3& start, gVector3& end, const gCharI
       end.y += target.m_pickHeight * kArcherLift;
       start += Unit(end - start) * kArcherLead;
       return;
-    default:
-      return;
+    default: return;
   }
 }
 

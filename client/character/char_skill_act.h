@@ -57,11 +57,11 @@ class gCharSkillAct {
 
   // Event 148 after 500 ms and 50003 at the caster's first hit, the hit
   // interval scaled by the distance to the first target.
-  void ScheduleSingleHit(const std::uint8_t* body, std::size_t length, const gCharInst& caster,
-                         const gCharInst& first, const gCharSkill& entry);
+  void ScheduleSingleHit(const std::uint8_t* body, std::size_t length, const gCharInst& caster, const gCharInst& first,
+                         const gCharSkill& entry);
   // Event 148 at once and one 50003 for each hit of the caster's animation.
-  void ScheduleSlashHits(const std::uint8_t* body, std::size_t length, const gCharInst& caster,
-                         const gCharInst& first, const gCharSkill& entry);
+  void ScheduleSlashHits(const std::uint8_t* body, std::size_t length, const gCharInst& caster, const gCharInst& first,
+                         const gCharSkill& entry);
   void SpawnBoltEffect(const gCharInst* caster, const gCharInst* target, const gCharSkill& entry);
   // As the bolt, but over the area distance toward the target.
   void SpawnAreaEffect(const gCharInst* caster, const gCharInst* target, const gCharSkill& entry);

@@ -40,9 +40,9 @@ constexpr int IT_ARCHER_BOW = 12, IT_ARCHER_CROSSBOW = 13, IT_ARCHER_ARROW = 14,
 constexpr int AT_ARCHER_ATKH_BOW = 67, AT_ARCHER_ATKH_CROSSBOW = 69;
 
 // The glow colours of grade levels 3 to 22, two levels a colour.
-constexpr std::uint8_t kGlowColours[10][3] = {{0, 127, 64},    {0, 255, 128}, {127, 15, 0},  {255, 30, 0},
-                                               {25, 0, 127},    {50, 0, 255},  {64, 64, 64},  {128, 128, 128},
-                                               {64, 64, 20},    {128, 128, 40}};
+constexpr std::uint8_t kGlowColours[10][3] = {{0, 127, 64}, {0, 255, 128}, {127, 15, 0}, {255, 30, 0},
+                                              {25, 0, 127}, {50, 0, 255},  {64, 64, 64}, {128, 128, 128},
+                                              {64, 64, 20}, {128, 128, 40}};
 
 bool IsAmmunition(const gCharMesh& mesh) { return mesh.kind == IT_ARCHER_ARROW || mesh.kind == IT_ARCHER_BOLT; }
 
@@ -242,7 +242,9 @@ bool gDrawChar::DrawsHighlight(const gCharInst& character, const gCharItem& item
   return !(character.m_type == CT_PLAYER_ARCHER && IsAmmunition(*item.mesh));
 }
 
-bool gDrawChar::DrawsShadow(const gCharItem& item) { return item.shadow != 0 && item.mesh && !IsAmmunition(*item.mesh); }
+bool gDrawChar::DrawsShadow(const gCharItem& item) {
+  return item.shadow != 0 && item.mesh && !IsAmmunition(*item.mesh);
+}
 
 float gDrawChar::Tilt(float hitShake) { return std::clamp(hitShake, 0.0f, kMaxTilt); }
 
@@ -269,11 +271,8 @@ void gDrawChar::SetMaterial(int mode, const float colour[3]) {
       Material(12.0f, diffuse, black, emission);
       break;
     }
-    case 3:
-      Material(36.0f, black, white, black);
-      break;
-    default:
-      break;
+    case 3: Material(36.0f, black, white, black); break;
+    default: break;
   }
 }
 
@@ -394,8 +393,7 @@ gMatrix gDrawChar::ShadowMatrix(float facing) {
   const float dot = plane[0] * light[0] + plane[1] * light[1] + plane[2] * light[2] + plane[3] * light[3];
   gMatrix s;
   for (int column = 0; column < 4; ++column)
-    for (int row = 0; row < 4; ++row)
-      s.m[column * 4 + row] = (column == row ? dot : 0.0f) - light[row] * plane[column];
+    for (int row = 0; row < 4; ++row) s.m[column * 4 + row] = (column == row ? dot : 0.0f) - light[row] * plane[column];
   return s;
 }
 

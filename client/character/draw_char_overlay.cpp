@@ -47,12 +47,15 @@ enum class DropLook { Pulsing, Ringed, Boxed };
 
 DropLook LookOf(int kind) {
   switch (kind) {
-    case IT_MONEY: case IT_HP: case IT_MP: case IT_SP: case IT_SCROLL_RE: case IT_SCROLL_SK:
-      return DropLook::Pulsing;
-    case IT_RING: case IT_AMULET:
-      return DropLook::Ringed;
-    default:
-      return DropLook::Boxed;
+    case IT_MONEY:
+    case IT_HP:
+    case IT_MP:
+    case IT_SP:
+    case IT_SCROLL_RE:
+    case IT_SCROLL_SK: return DropLook::Pulsing;
+    case IT_RING:
+    case IT_AMULET: return DropLook::Ringed;
+    default: return DropLook::Boxed;
   }
 }
 

@@ -24,7 +24,7 @@ namespace {
 constexpr int IT_WARRIOR_ONEHAND = 5, IT_WARRIOR_TWOHAND = 6, IT_WARRIOR_TWOHANDAXE = 7, IT_WARRIOR_SPEAR = 8,
               IT_WARRIOR_SHIELD = 9, IT_MAGE_WAND = 10, IT_MAGE_STAFF = 11;
 constexpr int kWarriorClass = 0, kMageClass = 1;
-constexpr float kUpright = -1.5707f;       // radians about x: the meshes are modelled with z up
+constexpr float kUpright = -1.5707f;  // radians about x: the meshes are modelled with z up
 constexpr float kDegreesToRadians = 0.0174532f;
 constexpr float kTiltRaise = 4.0f;
 constexpr float kByteFraction = 0.003921569f;  // 1 / 255
@@ -41,7 +41,8 @@ constexpr BackMount kBackMounts[] = {{IT_WARRIOR_ONEHAND, 0.5235960f, -60.0f, 28
                                      {IT_MAGE_STAFF, 3.4906399f, -80.0f, 32.0f}};
 
 bool CarriedOnBack(int kind) {
-  return std::any_of(std::begin(kBackMounts), std::end(kBackMounts), [&](const BackMount& m) { return m.kind == kind; });
+  return std::any_of(std::begin(kBackMounts), std::end(kBackMounts),
+                     [&](const BackMount& m) { return m.kind == kind; });
 }
 
 bool LeavesTrail(int kind) {
@@ -140,8 +141,8 @@ int gDrawChar::GetBackMount(const gCharInst& character, const gCharItem& item, g
                             gMatrix& normal) const {
   const int bone = character.m_anim ? character.m_anim->FindBone("Spine02") : -1;
   const int kind = item.mesh ? item.mesh->kind : -1;
-  const auto* mount = std::find_if(std::begin(kBackMounts), std::end(kBackMounts),
-                                   [&](const BackMount& m) { return m.kind == kind; });
+  const auto* mount =
+      std::find_if(std::begin(kBackMounts), std::end(kBackMounts), [&](const BackMount& m) { return m.kind == kind; });
   if (mount == std::end(kBackMounts)) {
     position.SetIdentity();
     normal.SetIdentity();

@@ -65,7 +65,8 @@ bool RayHitTerrain(const gVector3& origin, const gVector3& direction, const gVec
 
 bool RayHitSquare(const gVector3& origin, const gVector3& direction, const gVector3& at, const gVector3 (&corners)[4]) {
   gVector3 hit;
-  return gMath::RayHitQuad(origin, direction, at + corners[0], at + corners[1], at + corners[2], at + corners[3], hit) != 0;
+  return gMath::RayHitQuad(origin, direction, at + corners[0], at + corners[1], at + corners[2], at + corners[3],
+                           hit) != 0;
 }
 
 // The three squares around a character: upright along x, upright along z,
@@ -153,14 +154,19 @@ int gMouse::PickGround() {
 }
 
 int gMouse::PickGroundItem() {
-  static const gVector3 kAlongX[4] = {{-kItemHalfSize, kItemHalfSize, 0}, {kItemHalfSize, kItemHalfSize, 0},
-                                      {kItemHalfSize, 0, 0}, {-kItemHalfSize, 0, 0}};
-  static const gVector3 kAlongZ[4] = {{0, kItemHalfSize, -kItemHalfSize}, {0, kItemHalfSize, kItemHalfSize},
-                                      {0, 0, kItemHalfSize}, {0, 0, -kItemHalfSize}};
+  static const gVector3 kAlongX[4] = {{-kItemHalfSize, kItemHalfSize, 0},
+                                      {kItemHalfSize, kItemHalfSize, 0},
+                                      {kItemHalfSize, 0, 0},
+                                      {-kItemHalfSize, 0, 0}};
+  static const gVector3 kAlongZ[4] = {{0, kItemHalfSize, -kItemHalfSize},
+                                      {0, kItemHalfSize, kItemHalfSize},
+                                      {0, 0, kItemHalfSize},
+                                      {0, 0, -kItemHalfSize}};
   for (GroundItem* item : gDrawChar::GetInstance().m_visibleGroundItems) {
     if (!item || item->state != 2) continue;
     const gVector3 at(item->x, item->y, item->z);
-    if (RayHitSquare(m_rayOrigin, m_rayDirection, at, kAlongX) || RayHitSquare(m_rayOrigin, m_rayDirection, at, kAlongZ)) {
+    if (RayHitSquare(m_rayOrigin, m_rayDirection, at, kAlongX) ||
+        RayHitSquare(m_rayOrigin, m_rayDirection, at, kAlongZ)) {
       gPickItem = item;
       return 1;
     }

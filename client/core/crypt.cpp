@@ -87,7 +87,7 @@ std::size_t EncryptChunk(const unsigned char* piece, const SeedRoundKeys& keys, 
   out[0] = static_cast<unsigned char>(length / kBlock);
   out[1] = static_cast<unsigned char>(length % kBlock);
   const std::size_t blocks = (length + kBlock - 1) / kBlock;
-  if (length) std::memcpy(out + 2, piece, length);  // an empty piece may have no bytes at all
+  if (length) std::memcpy(out + 2, piece, length);             // an empty piece may have no bytes at all
   std::memset(out + 2 + length, 0, blocks * kBlock - length);  // the last block's padding
   SeedEncryptBlocks(out + 2, blocks, keys);
   for (std::size_t i = size - kFiller; i < size; ++i) out[i] = static_cast<unsigned char>(plat::Rand() % 255);

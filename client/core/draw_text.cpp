@@ -263,8 +263,10 @@ bool gDrawText::BeginTextures() {
 
 void gDrawText::SetTexturing(bool on) {
   if (on == m_texturing) return;
-  if (on) gGL::Enable(GL_TEXTURE_2D);
-  else gGL::Disable(GL_TEXTURE_2D);
+  if (on)
+    gGL::Enable(GL_TEXTURE_2D);
+  else
+    gGL::Disable(GL_TEXTURE_2D);
   m_texturing = on;
 }
 
@@ -419,8 +421,10 @@ void gDrawText::PurgeCache() {
   if (static_cast<std::uint32_t>(frameStartMs - m_lastPurgeMs) < kPurgeIntervalMs) return;
   m_lastPurgeMs = frameStartMs;
   for (auto it = m_cache.begin(); it != m_cache.end();) {
-    if (static_cast<std::uint32_t>(frameStartMs - it->second->lastUse) >= kUnusedLifeMs) it = m_cache.erase(it);
-    else ++it;
+    if (static_cast<std::uint32_t>(frameStartMs - it->second->lastUse) >= kUnusedLifeMs)
+      it = m_cache.erase(it);
+    else
+      ++it;
   }
 }
 

@@ -21,13 +21,13 @@ class TextSurface;
 }  // namespace plat
 
 struct gTextItem {
-  float x1, y1, x2, y2;                 // box in virtual units, x1 <= x2, y1 <= y2
-  float red, green, blue;               // text colour 0..255
+  float x1, y1, x2, y2;                   // box in virtual units, x1 <= x2, y1 <= y2
+  float red, green, blue;                 // text colour 0..255
   float frameRed, frameGreen, frameBlue;  // -1 in all three: no frame
-  float width, height;                  // image size in display pixels
-  float align;                          // 0 left, 1 centred, 2 right, 3 wrapped
-  float font;                           // 0 normal, 1 large, 2 small
-  float outline;                        // outline style
+  float width, height;                    // image size in display pixels
+  float align;                            // 0 left, 1 centred, 2 right, 3 wrapped
+  float font;                             // 0 normal, 1 large, 2 small
+  float outline;                          // outline style
   float spare;
 };
 

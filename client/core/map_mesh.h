@@ -17,11 +17,11 @@ class gMapMeshPart {
 
   int faceCount = 0;
   int vertexCount = 0;
-  std::vector<float> positions;          // vertexCount x (x, y, z)
-  std::vector<std::uint32_t> indices;    // faceCount x 3 corner vertices
-  std::vector<float> faceNormals;        // faceCount x 3
-  std::vector<float> cornerNormals;      // faceCount x 3 corners x 3
-  int layerCount = 0;                    // 0 to 4
+  std::vector<float> positions;                     // vertexCount x (x, y, z)
+  std::vector<std::uint32_t> indices;               // faceCount x 3 corner vertices
+  std::vector<float> faceNormals;                   // faceCount x 3
+  std::vector<float> cornerNormals;                 // faceCount x 3 corners x 3
+  int layerCount = 0;                               // 0 to 4
   std::vector<std::int32_t> slots[kMaxMeshLayers];  // faceCount each; -1 = no texture
   std::vector<float> uv[kMaxMeshLayers];            // faceCount x 3 corners x (u, v)
 };

@@ -70,8 +70,10 @@ void gMouse::DrawCursor(bool overItem) {
   } else {
     BindCursorTexture(m_cursors[TEX_NORMAL], -1);
   }
-  if (m_groundState == GROUND_BLOCKED) glColor3f(1.0f, 0.5f, 0.5f);
-  else glColor3f(1.0f, 1.0f, 1.0f);
+  if (m_groundState == GROUND_BLOCKED)
+    glColor3f(1.0f, 0.5f, 0.5f);
+  else
+    glColor3f(1.0f, 1.0f, 1.0f);
 
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
@@ -119,4 +121,3 @@ void gMouse::SetCursorPos(int x, int y) {
   m_y = y;
   plat::WarpPointer(m_clientX, m_clientY);
 }
-

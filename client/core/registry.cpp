@@ -14,7 +14,7 @@ CRegistry* g_registry = nullptr;
 SRegSetValue g_regSetting;
 
 const std::array<const char*, SRegSetValue::kCount> SRegSetValue::kNames = {
-    "ClientVersion", "AutoStart", "Graphic", "Quality", "Luminosity", "BackMusic",
+    "ClientVersion", "AutoStart", "Graphic", "Quality",   "Luminosity", "BackMusic",
     "EnvSound",      "EAX",       "Whisper", "Community", "AutoHelp"};
 
 namespace {
@@ -30,7 +30,7 @@ constexpr std::uint32_t SRegSetValue::*kMembers[SRegSetValue::kCount] = {
     &SRegSetValue::ClientVersion, &SRegSetValue::AutoStart, &SRegSetValue::Graphic,  &SRegSetValue::Quality,
     &SRegSetValue::Luminosity,    &SRegSetValue::BackMusic, &SRegSetValue::EnvSound, &SRegSetValue::EAX,
     &SRegSetValue::Whisper,       &SRegSetValue::Community, &SRegSetValue::AutoHelp};
-}
+}  // namespace
 
 std::uint32_t& SRegSetValue::At(std::size_t i) { return this->*kMembers[i]; }
 std::uint32_t SRegSetValue::At(std::size_t i) const { return this->*kMembers[i]; }

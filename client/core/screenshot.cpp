@@ -96,8 +96,9 @@ int gScreenShot::WriteBmp(const std::string& fileName, const gBitmapInfoHeader& 
   std::FILE* f = std::fopen(fileName.c_str(), "wb");
   if (!f) return -1;
   const std::uint32_t imageSize =
-      info.sizeImage ? info.sizeImage
-                     : static_cast<std::uint32_t>(std::size_t(std::abs(info.height)) * RowBytes(info.width, info.bitCount));
+      info.sizeImage
+          ? info.sizeImage
+          : static_cast<std::uint32_t>(std::size_t(std::abs(info.height)) * RowBytes(info.width, info.bitCount));
   const std::vector<unsigned char> headers = Headers(info, imageSize);
   const bool ok = std::fwrite(headers.data(), 1, headers.size(), f) == headers.size() &&
                   (imageSize == 0 || std::fwrite(pixels, 1, imageSize, f) == imageSize);

@@ -33,14 +33,10 @@ const char kTextureMissing[] = "[E1035] 텍스쳐 파일을 찾을 수 없습니
 
 float Wave(std::uint32_t type, float x) {
   switch (type) {
-    case 0:
-      return std::sin(x);
-    case 1:
-      return gMath::StepWave(x);
-    case 2:
-      return gMath::SawWave(x);
-    default:
-      return gMath::StepSawWave(x);
+    case 0: return std::sin(x);
+    case 1: return gMath::StepWave(x);
+    case 2: return gMath::SawWave(x);
+    default: return gMath::StepSawWave(x);
   }
 }
 
@@ -107,8 +103,10 @@ void UploadMipmaps(GLenum format, int step, int w, int h, const unsigned char* p
   const unsigned char* above = pixels;
   unsigned char* below = levels.data();
   for (int level = 1; w > 1 || h > 1; ++level) {
-    if (step == 3) HalveImage<3>(above, w, h, below);
-    else HalveImage<4>(above, w, h, below);
+    if (step == 3)
+      HalveImage<3>(above, w, h, below);
+    else
+      HalveImage<4>(above, w, h, below);
     w = w > 1 ? w / 2 : 1;
     h = h > 1 ? h / 2 : 1;
     glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(format), w, h, 0, format, GL_UNSIGNED_BYTE, below);
@@ -292,8 +290,10 @@ void gTex::ConvertTgaPixels(const gTexFrame& frame, const unsigned char* pixels,
   for (int r = 0; r < frame.height; ++r) {
     const unsigned char* src = pixels + rowBytes * r;
     unsigned char* dst = out + rowBytes * (frame.height - 1 - r);
-    if (step == 4) SwapRedBlue4(src, dst, frame.width);
-    else SwapRedBlue3(src, dst, frame.width);
+    if (step == 4)
+      SwapRedBlue4(src, dst, frame.width);
+    else
+      SwapRedBlue3(src, dst, frame.width);
   }
 }
 
@@ -333,8 +333,8 @@ void gTex::Upload(gTexFrame* frame, unsigned char* pixels) {
     UploadMipmaps(format, static_cast<int>(step), frame->width, frame->height, pixels);
   } else {
     // gluBuild2DMipmaps first rescales other sizes to a power of two.
-    gluBuild2DMipmaps(GL_TEXTURE_2D, static_cast<GLint>(format), frame->width, frame->height, format,
-                      GL_UNSIGNED_BYTE, pixels);
+    gluBuild2DMipmaps(GL_TEXTURE_2D, static_cast<GLint>(format), frame->width, frame->height, format, GL_UNSIGNED_BYTE,
+                      pixels);
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
@@ -440,32 +440,21 @@ int gTex::ApplyBlendState() const {
     gGL::Disable(GL_ALPHA_TEST);
   };
   switch (blendMode) {
-    case 0:
-      gGL::Disable(GL_BLEND);
-      break;
+    case 0: gGL::Disable(GL_BLEND); break;
     case 1:
       gGL::Blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       gGL::Enable(GL_ALPHA_TEST);
       gGL::AlphaFunc(GL_GREATER, 0.1f);
       break;
-    case 2:
-      blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      break;
-    case 3:
-      blend(GL_SRC_ALPHA, GL_ONE);
-      break;
+    case 2: blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
+    case 3: blend(GL_SRC_ALPHA, GL_ONE); break;
     case 4:
       blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
       break;
-    case 5:
-      blend(GL_ONE, GL_ONE);
-      break;
-    case 6:
-      blend(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
-      break;
-    default:
-      break;
+    case 5: blend(GL_ONE, GL_ONE); break;
+    case 6: blend(GL_ZERO, GL_ONE_MINUS_SRC_COLOR); break;
+    default: break;
   }
   return GetAlpha();
 }

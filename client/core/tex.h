@@ -117,7 +117,7 @@ class gTex {
   gTexWave alphaWave;
   float frameRate = 0;
   std::string shortName;
-  std::string name;  // the text stored in the file (a terrain texture's sound script)
+  std::string name;                         // the text stored in the file (a terrain texture's sound script)
   std::vector<gSoundRecord*> soundRecords;  // borrowed
 
  private:

@@ -68,7 +68,8 @@ int LoginSocket::Send(std::uint16_t id, int length, const void* body) {
   header.sequence = nextSequence_++;  // used up even if the send fails
   if (length > 0) {
     std::memcpy(sendBuffer_ + gPacketHeader::kSize, body, static_cast<std::size_t>(length));
-    header.checksum = ScramblePayload(sendBuffer_ + gPacketHeader::kSize, length, gPacketHeader::RowOf(header.sequence));
+    header.checksum =
+        ScramblePayload(sendBuffer_ + gPacketHeader::kSize, length, gPacketHeader::RowOf(header.sequence));
   }
   header.length = static_cast<std::uint16_t>(length + gPacketHeader::kSize);
   header.Write(sendBuffer_);
@@ -107,15 +108,10 @@ int LoginSocket::OnSocketEvent(WPARAM socket, LPARAM event) {
         return SOCK_ERROR;
       }
       return Receive();
-    case plat::FD_WRITE:
-      FlushPending();
-      return SOCK_WRITABLE;
-    case plat::FD_CONNECT:
-      return error ? SOCK_CONNECT_FAILED : SOCK_CONNECTED;
-    case plat::FD_CLOSE:
-      return SOCK_CLOSED;
-    default:
-      return SOCK_UNHANDLED;
+    case plat::FD_WRITE: FlushPending(); return SOCK_WRITABLE;
+    case plat::FD_CONNECT: return error ? SOCK_CONNECT_FAILED : SOCK_CONNECTED;
+    case plat::FD_CLOSE: return SOCK_CLOSED;
+    default: return SOCK_UNHANDLED;
   }
 }
 
@@ -146,9 +142,9 @@ int LoginSocket::Receive() {
   }
   received_ = 0;
   const gPacketHeader header = gPacketHeader::Read(receiveBuffer_);
-  const std::uint16_t sum = UnscramblePayload(receiveBuffer_ + gPacketHeader::kSize,
-                                              header.length - static_cast<int>(gPacketHeader::kSize),
-                                              gPacketHeader::RowOf(header.sequence));
+  const std::uint16_t sum =
+      UnscramblePayload(receiveBuffer_ + gPacketHeader::kSize, header.length - static_cast<int>(gPacketHeader::kSize),
+                        gPacketHeader::RowOf(header.sequence));
   return sum == header.checksum ? SOCK_MESSAGE : SOCK_BAD_MESSAGE;
 }
 

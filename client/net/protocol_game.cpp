@@ -219,7 +219,7 @@ gBody<8> BuildPartyLeaveAsk(std::uint32_t partyId, std::uint32_t handle) {
 gBody<4> BuildPartyListAsk(std::uint32_t partyId) { return BuildU32Ask(partyId); }
 
 gBody<PartyAsk::kChatSize> BuildPartyChatAsk(const std::string& ownName, std::uint32_t partyId,
-                                            const std::string& line) {
+                                             const std::string& line) {
   gBody<PartyAsk::kChatSize> body;
   gBodyWriter w(body.data(), body.size());
   w.Chars(0, PartyAsk::kNameField, ownName);
@@ -306,14 +306,10 @@ SkillResultRep::Entry SkillResultRep::At(std::size_t i) const {
 
 std::uint16_t SkillTargetRep::ClassTag(int hitEffect) {
   switch (hitEffect) {
-    case 1:
-      return kTagClass1;
-    case 2:
-      return kTagClass2;
-    case 3:
-      return kTagClass3;
-    default:
-      return kTagOther;
+    case 1: return kTagClass1;
+    case 2: return kTagClass2;
+    case 3: return kTagClass3;
+    default: return kTagOther;
   }
 }
 

@@ -284,7 +284,7 @@ gBody<41> BuildPartyJoinAnsAsk(const std::string& inviter, const std::string& ow
 gBody<8> BuildPartyLeaveAsk(std::uint32_t partyId, std::uint32_t handle);
 gBody<4> BuildPartyListAsk(std::uint32_t partyId);
 gBody<PartyAsk::kChatSize> BuildPartyChatAsk(const std::string& ownName, std::uint32_t partyId,
-                                            const std::string& line);
+                                             const std::string& line);
 
 // 222: bit 0 whispers accepted, bit 1 community requests accepted.
 gBody<1> BuildGameOptionAsk(bool whisper, bool community);
@@ -411,7 +411,7 @@ class PlayerRecord : public RecordRep<84> {
   std::uint32_t Handle() const { return U32(kHandle); }
   // At most 19 bytes: the field holds the name with its zero.
   std::string Name() const { return Text(kName, kNameField - 1); }
-  std::uint8_t Class() const { return U8(kClass); }  // 1 warrior, 2 mage, 3 archer, 4 cleric
+  std::uint8_t Class() const { return U8(kClass); }          // 1 warrior, 2 mage, 3 archer, 4 cleric
   std::uint8_t HitEffect() const { return U8(kHitEffect); }  // 1 fire, 2 ice, 3 lightning, other plain
 };
 

@@ -105,18 +105,11 @@ int gServerMsg::OnLoginSocketEvent(WPARAM socket, LPARAM event) {
     case SOCK_CONNECTED:
       plat::SetTimer(m_login.GetWindow(), kKeepAliveTimer, kKeepAliveMs, &gServerMsg::KeepAliveTimerProc);
       break;
-    case SOCK_MESSAGE:
-      DispatchLogin();
-      break;
-    case SOCK_CLOSED:
-      OnLoginServerClosed();
-      break;
+    case SOCK_MESSAGE: DispatchLogin(); break;
+    case SOCK_CLOSED: OnLoginServerClosed(); break;
     case SOCK_ERROR:
-    case SOCK_BAD_MESSAGE:
-      OnLoginLost();
-      break;
-    default:
-      break;
+    case SOCK_BAD_MESSAGE: OnLoginLost(); break;
+    default: break;
   }
   return 1;
 }
@@ -148,24 +141,13 @@ void gServerMsg::QueueClosingCountdown() {
 
 int gServerMsg::OnGameSocketEvent(WPARAM socket, LPARAM event) {
   switch (m_game.OnSocketEvent(socket, event)) {
-    case SOCK_CONNECTED:
-      OnGameConnected();
-      break;
-    case SOCK_CONNECT_FAILED:
-      OnGameConnectFailed();
-      break;
-    case SOCK_MESSAGE:
-      DispatchGame();
-      break;
-    case SOCK_CLOSED:
-      OnGameServerClosed();
-      break;
+    case SOCK_CONNECTED: OnGameConnected(); break;
+    case SOCK_CONNECT_FAILED: OnGameConnectFailed(); break;
+    case SOCK_MESSAGE: DispatchGame(); break;
+    case SOCK_CLOSED: OnGameServerClosed(); break;
     case SOCK_ERROR:
-    case SOCK_BAD_MESSAGE:
-      OnGameLost();
-      break;
-    default:
-      break;
+    case SOCK_BAD_MESSAGE: OnGameLost(); break;
+    default: break;
   }
   return 1;
 }

@@ -28,8 +28,10 @@ const std::uint8_t* CaptionColor(int state) {
 
 void gUIButton::OnMouseMove(WPARAM flags, int x, int y) {
   if (!m_visible) return;
-  if (!HitTest(static_cast<float>(x), static_cast<float>(y))) m_state = STATE_NORMAL;
-  else m_state = LeftHeld(flags) ? STATE_PRESSED : STATE_OVER;
+  if (!HitTest(static_cast<float>(x), static_cast<float>(y)))
+    m_state = STATE_NORMAL;
+  else
+    m_state = LeftHeld(flags) ? STATE_PRESSED : STATE_OVER;
 }
 
 void gUIButton::OnLButtonUp(WPARAM, int x, int y) {
@@ -94,6 +96,8 @@ void gUIButton::DrawCaption(const std::string& text, const std::uint8_t* color) 
 
 void gUIButtonCheck::OnLButtonUp(WPARAM, int x, int y) {
   if (!m_visible || !HitTest(static_cast<float>(x), static_cast<float>(y))) return;
-  if (m_state == STATE_NORMAL) m_state = STATE_PRESSED;
-  else if (m_state == STATE_PRESSED) m_state = STATE_NORMAL;
+  if (m_state == STATE_NORMAL)
+    m_state = STATE_PRESSED;
+  else if (m_state == STATE_PRESSED)
+    m_state = STATE_NORMAL;
 }

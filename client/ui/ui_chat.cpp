@@ -92,7 +92,18 @@ std::string NoticeText(const std::string& line, int words) {
 
 // The game-master commands: the argument counts allowed (bit n: n
 // arguments; from `orMore` on any count) and what each sends.
-enum class GMKind { kSilenceOn, kSilenceOff, kDisconnect, kFind, kMove, kMoveMap, kTeleport, kSummon, kNoticeAll, kNotice };
+enum class GMKind {
+  kSilenceOn,
+  kSilenceOff,
+  kDisconnect,
+  kFind,
+  kMove,
+  kMoveMap,
+  kTeleport,
+  kSummon,
+  kNoticeAll,
+  kNotice
+};
 struct GMCommand {
   const char* name;
   const char* shortName;
@@ -102,16 +113,11 @@ struct GMCommand {
 };
 constexpr unsigned kOne = 1u << 1;
 const GMCommand kGMCommands[] = {
-    {"/silenton", "/sf", kOne, 0, GMKind::kSilenceOn},
-    {"/silentoff", "/so", kOne, 0, GMKind::kSilenceOff},
-    {"/disconnect", "/ds", kOne, 0, GMKind::kDisconnect},
-    {"/find", "/f", kOne, 0, GMKind::kFind},
-    {"/move", "/mv", 1u << 2, 0, GMKind::kMove},
-    {"/movemap", "/mm", kOne | 1u << 3, 0, GMKind::kMoveMap},
-    {"/teleport", "/tp", kOne, 0, GMKind::kTeleport},
-    {"/summonplayer", nullptr, kOne, 0, GMKind::kSummon},
-    {"/noticeall", "/na", 0, 1, GMKind::kNoticeAll},
-    {"/notice", "/n", 0, 2, GMKind::kNotice},
+    {"/silenton", "/sf", kOne, 0, GMKind::kSilenceOn},    {"/silentoff", "/so", kOne, 0, GMKind::kSilenceOff},
+    {"/disconnect", "/ds", kOne, 0, GMKind::kDisconnect}, {"/find", "/f", kOne, 0, GMKind::kFind},
+    {"/move", "/mv", 1u << 2, 0, GMKind::kMove},          {"/movemap", "/mm", kOne | 1u << 3, 0, GMKind::kMoveMap},
+    {"/teleport", "/tp", kOne, 0, GMKind::kTeleport},     {"/summonplayer", nullptr, kOne, 0, GMKind::kSummon},
+    {"/noticeall", "/na", 0, 1, GMKind::kNoticeAll},      {"/notice", "/n", 0, 2, GMKind::kNotice},
 };
 
 const GMCommand* FindGMCommand(const std::string& word, std::size_t argCount) {
@@ -170,8 +176,7 @@ bool gUIWinCtrl::HandleTypedLine(const std::string& line) {
     case '@':
       if (more) return true;
       break;
-    default:
-      break;
+    default: break;
   }
   SendChat(line);
   return true;
@@ -261,7 +266,8 @@ void gUIWinCtrl::InviteToParty(const std::string& name) {
     return FocusMainWindow();
   }
   gUIWinParty* party = gUIWinParty::GetInstance();
-  if (party && party->SendJoinRequest(name)) gUtil::SystemMessage(0, "플레이어'%s'에게 파티를 신청하였습니다.", name.c_str());
+  if (party && party->SendJoinRequest(name))
+    gUtil::SystemMessage(0, "플레이어'%s'에게 파티를 신청하였습니다.", name.c_str());
 }
 
 void gUIWinCtrl::OnGMCommand(const std::string& line, const gScriptBase& parsed) {

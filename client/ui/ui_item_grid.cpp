@@ -25,7 +25,9 @@ gPlayerItem* Held() {
   return inven ? inven->m_heldItem : nullptr;
 }
 
-bool Inside(const gUtil::RectF& r, float x, float y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
+bool Inside(const gUtil::RectF& r, float x, float y) {
+  return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
 
 }  // namespace
 
@@ -112,13 +114,19 @@ void gUIItemGrid::DrawItems(float& angle, bool dropHover, std::vector<gPlayerIte
     if (!t) continue;
     const gUtil::RectF rect = Covered(item);
     bool hover = false;
-    if (&item == held) hover = true;
-    else if (held) hover = dropHover && drop.ok && drop.covered == &item;
-    else hover = mouse.PtInRect(rect) != 0;
+    if (&item == held)
+      hover = true;
+    else if (held)
+      hover = dropHover && drop.ok && drop.covered == &item;
+    else
+      hover = mouse.PtInRect(rect) != 0;
     if (&item != held) {
-      if (hover) glColor3f(0.4f, 0.4f, 0.4f);
-      else if (gUIWinInven::CheckRequirements(item)) glColor3f(0, 0, 0.2f);
-      else glColor3f(0.2f, 0, 0);
+      if (hover)
+        glColor3f(0.4f, 0.4f, 0.4f);
+      else if (gUIWinInven::CheckRequirements(item))
+        glColor3f(0, 0, 0.2f);
+      else
+        glColor3f(0.2f, 0, 0);
       glPushMatrix();
       glTranslatef(rect.left, rect.top, 0);
       gUIWinInven::DrawCellQuad(item);

@@ -13,8 +13,8 @@ constexpr float kLayoutHeight = 600.0f;
 // reader has checked the corner indices against the vertices).
 std::size_t LayerFaces(const gMapMeshPart& part) {
   if (part.layerCount < 1 || part.faceCount <= 0) return 0;
-  return std::min({static_cast<std::size_t>(part.faceCount), part.indices.size() / 3, part.slots[0].size(),
-                   part.uv[0].size() / 6});
+  return std::min(
+      {static_cast<std::size_t>(part.faceCount), part.indices.size() / 3, part.slots[0].size(), part.uv[0].size() / 6});
 }
 
 void DrawFace(const gMapMeshPart& part, std::size_t face, float offsetX, float offsetY) {
@@ -72,8 +72,8 @@ bool CheckSlot(const std::vector<std::string>& names, int slot, const std::strin
 }
 
 bool BoxHolds(const gMapMesh& mesh, float offsetX, float offsetY, float x, float y) {
-  return x >= mesh.boxMin.x + offsetX && x <= mesh.boxMax.x + offsetX &&
-         y >= kLayoutHeight - mesh.boxMax.y + offsetY && y <= kLayoutHeight - mesh.boxMin.y + offsetY;
+  return x >= mesh.boxMin.x + offsetX && x <= mesh.boxMax.x + offsetX && y >= kLayoutHeight - mesh.boxMax.y + offsetY &&
+         y <= kLayoutHeight - mesh.boxMin.y + offsetY;
 }
 
 void DrawFlat(const gMapMesh& mesh, float offsetX, float offsetY, const std::function<bool(int slot)>& bind) {

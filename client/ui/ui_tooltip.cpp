@@ -56,7 +56,10 @@ struct OptionLine {
   const char* format;
   int (*value)(const gPlayerItem&);
 };
-#define ORLUNE_OPTION(text, field) {text, [](const gPlayerItem& i) { return static_cast<int>(i.field); }}
+#define ORLUNE_OPTION(text, field)                                       \
+  {                                                                      \
+    text, [](const gPlayerItem& i) { return static_cast<int>(i.field); } \
+  }
 const OptionLine kOptionLines[] = {
     ORLUNE_OPTION("공격력 : %i", nAttack),
     ORLUNE_OPTION("공격등급 : %i", nAttackRating),
@@ -100,21 +103,55 @@ const OptionLine kOptionLines[] = {
 // The skill record's stat lines: the signed 16-bit values from 68 to 154,
 // without 92 and 150, in this order.
 const char* const kSkillStatLines[] = {
-    "공격력 : %i", "불 공격력 : %i", "번개 공격력 : %i", "얼음 공격력 : %i", "공격등급 : %i", "치명구간 : %i %%",
-    "치명최대공격력 : %i", "공격확률 : %i", "방어력 : %i", "방어등급 : %i", "블럭확률(방패) : %i", "마법공격력 : %i",
-    "불저항 : %i %%", "얼음저항 : %i %%", "번개저항 : %i %%", "상태저항 : %i %%", "상대불저항 감소 : %i %%",
-    "상대얼음저항 감소 : %i %%", "상대번개저항 감소 : %i %%", "상대상태저항 감소 : %i %%", "힘 : %i", "지력 : %i",
-    "민첩 : %i", "운 : %i", "체력최대 : %i", "마법력최대 : %i", "상대가둠 : %i %%", "타오름 : %i %%", "피흡수 : %i %%",
-    "마법력 흡수 : %i %%", "스턴 : %i %%", "얼음공격 : %i %%", "물러남 : %i %%", "상처악화 : %i %%",
-    "마나실드 : %i %%", "마법소멸 : %i %%", "독 : %i %%", "버서커 모드 : %i %%", "상대유혹 : %i %%",
-    "종료조건 : %i", "마나요구 : %i", "마나요구 증가량 : %i",
+    "공격력 : %i",
+    "불 공격력 : %i",
+    "번개 공격력 : %i",
+    "얼음 공격력 : %i",
+    "공격등급 : %i",
+    "치명구간 : %i %%",
+    "치명최대공격력 : %i",
+    "공격확률 : %i",
+    "방어력 : %i",
+    "방어등급 : %i",
+    "블럭확률(방패) : %i",
+    "마법공격력 : %i",
+    "불저항 : %i %%",
+    "얼음저항 : %i %%",
+    "번개저항 : %i %%",
+    "상태저항 : %i %%",
+    "상대불저항 감소 : %i %%",
+    "상대얼음저항 감소 : %i %%",
+    "상대번개저항 감소 : %i %%",
+    "상대상태저항 감소 : %i %%",
+    "힘 : %i",
+    "지력 : %i",
+    "민첩 : %i",
+    "운 : %i",
+    "체력최대 : %i",
+    "마법력최대 : %i",
+    "상대가둠 : %i %%",
+    "타오름 : %i %%",
+    "피흡수 : %i %%",
+    "마법력 흡수 : %i %%",
+    "스턴 : %i %%",
+    "얼음공격 : %i %%",
+    "물러남 : %i %%",
+    "상처악화 : %i %%",
+    "마나실드 : %i %%",
+    "마법소멸 : %i %%",
+    "독 : %i %%",
+    "버서커 모드 : %i %%",
+    "상대유혹 : %i %%",
+    "종료조건 : %i",
+    "마나요구 : %i",
+    "마나요구 증가량 : %i",
 };
 constexpr std::size_t kSkillStatsFirst = 68, kSkillStatsLast = 154, kSkillUnread1 = 92, kSkillUnread2 = 150;
 static_assert(std::size(kSkillStatLines) == (kSkillStatsLast - kSkillStatsFirst) / 2 + 1 - 2);
 
 const char* SkillTypeName(int type) {
-  static const char* const kNames[] = {"패시브", "공격", "셀프인챈트", "순간시전", "타인 인챈트",
-                                       "마법공격", "저주", "소환", "오오라", "변신술"};
+  static const char* const kNames[] = {"패시브",   "공격", "셀프인챈트", "순간시전", "타인 인챈트",
+                                       "마법공격", "저주", "소환",       "오오라",   "변신술"};
   return type >= 0 && type <= 9 ? kNames[type] : nullptr;
 }
 
@@ -127,9 +164,7 @@ void AddModeLines(Lines& lines, const gUIToolTip& tip, const gPlayerItem& item) 
     case gUIToolTip::MODE_BANK:
       AddValue(lines, "창고보관료 : %i", static_cast<int>(gUIWinBank::StorageFee(item.dwPrice)), kGreen);
       break;
-    case gUIToolTip::MODE_SELL:
-      AddValue(lines, "가격 : %i", static_cast<int>(item.dwPrice / 4), kGreen);
-      break;
+    case gUIToolTip::MODE_SELL: AddValue(lines, "가격 : %i", static_cast<int>(item.dwPrice / 4), kGreen); break;
     case gUIToolTip::MODE_BUY:
       AddValue(lines, "가격 : %i", static_cast<int>(item.dwPrice), player.m_gold >= item.dwPrice ? kGreen : kRed);
       break;
@@ -137,8 +172,7 @@ void AddModeLines(Lines& lines, const gUIToolTip& tip, const gPlayerItem& item) 
       AddText(lines, tip.m_customText1);
       AddValue(lines, tip.m_customText2.c_str(), static_cast<int>(tip.m_value2), kRed);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -52,9 +52,9 @@ class gUIToolTip {
   // Where the lines go: the text renderer unless a test records them.
   void SetTextOut(gUITextOut& out) { m_out = &out; }
 
-  std::uint32_t m_value2 = 0;   // formatted into custom text 2
-  std::string m_customText1;    // the first line in custom mode, as it stands
-  std::string m_customText2;    // the format of the second line in custom mode
+  std::uint32_t m_value2 = 0;  // formatted into custom text 2
+  std::string m_customText1;   // the first line in custom mode, as it stands
+  std::string m_customText2;   // the format of the second line in custom mode
 
  private:
   bool Blocked() const;

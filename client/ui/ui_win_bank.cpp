@@ -124,8 +124,8 @@ void gUIWinBank::Draw() {
   std::vector<gPlayerItem*> hovered;
   m_grid.DrawItems(m_hoverAngle, true, hovered);
   gUtil::RectF box = kMoneyBox;
-  gDrawText::GetInstance().AddText(std::to_string(gCharMainPlayer::GetInstance().m_valueBase120) + " 카엘", box, nullptr,
-                                   nullptr, 1, gDrawText::FONT_NORMAL, 0);
+  gDrawText::GetInstance().AddText(std::to_string(gCharMainPlayer::GetInstance().m_valueBase120) + " 카엘", box,
+                                   nullptr, nullptr, 1, gDrawText::FONT_NORMAL, 0);
   gDrawText::GetInstance().Flush();
   const gMouse& mouse = gMouse::GetInstance();
   m_grid.DrawDropOutline(HitTest(static_cast<float>(mouse.GetX()), static_cast<float>(mouse.GetY())));
@@ -228,8 +228,10 @@ void gUIWinBank::OnLButtonUp(WPARAM flags, int x, int y) {
   gUIWin::OnLButtonUp(flags, x, y);
   if (IsJustShown()) return;
   if (gUIButton* button = GetButtonUnder(x, y); button && button->m_visible) {
-    if (button->m_file == "bank_btn_in.blk") Ask("입금하실 금액을 입력하세요", &gUIWinBank::OnDepositInput);
-    else if (button->m_file == "bank_btn_out.blk") Ask("출금하실 금액을 입력하세요", &gUIWinBank::OnWithdrawInput);
+    if (button->m_file == "bank_btn_in.blk")
+      Ask("입금하실 금액을 입력하세요", &gUIWinBank::OnDepositInput);
+    else if (button->m_file == "bank_btn_out.blk")
+      Ask("출금하실 금액을 입력하세요", &gUIWinBank::OnWithdrawInput);
     button->m_state = gUIButton::STATE_NORMAL;
     Play(kClickSound);
     return;

@@ -2,13 +2,13 @@
 
 #include <GL/gl.h>
 
-#include "client/ui/ui_skin.h"
 #include "client/core/draw_text.h"
 #include "client/core/gl_state_cache.h"
 #include "client/core/mouse.h"
 #include "client/core/reset_for_test.h"
 #include "client/core/sound_ctrl.h"
 #include "client/net/protocol_game.h"
+#include "client/ui/ui_skin.h"
 #include "client/ui/ui_win.h"
 #include "client/ui/ui_win_bank.h"
 #include "client/ui/ui_win_char.h"
@@ -132,8 +132,10 @@ int gUIWinCtrl::AddUITexture(const std::vector<std::string>& names, int slot, co
   for (std::size_t i = 0; i < m_uiTextures.size(); ++i)
     if (m_uiTextures[i].name == name) return static_cast<int>(i);
   auto tex = std::make_unique<gTex>();
-  if (m_uiTextureLoader) m_uiTextureLoader(*tex, name);
-  else tex->Load(name);
+  if (m_uiTextureLoader)
+    m_uiTextureLoader(*tex, name);
+  else
+    tex->Load(name);
   m_uiTextures.push_back({name, std::move(tex)});
   return UITextureCount() - 1;
 }
@@ -226,8 +228,10 @@ void gUIWinCtrl::ToggleWindow(const std::string& skinFile) {
   if (!target) return;
   for (gUIWin* w : m_windows) {
     if (w->GetSideType() == SIDE_FREE) continue;
-    if (w == target) w->Show(w->IsShow() ? 0 : 1);
-    else if (w->GetSideType() == target->GetSideType()) w->Show(0);
+    if (w == target)
+      w->Show(w->IsShow() ? 0 : 1);
+    else if (w->GetSideType() == target->GetSideType())
+      w->Show(0);
   }
 }
 
@@ -271,4 +275,3 @@ void gUIWinCtrl::GetSideState(int& leftShown, int& rightShown) {
     if (w->GetSideType() == SIDE_RIGHT) rightShown = 1;
   }
 }
-

@@ -9,11 +9,11 @@
 // group, 3 free (bottom bar, HP window: never toggled, closed or counted).
 // The chat line (its edit, commands and the chat messages) is in ui_chat.cpp.
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <cstddef>
-#include <cstdint>
 #include <vector>
 
 #include "client/core/tex.h"

@@ -12,8 +12,8 @@ class gUITextOut;
 
 class gUIWinHP : public gUIWin {
  public:
-  static constexpr float kBarWidth = 125;     // HP and MP bars
-  static constexpr float kEaseSpeed = 140;    // units per second
+  static constexpr float kBarWidth = 125;      // HP and MP bars
+  static constexpr float kEaseSpeed = 140;     // units per second
   static constexpr float kJumpSeconds = 0.2f;  // a longer frame jumps to the value
 
   // Registers itself as the one HP window.

@@ -137,9 +137,9 @@ int gUIWinInven::OnMouseMove(WPARAM flags, int x, int y) {
 
 const gUtil::RectF* gUIWinInven::PlaceRect(int place) {
   static constexpr gUtil::RectF kPlaces[kPlaceCount] = {
-      {0, 0, 0, 0},           {646, 99, 686, 179},  {740, 99, 780, 179},  {646, 99, 686, 179},  {693, 53, 733, 93},
-      {693, 99, 733, 159},    {693, 165, 733, 225}, {646, 185, 686, 225}, {740, 185, 780, 225}, {626, 53, 686, 93},
-      {740, 73, 760, 93},     {619, 179, 639, 199}, {619, 205, 639, 225},
+      {0, 0, 0, 0},        {646, 99, 686, 179},  {740, 99, 780, 179},  {646, 99, 686, 179},  {693, 53, 733, 93},
+      {693, 99, 733, 159}, {693, 165, 733, 225}, {646, 185, 686, 225}, {740, 185, 780, 225}, {626, 53, 686, 93},
+      {740, 73, 760, 93},  {619, 179, 639, 199}, {619, 205, 639, 225},
   };
   return place >= 1 && place < kPlaceCount ? &kPlaces[place] : nullptr;
 }
@@ -283,8 +283,10 @@ void gUIWinInven::OnLButtonDown(WPARAM flags, int x, int y) {
   if (m_heldItem && TradeShown()) return PutBackForTrade();
   if (m_heldItem) {
     DropTarget target;
-    if (FindDropTarget(&target)) DropIntoGrid(target);
-    else EquipHeld(mx, my);
+    if (FindDropTarget(&target))
+      DropIntoGrid(target);
+    else
+      EquipHeld(mx, my);
   } else {
     PickUp(mx, my);
   }
@@ -529,4 +531,3 @@ int gUIWinInven::UseItem(gPlayerItem* item) {
   gServerMsg::GetInstance().SendGame(gGameMsg::vp_useitem_ask, static_cast<int>(body.size()), body.data());
   return 1;
 }
-

@@ -201,8 +201,10 @@ void gUIWinInven::DrawGold() const {
 void gUIWinInven::DrawTooltips(const std::vector<gPlayerItem*>& hovered) const {
   for (const gPlayerItem* item : hovered) {
     gUIToolTip tip;
-    if (Shown(gUIWinBank::GetInstance())) tip.SetMode(gUIToolTip::MODE_BANK);
-    else if (Shown(gUIWinVendor::GetInstance())) tip.SetMode(gUIToolTip::MODE_SELL);
+    if (Shown(gUIWinBank::GetInstance()))
+      tip.SetMode(gUIToolTip::MODE_BANK);
+    else if (Shown(gUIWinVendor::GetInstance()))
+      tip.SetMode(gUIToolTip::MODE_SELL);
     const gUtil::RectF* place = item->nWHERE == ITEM_WHERE_EQUIPPED ? PlaceRect(item->nSlotType) : nullptr;
     const gUtil::RectF r = place ? *place : GridRect(*item);
     tip.ShowItem(*item, r.left, r.top + kCellH * item->nHeight / 2, gUIToolTip::ANCHOR_LEFT, kTooltipWidth, 0);

@@ -15,9 +15,15 @@ using inven_rules::Player;
 const char* ItemSound(int kind) {
   switch (kind) {
     case 1: return "ui_coin.ssx";
-    case 2: case 3: case 4: return "ui_potion.ssx";
-    case 5: case 27: return "ui_scroll.ssx";
-    case 6: case 7: case 23: case 24: return "ui_bow.ssx";
+    case 2:
+    case 3:
+    case 4: return "ui_potion.ssx";
+    case 5:
+    case 27: return "ui_scroll.ssx";
+    case 6:
+    case 7:
+    case 23:
+    case 24: return "ui_bow.ssx";
     case 8: return "ui_shield.ssx";
     case 9: return "ui_cap.ssx";
     case 10: return "ui_armor.ssx";
@@ -26,11 +32,16 @@ const char* ItemSound(int kind) {
     case 13: return "ui_boots.ssx";
     case 14: return "ui_ring.ssx";
     case 15: return "ui_amulet.ssx";
-    case 16: case 17: case 20: return "ui_sword.ssx";
+    case 16:
+    case 17:
+    case 20: return "ui_sword.ssx";
     case 18: return "ui_book.ssx";
-    case 21: case 22: return "ui_staff.ssx";
-    case 25: case 26: return "ui_mace.ssx";
-    case 0: case 19: return nullptr;
+    case 21:
+    case 22: return "ui_staff.ssx";
+    case 25:
+    case 26: return "ui_mace.ssx";
+    case 0:
+    case 19: return nullptr;
     default: return kind > 27 ? "ui_get.ssx" : nullptr;
   }
 }

@@ -77,8 +77,10 @@ void gUIWinOption::OnLButtonUp(WPARAM flags, int x, int y) {
     setting = setting ? 0 : 1;
     if (i == 2) {
       if (auto* help = dynamic_cast<gUIWinHelp*>(gUIWinCtrl::GetInstance().FindWindow("ui_help.blk"))) {
-        if (setting) help->LoadAutoHelp();
-        else help->StopAutoHelp();
+        if (setting)
+          help->LoadAutoHelp();
+        else
+          help->StopAutoHelp();
       }
     }
   }

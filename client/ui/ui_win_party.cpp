@@ -225,8 +225,8 @@ int gUIWinParty::OnJoinRequestFor(const std::uint8_t* body, std::size_t length, 
   if (!dialog) return 1;
   dialog->Setup(gUIWinDlg::LAYOUT_OK_CANCEL, gUIWinDlg::INPUT_NONE, "'" + inviter + "'님의 파티 제안을",
                 "수락하시겠습니까?");
-  dialog->SetAnswers({[this](const std::string&) { OnAcceptInvite(); },
-                      [this](const std::string&) { OnRefuseInvite(); }, nullptr});
+  dialog->SetAnswers(
+      {[this](const std::string&) { OnAcceptInvite(); }, [this](const std::string&) { OnRefuseInvite(); }, nullptr});
   dialog->Show(1);
   return 1;
 }
@@ -234,9 +234,9 @@ int gUIWinParty::OnJoinRequestFor(const std::uint8_t* body, std::size_t length, 
 int gUIWinParty::OnJoinAnswerFor(const std::uint8_t* body, std::size_t length, LoginSocket&) {
   const gBodyReader r(body, length);
   if (!r.Has(0, 41)) return 0;
-  static const char* const kLines[] = {"상대방이 파티를 거절하였습니다.", nullptr, "대상을 찾지 못했습니다.",
-                                       "이미 파티에 속해있습니다.", "상대방이 커뮤니티 거부 중 입니다.",
-                                       "파티 생성에 실패했습니다."};
+  static const char* const kLines[] = {"상대방이 파티를 거절하였습니다.",   nullptr,
+                                       "대상을 찾지 못했습니다.",           "이미 파티에 속해있습니다.",
+                                       "상대방이 커뮤니티 거부 중 입니다.", "파티 생성에 실패했습니다."};
   const std::uint8_t result = r.U8(40);
   if (result < std::size(kLines) && kLines[result]) gUtil::SystemMessage(0, "%s", kLines[result]);
   return 1;

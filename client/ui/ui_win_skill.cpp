@@ -47,7 +47,8 @@ bool IconHolds(const gSkillIcon& icon, float x, float y) {
 }
 
 void SendHandle(std::uint16_t id, std::uint32_t handle) {
-  const auto body = id == gGameMsg::vp_skillup_ask ? gGameMsg::BuildSkillUpAsk(handle) : gGameMsg::BuildSkillDownAsk(handle);
+  const auto body =
+      id == gGameMsg::vp_skillup_ask ? gGameMsg::BuildSkillUpAsk(handle) : gGameMsg::BuildSkillDownAsk(handle);
   gServerMsg::GetInstance().SendGame(id, static_cast<int>(body.size()), body.data());
 }
 
@@ -102,7 +103,8 @@ void gUIWinSkill::RebuildTabList() {
 int gUIWinSkill::RowAt(int x, int y) const {
   for (std::size_t r = 0; r < m_tabList.size(); ++r) {
     const float top = RowTop(static_cast<int>(r));
-    if (gUtil::PtInRect(static_cast<float>(x), static_cast<float>(y), {15, top, 36, top + 21})) return static_cast<int>(r);
+    if (gUtil::PtInRect(static_cast<float>(x), static_cast<float>(y), {15, top, 36, top + 21}))
+      return static_cast<int>(r);
   }
   return -1;
 }
@@ -144,8 +146,7 @@ void gUIWinSkill::Draw() {
   }
   DrawRows();
   float box[4] = {117, 468, 147, 483};
-  m_out->AddText(std::to_string(static_cast<int>(SkillPoints())), box, kWhite, nullptr, 1,
-                 0, 0);
+  m_out->AddText(std::to_string(static_cast<int>(SkillPoints())), box, kWhite, nullptr, 1, 0, 0);
   DrawTooltip();
 }
 
@@ -160,8 +161,10 @@ void gUIWinSkill::DrawRows() {
     float nameBox[4] = {41, 85 + kRowPitch * r, 165, 99 + kRowPitch * r};
     m_out->AddText(skill.Name(), nameBox, kWhite, nullptr, 0, 0, 0);
     char level[64];
-    if (bonus) std::snprintf(level, sizeof level, "레벨 = %i + %i", skill.Level(), bonus);
-    else std::snprintf(level, sizeof level, "레벨 = %i", skill.Level());
+    if (bonus)
+      std::snprintf(level, sizeof level, "레벨 = %i + %i", skill.Level(), bonus);
+    else
+      std::snprintf(level, sizeof level, "레벨 = %i", skill.Level());
     float levelBox[4] = {41, 101 + kRowPitch * r, 165, 115 + kRowPitch * r};
     m_out->AddText(level, levelBox, kYellow, nullptr, 0, 0, 0);
     if (!bar || !bar->HasSkill(&skill)) continue;
@@ -186,7 +189,7 @@ void gUIWinSkill::DrawTooltip() {
     if (!entry || !IconHolds(entry->icon, static_cast<float>(mouse.GetX()), static_cast<float>(mouse.GetY()))) continue;
     gUIToolTip tip;
     tip.ShowSkill(*m_tabList[i], 36, static_cast<float>(static_cast<int>(RowTop(static_cast<int>(i)) + 10.5f)),
-                 gUIToolTip::ANCHOR_RIGHT, 150, 0);
+                  gUIToolTip::ANCHOR_RIGHT, 150, 0);
     return;
   }
 }
@@ -262,8 +265,10 @@ void gUIWinSkill::OnRButtonDown(WPARAM, int x, int y) {
     return;
   }
   gUIWinUnder* bar = gUIWinUnder::GetInstance();
-  if (!bar || bar->HasSkill(skill)) Play("ui_error.ssx");
-  else bar->AddSkill(skill);
+  if (!bar || bar->HasSkill(skill))
+    Play("ui_error.ssx");
+  else
+    bar->AddSkill(skill);
   m_heldSkill = nullptr;
 }
 

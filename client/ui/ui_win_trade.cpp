@@ -19,8 +19,8 @@
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
 #include "client/ui/ui_amount.h"
-#include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_bank.h"
+#include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_dlg.h"
 #include "client/ui/ui_win_inven.h"
 #include "client/ui/ui_win_vendor.h"
@@ -207,8 +207,8 @@ void gUIWinTrade::AskAcceptTrade(std::uint32_t requester) {
   }
   dialog->Setup(gUIWinDlg::LAYOUT_OK_CANCEL, gUIWinDlg::INPUT_NONE, Bracketed(PlayerName(*character)),
                 "거래를 수락합니다.");
-  dialog->SetAnswers({[this](const std::string& e) { AcceptTrade(e); },
-                      [this](const std::string& e) { RefuseTrade(e); }, nullptr});
+  dialog->SetAnswers(
+      {[this](const std::string& e) { AcceptTrade(e); }, [this](const std::string& e) { RefuseTrade(e); }, nullptr});
   dialog->Show(1);
   Play(kClickSound);
 }
@@ -244,12 +244,9 @@ void gUIWinTrade::ShowTradeState(const std::uint8_t* body, std::size_t length) {
   const std::string name = character ? PlayerName(*character) : std::string();
   if (name.empty()) return;
   switch (rep.Reason()) {
-    case STATE_REFUSED:
-      return gUtil::SystemMessage(0, "[%s]님이 거래를 거절하였습니다.", name.c_str());
-    case STATE_BUSY:
-      return gUtil::SystemMessage(0, "[%s]님은 다른사람과 거래중입니다.", name.c_str());
-    case STATE_COMMUNITY_OFF:
-      return gUtil::SystemMessage(0, "상대방이 커뮤니티 거부 중 입니다.");
+    case STATE_REFUSED: return gUtil::SystemMessage(0, "[%s]님이 거래를 거절하였습니다.", name.c_str());
+    case STATE_BUSY: return gUtil::SystemMessage(0, "[%s]님은 다른사람과 거래중입니다.", name.c_str());
+    case STATE_COMMUNITY_OFF: return gUtil::SystemMessage(0, "상대방이 커뮤니티 거부 중 입니다.");
     case STATE_CANCELLED:
       gUtil::SystemMessage(0, "[%s] 거래를 취소합니다.", name.c_str());
       CancelTrade(0);
@@ -257,8 +254,7 @@ void gUIWinTrade::ShowTradeState(const std::uint8_t* body, std::size_t length) {
     case STATE_AUTO_REFUSED:
       m_lastTradeEvent = frameStartMs;
       return gUtil::SystemMessage(0, "[자동거래거부][%s] 5초 후에 거래신청 가능", name.c_str());
-    default:
-      return;
+    default: return;
   }
 }
 

@@ -153,9 +153,12 @@ void gUIWinVendor::GetItemList(const std::vector<const Goods*>& page) {
     const gCharItem* t = gCharCtrl::GetInstance().FindCharItem(static_cast<int>(item.dwItemIDX));
     if (!t) continue;  // refused when it came; the templates may have changed since
     const bool hover = mouse.PtInRect(rect) != 0;
-    if (hover && !holding) glColor3f(0.4f, 0.4f, 0.4f);
-    else if (gUIWinInven::CheckRequirements(item)) glColor3f(0, 0, 0.2f);
-    else glColor3f(0.2f, 0, 0);
+    if (hover && !holding)
+      glColor3f(0.4f, 0.4f, 0.4f);
+    else if (gUIWinInven::CheckRequirements(item))
+      glColor3f(0, 0, 0.2f);
+    else
+      glColor3f(0.2f, 0, 0);
     glPushMatrix();
     glTranslatef(rect.left, rect.top, 0);
     gUIWinInven::DrawCellQuad(item);
@@ -204,8 +207,10 @@ void gUIWinVendor::OnLButtonDown(WPARAM flags, int x, int y) {
   if (!m_hasVendor || SelectPage(x, y) || IsJustShown()) return;
   const gUIWinDlg* dialog = gUIWinDlg::GetInstance();
   if (!dialog || dialog->IsShow()) return;
-  if (gUIWinInven::HoldsItem()) AskSale(x, y);
-  else AskPurchase();
+  if (gUIWinInven::HoldsItem())
+    AskSale(x, y);
+  else
+    AskPurchase();
 }
 
 void gUIWinVendor::OnRButtonDown(WPARAM, int x, int y) {
@@ -223,7 +228,8 @@ void gUIWinVendor::AskSale(int x, int y) {
   const gPlayerItem& item = *inven->m_heldItem;
   const std::uint32_t handle = item.dwItemHandle;
   gUIWinDlg* dialog = gUIWinDlg::GetInstance();
-  dialog->Setup(gUIWinDlg::LAYOUT_OK_CANCEL, gUIWinDlg::INPUT_NONE, "아이템을 판매할까요?", PriceLine(item, item.dwPrice / 4));
+  dialog->Setup(gUIWinDlg::LAYOUT_OK_CANCEL, gUIWinDlg::INPUT_NONE, "아이템을 판매할까요?",
+                PriceLine(item, item.dwPrice / 4));
   inven->m_heldItem = nullptr;
   inven->m_heldTemplate = nullptr;
   dialog->SetAnswers({[this, handle](const std::string&) {
@@ -289,8 +295,7 @@ int gUIWinVendor::Buy(const Goods* goods) {
     Play("ui_error.ssx");
     return 0;
   }
-  Send(gGameMsg::vp_vendortrade_ask,
-       gGameMsg::BuildVendorBuyAsk(item.dwItemHandle, static_cast<std::uint16_t>(column),
-                                   static_cast<std::uint16_t>(row), stackHandle));
+  Send(gGameMsg::vp_vendortrade_ask, gGameMsg::BuildVendorBuyAsk(item.dwItemHandle, static_cast<std::uint16_t>(column),
+                                                                 static_cast<std::uint16_t>(row), stackHandle));
   return 1;
 }

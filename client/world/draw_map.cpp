@@ -33,7 +33,7 @@ constexpr float kFarthestDistance = 2800.0f;
 constexpr float kHalfPi = 1.570796f;
 constexpr double kFieldOfView = 35.0, kNear = 150.0, kFar = 10000.0;
 constexpr float kCullSeconds = 1.0f;
-constexpr float kCullReach = 1600.0f;  // beyond a mesh's radius
+constexpr float kCullReach = 1600.0f;              // beyond a mesh's radius
 constexpr std::int64_t kSpecialReachSq = 2560000;  // 1600^2
 constexpr float kLongFrameSeconds = 0.2f;
 constexpr float kLayerDepthStep = 0.00007f;
@@ -331,17 +331,10 @@ void gDrawMap::GetTileUV(const gMapTile& tile, int corner, float& u, float& v) {
   while (turn < 4 && !(tile.flags & (TILE_TURN_0 << turn))) ++turn;
   int s = dx, t = dz;
   switch (turn) {
-    case 1:
-      s = 1 - dz, t = dx;
-      break;
-    case 2:
-      s = 1 - dx, t = 1 - dz;
-      break;
-    case 3:
-      s = dz, t = 1 - dx;
-      break;
-    default:
-      break;
+    case 1: s = 1 - dz, t = dx; break;
+    case 2: s = 1 - dx, t = 1 - dz; break;
+    case 3: s = dz, t = 1 - dx; break;
+    default: break;
   }
   u = s ? 0.99f : 0.01f;
   v = t ? 0.99f : 0.01f;
@@ -509,8 +502,8 @@ bool gDrawMap::DrawFaceLayer(gMapObject& object, const float* vertices, int face
   return true;
 }
 
-void gDrawMap::FillFaceLayer(const gMapObject& object, const gTex& texture, const float* vertices, int face,
-                             int layer, int dynamic, int alpha) {
+void gDrawMap::FillFaceLayer(const gMapObject& object, const gTex& texture, const float* vertices, int face, int layer,
+                             int dynamic, int alpha) {
   const gMapMeshPart& part = object.meshInst->mesh->parts[0];
   const std::size_t f = static_cast<std::size_t>(face);
   for (std::size_t k = 0; k < 3; ++k) {
@@ -567,9 +560,7 @@ void gDrawMap::ApplyMeshBlend(const gMapMesh& mesh) {
 
 void gDrawMap::ApplyMeshBlendMode(std::uint32_t mode) {
   switch (mode) {
-    case 0:
-      gGL::Disable(GL_BLEND);
-      break;
+    case 0: gGL::Disable(GL_BLEND); break;
     case 1:
       gGL::Blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       gGL::Enable(GL_ALPHA_TEST);
@@ -596,8 +587,7 @@ void gDrawMap::ApplyMeshBlendMode(std::uint32_t mode) {
       gGL::Enable(GL_ALPHA_TEST);
       gGL::AlphaFunc(GL_GREATER, 0.99f);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -650,8 +640,8 @@ void gDrawMap::DrawFlare(gMapObject& object) {
   if (flare.notFound != 0.0f || !(flare.textureIndex >= 0)) return;
   const float position[3] = {object.position.x, object.position.y, object.position.z};
   const float mode = std::clamp(flare.blendMode == flare.blendMode ? flare.blendMode : 0.0f, 0.0f, 255.0f);
-  gDrawDecal::AddDecal(position, static_cast<int>(flare.textureIndex), flare.halfWidth, flare.halfHeight,
-                       flare.angle, static_cast<std::uint8_t>(mode));
+  gDrawDecal::AddDecal(position, static_cast<int>(flare.textureIndex), flare.halfWidth, flare.halfHeight, flare.angle,
+                       static_cast<std::uint8_t>(mode));
 }
 
 std::vector<gMapObject*>& gDrawMap::GetDeferredObjects() { return g_deferred; }

@@ -153,7 +153,7 @@ class gDrawMap {
   int m_cornerColumns = 0;
   gVertexBatches m_terrainBatches;
   gMapVertex m_triangle[3];
-  std::vector<float> m_blendBuffer;   // sized to the key-framed mesh being drawn
+  std::vector<float> m_blendBuffer;  // sized to the key-framed mesh being drawn
   float m_layerOffsets[kMaxMeshLayers] = {};
 
   std::vector<gMapVertex> m_run;  // faces of one texture waiting to be drawn

@@ -40,9 +40,7 @@ void CEffectElement::BindResource(CEffectRes* resource) {
   if (resource && m_record) m_record->SetResourceFile(resource->GetName(), kBoundNameLimit);
 }
 
-bool CEffectElement::HasMeshResource() const {
-  return m_resource && m_resource->GetKind() == CEffectRes::Kind::kMesh;
-}
+bool CEffectElement::HasMeshResource() const { return m_resource && m_resource->GetKind() == CEffectRes::Kind::kMesh; }
 
 void CEffectElement::InitInstance(const CEffectElement& source, const gVector3& position, const gVector3& target) {
   m_record = source.m_record;

@@ -25,8 +25,8 @@ struct CEffectInst {
   float opacityPhase = 0;
   float scalePhase = 0;
   float shapePhase = 0;
-  int frameIndex = 0;    // written by the texture resource
-  float frameTime = 0;   // key-frame clock of the mesh resource
+  int frameIndex = 0;   // written by the texture resource
+  float frameTime = 0;  // key-frame clock of the mesh resource
   CEffectInst* prev = nullptr;
   CEffectInst* next = nullptr;
 };

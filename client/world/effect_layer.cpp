@@ -151,7 +151,8 @@ void CEffectLayer::UpdateEmitters() {
 }
 
 void CEffectLayer::UpdateMatrices(const gMatrix& effectMatrix, const gMatrix& inverseOrientation) {
-  for (const std::unique_ptr<CEffectElement>& emitter : m_emitted) emitter->UpdateMatrices(effectMatrix, inverseOrientation);
+  for (const std::unique_ptr<CEffectElement>& emitter : m_emitted)
+    emitter->UpdateMatrices(effectMatrix, inverseOrientation);
 }
 
 void CEffectLayer::Draw() {

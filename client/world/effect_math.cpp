@@ -72,9 +72,7 @@ gVector3 GravityDirection(float tiltXDegrees, float tiltYDegrees) {
   return g;
 }
 
-float SpanFraction(float dt, float span) {
-  return span == 0 ? std::numeric_limits<float>::infinity() : dt / span;
-}
+float SpanFraction(float dt, float span) { return span == 0 ? std::numeric_limits<float>::infinity() : dt / span; }
 
 float AgeOf(float life, float span) { return span == 0 ? 0 : (1 - life) * span; }
 

@@ -116,7 +116,8 @@ void CEffectResMesh::AnimateTexCoords(CEffectInst& inst, float age, float dt, fl
     const std::uint32_t flags = tex.flags;
     const float du = dt * tex.scrollU, dv = dt * tex.scrollV;
     const float c = std::cos(dt * tex.rotateSpeed), n = std::sin(dt * tex.rotateSpeed);
-    if ((flags & TEX_SCALE_WAVE) && tex.scaleWaveType <= 3) scale = gTex::WaveValue(tex.scaleWaveType, tex.scaleWave, age);
+    if ((flags & TEX_SCALE_WAVE) && tex.scaleWaveType <= 3)
+      scale = gTex::WaveValue(tex.scaleWaveType, tex.scaleWave, age);
     for (int face : m_slotFaces[s]) {
       for (int k = 0; k < 3; ++k) {
         float& u = inst.texCoords[(3 * face + k) * 2];

@@ -14,8 +14,8 @@ using effect_math::kTwoPi;
 
 float Radius(const EffectSpread& s, int count, int index) {
   const float range = s.radiusMax - s.radiusMin;
-  if (s.evenRadius) return count > 1 ? range / static_cast<float>(count - 1) * static_cast<float>(index) + s.radiusMin
-                                     : s.radiusMin;
+  if (s.evenRadius)
+    return count > 1 ? range / static_cast<float>(count - 1) * static_cast<float>(index) + s.radiusMin : s.radiusMin;
   const int r = EffectRandom();
   return range == 0 ? s.radiusMin : s.radiusMin + std::fmod(static_cast<float>(r), range);
 }
@@ -65,8 +65,7 @@ gVector3 SpreadOffset(const EffectSpread& s, int count, int index) {
       offset.RotateZ(std::fmod(static_cast<float>(EffectRandom()), kTwoPi));
       offset *= r;
       break;
-    default:
-      break;
+    default: break;
   }
   return offset;
 }
@@ -87,9 +86,7 @@ gVector3 Direction(const EffectSpread& s, const gVector3& offset) {
       d.RotateX(std::fmod(static_cast<float>(EffectRandom()), kTwoPi));
       break;
     }
-    default:
-      d.Set(1, 0, 0);
-      break;
+    default: d.Set(1, 0, 0); break;
   }
   return d;
 }

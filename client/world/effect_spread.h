@@ -21,8 +21,8 @@ struct EffectSpread {
 
   template <std::size_t N, std::size_t kSpread, std::size_t kGravity>
   static EffectSpread Of(const EmxEmitterRecord<N, kSpread, kGravity>& r) {
-    return {r.SpreadShape(), r.EvenRadius(), r.RadiusMax(), r.RadiusMin(), r.EvenAngle(), r.AngleMax(),
-            r.AngleMin(), r.UseDirection(), r.DirectionMode(), r.SpeedMax(), r.SpeedMin()};
+    return {r.SpreadShape(), r.EvenRadius(),   r.RadiusMax(),     r.RadiusMin(), r.EvenAngle(), r.AngleMax(),
+            r.AngleMin(),    r.UseDirection(), r.DirectionMode(), r.SpeedMax(),  r.SpeedMin()};
   }
 };
 

@@ -16,12 +16,12 @@
 
 namespace {
 
-constexpr float kByteScale = 0.00392156f;     // 1 / 255, as the baked colours were always scaled
-constexpr float kYawToRadians = 0.0174532f;   // the baking's degrees to radians
+constexpr float kByteScale = 0.00392156f;    // 1 / 255, as the baked colours were always scaled
+constexpr float kYawToRadians = 0.0174532f;  // the baking's degrees to radians
 constexpr float kMaxHotspot = 0.9999f;
-constexpr float kActiveMargin = 1200.0f;      // dynamic lights this far beyond their range still take part
-constexpr float kReachMargin = 100.0f;        // a structure is lit by lights this far beyond range + radius
-constexpr int kProgressEvery = 30;            // lights between two progress texts
+constexpr float kActiveMargin = 1200.0f;  // dynamic lights this far beyond their range still take part
+constexpr float kReachMargin = 100.0f;    // a structure is lit by lights this far beyond range + radius
+constexpr int kProgressEvery = 30;        // lights between two progress texts
 
 // A script number; one that is not finite reads as 0.
 float ScriptNumber(const gScriptBase& script, int line, int arg) {
@@ -196,8 +196,7 @@ void gLightGen::PointLight(const gVector3& p, const gVector3& n, const gLight& l
     if (lambert < 0) return;
   }
   const float hot = light.range * light.hotspot;
-  const float factor =
-      d2 < (hot - 1.0f) * (hot - 1.0f) ? 1.0f : (light.range - std::sqrt(d2)) / (light.range - hot);
+  const float factor = d2 < (hot - 1.0f) * (hot - 1.0f) ? 1.0f : (light.range - std::sqrt(d2)) / (light.range - hot);
   for (int c = 0; c < 3; ++c) out[c] = light.colour[c] * kByteScale * factor * lambert * 255.0f;
 }
 
@@ -225,7 +224,8 @@ void gLightGen::LightTerrain(const std::vector<gLight>& lights, Mode mode) {
     for (int z = rect.z0; z < rect.z1; ++z) {
       for (int x = rect.x0; x < rect.x1; ++x) {
         const gVector3 normal = light.type == LIGHT_STATIC ? TerrainNormal(terrain, x, z) : gVector3();
-        std::uint8_t* rgb = &terrain.litColours[(std::size_t(z) * (std::size_t(terrain.width) + 1) + std::size_t(x)) * 3];
+        std::uint8_t* rgb =
+            &terrain.litColours[(std::size_t(z) * (std::size_t(terrain.width) + 1) + std::size_t(x)) * 3];
         BakeInto(rgb, VertexPosition(terrain, x, z), normal, light, mode);
       }
     }
@@ -316,8 +316,9 @@ void gLightGen::DynamicPointLight(const gVector3& p, const gLight& light, float 
   const float d2 = d.Dot(d);
   if (!(d2 <= light.range * light.range)) return;
   const float hot = light.range * light.hotspot;
-  const float factor =
-      light.falloff > 0 && d2 > (hot + 1.0f) * (hot + 1.0f) ? (light.range - std::sqrt(d2)) / (light.range - hot) : 1.0f;
+  const float factor = light.falloff > 0 && d2 > (hot + 1.0f) * (hot + 1.0f)
+                           ? (light.range - std::sqrt(d2)) / (light.range - hot)
+                           : 1.0f;
   for (int c = 0; c < 3; ++c) out[c] = light.colour[c] * kByteScale * factor * 255.0f;
 }
 
@@ -334,7 +335,8 @@ void gLightGen::GetVertexColor(int x, int z, std::uint8_t out[4]) const {
   out[0] = out[1] = out[2] = 0;
   out[3] = 255;
   if (!TerrainIsLit(terrain) || x < 0 || z < 0 || x > terrain.width || z > terrain.height) return;
-  const std::uint8_t* base = &terrain.litColours[(std::size_t(z) * (std::size_t(terrain.width) + 1) + std::size_t(x)) * 3];
+  const std::uint8_t* base =
+      &terrain.litColours[(std::size_t(z) * (std::size_t(terrain.width) + 1) + std::size_t(x)) * 3];
   float sum[3] = {float(base[0]), float(base[1]), float(base[2])};
   if (!m_activeLights.empty()) AddActiveLight(VertexPosition(terrain, x, z), sum);
   for (int c = 0; c < 3; ++c) out[c] = ToByte(sum[c]);
@@ -380,7 +382,8 @@ namespace {
 
 // Erases the light from the owners; true when it was there.
 bool EraseOwned(std::vector<std::unique_ptr<gLight>>& owners, const gLight* light) {
-  const auto found = std::find_if(owners.begin(), owners.end(), [&](const auto& owned) { return owned.get() == light; });
+  const auto found =
+      std::find_if(owners.begin(), owners.end(), [&](const auto& owned) { return owned.get() == light; });
   if (found == owners.end()) return false;
   owners.erase(found);
   return true;

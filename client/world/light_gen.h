@@ -36,10 +36,10 @@ class gLight {
   float range = 0;              // radius of influence in world units
   float hotspot = 0;            // part of the range lit at full strength, 0 to 0.9999
   float flickerMode = 0;
-  float flickerSpeed = 0;       // multiplies the game clock in seconds
-  float falloff = 0;            // above 0 a dynamic light fades outside its hotspot
-  float intensity = 0;          // written each frame while the light is active
-  bool handedOut = false;       // made by AddDynamicLight: its caller holds it as a handle
+  float flickerSpeed = 0;  // multiplies the game clock in seconds
+  float falloff = 0;       // above 0 a dynamic light fades outside its hotspot
+  float intensity = 0;     // written each frame while the light is active
+  bool handedOut = false;  // made by AddDynamicLight: its caller holds it as a handle
 };
 
 // Inclusive-exclusive vertex rectangle a light covers: x0 <= x < x1, z0 <= z < z1.
@@ -118,6 +118,6 @@ class gLightGen {
   void AddActiveLight(const gVector3& p, float sum[3]) const;
 
   std::vector<std::unique_ptr<gLight>> m_dynamicLights;
-  std::vector<gLight*> m_activeLights;                  // borrowed from the dynamic lights
+  std::vector<gLight*> m_activeLights;                   // borrowed from the dynamic lights
   std::vector<std::unique_ptr<gLight>> m_clearedLights;  // handed out, cleared, not yet removed
 };

@@ -53,7 +53,7 @@ class gMapCtrl {
   std::string m_mapFolder;      // under "Terrain" and "Struct"
   std::string m_secondMapName;  // kept, nothing reads it
   std::string m_npcScriptName;  // the map's local character script
-  std::string m_mapScript;  // "title" and "weather" lines
+  std::string m_mapScript;      // "title" and "weather" lines
   gMapTileProp m_tileProp;
   gMapObjectProp m_objectProp;
 };

@@ -37,7 +37,9 @@ void gMapEmitterEffects::SpawnAt(int templateIndex, int id, const gVector3& posi
   gSfxEffectCtrl::GetInstance().SpawnAt(templateIndex, id, position, target);
 }
 
-int gMapEmitterEffects::SetEnabled(int id, int enabled) { return gSfxEffectCtrl::GetInstance().SetEnabled(id, enabled); }
+int gMapEmitterEffects::SetEnabled(int id, int enabled) {
+  return gSfxEffectCtrl::GetInstance().SetEnabled(id, enabled);
+}
 
 gMapEmitterEffects& gMapEmitterEffects::Current() {
   static gMapEmitterEffects controller;

@@ -27,11 +27,11 @@ constexpr std::uint8_t MAP_EFFECT_EMITTER = 6;
 
 // The kind data of a structure: the mesh it shows and how it is drawn.
 struct gMapMeshInst {
-  gMapMesh* mesh = nullptr;                // borrowed from the map's structure meshes
-  std::vector<std::uint8_t> litColours;    // red, green, blue per face corner of part 0; empty until lit
-  float phase = 0;                         // key-frame position, 0 <= phase < frame count - 1
-  float rate = 0;                          // key frames per second
-  float alpha = 255;                       // 64 .. 255 while the structure fades
+  gMapMesh* mesh = nullptr;              // borrowed from the map's structure meshes
+  std::vector<std::uint8_t> litColours;  // red, green, blue per face corner of part 0; empty until lit
+  float phase = 0;                       // key-frame position, 0 <= phase < frame count - 1
+  float rate = 0;                        // key frames per second
+  float alpha = 255;                     // 64 .. 255 while the structure fades
 };
 
 // The kind data of a light flare, made when it is first drawn.
@@ -98,13 +98,13 @@ class gMapObject {
   std::uint8_t subkind = 0;
   std::int32_t yaw = 0;  // degrees about the vertical axis
   gVector3 position;
-  std::unique_ptr<gMapMeshInst> meshInst;   // kind 0
-  std::unique_ptr<gMapFlare> flare;         // kind 1, subkind 5
+  std::unique_ptr<gMapMeshInst> meshInst;     // kind 0
+  std::unique_ptr<gMapFlare> flare;           // kind 1, subkind 5
   std::unique_ptr<gMapEffectBinding> effect;  // kind 1, subkind 6
-  std::unique_ptr<gScriptBase> script;      // none for an empty object script
-  gSoundInst* sound = nullptr;              // the looping voice, borrowed
-  std::uint32_t recheckMs = 0;              // the culler leaves a far object alone this long
-  std::uint32_t lastCheckMs = 0;            // frame clock of the last distance check
+  std::unique_ptr<gScriptBase> script;        // none for an empty object script
+  gSoundInst* sound = nullptr;                // the looping voice, borrowed
+  std::uint32_t recheckMs = 0;                // the culler leaves a far object alone this long
+  std::uint32_t lastCheckMs = 0;              // frame clock of the last distance check
 
  private:
   bool IsEmitter() const { return kind == MAP_OBJECT_SPECIAL && subkind == MAP_EFFECT_EMITTER && script; }

@@ -35,7 +35,8 @@ void gMapTileProp::GetColor(const gVector3& position, float out[3]) const {
   if (!GridIndex(position.z, &iz)) iz = position.z < 0 ? 0 : height;
   ix = std::clamp(ix, 0, width);
   iz = std::clamp(iz, 0, height);
-  const std::size_t v = static_cast<std::size_t>(iz) * static_cast<std::size_t>(width + 1) + static_cast<std::size_t>(ix);
+  const std::size_t v =
+      static_cast<std::size_t>(iz) * static_cast<std::size_t>(width + 1) + static_cast<std::size_t>(ix);
   for (int c = 0; c < 3; ++c) out[c] = static_cast<float>(litColours[v * 3 + static_cast<std::size_t>(c)]) / 256.0f;
 }
 

@@ -63,8 +63,8 @@ class gMapTileProp {
     return heights[static_cast<std::size_t>(vz) * static_cast<std::size_t>(width + 1) + static_cast<std::size_t>(vx)];
   }
 
-  int width = 0;   // tiles along x
-  int height = 0;  // tiles along z
+  int width = 0;                         // tiles along x
+  int height = 0;                        // tiles along z
   std::vector<std::uint8_t> heights;     // (width + 1) x (height + 1), row z
   std::vector<std::uint8_t> litColours;  // 3 bytes a vertex, same order
   std::vector<gMapTile> tiles;           // width x height, row z

@@ -26,7 +26,7 @@ constexpr char kFallbackTexture[] = "wind_leaf.bmx";
 std::uint32_t g_lastTickMs = 0;
 
 constexpr const char* kKindWords[] = {
-    "SFXC_WIND_DOWN", "SFXC_WIND_SIDE",   "SFXC_WIND_SIDE2", "SFXC_WIND_SIDE3",
+    "SFXC_WIND_DOWN",  "SFXC_WIND_SIDE",   "SFXC_WIND_SIDE2", "SFXC_WIND_SIDE3",
     "SFXC_WIND_SIDE4", "SFXC_WIND_CENTER", "SFXC_WIND_UP",    "SFXC_RAIN",
 };
 
@@ -97,34 +97,25 @@ void gSfxParticleCtrl::Update() {
   gDrawDecal& decals = gDrawDecal::GetInstance();
   decals.Draw();
   MoveAndQueue();
-  if (m_kind >= kWindDown && m_kind <= kWindUp) decals.Draw();
-  else if (m_kind == kRain) decals.DrawRain();
+  if (m_kind >= kWindDown && m_kind <= kWindUp)
+    decals.Draw();
+  else if (m_kind == kRain)
+    decals.DrawRain();
 }
 
 void gSfxParticleCtrl::SpawnTick() {
   if (!gView::GetInstance().OwnPosition()) return;
   for (int i = 0; i < m_perTick; ++i) {
     switch (m_kind) {
-      case kWindDown:
-        SpawnDown();
-        break;
+      case kWindDown: SpawnDown(); break;
       case kWindSide:
       case kWindSide + 1:
       case kWindSide + 2:
-      case kWindSide + 3:
-        SpawnSide(m_kind - kWindSide);
-        break;
-      case kWindCenter:
-        SpawnSide(Count() % 4);
-        break;
-      case kWindUp:
-        SpawnUp();
-        break;
-      case kRain:
-        SpawnRain();
-        break;
-      default:
-        return;
+      case kWindSide + 3: SpawnSide(m_kind - kWindSide); break;
+      case kWindCenter: SpawnSide(Count() % 4); break;
+      case kWindUp: SpawnUp(); break;
+      case kRain: SpawnRain(); break;
+      default: return;
     }
   }
   if (m_kind == kWindCenter)
@@ -193,18 +184,10 @@ void gSfxParticleCtrl::SpawnSide(int side) {
   const float r = Spread();
   const gVector3& at = o.player;
   switch (side) {
-    case 0:
-      p.position.Set(at.x + 800, y, at.z + r + 300);
-      break;
-    case 1:
-      p.position.Set(at.x - 1400, y, at.z + r + 300);
-      break;
-    case 2:
-      p.position.Set(at.x - r + 300, y, at.z + 1400);
-      break;
-    default:
-      p.position.Set(at.x - r - 300, y, at.z - 800);
-      break;
+    case 0: p.position.Set(at.x + 800, y, at.z + r + 300); break;
+    case 1: p.position.Set(at.x - 1400, y, at.z + r + 300); break;
+    case 2: p.position.Set(at.x - r + 300, y, at.z + 1400); break;
+    default: p.position.Set(at.x - r - 300, y, at.z - 800); break;
   }
   p.params.heading = kHeadings[side & 3];
   p.params.amplitude = static_cast<float>(plat::Rand() % 15);

@@ -32,9 +32,10 @@ void SetUpOnce() {
 }  // namespace
 
 void fuzz::WriteSeeds(const std::string& dir) {
-  const char* const lines[] = {"/move -300 7",           "/mm 3 -1 513",  "/notice 3 \"hi\"", "/na hello world",
-                               "/귓말 a b",              "/거래 H",       "/초대 someone",    "/silenton ABCDEFGHIJKLMNOPQRSTUVWXYZ",
-                               "/notice\t7\tx\ry",       "/hango",        "// comment",        "/f\n/g"};
+  const char* const lines[] = {
+      "/move -300 7",     "/mm 3 -1 513", "/notice 3 \"hi\"", "/na hello world",
+      "/귓말 a b",        "/거래 H",      "/초대 someone",    "/silenton ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+      "/notice\t7\tx\ry", "/hango",       "// comment",       "/f\n/g"};
   int i = 0;
   for (const char* line : lines) WriteSeed(dir, "line_" + std::to_string(i++), std::string(line));
 }

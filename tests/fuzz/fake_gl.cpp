@@ -17,15 +17,11 @@ GLint g_unpackAlignment = 4;
 std::size_t Components(GLenum format) {
   switch (format) {
     case GL_RGBA:
-    case GL_BGRA:
-      return 4;
+    case GL_BGRA: return 4;
     case GL_RGB:
-    case GL_BGR:
-      return 3;
-    case GL_LUMINANCE_ALPHA:
-      return 2;
-    default:
-      return 1;
+    case GL_BGR: return 3;
+    case GL_LUMINANCE_ALPHA: return 2;
+    default: return 1;
   }
 }
 
@@ -59,18 +55,10 @@ void glPixelStorei(GLenum name, GLint value) {
 }
 void glGetIntegerv(GLenum name, GLint* value) {
   switch (name) {
-    case GL_UNPACK_ALIGNMENT:
-      *value = g_unpackAlignment;
-      break;
-    case GL_MAX_TEXTURE_SIZE:
-      *value = 16384;
-      break;
-    case GL_VIEWPORT:
-      value[0] = value[1] = value[2] = value[3] = 0;
-      break;
-    default:
-      *value = 0;
-      break;
+    case GL_UNPACK_ALIGNMENT: *value = g_unpackAlignment; break;
+    case GL_MAX_TEXTURE_SIZE: *value = 16384; break;
+    case GL_VIEWPORT: value[0] = value[1] = value[2] = value[3] = 0; break;
+    default: *value = 0; break;
   }
 }
 void glTexImage2D(GLenum, GLint, GLint, GLsizei width, GLsizei height, GLint, GLenum format, GLenum type,

@@ -18,8 +18,7 @@ namespace fuzz {
 
 class DataRoot {
  public:
-  DataRoot()
-      : m_dir(std::filesystem::temp_directory_path() / ("orlune-fuzz-" + std::to_string(getpid()))) {
+  DataRoot() : m_dir(std::filesystem::temp_directory_path() / ("orlune-fuzz-" + std::to_string(getpid()))) {
     std::filesystem::create_directories(m_dir / "Data");
     gMapCtrl::GetInstance().SetDataRoot((m_dir / "Data").string());
   }

@@ -12,12 +12,12 @@
 #include <memory>
 #include <vector>
 
+#include "client/app/login_core.h"
+#include "client/app/server_act.h"
 #include "client/character/char_ctrl.h"
 #include "client/character/char_main_player.h"
 #include "client/core/win_gl.h"
-#include "client/app/login_core.h"
 #include "client/net/protocol_game.h"
-#include "client/app/server_act.h"
 #include "client/net/server_msg.h"
 #include "client/net/server_post.h"
 #include "client/ui/ui_win_bank.h"

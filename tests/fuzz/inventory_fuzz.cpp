@@ -98,9 +98,7 @@ void RunStep(fuzz::InputSplitter& in, gUIWinInven& inven) {
       Point(in);
       inven.OnRButtonDown(0, mouse.GetX(), mouse.GetY());
       break;
-    case kDrop:
-      inven.DropHeldItem(0, mouse.GetX(), mouse.GetY());
-      break;
+    case kDrop: inven.DropHeldItem(0, mouse.GetX(), mouse.GetY()); break;
     case kDelete: {
       const fuzz::Bytes body = in.Take(in.Byte() % 8);
       inven.OnInventoryDeleteRep(body.data(), body.size(), game);
@@ -112,9 +110,7 @@ void RunStep(fuzz::InputSplitter& in, gUIWinInven& inven) {
       inven.OnItemCountRep(body.data(), body.size(), game, flag & 1);
       break;
     }
-    case kTrade:
-      Trade().Show(Trade().IsShow() ? 0 : 1);
-      break;
+    case kTrade: Trade().Show(Trade().IsShow() ? 0 : 1); break;
     default: {
       int column = 0, row = 0;
       inven.FindFreeCell(in.Byte() % 12, in.Byte() % 12, &column, &row);
@@ -133,8 +129,8 @@ void RunStep(fuzz::InputSplitter& in, gUIWinInven& inven) {
 
 void fuzz::WriteSeeds(const std::string& dir) {
   // Two potions in the grid, a sword in place 1, then presses over them.
-  auto record = [](fuzz::Bytes& in, std::uint32_t handle, std::uint32_t index, std::uint16_t kind,
-                   std::uint8_t where, std::uint8_t x, std::uint8_t y, std::uint8_t slot) {
+  auto record = [](fuzz::Bytes& in, std::uint32_t handle, std::uint32_t index, std::uint16_t kind, std::uint8_t where,
+                   std::uint8_t x, std::uint8_t y, std::uint8_t slot) {
     gPlayerItem item{};
     item.dwItemHandle = handle;
     item.dwItemIDX = index;
@@ -158,10 +154,10 @@ void fuzz::WriteSeeds(const std::string& dir) {
   grid.insert(grid.end(), {kPress, 50, 142, kPress, 110, 162, kRightPress, 86, 70, kSearch, 0, 0, 2});
   WriteSeed(dir, "grid", grid);
   fuzz::Bytes odd;
-  record(odd, 20, 7, 17, 1, 0, 0, 13);  // a place without a rectangle
+  record(odd, 20, 7, 17, 1, 0, 0, 13);    // a place without a rectangle
   record(odd, 21, 9, 5, 0, 250, 250, 0);  // no template, far off the grid
-  odd.insert(odd.end(), {kPress, 86, 70, kDrop, kDelete, 4, 20, 0, 0, 0, kCount, 1, 10, 21, 0, 0, 0, 1, 0, 0, 0,
-                         3, 0, kSearch, 9, 9, 4});
+  odd.insert(odd.end(), {kPress, 86, 70, kDrop, kDelete, 4, 20, 0, 0, 0,       kCount, 1, 10, 21,
+                         0,      0,  0,  1,     0,       0, 0,  3, 0, kSearch, 9,      9, 4});
   WriteSeed(dir, "odd", odd);
 }
 

@@ -27,8 +27,9 @@ class NullOutbox : public local_servers::Outbox {
   std::string name_ = "fuzz";
 };
 
-const char* const kAccounts = "account tester test1234 1\ngroup 1 1 Main\nserver 1 101 20 1 0 Field\n"
-                              "character tester 101 1 1 Hero\n";
+const char* const kAccounts =
+    "account tester test1234 1\ngroup 1 1 Main\nserver 1 101 20 1 0 Field\n"
+    "character tester 101 1 1 Hero\n";
 
 void Feed(local_servers::Session& s, std::uint16_t id, const std::vector<std::uint8_t>& body) {
   s.OnMessage(id, gBodyReader(body.data(), body.size()));

@@ -33,7 +33,8 @@ namespace fs = std::filesystem;
 
 void Save(const fs::path& path, const dw::Bytes& bytes) {
   fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 dw::Bytes Texture(const std::string& script) {
@@ -134,7 +135,8 @@ dw::RpgMap SeedMap() {
       {1, 5, 100, 50, 100, 0, 0, "light_flare_prop f.bmx 1 2 3\n"},
       {1, 6, 300, 0, 200, 0, 0, "emx_prop fire\n"},
       {1, 6, 320, 0, 200, 0, 0, "emx_prop\n"},
-      {1, 2, 200, 80, 150, 0, 0, "type light_static_dist\nlight_color 300 -20 90\nlight_range 1e30\nlight_hotspot 0.5\n"},
+      {1, 2, 200, 80, 150, 0, 0,
+       "type light_static_dist\nlight_color 300 -20 90\nlight_range 1e30\nlight_hotspot 0.5\n"},
       {1, 3, 0, 0, 0, 0, 0, "type light_static_dark\nlight_color 40 40 40\nlight_range 150\nlight_hotspot 2\n"},
       {1, 1, 150, 0, 150, 0, 0, "type light_dynamic 2 0 1\nlight_color 9 9 9\nlight_range 90\n"},
       {1, 4, 150, 20, 150, 0, 0, "type light_dynamic 0 1 1\nlight_color 255 100 0\nlight_range 400\n"},

@@ -60,8 +60,8 @@ void ReadWithEveryReader(const std::uint8_t* body, std::size_t length) {
 void fuzz::WriteSeeds(const std::string& dir) {
   Bytes plain = {1, 0};
   auto add = [&](std::uint16_t id, const Bytes& body) {
-    plain.insert(plain.end(), {std::uint8_t(id), std::uint8_t(id >> 8), std::uint8_t(body.size()),
-                               std::uint8_t(body.size() >> 8)});
+    plain.insert(plain.end(),
+                 {std::uint8_t(id), std::uint8_t(id >> 8), std::uint8_t(body.size()), std::uint8_t(body.size() >> 8)});
     plain.insert(plain.end(), body.begin(), body.end());
   };
   Bytes player(84, 'P');

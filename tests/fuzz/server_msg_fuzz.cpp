@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include "client/app/login_core.h"
 #include "client/character/char_ctrl.h"
 #include "client/character/char_inst_act.h"
 #include "client/character/char_main_player.h"
 #include "client/character/skill_record.h"
 #include "client/core/frame_time.h"
-#include "client/app/login_core.h"
 #include "client/net/protocol.h"
 #include "client/net/protocol_game.h"
 #include "client/net/protocol_login.h"

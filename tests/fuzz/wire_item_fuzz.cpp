@@ -26,7 +26,9 @@ void fuzz::WriteSeeds(const std::string& dir) {
 namespace {
 
 void Prepare() {
-  const auto write = [](const char* name, const std::string& text) { fuzz::Files().Write(name, text.data(), text.size()); };
+  const auto write = [](const char* name, const std::string& text) {
+    fuzz::Files().Write(name, text.data(), text.size());
+  };
   write("magicitem.txt", dw::MagicNameTable());
   write("rareitem.txt", dw::RareNameTable());
   write("skillname.txt", dw::SkillNameTable());

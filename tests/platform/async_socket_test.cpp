@@ -35,7 +35,8 @@ class AsyncSocketTest : public ::testing::Test {
 
   static LRESULT Proc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kNotify && self_)
-      self_->notes_.push_back({wParam, LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam))});
+      self_->notes_.push_back(
+          {wParam, LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam))});
     return 0;
   }
 

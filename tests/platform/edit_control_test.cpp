@@ -52,11 +52,15 @@ TEST_F(EditControl, TypedBytesMakeWholeCharacters) {
       {"안녕", "안녕"},
       {"a안\b", "a"},
       {"ab\bc", "ac"},
-      {"\xB0" "1", "1"},          // a lead byte that no trail follows is dropped
-      {"1\xB0", "1"},             // ... also when nothing follows
-      {"\xC9" "A", "A"},          // a pair code page 949 does not hold
-      {"\x01\x1F\r\t\x1B", ""},   // control bytes
-      {"\x80\xFF", ""},           // no character alone
+      {"\xB0"
+       "1",
+       "1"},           // a lead byte that no trail follows is dropped
+      {"1\xB0", "1"},  // ... also when nothing follows
+      {"\xC9"
+       "A",
+       "A"},                     // a pair code page 949 does not hold
+      {"\x01\x1F\r\t\x1B", ""},  // control bytes
+      {"\x80\xFF", ""},          // no character alone
   };
   for (const auto& c : cases) {
     HWND edit = Make();

@@ -78,7 +78,9 @@ TEST_F(InputTranslation, AltCombinationsAndF10AreSystemKeys) {
 TEST_F(InputTranslation, TypedKoreanArrivesAsCodePageBytesAtTheFocusWindow) {
   HWND edit = plat::CreateEditControl(hwnd_, false, 800);
   plat::SetFocus(edit);
-  plat::SimulateText("\xED\x95\x9C" "a");  // one Hangul syllable and a Latin letter
+  plat::SimulateText(
+      "\xED\x95\x9C"
+      "a");  // one Hangul syllable and a Latin letter
   auto msgs = Drain();
   const std::string expected = "한a";
   ASSERT_EQ(msgs.size(), expected.size());

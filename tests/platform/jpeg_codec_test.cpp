@@ -102,8 +102,8 @@ long PeakKilobytes() {
 
 TEST(JpegCodec, ImageSizeBeyondTheLimitIsRefusedBeforeDecoding) {
   plat::JpegImage image;
-  EXPECT_FALSE(plat::DecodeJpeg(ClaimingSize(false, 65000, 65000).data(), ClaimingSize(false, 65000, 65000).size(),
-                                &image));
+  EXPECT_FALSE(
+      plat::DecodeJpeg(ClaimingSize(false, 65000, 65000).data(), ClaimingSize(false, 65000, 65000).size(), &image));
   // Past 4096 x 4096 even with data enough behind the header.
   auto padded = ClaimingSize(false, 4097, 4096);
   padded.insert(padded.end() - 2, 300000, 0);

@@ -97,7 +97,8 @@ TEST_F(TextSurfaceTest, SingleLineAlignmentsStayInsideTheirBox) {
 TEST_F(TextSurfaceTest, TooLongSingleLineEndsWithDotsInsideTheBox) {
   const std::string text = "아주 긴 한 줄은 상자에 다 들어가지 않습니다";
   ASSERT_GT(surface.GetTextExtent(text).cx, 100);
-  surface.DrawText(text, {5, 0, 100, 20}, plat::DT_LEFT | plat::DT_VCENTER | plat::DT_SINGLELINE | plat::DT_END_ELLIPSIS);
+  surface.DrawText(text, {5, 0, 100, 20},
+                   plat::DT_LEFT | plat::DT_VCENTER | plat::DT_SINGLELINE | plat::DT_END_ELLIPSIS);
   const Ink ink = InkOf(surface);
   EXPECT_GE(ink.left, 5);
   EXPECT_LT(ink.right, 100);

@@ -43,7 +43,9 @@ std::string TempDir::Read(const std::string& name) const {
   return ss.str();
 }
 
-bool TempDir::Exists(const std::string& name) const { return std::filesystem::exists(std::filesystem::path(path_) / name); }
+bool TempDir::Exists(const std::string& name) const {
+  return std::filesystem::exists(std::filesystem::path(path_) / name);
+}
 
 std::string UseSettingsIn(const TempDir& dir, bool createKey) {
   const std::string path = dir / "settings/settings.reg";

@@ -31,8 +31,8 @@ class CaseIsolation : public testing::EmptyTestEventListener {
 
   void OnTestProgramEnd(const testing::UnitTest&) override {
     if (!GTEST_FLAG_GET(shuffle)) return;
-    std::printf("Shuffled with seed %d: --gtest_shuffle --gtest_random_seed=%d runs this order again.\n",
-                firstSeed_, firstSeed_);
+    std::printf("Shuffled with seed %d: --gtest_shuffle --gtest_random_seed=%d runs this order again.\n", firstSeed_,
+                firstSeed_);
     std::fflush(stdout);
   }
 

@@ -1,5 +1,5 @@
-#include <algorithm>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "tests/tools/local_servers_fixture.h"
 
@@ -84,9 +84,9 @@ TEST_F(LocalBattleTest, TheBotsAndMonstersFightUnattendedAndTheWolvesComeBack) {
     Advance(500);
     for (test_peer::Frame f = Next(g, 100); f.id; f = Next(g, 100)) seen.push_back(f.id);
   }
-  for (std::uint16_t id : {game::vp_move_rep, game::vp_physical_attack_rep, game::vp_npcphysical_attack_rep,
-                           game::vp_skillresult_rep, game::vp_skillreact_rep, game::vp_dead_rep,
-                           game::np_npccreate_rep})
+  for (std::uint16_t id :
+       {game::vp_move_rep, game::vp_physical_attack_rep, game::vp_npcphysical_attack_rep, game::vp_skillresult_rep,
+        game::vp_skillreact_rep, game::vp_dead_rep, game::np_npccreate_rep})
     EXPECT_NE(std::find(seen.begin(), seen.end(), id), seen.end()) << id;
 }
 

@@ -85,8 +85,8 @@ TEST_F(LocalServersTest, CreatedAndDeletedCharactersShowInTheNextList) {
     const char* name;
     std::uint16_t classId;
   };
-  for (const Refusal& r : {Refusal{2, "Second", 1}, Refusal{4, "Bowman", 1}, Refusal{4, "Cleric", 4},
-                           Refusal{4, "", 1}, Refusal{4, "SeventeenLetters1", 1}}) {
+  for (const Refusal& r : {Refusal{2, "Second", 1}, Refusal{4, "Bowman", 1}, Refusal{4, "Cleric", 4}, Refusal{4, "", 1},
+                           Refusal{4, "SeventeenLetters1", 1}}) {
     Send(p, VP_ADDCHARACTER_ASK, BuildAddCharacterAsk(r.slot, r.name, r.classId));
     const test_peer::Frame f = Next(p);
     EXPECT_EQ(f.payload.at(0), 0) << r.name;
@@ -216,8 +216,7 @@ TEST_F(LocalServersTest, WorldEntrySendsTheRecordsThenTheAreaAfterReady) {
   EXPECT_EQ(HandlesOf(area, game::vp_cell_playerlist_rep), kOthersAtStart);
   EXPECT_EQ(HandlesOf(area, game::vp_cell_npclist_rep),
             (std::vector<std::uint32_t>{3001, 3002, 3003, 3101, 3102, 3004}));
-  EXPECT_EQ(HandlesOf(area, game::vp_cell_itemlist_rep),
-            (std::vector<std::uint32_t>{6001, 6002, 6003, 6005, 6006}));
+  EXPECT_EQ(HandlesOf(area, game::vp_cell_itemlist_rep), (std::vector<std::uint32_t>{6001, 6002, 6003, 6005, 6006}));
   EXPECT_EQ(HandlesOf(area, game::vp_chatmsg_rep), (std::vector<std::uint32_t>{2001}));  // the mage speaks
   for (const auto& f : area) EXPECT_TRUE(SizeFitsTable(f.id, f.payload.size())) << f.id;
   const game::CellRefreshRep rect = RectOf(area.back());
@@ -365,7 +364,8 @@ TEST_F(LocalServersTest, WorldEventsFollowTheReadyWithTheirBodies) {
   const std::vector<test_peer::Frame> frames = ReadThrough(g, game::vp_cell_refresh_rep);
   EXPECT_EQ(HandlesOf(frames, game::vp_cell_playerlist_rep),
             (std::vector<std::uint32_t>{2001, 2002, 2003, 2004, 2005, 2007, 2008}));
-  EXPECT_EQ(HandlesOf(frames, game::vp_cell_itemlist_rep), (std::vector<std::uint32_t>{6001, 6002, 6004, 6005, 6006, 6101}));
+  EXPECT_EQ(HandlesOf(frames, game::vp_cell_itemlist_rep),
+            (std::vector<std::uint32_t>{6001, 6002, 6004, 6005, 6006, 6101}));
   for (const auto& f : frames) {
     const gBodyReader r(f.payload.data(), f.payload.size());
     if (f.id == game::vp_cell_playerlist_rep && r.U32(0) == 2004) {
@@ -412,7 +412,7 @@ TEST_F(LocalServersTest, InTheWorldMovesChatShopAndPartyAreAnsweredAndMapJumpsLo
   EXPECT_EQ(pr.Text(12, 20), "Hero");
 
   Send(g, game::vp_triggerarea_ask, std::vector<std::uint8_t>{7, 1});  // a map jump: logged with its number
-  SendEmpty(g, 250);  // unknown: logged and ignored
+  SendEmpty(g, 250);                                                   // unknown: logged and ignored
   SendEmpty(g, game::vp_logout_ask);
   EXPECT_TRUE(Ended(g));
   EXPECT_NE(LogText().find("map jump 263"), std::string::npos);

@@ -136,12 +136,12 @@ TEST_F(PlayerStatusTest, SlotRequestsAreAnsweredWithTheSlotReplies) {
     std::uint16_t reply;  // 0: none
   } cases[] = {
       {vp_skillslot_ask, 2, 5, vp_skill_slotinsert_rep},
-      {vp_skillslot_ask, 0, 5, vp_skill_slotinsert_rep},     // takes slot 5 over
-      {vp_skillslotdel_ask, 2, 5, 0},                         // no longer there
+      {vp_skillslot_ask, 0, 5, vp_skill_slotinsert_rep},  // takes slot 5 over
+      {vp_skillslotdel_ask, 2, 5, 0},                     // no longer there
       {vp_skillslotdel_ask, 0, 5, vp_skill_slotdelete_rep},
       {vp_skillslotdel_ask, 0, 5, 0},
-      {vp_skillslot_ask, 1, 8, 0},                            // no such slot
-      {vp_skillslot_ask, 99, 1, 0},                           // no such skill
+      {vp_skillslot_ask, 1, 8, 0},   // no such slot
+      {vp_skillslot_ask, 99, 1, 0},  // no such skill
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.ask) + " slot " + std::to_string(c.slot));

@@ -28,16 +28,16 @@ using testing_support::TempDir;
 
 // The login screens' skins in slot order (slots 10, 37 and 49 have none).
 const char* const kLoginSkins[] = {
-    "login_back_in",   "login_back_out",   "login_pannel",     "server_pannel",   "servergroup_off",
-    "servergroup_on",  "name_000",         "new_character",    "select_back_in",  "select_back_out",
-    "warrior_card_c",  "warrior_card_g",   "mage_card_c",      "mage_card_g",     "archer_card_c",
-    "archer_card_g",   "cleric_card_c",    "cleric_card_g",    "ok_off",          "new_off",
-    "cancel_off",      "exit_off",         "delete_off",       "credite_off",     "ok_on",
-    "new_on",          "cancel_on",        "exit_on",          "delete_on",       "credite_on",
-    "ok_off01",        "new_off01",        "cancel_off01",     "exit_off01",      "delete_off01",
-    "credite_off01",   "server_off",       "server_on",        "name",            "box",
-    "popup",           "ok_nor",           "ok_over",          "ok_push",         "cancel_nor",
-    "cancel_over",     "cancel_push",
+    "login_back_in",  "login_back_out", "login_pannel",  "server_pannel",  "servergroup_off",
+    "servergroup_on", "name_000",       "new_character", "select_back_in", "select_back_out",
+    "warrior_card_c", "warrior_card_g", "mage_card_c",   "mage_card_g",    "archer_card_c",
+    "archer_card_g",  "cleric_card_c",  "cleric_card_g", "ok_off",         "new_off",
+    "cancel_off",     "exit_off",       "delete_off",    "credite_off",    "ok_on",
+    "new_on",         "cancel_on",      "exit_on",       "delete_on",      "credite_on",
+    "ok_off01",       "new_off01",      "cancel_off01",  "exit_off01",     "delete_off01",
+    "credite_off01",  "server_off",     "server_on",     "name",           "box",
+    "popup",          "ok_nor",         "ok_over",       "ok_push",        "cancel_nor",
+    "cancel_over",    "cancel_push",
 };
 
 class SampleDataTest : public testing::Test {
@@ -55,12 +55,12 @@ TEST_F(SampleDataTest, EveryFileOnTheWayToTheWorldIsThere) {
   EXPECT_EQ(std::size(kLoginSkins), 47u);
   std::vector<std::string> files;
   for (const char* skin : kLoginSkins) files.push_back(std::string("ui/Login/") + skin + ".blk");
-  for (const char* name : {"ui/loading/logo.blk", "ui/loading/orlune.blk", "ui/loading/loading.blk",
-                           "ui/loading/field.blk", "Hero/item_box_01.bmx", "Music/Title_The Hollow Tide.ogg",
-                           "ui/mouse/mp_normal.bmx", "Sound/ui_button2.ssx", "Sound/ui_win.ssx", "Sound/ui_error.ssx",
-                           "Sound/ui_button7.ssx", "Sound/ui_camera.ssx", "Sound/cs_itemdrop.ssx", "Sound/logo.ssx",
-                           "sfx/sub/wind_leaf.bmx", "sfx/sub/rain.bmx", "sfx/sub/flare.bmx", "sfx/sub/level_effect.bmx",
-                           "sfx/sub/ati_shadow.bmx"})
+  for (const char* name :
+       {"ui/loading/logo.blk", "ui/loading/orlune.blk", "ui/loading/loading.blk", "ui/loading/field.blk",
+        "Hero/item_box_01.bmx", "Music/Title_The Hollow Tide.ogg", "ui/mouse/mp_normal.bmx", "Sound/ui_button2.ssx",
+        "Sound/ui_win.ssx", "Sound/ui_error.ssx", "Sound/ui_button7.ssx", "Sound/ui_camera.ssx",
+        "Sound/cs_itemdrop.ssx", "Sound/logo.ssx", "sfx/sub/wind_leaf.bmx", "sfx/sub/rain.bmx", "sfx/sub/flare.bmx",
+        "sfx/sub/level_effect.bmx", "sfx/sub/ati_shadow.bmx"})
     files.push_back(name);
   for (const std::string& f : files) EXPECT_TRUE(dir_.Exists("Data/" + f)) << f;
 
@@ -91,10 +91,10 @@ TEST_F(SampleDataTest, SkinsStandWhereTheLoginScreensDrawThem) {
     float minX, minY, maxX, maxY;  // file coordinates: y up from the screen's bottom
   };
   const Box boxes[] = {
-      {"ui/Login/ok_off.blk", 0, 572, 100, 600},        // at an origin, 100 x 28
-      {"ui/Login/cancel_push.blk", 0, 579, 31, 600},    // prompt button, 31 x 21
-      {"ui/Login/mage_card_g.blk", 0, 265, 173, 600},   // card, 173 x 335
-      {"ui/Login/login_back_in.blk", 0, 0, 800, 600},   // the whole screen
+      {"ui/Login/ok_off.blk", 0, 572, 100, 600},          // at an origin, 100 x 28
+      {"ui/Login/cancel_push.blk", 0, 579, 31, 600},      // prompt button, 31 x 21
+      {"ui/Login/mage_card_g.blk", 0, 265, 173, 600},     // card, 173 x 335
+      {"ui/Login/login_back_in.blk", 0, 0, 800, 600},     // the whole screen
       {"ui/Login/login_pannel.blk", 280, 180, 520, 320},  // around both entry fields
   };
   for (const Box& b : boxes) {

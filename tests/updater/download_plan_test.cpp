@@ -11,24 +11,13 @@ TEST(DownloadPlan, ServerNamesThatLeaveTheClientFolderAreRefused) {
     const char* name;
     bool safe;
   } cases[] = {
-      {"data/ui/", "a.bmx", true},
-      {"", "client", true},
-      {"/data", "x", true},
-      {"data", "..", false},
-      {"data", ".", false},
-      {"data", "", false},
-      {"", "../x.exe", false},
-      {"", "a/b", false},
-      {"", "a\\b", false},
-      {"..", "x", false},
-      {"data/../..", "x", false},
-      {"data\\..", "x", false},
-      {"data/..x", "x", true},
-      {"data/", "a\nb", false},
-      {"da\x01ta", "x", false},
-      {"data", "name\x7F", false},
+      {"data/ui/", "a.bmx", true}, {"", "client", true},     {"/data", "x", true},       {"data", "..", false},
+      {"data", ".", false},        {"data", "", false},      {"", "../x.exe", false},    {"", "a/b", false},
+      {"", "a\\b", false},         {"..", "x", false},       {"data/../..", "x", false}, {"data\\..", "x", false},
+      {"data/..x", "x", true},     {"data/", "a\nb", false}, {"da\x01ta", "x", false},   {"data", "name\x7F", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(dp::IsSafeEntry(Entry{c.folder, c.name, 1}), c.safe) << c.folder << " " << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(dp::IsSafeEntry(Entry{c.folder, c.name, 1}), c.safe) << c.folder << " " << c.name;
 }
 
 TEST(DownloadPlan, FoldersArePreparedOuterFirstAndPathsJoinOnce) {

@@ -34,7 +34,8 @@ class UpdaterSession : public UpdaterFixture {
   // A client stand-in that records its arguments and working folder.
   void InstallClientStandIn() {
     const std::string path = clientFolder + "client";
-    std::ofstream(path) << "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > \"$(dirname \"$0\")/started.txt\"\n";
+    std::ofstream(path)
+        << "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > \"$(dirname \"$0\")/started.txt\"\n";
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
   }
   std::string WaitForClientStart() {
@@ -79,7 +80,7 @@ TEST_F(UpdaterSession, TheExchangeInKnownBytes) {
     std::copy_n("data/ui", 7, entry.begin() + 8);
     std::copy_n("a.bmx", 5, entry.begin() + 8 + 256);
     entry[8 + 512] = 0x34, entry[8 + 513] = 0x12;  // 0x1234 bytes
-    Bytes server = {0x40, 0, 0, 0, 19, 0, 0, 0};  // 64 bytes, type 19
+    Bytes server = {0x40, 0, 0, 0, 19, 0, 0, 0};   // 64 bytes, type 19
     server.resize(64, 0);
     std::copy_n("10.1.2.3", 8, server.begin() + 8);
     server[8 + 52] = 0xA0, server[8 + 53] = 0x0F;  // port 4000
@@ -90,7 +91,7 @@ TEST_F(UpdaterSession, TheExchangeInKnownBytes) {
   StartDialog(server.Port());
   ASSERT_TRUE(RunUntil([&] { return server.ReceivedBytes().size() >= 24; }));
   const Bytes expected = {0x0C, 0, 0, 0, 10, 0, 0, 0, 0x05, 0x01, 0, 0,   // version question, installed 0x0105
-                          0x0C, 0, 0, 0, 18, 0, 0, 0, 0, 0, 0, 0};        // ready, the versions being equal
+                          0x0C, 0, 0, 0, 18, 0, 0, 0, 0,    0,    0, 0};  // ready, the versions being equal
   EXPECT_EQ(server.ReceivedBytes(), expected);
   ASSERT_EQ(dlg->FileList().size(), 1u);
   EXPECT_EQ(dlg->FileList()[0].folder, "data/ui");

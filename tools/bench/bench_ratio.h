@@ -90,10 +90,14 @@ class MedianReporter : public benchmark::ConsoleReporter {
 
 inline std::string Duration(double seconds) {
   char text[32];
-  if (seconds >= 1) std::snprintf(text, sizeof text, "%.3f s", seconds);
-  else if (seconds >= 1e-3) std::snprintf(text, sizeof text, "%.3f ms", seconds * 1e3);
-  else if (seconds >= 1e-6) std::snprintf(text, sizeof text, "%.3f us", seconds * 1e6);
-  else std::snprintf(text, sizeof text, "%.1f ns", seconds * 1e9);
+  if (seconds >= 1)
+    std::snprintf(text, sizeof text, "%.3f s", seconds);
+  else if (seconds >= 1e-3)
+    std::snprintf(text, sizeof text, "%.3f ms", seconds * 1e3);
+  else if (seconds >= 1e-6)
+    std::snprintf(text, sizeof text, "%.3f us", seconds * 1e6);
+  else
+    std::snprintf(text, sizeof text, "%.1f ns", seconds * 1e9);
   return text;
 }
 

@@ -78,16 +78,19 @@ void BM_EraseInsert(benchmark::State& state) {
   const World w = MakeWorld(state.range(0));
   std::map<std::int32_t, std::unique_ptr<gCharInst>> chars;
   std::map<std::int32_t, std::unique_ptr<gCharCtrl::GroundItem>> items;
-  for (std::size_t i = 0; i < w.players.size(); ++i) chars[static_cast<std::int32_t>(i + 1)] = std::make_unique<gCharInst>();
+  for (std::size_t i = 0; i < w.players.size(); ++i)
+    chars[static_cast<std::int32_t>(i + 1)] = std::make_unique<gCharInst>();
   for (std::size_t i = 0; i < w.items.size(); ++i)
     items[static_cast<std::int32_t>(100000 + i)] = std::make_unique<gCharCtrl::GroundItem>();
   std::vector<std::pair<std::int32_t, std::unique_ptr<gCharInst>>> outChars;
   std::vector<std::pair<std::int32_t, std::unique_ptr<gCharCtrl::GroundItem>>> outItems;
   for (auto _ : state) {
-    for (auto it = chars.begin(); it != chars.end(); it = chars.erase(it)) outChars.emplace_back(it->first, std::move(it->second));
+    for (auto it = chars.begin(); it != chars.end(); it = chars.erase(it))
+      outChars.emplace_back(it->first, std::move(it->second));
     for (auto& [handle, c] : outChars) chars[handle] = std::move(c);
     outChars.clear();
-    for (auto it = items.begin(); it != items.end(); it = items.erase(it)) outItems.emplace_back(it->first, std::move(it->second));
+    for (auto it = items.begin(); it != items.end(); it = items.erase(it))
+      outItems.emplace_back(it->first, std::move(it->second));
     for (auto& [handle, g] : outItems) items[handle] = std::move(g);
     outItems.clear();
     benchmark::DoNotOptimize(chars.size() + items.size());

@@ -38,7 +38,8 @@ struct Files {
     for (const dw::FigureFile& file : dw::SampleCharacterFiles()) {
       const bool anim = file.path.ends_with(".cax");
       if (!anim && !file.path.ends_with(".cmx")) continue;
-      (anim ? anims : meshes).push_back(dir.Write("Data/" + file.path, std::string(file.bytes.begin(), file.bytes.end())));
+      (anim ? anims : meshes)
+          .push_back(dir.Write("Data/" + file.path, std::string(file.bytes.begin(), file.bytes.end())));
       bytes += file.bytes.size();
     }
   }

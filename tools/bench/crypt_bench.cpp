@@ -47,12 +47,10 @@ EVP_CIPHER* OpenSslSeed() {
 }
 
 // OpenSSL's ECB over `in` (a whole number of blocks) into `out`.
-bool OpenSslCrypt(EVP_CIPHER_CTX* ctx, bool encrypt, const unsigned char* in, std::size_t length,
-                  unsigned char* out) {
+bool OpenSslCrypt(EVP_CIPHER_CTX* ctx, bool encrypt, const unsigned char* in, std::size_t length, unsigned char* out) {
   int n = 0, last = 0;
   return EVP_CipherInit_ex2(ctx, OpenSslSeed(), Key().bytes, nullptr, encrypt ? 1 : 0, nullptr) == 1 &&
-         EVP_CIPHER_CTX_set_padding(ctx, 0) == 1 &&
-         EVP_CipherUpdate(ctx, out, &n, in, static_cast<int>(length)) == 1 &&
+         EVP_CIPHER_CTX_set_padding(ctx, 0) == 1 && EVP_CipherUpdate(ctx, out, &n, in, static_cast<int>(length)) == 1 &&
          EVP_CipherFinal_ex(ctx, out + n, &last) == 1 && static_cast<std::size_t>(n + last) == length;
 }
 
@@ -134,8 +132,8 @@ int main(int argc, char** argv) {
     const std::string label = size == 1600 ? "1,600 B" : "64 KiB";
     for (const char* way : {"Encrypt", "Decrypt"})
       bench::AddRatio({std::string("cipher ") + way + " " + label + " / OpenSSL SEED-ECB",
-                       bench::Named(std::string("BM_") + way, size), bench::Named(std::string("BM_OpenSsl") + way, size),
-                       true, 1.0});
+                       bench::Named(std::string("BM_") + way, size),
+                       bench::Named(std::string("BM_OpenSsl") + way, size), true, 1.0});
   }
   return bench::Main(argc, argv);
 }

@@ -124,7 +124,8 @@ struct Scene {
       const gTextItem& item = text.QueuedItem(static_cast<std::size_t>(i));
       quads.push_back({item.x1, 600 - item.y2, static_cast<int>(item.width), static_cast<int>(item.height)});
       pixels.assign(std::size_t(quads.back().width) * quads.back().height * 4, 0);
-      for (std::size_t p = 3; p < pixels.size(); p += 4 * 7) pixels[p - 3] = pixels[p - 2] = pixels[p - 1] = pixels[p] = 255;
+      for (std::size_t p = 3; p < pixels.size(); p += 4 * 7)
+        pixels[p - 3] = pixels[p - 2] = pixels[p - 1] = pixels[p] = 255;
       GLuint name = 0;
       glGenTextures(1, &name);
       glBindTexture(GL_TEXTURE_2D, name);

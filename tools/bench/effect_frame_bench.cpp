@@ -108,7 +108,8 @@ struct Fixture {
         for (const auto& element : layer->GetEmitted()) {
           const bool mesh = element->GetResource()->GetKind() == CEffectRes::Kind::kMesh;
           for (const CEffectInst* p = element->GetParticles().head; p; p = p->next) {
-            BareParticle b{p->matrix, p->vertices, p->texCoords, p->colours, mesh ? GLenum(GL_TRIANGLES) : GLenum(GL_QUADS)};
+            BareParticle b{p->matrix, p->vertices, p->texCoords, p->colours,
+                           mesh ? GLenum(GL_TRIANGLES) : GLenum(GL_QUADS)};
             if (b.vertices.empty()) {  // a texture particle: the shared quad
               b.vertices.assign(std::begin(kQuad), std::end(kQuad));
               b.texCoords.assign(std::begin(kUv), std::end(kUv));
@@ -182,9 +183,9 @@ BENCHMARK(BM_EffectFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareSubmission)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-  bench::AddRatio({"effect frame of " + std::to_string(kParticles) +
-                       " particles (update + draw) / bare submission, CPU time",
-                   "BM_EffectFrame", "BM_BareSubmission", false, 0, true});
+  bench::AddRatio(
+      {"effect frame of " + std::to_string(kParticles) + " particles (update + draw) / bare submission, CPU time",
+       "BM_EffectFrame", "BM_BareSubmission", false, 0, true});
   Data();
   std::printf("particles submitted bare: %zu\n", Data().bare.size());
   const int code = bench::Main(argc, argv);

@@ -53,7 +53,8 @@ struct Fixture {
     dw::FlatGrid(map, kSide, kSide);
     dw::AddHill(map, 80, 80, 60, 90);
     for (std::uint32_t i = 0; i < kSide * kSide; ++i) map.tiles[i].texture = static_cast<std::uint8_t>(i % 8);
-    for (int a = 0; a < 10; ++a) map.areas.push_back({a * 20, a * 20, a * 20 + 15, a * 20 + 15, {}, "fog 2500 4000 0.5 10 20 30\nmapjump 1\n"});
+    for (int a = 0; a < 10; ++a)
+      map.areas.push_back({a * 20, a * 20, a * 20 + 15, a * 20 + 15, {}, "fog 2500 4000 0.5 10 20 30\nmapjump 1\n"});
     for (int m = 0; m < kMeshes; ++m) {
       const float lo[3] = {-100.0f - m, 0, -80}, hi[3] = {100, 150.0f + m, 80};
       const std::string wall = "w" + std::to_string(m % kStructTextures) + ".bmx";
@@ -63,7 +64,8 @@ struct Fixture {
       meshPaths.push_back(Save("Struct/bench/" + name, dw::WriteBlk(dw::BoxMesh(lo, hi, wall, roof))));
     }
     for (int t = 0; t < kStructTextures; ++t)
-      texturePaths.push_back(Save("Struct/bench/w" + std::to_string(t) + ".bmx", dw::SolidBmx(64, 64, 3, 200, 50 * t, 10)));
+      texturePaths.push_back(
+          Save("Struct/bench/w" + std::to_string(t) + ".bmx", dw::SolidBmx(64, 64, 3, 200, 50 * t, 10)));
     for (int o = 0; o < kObjects; ++o) {
       const float x = float(o % 50) * 500 + 50, z = float(o / 50) * 600 + 50;
       if (o % 10 == 9)

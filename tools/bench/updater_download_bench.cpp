@@ -139,9 +139,9 @@ int main(int argc, char** argv) {
     b->ArgName("overwrite")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
   for (int overwrite : {0, 1}) {
     const std::string arg = overwrite ? "overwrite:1" : "overwrite:0";
-    bench::AddRatio({std::string("download 64 MiB, ") + (overwrite ? "overwritten" : "fresh") +
-                         " target / libcurl easy",
-                     "BM_Downloader/" + arg, "BM_CurlEasy/" + arg, true, 0.95});
+    bench::AddRatio(
+        {std::string("download 64 MiB, ") + (overwrite ? "overwritten" : "fresh") + " target / libcurl easy",
+         "BM_Downloader/" + arg, "BM_CurlEasy/" + arg, true, 0.95});
   }
   Shared();
   return bench::Main(argc, argv, 9);

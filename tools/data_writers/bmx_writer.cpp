@@ -19,8 +19,7 @@ void WriteWave(ByteWriter& out, const BmxWave& w) {
 
 }  // namespace
 
-Image SolidImage(int width, int height, int channels, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-                 std::uint8_t a) {
+Image SolidImage(int width, int height, int channels, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
   Image image{width, height, channels, {}};
   image.pixels.reserve(std::size_t(width) * height * channels);
   for (int i = 0; i < width * height; ++i) {

@@ -30,13 +30,18 @@ void PaintMark(Image& image, const Button& button, int inset, int shift) {
 Image PaintFrame(const Button& button, int frame, int textureWidth, int textureHeight) {
   const int w = button.rect.Width(), h = button.rect.Height();
   const bool sunk = frame == 2 && !button.checkBox;
-  const Rgb face = frame == 1 ? Shade(button.face, kOverLighter) : sunk ? Shade(button.face, kPressedDarker) : button.face;
+  const Rgb face = frame == 1 ? Shade(button.face, kOverLighter)
+                   : sunk     ? Shade(button.face, kPressedDarker)
+                              : button.face;
   Image image = Canvas(textureWidth, textureHeight, face);
   const Rgb light = Shade(face, 70), dark = Shade(face, -60);
-  if (sunk) Bevel(image, 0, 0, w, h, button.border, dark, light);
-  else Bevel(image, 0, 0, w, h, button.border, light, dark);
+  if (sunk)
+    Bevel(image, 0, 0, w, h, button.border, dark, light);
+  else
+    Bevel(image, 0, 0, w, h, button.border, light, dark);
   const int shift = sunk ? 1 : 0;
-  if (!button.checkBox || frame == button.markFrame) PaintMark(image, button, button.border + std::max(2, std::min(w, h) / 5), shift);
+  if (!button.checkBox || frame == button.markFrame)
+    PaintMark(image, button, button.border + std::max(2, std::min(w, h) / 5), shift);
   if (!button.caption.empty())
     Letter(image, button.caption, shift, shift, w + shift, h + shift, button.captionHeight, button.captionColor,
            Shade(face, -80));

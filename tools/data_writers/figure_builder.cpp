@@ -23,50 +23,130 @@ struct BoneDef {
 // Bone frames line up with the model until a key turns them; hand tips look
 // forward (-y), so weapons built along +z point ahead of the figure.
 const BoneDef kHuman[] = {
-    {"Pelvis", -1, {0, 0, 100}, {0, 0, 0}},          {"Spine01", 0, {0, 0, 15}, {0, 0, 0}},
-    {"Spine02", 1, {0, 0, 25}, {0, 0, 0}},           {"Head", 2, {0, 0, 35}, {0, 0, 0}},
-    {"R_UpperArm", 2, {-22, 0, 25}, {0, 0, 0}},      {"R_Forearm", 4, {0, 0, -30}, {0, 0, 0}},
-    {"R_Hand", 5, {0, 0, -28}, {0, 0, 0}},           {"R_Hand_tip", 6, {0, 0, -8}, {kPi / 2, 0, 0}},
-    {"L_UpperArm", 2, {22, 0, 25}, {0, 0, 0}},       {"L_Forearm", 8, {0, 0, -30}, {0, 0, 0}},
-    {"L_Hand", 9, {0, 0, -28}, {0, 0, 0}},           {"L_Hand_tip", 10, {0, 0, -8}, {kPi / 2, 0, 0}},
-    {"R_Thigh", 0, {-10, 0, -5}, {0, 0, 0}},         {"R_Calf", 12, {0, 0, -45}, {0, 0, 0}},
-    {"R_Foot", 13, {0, 0, -45}, {0, 0, 0}},          {"L_Thigh", 0, {10, 0, -5}, {0, 0, 0}},
-    {"L_Calf", 15, {0, 0, -45}, {0, 0, 0}},          {"L_Foot", 16, {0, 0, -45}, {0, 0, 0}},
+    {"Pelvis", -1, {0, 0, 100}, {0, 0, 0}},     {"Spine01", 0, {0, 0, 15}, {0, 0, 0}},
+    {"Spine02", 1, {0, 0, 25}, {0, 0, 0}},      {"Head", 2, {0, 0, 35}, {0, 0, 0}},
+    {"R_UpperArm", 2, {-22, 0, 25}, {0, 0, 0}}, {"R_Forearm", 4, {0, 0, -30}, {0, 0, 0}},
+    {"R_Hand", 5, {0, 0, -28}, {0, 0, 0}},      {"R_Hand_tip", 6, {0, 0, -8}, {kPi / 2, 0, 0}},
+    {"L_UpperArm", 2, {22, 0, 25}, {0, 0, 0}},  {"L_Forearm", 8, {0, 0, -30}, {0, 0, 0}},
+    {"L_Hand", 9, {0, 0, -28}, {0, 0, 0}},      {"L_Hand_tip", 10, {0, 0, -8}, {kPi / 2, 0, 0}},
+    {"R_Thigh", 0, {-10, 0, -5}, {0, 0, 0}},    {"R_Calf", 12, {0, 0, -45}, {0, 0, 0}},
+    {"R_Foot", 13, {0, 0, -45}, {0, 0, 0}},     {"L_Thigh", 0, {10, 0, -5}, {0, 0, 0}},
+    {"L_Calf", 15, {0, 0, -45}, {0, 0, 0}},     {"L_Foot", 16, {0, 0, -45}, {0, 0, 0}},
 };
-enum HumanBone { PELVIS, SPINE01, SPINE02, HEAD, R_UPPER, R_FORE, R_HAND, R_TIP, L_UPPER, L_FORE, L_HAND, L_TIP,
-                 R_THIGH, R_CALF, R_FOOT, L_THIGH, L_CALF, L_FOOT };
+enum HumanBone {
+  PELVIS,
+  SPINE01,
+  SPINE02,
+  HEAD,
+  R_UPPER,
+  R_FORE,
+  R_HAND,
+  R_TIP,
+  L_UPPER,
+  L_FORE,
+  L_HAND,
+  L_TIP,
+  R_THIGH,
+  R_CALF,
+  R_FOOT,
+  L_THIGH,
+  L_CALF,
+  L_FOOT
+};
 
 const BoneDef kBeast[] = {
-    {"Body", -1, {0, 0, 55}, {0, 0, 0}},     {"Neck", 0, {0, -35, 5}, {0, 0, 0}},
-    {"Head", 1, {0, -15, 8}, {0, 0, 0}},     {"FR_Leg", 0, {-12, -28, -5}, {0, 0, 0}},
-    {"FR_Foot", 3, {0, 0, -25}, {0, 0, 0}},  {"FL_Leg", 0, {12, -28, -5}, {0, 0, 0}},
-    {"FL_Foot", 5, {0, 0, -25}, {0, 0, 0}},  {"BR_Leg", 0, {-12, 28, -5}, {0, 0, 0}},
-    {"BR_Foot", 7, {0, 0, -25}, {0, 0, 0}},  {"BL_Leg", 0, {12, 28, -5}, {0, 0, 0}},
-    {"BL_Foot", 9, {0, 0, -25}, {0, 0, 0}},  {"Tail", 0, {0, 35, 5}, {0, 0, 0}},
+    {"Body", -1, {0, 0, 55}, {0, 0, 0}},    {"Neck", 0, {0, -35, 5}, {0, 0, 0}},
+    {"Head", 1, {0, -15, 8}, {0, 0, 0}},    {"FR_Leg", 0, {-12, -28, -5}, {0, 0, 0}},
+    {"FR_Foot", 3, {0, 0, -25}, {0, 0, 0}}, {"FL_Leg", 0, {12, -28, -5}, {0, 0, 0}},
+    {"FL_Foot", 5, {0, 0, -25}, {0, 0, 0}}, {"BR_Leg", 0, {-12, 28, -5}, {0, 0, 0}},
+    {"BR_Foot", 7, {0, 0, -25}, {0, 0, 0}}, {"BL_Leg", 0, {12, 28, -5}, {0, 0, 0}},
+    {"BL_Foot", 9, {0, 0, -25}, {0, 0, 0}}, {"Tail", 0, {0, 35, 5}, {0, 0, 0}},
 };
 enum BeastBone { BODY, NECK, BHEAD, FR_LEG, FR_FOOT, FL_LEG, FL_FOOT, BR_LEG, BR_FOOT, BL_LEG, BL_FOOT, TAIL };
 
 // The AT_ names, their values being their positions.
 const char* const kAnimNames[] = {
-    "AT_NOTUSE", "AT_STAND", "AT_WALK", "AT_RUN", "AT_STAND_ONE", "AT_WALK_ONE", "AT_RUN_ONE",
-    "AT_WARRIOR_STAND_TWO", "AT_WARRIOR_WALK_TWO", "AT_WARRIOR_RUN_TWO", "AT_STAND_SPEAR", "AT_WALK_SPEAR",
-    "AT_RUN_SPEAR", "AT_ATTACK1_RIGHT", "AT_ATTACK2_RIGHT", "AT_WARRIOR_ATTACK3_ONE_RIGHT",
-    "AT_WARRIOR_ATTACK4_ONE_RIGHT", "AT_WARRIOR_ATTACK5_ONE_RIGHT", "AT_WARRIOR_ATTACK1_ONE2",
-    "AT_WARRIOR_ATTACK2_ONE2", "AT_WARRIOR_ATTACK3_ONE2", "AT_WARRIOR_ATTACK4_ONE2", "AT_WARRIOR_ATTACK1_TWO",
-    "AT_WARRIOR_ATTACK2_TWO", "AT_WARRIOR_ATTACK3_TWO", "AT_WARRIOR_ATTACK4_TWO", "AT_WARRIOR_ATTACK5_TWO",
-    "AT_ATTACK1_SPEAR", "AT_ATTACK2_SPEAR", "AT_WARRIOR_ATTACK3_SPEAR", "AT_WARRIOR_ATTACK4_SPEAR",
-    "AT_ATTACK1_HAND", "AT_ATTACK2_HAND", "AT_MAGE_ATTACK1", "AT_MAGE_ATTACK2", "AT_MAGE_ATTACK3",
-    "AT_MAGE_ATTACK4", "AT_MAGE_TELE", "AT_HIT1", "AT_HIT2", "AT_SHORT_HIT", "AT_DIE1", "AT_DIE2", "AT_SPAWN",
-    "AT_NPC_ATTACK1", "AT_NPC_ATTACK2", "AT_NPC_ATTACK3", "AT_NPC_ATTACK4", "AT_STAND_SP1", "AT_STAND_SP2",
-    "AT_STAND_SP3", "AT_STAND_SP4", "AT_WARRIOR_SKILL_ATTACK5_ONE", "AT_WARRIOR_SKILL_ATTACK6_ONE",
-    "AT_WARRIOR_SKILL_ATTACK5_ONE2", "AT_WARRIOR_SKILL_ATTACK6_ONE2", "AT_WARRIOR_SKILL_ATTACK5_TWO",
-    "AT_WARRIOR_SKILL_ATTACK6_TWO", "AT_WARRIOR_SKILL_ATTACK5_SPEAR", "AT_WARRIOR_SKILL_ATTACK6_SPEAR",
-    "AT_ARCHER_BOW_STAND", "AT_ARCHER_CROSSBOW_STAND", "AT_ARCHER_BOW_WALK", "AT_ARCHER_CROSSBOW_WALK",
-    "AT_ARCHER_BOW_RUN", "AT_ARCHER_CROSSBOW_RUN", "AT_ARCHER_ATKS_BOW", "AT_ARCHER_ATKH_BOW",
-    "AT_ARCHER_ATKS_CROSSBOW", "AT_ARCHER_ATKH_CROSSBOW", "AT_ARCHER_STAND_CT", "AT_ARCHER_WALK_CT",
-    "AT_ARCHER_RUN_CT", "AT_WARRIOR_SKILL_ATTACK1_ONE", "AT_WARRIOR_SKILL_ATTACK2_ONE",
-    "AT_WARRIOR_SKILL_ATTACK1_ONE2", "AT_WARRIOR_SKILL_ATTACK2_ONE2", "AT_WARRIOR_SKILL_ATTACK1_TWO",
-    "AT_WARRIOR_SKILL_ATTACK2_TWO", "AT_WARRIOR_SKILL_ATTACK1_SPEAR", "AT_WARRIOR_SKILL_ATTACK2_SPEAR",
+    "AT_NOTUSE",
+    "AT_STAND",
+    "AT_WALK",
+    "AT_RUN",
+    "AT_STAND_ONE",
+    "AT_WALK_ONE",
+    "AT_RUN_ONE",
+    "AT_WARRIOR_STAND_TWO",
+    "AT_WARRIOR_WALK_TWO",
+    "AT_WARRIOR_RUN_TWO",
+    "AT_STAND_SPEAR",
+    "AT_WALK_SPEAR",
+    "AT_RUN_SPEAR",
+    "AT_ATTACK1_RIGHT",
+    "AT_ATTACK2_RIGHT",
+    "AT_WARRIOR_ATTACK3_ONE_RIGHT",
+    "AT_WARRIOR_ATTACK4_ONE_RIGHT",
+    "AT_WARRIOR_ATTACK5_ONE_RIGHT",
+    "AT_WARRIOR_ATTACK1_ONE2",
+    "AT_WARRIOR_ATTACK2_ONE2",
+    "AT_WARRIOR_ATTACK3_ONE2",
+    "AT_WARRIOR_ATTACK4_ONE2",
+    "AT_WARRIOR_ATTACK1_TWO",
+    "AT_WARRIOR_ATTACK2_TWO",
+    "AT_WARRIOR_ATTACK3_TWO",
+    "AT_WARRIOR_ATTACK4_TWO",
+    "AT_WARRIOR_ATTACK5_TWO",
+    "AT_ATTACK1_SPEAR",
+    "AT_ATTACK2_SPEAR",
+    "AT_WARRIOR_ATTACK3_SPEAR",
+    "AT_WARRIOR_ATTACK4_SPEAR",
+    "AT_ATTACK1_HAND",
+    "AT_ATTACK2_HAND",
+    "AT_MAGE_ATTACK1",
+    "AT_MAGE_ATTACK2",
+    "AT_MAGE_ATTACK3",
+    "AT_MAGE_ATTACK4",
+    "AT_MAGE_TELE",
+    "AT_HIT1",
+    "AT_HIT2",
+    "AT_SHORT_HIT",
+    "AT_DIE1",
+    "AT_DIE2",
+    "AT_SPAWN",
+    "AT_NPC_ATTACK1",
+    "AT_NPC_ATTACK2",
+    "AT_NPC_ATTACK3",
+    "AT_NPC_ATTACK4",
+    "AT_STAND_SP1",
+    "AT_STAND_SP2",
+    "AT_STAND_SP3",
+    "AT_STAND_SP4",
+    "AT_WARRIOR_SKILL_ATTACK5_ONE",
+    "AT_WARRIOR_SKILL_ATTACK6_ONE",
+    "AT_WARRIOR_SKILL_ATTACK5_ONE2",
+    "AT_WARRIOR_SKILL_ATTACK6_ONE2",
+    "AT_WARRIOR_SKILL_ATTACK5_TWO",
+    "AT_WARRIOR_SKILL_ATTACK6_TWO",
+    "AT_WARRIOR_SKILL_ATTACK5_SPEAR",
+    "AT_WARRIOR_SKILL_ATTACK6_SPEAR",
+    "AT_ARCHER_BOW_STAND",
+    "AT_ARCHER_CROSSBOW_STAND",
+    "AT_ARCHER_BOW_WALK",
+    "AT_ARCHER_CROSSBOW_WALK",
+    "AT_ARCHER_BOW_RUN",
+    "AT_ARCHER_CROSSBOW_RUN",
+    "AT_ARCHER_ATKS_BOW",
+    "AT_ARCHER_ATKH_BOW",
+    "AT_ARCHER_ATKS_CROSSBOW",
+    "AT_ARCHER_ATKH_CROSSBOW",
+    "AT_ARCHER_STAND_CT",
+    "AT_ARCHER_WALK_CT",
+    "AT_ARCHER_RUN_CT",
+    "AT_WARRIOR_SKILL_ATTACK1_ONE",
+    "AT_WARRIOR_SKILL_ATTACK2_ONE",
+    "AT_WARRIOR_SKILL_ATTACK1_ONE2",
+    "AT_WARRIOR_SKILL_ATTACK2_ONE2",
+    "AT_WARRIOR_SKILL_ATTACK1_TWO",
+    "AT_WARRIOR_SKILL_ATTACK2_TWO",
+    "AT_WARRIOR_SKILL_ATTACK1_SPEAR",
+    "AT_WARRIOR_SKILL_ATTACK2_SPEAR",
 };
 static_assert(std::size(kAnimNames) == 81);
 
@@ -155,9 +235,7 @@ KeyPose HumanPose(int type, int key) {
       }
       break;
     }
-    case Pose::Hit:
-      p.turns[SPINE01] = {-0.35f * std::sin(kPi * t), 0, 0};
-      break;
+    case Pose::Hit: p.turns[SPINE01] = {-0.35f * std::sin(kPi * t), 0, 0}; break;
     case Pose::Die:
       p.turns[PELVIS] = {(type == 41 ? -1.5f : 1.5f) * done, 0, 0};
       p.rootHeight = 100 - 80 * done;
@@ -177,9 +255,7 @@ KeyPose BeastPose(int type, int key) {
   KeyPose p;
   p.turns[TAIL] = {0.3f, 0, 0.4f * s};
   switch (PoseOf(type)) {
-    case Pose::Stand:
-      p.turns[NECK] = {0.1f * s, 0, 0};
-      break;
+    case Pose::Stand: p.turns[NECK] = {0.1f * s, 0, 0}; break;
     case Pose::Walk:
     case Pose::Run: {
       const float amp = PoseOf(type) == Pose::Run ? 0.8f : 0.45f;
@@ -192,16 +268,12 @@ KeyPose BeastPose(int type, int key) {
       p.turns[NECK] = {0.7f * std::sin(kPi * t), 0, 0.2f * static_cast<float>(type % 3 - 1)};
       p.turns[BODY] = {0.15f * std::sin(kPi * t), 0, 0};
       break;
-    case Pose::Hit:
-      p.turns[BODY] = {-0.3f * std::sin(kPi * t), 0, 0};
-      break;
+    case Pose::Hit: p.turns[BODY] = {-0.3f * std::sin(kPi * t), 0, 0}; break;
     case Pose::Die:
       p.turns[BODY] = {0, (type == 41 ? 1.5f : -1.5f) * done, 0};
       p.rootHeight = 55 - 35 * done;
       break;
-    case Pose::Spawn:
-      p.rootHeight = 20 + 35 * done;
-      break;
+    case Pose::Spawn: p.rootHeight = 20 + 35 * done; break;
   }
   return p;
 }
@@ -317,7 +389,9 @@ std::vector<IconBox> WeaponIcon(int kind) {
     case 10: return {{0.45f, 0.15f, 0.55f, 0.95f}, {0.3f, 0.05f, 0.7f, 0.2f}};
     case 11: return {{0.45f, 0.12f, 0.55f, 0.98f}, {0.3f, 0.02f, 0.7f, 0.12f}};
     case 12:
-      return {{0.3f, 0.05f, 0.45f, 0.5f}, {0.3f, 0.5f, 0.45f, 0.95f}, {0.25f, 0.42f, 0.5f, 0.58f},
+      return {{0.3f, 0.05f, 0.45f, 0.5f},
+              {0.3f, 0.5f, 0.45f, 0.95f},
+              {0.25f, 0.42f, 0.5f, 0.58f},
               {0.7f, 0.05f, 0.74f, 0.95f}};
     case 13: return {{0.45f, 0.1f, 0.55f, 0.95f}, {0.05f, 0.2f, 0.95f, 0.3f}};
     default: return {{0.25f, 0.3f, 0.75f, 0.95f}, {0.35f, 0.05f, 0.45f, 0.3f}, {0.55f, 0.05f, 0.65f, 0.3f}};
@@ -330,21 +404,19 @@ std::vector<Box> WeaponBoxes(int kind, float* blade) {
   switch (kind) {
     case 5:
       *blade = 72;
-      return {{tip, {-1.2f, -1.2f, -12}, {1.2f, 1.2f, 0}}, {tip, {-7, -1.5f, 0}, {7, 1.5f, 2.5f}},
+      return {{tip, {-1.2f, -1.2f, -12}, {1.2f, 1.2f, 0}},
+              {tip, {-7, -1.5f, 0}, {7, 1.5f, 2.5f}},
               {tip, {-2, -0.6f, 2.5f}, {2, 0.6f, 72}}};
     case 6:
       *blade = 110;
-      return {{tip, {-1.5f, -1.5f, -22}, {1.5f, 1.5f, 0}}, {tip, {-10, -2, 0}, {10, 2, 3}},
+      return {{tip, {-1.5f, -1.5f, -22}, {1.5f, 1.5f, 0}},
+              {tip, {-10, -2, 0}, {10, 2, 3}},
               {tip, {-3, -0.8f, 3}, {3, 0.8f, 110}}};
     case 7:
       *blade = 95;
       return {{tip, {-1.5f, -1.5f, -20}, {1.5f, 1.5f, 95}}, {tip, {1.5f, -1.5f, 70}, {17, 1.5f, 94}}};
-    case 8:
-      *blade = 140;
-      return {{tip, {-1.2f, -1.2f, -50}, {1.2f, 1.2f, 120}}, {tip, {-3, -1, 120}, {3, 1, 140}}};
-    case 9:
-      *blade = 0;
-      return {{"L_Hand_tip", {-18, -22, 0}, {18, 22, 4}}, {"L_Hand_tip", {-5, -5, 4}, {5, 5, 7}}};
+    case 8: *blade = 140; return {{tip, {-1.2f, -1.2f, -50}, {1.2f, 1.2f, 120}}, {tip, {-3, -1, 120}, {3, 1, 140}}};
+    case 9: *blade = 0; return {{"L_Hand_tip", {-18, -22, 0}, {18, 22, 4}}, {"L_Hand_tip", {-5, -5, 4}, {5, 5, 7}}};
     case 10:
       *blade = 43;
       return {{tip, {-0.8f, -0.8f, -5}, {0.8f, 0.8f, 38}}, {tip, {-2.5f, -2.5f, 38}, {2.5f, 2.5f, 43}}};
@@ -368,10 +440,12 @@ std::vector<Box> WeaponBoxes(int kind, float* blade) {
 std::vector<IconBox> ItemIcon(int kind) {
   switch (kind) {
     case 16: return {{0.15f, 0.25f, 0.85f, 0.75f}, {0.25f, 0.15f, 0.75f, 0.85f}};
-    case 17: case 18: case 19: return {{0.2f, 0.35f, 0.8f, 0.92f}, {0.4f, 0.12f, 0.6f, 0.35f}};
+    case 17:
+    case 18:
+    case 19: return {{0.2f, 0.35f, 0.8f, 0.92f}, {0.4f, 0.12f, 0.6f, 0.35f}};
     case 21:
-      return {{0.2f, 0.2f, 0.8f, 0.32f}, {0.2f, 0.68f, 0.8f, 0.8f}, {0.2f, 0.2f, 0.32f, 0.8f},
-              {0.68f, 0.2f, 0.8f, 0.8f}};
+      return {
+          {0.2f, 0.2f, 0.8f, 0.32f}, {0.2f, 0.68f, 0.8f, 0.8f}, {0.2f, 0.2f, 0.32f, 0.8f}, {0.68f, 0.2f, 0.8f, 0.8f}};
     case 22: return {{0.2f, 0.1f, 0.28f, 0.5f}, {0.72f, 0.1f, 0.8f, 0.5f}, {0.35f, 0.5f, 0.65f, 0.85f}};
     default: return {{0.2f, 0.15f, 0.8f, 0.85f}, {0.1f, 0.1f, 0.9f, 0.2f}, {0.1f, 0.8f, 0.9f, 0.9f}};
   }
@@ -394,12 +468,14 @@ std::vector<Box> ArmourBoxes(ArmourPart part) {
   switch (part) {
     case ArmourPart::Helm: return {{"Head", {-11, -11, -1}, {11, 11, 24}}};
     case ArmourPart::Breast:
-      return {{"Spine01", {-16, -10, -2}, {16, 10, 26}},   {"Spine02", {-19, -11, 0}, {19, 11, 32}},
-              {"R_UpperArm", {-5, -5, -30}, {5, 5, 2}},    {"L_UpperArm", {-5, -5, -30}, {5, 5, 2}},
-              {"R_Forearm", {-4, -4, -28}, {4, 4, 0}},     {"L_Forearm", {-4, -4, -28}, {4, 4, 0}}};
+      return {{"Spine01", {-16, -10, -2}, {16, 10, 26}}, {"Spine02", {-19, -11, 0}, {19, 11, 32}},
+              {"R_UpperArm", {-5, -5, -30}, {5, 5, 2}},  {"L_UpperArm", {-5, -5, -30}, {5, 5, 2}},
+              {"R_Forearm", {-4, -4, -28}, {4, 4, 0}},   {"L_Forearm", {-4, -4, -28}, {4, 4, 0}}};
     case ArmourPart::Pants:
-      return {{"Pelvis", {-15, -10, -8}, {15, 10, 16}}, {"R_Thigh", {-6, -6, -45}, {6, 6, 0}},
-              {"L_Thigh", {-6, -6, -45}, {6, 6, 0}},    {"R_Calf", {-5, -5, -45}, {5, 5, 0}},
+      return {{"Pelvis", {-15, -10, -8}, {15, 10, 16}},
+              {"R_Thigh", {-6, -6, -45}, {6, 6, 0}},
+              {"L_Thigh", {-6, -6, -45}, {6, 6, 0}},
+              {"R_Calf", {-5, -5, -45}, {5, 5, 0}},
               {"L_Calf", {-5, -5, -45}, {5, 5, 0}}};
     case ArmourPart::Gloves: return {{"R_Hand", {-4, -4, -9}, {4, 4, 0}}, {"L_Hand", {-4, -4, -9}, {4, 4, 0}}};
     case ArmourPart::Boots: return {{"R_Foot", {-5, -14, -8}, {5, 5, 2}}, {"L_Foot", {-5, -14, -8}, {5, 5, 2}}};
@@ -439,12 +515,12 @@ struct TextureDef {
 };
 
 const TextureDef kTextures[] = {
-    {"Hero", "warrior.bmx", 180, 45, 40},    {"Hero", "mage.bmx", 55, 75, 190},
-    {"Hero", "archer.bmx", 45, 150, 60},     {"Hero", "weapon.bmx", 195, 195, 205},
-    {"Hero", "gold.bmx", 230, 190, 40},      {"Hero", "potion_red.bmx", 220, 30, 40},
-    {"Hero", "potion_blue.bmx", 40, 80, 230}, {"Hero", "potion_green.bmx", 40, 200, 80},
-    {"Hero", "paper.bmx", 230, 220, 180},    {"Hero", "leather.bmx", 140, 95, 50},
-    {"NPC/field", "wolf.bmx", 115, 95, 75},  {"NPC/field", "vendor.bmx", 135, 60, 150},
+    {"Hero", "warrior.bmx", 180, 45, 40},      {"Hero", "mage.bmx", 55, 75, 190},
+    {"Hero", "archer.bmx", 45, 150, 60},       {"Hero", "weapon.bmx", 195, 195, 205},
+    {"Hero", "gold.bmx", 230, 190, 40},        {"Hero", "potion_red.bmx", 220, 30, 40},
+    {"Hero", "potion_blue.bmx", 40, 80, 230},  {"Hero", "potion_green.bmx", 40, 200, 80},
+    {"Hero", "paper.bmx", 230, 220, 180},      {"Hero", "leather.bmx", 140, 95, 50},
+    {"NPC/field", "wolf.bmx", 115, 95, 75},    {"NPC/field", "vendor.bmx", 135, 60, 150},
     {"NPC/field", "banker.bmx", 60, 125, 145},
 };
 
@@ -453,7 +529,8 @@ const char* ItemTexture(int kind) {
     case 17: return "potion_red.bmx";
     case 18: return "potion_blue.bmx";
     case 19: return "potion_green.bmx";
-    case 23: case 24: return "paper.bmx";
+    case 23:
+    case 24: return "paper.bmx";
     default: return "gold.bmx";
   }
 }
@@ -473,7 +550,8 @@ ArmourPart PartOfKind(int kind) {
 Cmx SampleMesh(const SampleItem& item) {
   if (item.meshKind <= 4) return ArmourCmx(PartOfKind(item.meshKind), kClassTextures[item.meshClass]);
   if (item.meshKind <= 15) {
-    const char* texture = item.meshKind == 12 || item.meshKind == 14 || item.meshKind == 15 ? "leather.bmx" : "weapon.bmx";
+    const char* texture =
+        item.meshKind == 12 || item.meshKind == 14 || item.meshKind == 15 ? "leather.bmx" : "weapon.bmx";
     return WeaponCmx(item.meshKind, texture);
   }
   if (item.meshKind < 25) return ItemCmx(item.meshKind, ItemTexture(item.meshKind));
@@ -540,21 +618,32 @@ Cmx ItemCmx(int itemKind, const std::string& texture) {
 
 Cmx BeastCmx(const std::string& texture) {
   return BoxMesh("wolf", texture,
-                 {{"Body", {-13, -35, -10}, {13, 35, 12}}, {"Neck", {-7, -15, -6}, {7, 2, 8}},
-                  {"Head", {-8, -18, -6}, {8, 4, 8}},      {"FR_Leg", {-4, -4, -25}, {4, 4, 2}},
-                  {"FR_Foot", {-3, -5, -25}, {3, 3, 0}},   {"FL_Leg", {-4, -4, -25}, {4, 4, 2}},
-                  {"FL_Foot", {-3, -5, -25}, {3, 3, 0}},   {"BR_Leg", {-4, -4, -25}, {4, 4, 2}},
-                  {"BR_Foot", {-3, -5, -25}, {3, 3, 0}},   {"BL_Leg", {-4, -4, -25}, {4, 4, 2}},
-                  {"BL_Foot", {-3, -5, -25}, {3, 3, 0}},   {"Tail", {-2, 0, -2}, {2, 25, 2}}});
+                 {{"Body", {-13, -35, -10}, {13, 35, 12}},
+                  {"Neck", {-7, -15, -6}, {7, 2, 8}},
+                  {"Head", {-8, -18, -6}, {8, 4, 8}},
+                  {"FR_Leg", {-4, -4, -25}, {4, 4, 2}},
+                  {"FR_Foot", {-3, -5, -25}, {3, 3, 0}},
+                  {"FL_Leg", {-4, -4, -25}, {4, 4, 2}},
+                  {"FL_Foot", {-3, -5, -25}, {3, 3, 0}},
+                  {"BR_Leg", {-4, -4, -25}, {4, 4, 2}},
+                  {"BR_Foot", {-3, -5, -25}, {3, 3, 0}},
+                  {"BL_Leg", {-4, -4, -25}, {4, 4, 2}},
+                  {"BL_Foot", {-3, -5, -25}, {3, 3, 0}},
+                  {"Tail", {-2, 0, -2}, {2, 25, 2}}});
 }
 
 Cmx RobeCmx(const std::string& texture) {
   return BoxMesh("robe", texture,
-                 {{"Head", {-10, -10, 0}, {10, 10, 22}},          {"Spine02", {-18, -11, 0}, {18, 11, 34}},
-                  {"Spine01", {-17, -11, -2}, {17, 11, 26}},      {"Pelvis", {-20, -14, -95}, {20, 14, 16}},
-                  {"R_UpperArm", {-5, -5, -30}, {5, 5, 2}},       {"L_UpperArm", {-5, -5, -30}, {5, 5, 2}},
-                  {"R_Forearm", {-5, -5, -28}, {5, 5, 0}},        {"L_Forearm", {-5, -5, -28}, {5, 5, 0}},
-                  {"R_Hand", {-3.5f, -3.5f, -8}, {3.5f, 3.5f, 0}}, {"L_Hand", {-3.5f, -3.5f, -8}, {3.5f, 3.5f, 0}}});
+                 {{"Head", {-10, -10, 0}, {10, 10, 22}},
+                  {"Spine02", {-18, -11, 0}, {18, 11, 34}},
+                  {"Spine01", {-17, -11, -2}, {17, 11, 26}},
+                  {"Pelvis", {-20, -14, -95}, {20, 14, 16}},
+                  {"R_UpperArm", {-5, -5, -30}, {5, 5, 2}},
+                  {"L_UpperArm", {-5, -5, -30}, {5, 5, 2}},
+                  {"R_Forearm", {-5, -5, -28}, {5, 5, 0}},
+                  {"L_Forearm", {-5, -5, -28}, {5, 5, 0}},
+                  {"R_Hand", {-3.5f, -3.5f, -8}, {3.5f, 3.5f, 0}},
+                  {"L_Hand", {-3.5f, -3.5f, -8}, {3.5f, 3.5f, 0}}});
 }
 
 std::vector<FigureFile> SampleCharacterFiles() {
@@ -562,7 +651,8 @@ std::vector<FigureFile> SampleCharacterFiles() {
   files.push_back({"Hero/human.cax", WriteCax(HumanCax(HumanAnims()))});
   files.push_back({"NPC/field/beast.cax", WriteCax(BeastCax(NpcAnims()))});
   files.push_back({"NPC/field/npc_human.cax", WriteCax(HumanCax(NpcAnims()))});
-  for (const SampleItem& item : SampleItems()) files.push_back({item.folder + "/" + item.mesh, WriteCmx(SampleMesh(item))});
+  for (const SampleItem& item : SampleItems())
+    files.push_back({item.folder + "/" + item.mesh, WriteCmx(SampleMesh(item))});
   for (const TextureDef& t : kTextures)
     files.push_back({std::string(t.folder) + "/" + t.name, RimmedTexture(t.r, t.g, t.b)});
   return files;

@@ -18,7 +18,7 @@ namespace data_writers {
 struct FigureAnim {
   std::string name;  // the AT_ name
   int type;
-  float speed;       // keys per second
+  float speed;  // keys per second
 };
 
 constexpr int kFigureKeys = 8;

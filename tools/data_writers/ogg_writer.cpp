@@ -7,7 +7,7 @@
 namespace data_writers {
 namespace {
 
-constexpr int kSerial = 1;          // fixed, so the output is repeatable
+constexpr int kSerial = 1;           // fixed, so the output is repeatable
 constexpr long kBlockFrames = 1024;  // frames handed to the encoder at a time
 
 void Append(Bytes& out, const ogg_page& page) {

@@ -16,7 +16,7 @@ namespace data_writers {
 // with an optional label centred in it.
 struct PanelMark {
   ScreenRect rect;
-  std::string label;  // code page 949; none when empty
+  std::string label;        // code page 949; none when empty
   std::optional<Rgb> fill;  // set: a flat fill instead of the sunken well
   int labelHeight = 11;
 };
@@ -52,7 +52,7 @@ struct Panel {
     Rgb fill;
   };
   std::vector<Well> wells;
-  std::vector<PanelMark> marks;  // painted after the title
+  std::vector<PanelMark> marks;    // painted after the title
   std::vector<PanelGrid> grids;    // item grids: dark cells with lines
   std::vector<PanelField> fields;  // money and name fields, buttons the skin shows
 };

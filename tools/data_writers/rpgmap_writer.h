@@ -44,16 +44,16 @@ struct RpgMap {
   std::string magic = "RpgMap";
   float start[3] = {0, 0, 0};
   std::uint32_t headerWord1 = 0, headerWord2 = 0;
-  std::string folder;      // under "Terrain" and "Struct"
+  std::string folder;  // under "Terrain" and "Struct"
   std::string secondName;
   std::string npcScript;
-  std::string script;      // "title", "weather" lines
+  std::string script;  // "title", "weather" lines
   std::vector<std::string> textures;
   std::uint32_t width = 0, height = 0;
-  std::vector<RpgMapTile> tiles;       // width x height, row by row along z (padded, cut)
-  std::vector<std::uint8_t> heights;   // (width + 1) x (height + 1) (padded with 128, cut)
+  std::vector<RpgMapTile> tiles;      // width x height, row by row along z (padded, cut)
+  std::vector<std::uint8_t> heights;  // (width + 1) x (height + 1) (padded with 128, cut)
   std::vector<RpgMapArea> areas;
-  std::vector<std::string> meshes;     // ".blk" names
+  std::vector<std::string> meshes;  // ".blk" names
   std::vector<RpgMapObject> objects;
 };
 

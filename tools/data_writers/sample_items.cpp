@@ -7,11 +7,31 @@ namespace {
 
 // IT_ item kinds and CT_ classes of the mesh lines.
 enum {
-  IT_ARMOR_GLOVES = 0, IT_ARMOR_BOOTS = 1, IT_ARMOR_HELM = 2, IT_ARMOR_BREAST = 3, IT_ARMOR_PANTS = 4,
-  IT_WARRIOR_ONEHAND = 5, IT_WARRIOR_TWOHAND = 6, IT_WARRIOR_TWOHANDAXE = 7, IT_WARRIOR_SPEAR = 8,
-  IT_WARRIOR_SHIELD = 9, IT_MAGE_WAND = 10, IT_MAGE_STAFF = 11, IT_ARCHER_BOW = 12, IT_ARCHER_CROSSBOW = 13,
-  IT_ARCHER_ARROW = 14, IT_ARCHER_BOLT = 15, IT_MONEY = 16, IT_HP = 17, IT_MP = 18, IT_SP = 19, IT_RING = 21,
-  IT_AMULET = 22, IT_SCROLL_RE = 23, IT_SCROLL_SK = 24, IT_NPC = 25,
+  IT_ARMOR_GLOVES = 0,
+  IT_ARMOR_BOOTS = 1,
+  IT_ARMOR_HELM = 2,
+  IT_ARMOR_BREAST = 3,
+  IT_ARMOR_PANTS = 4,
+  IT_WARRIOR_ONEHAND = 5,
+  IT_WARRIOR_TWOHAND = 6,
+  IT_WARRIOR_TWOHANDAXE = 7,
+  IT_WARRIOR_SPEAR = 8,
+  IT_WARRIOR_SHIELD = 9,
+  IT_MAGE_WAND = 10,
+  IT_MAGE_STAFF = 11,
+  IT_ARCHER_BOW = 12,
+  IT_ARCHER_CROSSBOW = 13,
+  IT_ARCHER_ARROW = 14,
+  IT_ARCHER_BOLT = 15,
+  IT_MONEY = 16,
+  IT_HP = 17,
+  IT_MP = 18,
+  IT_SP = 19,
+  IT_RING = 21,
+  IT_AMULET = 22,
+  IT_SCROLL_RE = 23,
+  IT_SCROLL_SK = 24,
+  IT_NPC = 25,
 };
 enum { CT_WARRIOR = 0, CT_MAGE = 1, CT_ARCHER = 2, CT_NPC = 4 };
 
@@ -49,8 +69,10 @@ std::vector<SampleItem> BuildCatalog() {
     const char* name;
     int kind, width, height, itemType, slotType;
   };
-  const Part parts[] = {{"helm", "투구", IT_ARMOR_HELM, 2, 2, 9, 4},     {"breast", "갑옷", IT_ARMOR_BREAST, 2, 3, 10, 5},
-                        {"pants", "바지", IT_ARMOR_PANTS, 2, 3, 11, 6},  {"gloves", "장갑", IT_ARMOR_GLOVES, 2, 2, 12, 7},
+  const Part parts[] = {{"helm", "투구", IT_ARMOR_HELM, 2, 2, 9, 4},
+                        {"breast", "갑옷", IT_ARMOR_BREAST, 2, 3, 10, 5},
+                        {"pants", "바지", IT_ARMOR_PANTS, 2, 3, 11, 6},
+                        {"gloves", "장갑", IT_ARMOR_GLOVES, 2, 2, 12, 7},
                         {"boots", "장화", IT_ARMOR_BOOTS, 2, 2, 13, 8}};
   const char* classes[] = {"warrior", "mage", "archer"};
   const char* owners[] = {"전사의_", "마법사의_", "궁수의_"};

@@ -66,17 +66,10 @@ AnimInfoLine InfoOf(const FigureAnim& anim, const Voice& voice) {
       Hits(line, 1);
       if (In(anim.type, 13, 30)) Trail(line, 70);  // weapons, not hands or claws
       break;
-    case FigurePose::Skill:
-      SkillInfo(anim, voice, line);
-      break;
-    case FigurePose::Die:
-      line.sound = voice.die;
-      break;
-    case FigurePose::Spawn:
-      line.effect = "spawn.emx";
-      break;
-    default:
-      break;
+    case FigurePose::Skill: SkillInfo(anim, voice, line); break;
+    case FigurePose::Die: line.sound = voice.die; break;
+    case FigurePose::Spawn: line.effect = "spawn.emx"; break;
+    default: break;
   }
   return line;
 }
@@ -130,12 +123,9 @@ std::string SkillCaption(const SampleSkill& skill) { return skill.name.substr(0,
 
 Rgb ClassColour(int classId) {
   switch (classId) {
-    case 1:
-      return {150, 50, 40};
-    case 2:
-      return {45, 65, 160};
-    default:
-      return {40, 120, 55};
+    case 1: return {150, 50, 40};
+    case 2: return {45, 65, 160};
+    default: return {40, 120, 55};
   }
 }
 

@@ -22,8 +22,8 @@ Bytes WriteWireItem(const WireItem& item) {
   out.U8(item.aux2);
   out.Zeros(2);
   out.U32(item.price);
-  for (std::uint16_t v : {item.attackMin, item.attackMax, item.needLevel, item.needStr, item.needDex, item.needInt,
-                          item.needLuck})
+  for (std::uint16_t v :
+       {item.attackMin, item.attackMax, item.needLevel, item.needStr, item.needDex, item.needInt, item.needLuck})
     out.U16(v);
   for (std::uint16_t type : item.optionType) out.U16(type);
   for (std::uint16_t value : item.optionValue) out.U16(value);

@@ -67,8 +67,7 @@ void FakeUpdateServer::Flush() {
     sent += static_cast<std::size_t>(n);
   }
   outgoing_.erase(outgoing_.begin(), outgoing_.begin() + static_cast<std::ptrdiff_t>(sent));
-  if (client_)
-    loop_.ChangeFd(clientWatch_, plat::EventLoop::kRead | (outgoing_.empty() ? 0 : plat::EventLoop::kWrite));
+  if (client_) loop_.ChangeFd(clientWatch_, plat::EventLoop::kRead | (outgoing_.empty() ? 0 : plat::EventLoop::kWrite));
 }
 
 void FakeUpdateServer::CloseClient() {

@@ -17,8 +17,8 @@ extern char** environ;
 class FtpTestServer {
  public:
   struct Options {
-    bool allowActive = true;     // PORT and EPRT accepted
-    unsigned sendLimit = 0;      // bytes per second of a download, 0 unlimited
+    bool allowActive = true;  // PORT and EPRT accepted
+    unsigned sendLimit = 0;   // bytes per second of a download, 0 unlimited
   };
 
   FtpTestServer() = default;
@@ -32,8 +32,8 @@ class FtpTestServer {
   bool Start(const std::string& root, const std::string& user, const std::string& password, Options options) {
     return Start(root, user, password, options.allowActive, options.sendLimit);
   }
-  bool Start(const std::string& root, const std::string& user, const std::string& password,
-             bool allowActive = true, unsigned sendLimit = 0) {
+  bool Start(const std::string& root, const std::string& user, const std::string& password, bool allowActive = true,
+             unsigned sendLimit = 0) {
     int out[2];
     if (pipe(out) != 0) return false;
     posix_spawn_file_actions_t actions;
@@ -41,7 +41,7 @@ class FtpTestServer {
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     const std::string limit = std::to_string(sendLimit);
-    std::vector<std::string> args{"/usr/bin/python3", "-c", kScript, root, user, password,
+    std::vector<std::string> args{"/usr/bin/python3",      "-c", kScript, root, user, password,
                                   allowActive ? "1" : "0", limit};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

@@ -97,8 +97,7 @@ bool AccountBook::ParseLine(const std::vector<std::string>& w, const std::string
     Account a;
     a.name = FieldName(w[1], kAccountMax);
     a.password = FieldName(w[2], kPasswordMax);
-    if (!rest.empty() || a.name.empty() || a.password.empty() || !Number(w[3], a.grade, 255) ||
-        FindAccount(a.name))
+    if (!rest.empty() || a.name.empty() || a.password.empty() || !Number(w[3], a.grade, 255) || FindAccount(a.name))
       return false;
     accounts_.push_back(a);
     return true;
@@ -108,8 +107,7 @@ bool AccountBook::ParseLine(const std::vector<std::string>& w, const std::string
     c.account = FieldName(w[1], kAccountMax);
     c.name = FieldName(rest, kCharacterMax);
     if (!Number(w[2], c.serverId, 65535) || !Number(w[3], c.slot, kMaxSlots) || c.slot == 0 ||
-        !Number(w[4], c.classId, 4) || c.classId == 0 || c.name.empty() || !FindAccount(c.account) ||
-        NameTaken(c.name))
+        !Number(w[4], c.classId, 4) || c.classId == 0 || c.name.empty() || !FindAccount(c.account) || NameTaken(c.name))
       return false;
     for (const Character* other : CharactersOf(c.account, c.serverId))
       if (other->slot == c.slot) return false;

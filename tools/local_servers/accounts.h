@@ -29,8 +29,8 @@ struct Account {
 struct Character {
   std::string account;
   std::uint16_t serverId = 0;
-  std::uint16_t slot = 0;      // 1 to 4
-  std::uint32_t classId = 0;   // 1 warrior, 2 mage, 3 archer, 4 cleric
+  std::uint16_t slot = 0;     // 1 to 4
+  std::uint32_t classId = 0;  // 1 warrior, 2 mage, 3 archer, 4 cleric
   std::string name;
   std::uint32_t handle = 0;    // given when it is read or created
   std::uint16_t x = 0, z = 0;  // last position in the world; 0 until it entered

@@ -72,7 +72,7 @@ class Connection : public Outbox {
   std::vector<std::uint8_t> out_;
   std::size_t sent_ = 0;
   std::uint32_t sequence_ = 1;
-  std::uint32_t heardMs_;        // last bytes from the client
+  std::uint32_t heardMs_;         // last bytes from the client
   std::uint32_t partialSinceMs_;  // first bytes of the frame being received
   std::uint32_t stuckSinceMs_;    // since when queued bytes wait
   bool closing_ = false;          // close once the queue is written

@@ -26,7 +26,9 @@ constexpr std::uint16_t kRedPotion = 40;
 
 Body Zeroed(std::size_t n) { return Body(n, 0); }
 
-float Distance(int x0, int z0, int x1, int z1) { return std::hypot(static_cast<float>(x1 - x0), static_cast<float>(z1 - z0)); }
+float Distance(int x0, int z0, int x1, int z1) {
+  return std::hypot(static_cast<float>(x1 - x0), static_cast<float>(z1 - z0));
+}
 
 // The skill id of a skill handle the sample skill list gave out.
 std::uint16_t SkillIdOf(const Character& c, std::uint32_t skillHandle) {
@@ -113,9 +115,7 @@ bool Battle::OnRequest(std::uint16_t id, const gBodyReader& body, std::uint32_t 
     case vp_bowattack_ask:
       SendSkillResult(vp_skilltarget_rep, player_->handle, 0, {body.U32(BowAttackAsk::kTarget)}, nowMs);
       return true;
-    case vp_skill_ask:
-      OnSkill(body, nowMs);
-      return true;
+    case vp_skill_ask: OnSkill(body, nowMs); return true;
     case vp_skillkey_ask: {
       Body b = Zeroed(6);
       gBodyWriter w(b.data(), b.size());
@@ -136,11 +136,8 @@ bool Battle::OnRequest(std::uint16_t id, const gBodyReader& body, std::uint32_t 
       out_.Send(vp_skillreact_rep, b);
       return true;
     }
-    case vp_pickup_ask:
-      OnPickup(body);
-      return true;
-    default:
-      return false;
+    case vp_pickup_ask: OnPickup(body); return true;
+    default: return false;
   }
 }
 

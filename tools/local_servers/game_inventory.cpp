@@ -32,7 +32,8 @@ bool Taken(const std::vector<WireItem>& items, int column, int row) {
 void GameInventory::Reset() { items_ = data_writers::SampleInventory(); }
 
 WireItem* GameInventory::Find(std::uint32_t handle) {
-  const auto it = std::find_if(items_.begin(), items_.end(), [handle](const WireItem& i) { return i.handle == handle; });
+  const auto it =
+      std::find_if(items_.begin(), items_.end(), [handle](const WireItem& i) { return i.handle == handle; });
   return it == items_.end() ? nullptr : &*it;
 }
 

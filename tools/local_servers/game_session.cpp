@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "client/net/protocol_game.h"
+#include "tools/data_writers/sample_items.h"
 #include "tools/data_writers/wire_item_writer.h"
 #include "tools/local_servers/login_session.h"
-#include "tools/data_writers/sample_items.h"
 #include "tools/local_servers/sample_world.h"
 
 namespace local_servers {
@@ -22,10 +22,8 @@ struct TimedEvent {
   std::uint32_t afterReadyMs;
   WorldEvent event;
 };
-constexpr TimedEvent kEvents[] = {{3000, WorldEvent::Arrival},
-                                  {6000, WorldEvent::Reequip},
-                                  {9000, WorldEvent::Drop},
-                                  {12000, WorldEvent::Departure}};
+constexpr TimedEvent kEvents[] = {
+    {3000, WorldEvent::Arrival}, {6000, WorldEvent::Reequip}, {9000, WorldEvent::Drop}, {12000, WorldEvent::Departure}};
 
 // A place `by` units from `at`, turned back at the map's edge.
 std::uint16_t Near(std::uint16_t at, int by) {
@@ -44,10 +42,8 @@ bool IsGameMasterRequest(std::uint16_t id) {
     case vp_gm_movemap_ask:
     case vp_gm_teleport_ask:
     case vp_gm_summon_ask:
-    case vp_gm_notice_ask:
-      return true;
-    default:
-      return false;
+    case vp_gm_notice_ask: return true;
+    default: return false;
   }
 }
 
@@ -97,7 +93,8 @@ void GameSession::OnMessage(std::uint16_t id, const gBodyReader& body) {
       OnItemMessage(id, body);  // a move into the trade offer
       return Note(inventory_.OnItemMove(body));
     case vp_bankitemmove_ask: return Note(inventory_.OnStackMerge(body, outbox_));
-    case vp_itemdrop_ask: return Note(inventory_.OnDrop(body, world::PlayerX(*player), world::PlayerZ(*player), outbox_));
+    case vp_itemdrop_ask:
+      return Note(inventory_.OnDrop(body, world::PlayerX(*player), world::PlayerZ(*player), outbox_));
     case vp_useitem_ask: return Note(inventory_.OnUse(body, outbox_));
     default:
       if (status_ && status_->OnMessage(id, body, outbox_)) return;

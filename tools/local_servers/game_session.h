@@ -17,15 +17,15 @@
 // and the vendor buys and sells.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "tools/local_servers/game_battle.h"
 #include "tools/local_servers/game_inventory.h"
 #include "tools/local_servers/helper_bot.h"
-#include "tools/local_servers/game_battle.h"
 #include "tools/local_servers/player_status.h"
 #include "tools/local_servers/session.h"
 #include "tools/local_servers/world_view.h"
@@ -79,12 +79,12 @@ class GameSession : public Session {
   std::uint16_t serverId_ = 0;
   bool entered_ = false;
   WorldView world_;
-  WorldView::Cell cell_;                 // of the last area sent
+  WorldView::Cell cell_;                  // of the last area sent
   std::optional<std::uint32_t> readyAt_;  // the events count from here
   std::size_t nextEvent_ = 0;
   GameInventory inventory_;
   HelperBot helper_;
-  std::unique_ptr<Battle> battle_;       // from the ready message on
+  std::unique_ptr<Battle> battle_;        // from the ready message on
   std::unique_ptr<PlayerStatus> status_;  // from the entry's records
   bool trading_ = false;
   std::vector<std::uint32_t> offered_;  // the player's items in the own offer

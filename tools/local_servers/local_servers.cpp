@@ -26,8 +26,8 @@ bool LocalServers::Start() {
       loop_.WatchFd(loginListener_.Fd(), plat::EventLoop::kRead, [this](unsigned) { Accept(loginListener_, true); }));
   listenWatches_.push_back(
       loop_.WatchFd(gameListener_.Fd(), plat::EventLoop::kRead, [this](unsigned) { Accept(gameListener_, false); }));
-  shared_.log.Note("servers", "login port " + std::to_string(LoginPort()) + ", game port " +
-                                  std::to_string(GamePort()));
+  shared_.log.Note("servers",
+                   "login port " + std::to_string(LoginPort()) + ", game port " + std::to_string(GamePort()));
   return true;
 }
 

@@ -193,10 +193,10 @@ void LoginSession::SendResult(std::uint16_t id, bool ok, const std::string& text
 
 void LoginSession::OnAddCharacter(const gBodyReader& body) {
   const std::string name = body.Text(AddCharacterAsk::kName, AddCharacterAsk::kNameField);
-  const std::string refusal =
-      serverChosen_ ? shared_.book.AddCharacter(account_, serverId_, body.U16(AddCharacterAsk::kSlot), name,
-                                                body.U16(AddCharacterAsk::kClass))
-                    : "서버를 먼저 선택하세요.";
+  const std::string refusal = serverChosen_
+                                  ? shared_.book.AddCharacter(account_, serverId_, body.U16(AddCharacterAsk::kSlot),
+                                                              name, body.U16(AddCharacterAsk::kClass))
+                                  : "서버를 먼저 선택하세요.";
   Note("create \"" + ServerLog::Printable(name) + "\": " + (refusal.empty() ? "done" : "refused"));
   SendResult(VP_ADDCHARACTER_REP, refusal.empty(), refusal);
 }

@@ -30,7 +30,7 @@ class SystemClock : public plat::ClockSource {
 };
 
 constexpr std::uint32_t kDefaultTimeLimitS = 6 * 3600;
-constexpr int kPollMs = 100;  // also how soon a signal is seen
+constexpr int kPollMs = 100;                // also how soon a signal is seen
 constexpr std::uint32_t kHpSwingMs = 1500;  // the HP window's bars keep moving
 
 bool ParseArguments(int argc, char** argv, local_servers::Config& config) {

@@ -40,8 +40,8 @@ PlayerStatus::Body PlayerStatus::PlayerBaseChange() const {
   Body b(kBaseChangeSize);
   gBodyWriter w(b.data(), b.size());
   w.U16(0, stats_[0]);
-  w.U16(2, static_cast<std::uint16_t>(stats_[0] * 2));       // attack minimum
-  w.U16(4, static_cast<std::uint16_t>(stats_[0] * 2 + 6));   // attack maximum
+  w.U16(2, static_cast<std::uint16_t>(stats_[0] * 2));      // attack minimum
+  w.U16(4, static_cast<std::uint16_t>(stats_[0] * 2 + 6));  // attack maximum
   w.U16(8, stats_[1]);
   w.U16(10, static_cast<std::uint16_t>(stats_[1] * 3));
   w.U16(12, static_cast<std::uint16_t>(stats_[1] - 12));  // signed: below 12 dexterity it is negative

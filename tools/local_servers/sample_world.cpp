@@ -27,10 +27,10 @@ struct ShopGood {
   std::uint8_t page, column, row;
 };
 constexpr ShopGood kShopGoods[] = {
-    {{kSword, 500, 8, 14, false}, 0, 0, 0},   {{kWarriorBreast, 400, 0, 0, false}, 0, 1, 0},
-    {{kRedPotion, 20, 0, 0, true}, 0, 3, 0},  {{kBluePotion, 20, 0, 0, true}, 0, 4, 0},
+    {{kSword, 500, 8, 14, false}, 0, 0, 0},     {{kWarriorBreast, 400, 0, 0, false}, 0, 1, 0},
+    {{kRedPotion, 20, 0, 0, true}, 0, 3, 0},    {{kBluePotion, 20, 0, 0, true}, 0, 4, 0},
     {{kReturnScroll, 50, 0, 0, true}, 0, 5, 0}, {{kReturnScroll, 45, 0, 0, true}, 1, 0, 0},
-    {{kBluePotion, 18, 0, 0, true}, 1, 2, 0}, {{kSword, 450, 8, 14, false}, 1, 4, 0},
+    {{kBluePotion, 18, 0, 0, true}, 1, 2, 0},   {{kSword, 450, 8, 14, false}, 1, 4, 0},
 };
 constexpr std::uint32_t kFirstGoodsHandle = 7001;
 
@@ -103,7 +103,7 @@ const Other kOthers[] = {
     {2003, "쌍검사", 1, kStartX + 250, kStartZ + 100, {kSword, kSword, {}, 229, 25}},
     {2004, "검사", 1, kStartX + 300, kStartZ - 250, {kSword, 0, {}, 9, 0}},
     {2005, "사제", 4, kStartX + 50, kStartZ + 300, {0, 0, kMageRobes}},
-    {2006, "먼길손", 1, 500, 2700, {kSword, 0, {}}},      // the cell west
+    {2006, "먼길손", 1, 500, 2700, {kSword, 0, {}}},         // the cell west
     {2007, "동쪽파수", 3, 3400, 1600, {kBow, kArrows, {}}},  // the cell east
     {kHelperHandle, kHelperName, kHelperClass, kStartX + 180, kStartZ + 220, {}},
 };
@@ -141,13 +141,13 @@ Body PlayerBase(const Character& c) {
   gBodyWriter w(b.data(), b.size());
   w.U32(0, c.handle);
   w.U8(4, static_cast<std::uint8_t>(c.classId));
-  w.U16(6, 12);   // strength
-  w.U16(8, 10);   // dexterity
-  w.U16(10, 8);   // intelligence
-  w.U16(12, 6);   // luck
-  w.U32(16, 1);   // level
-  w.U32(20, 0);   // experience at the level's start
-  w.U32(24, 40);  // experience
+  w.U16(6, 12);    // strength
+  w.U16(8, 10);    // dexterity
+  w.U16(10, 8);    // intelligence
+  w.U16(12, 6);    // luck
+  w.U32(16, 1);    // level
+  w.U32(20, 0);    // experience at the level's start
+  w.U32(24, 40);   // experience
   w.U32(28, 100);  // experience of the next level
   w.U32(36, 120);  // HP
   w.U32(40, 60);   // MP
@@ -155,7 +155,7 @@ Body PlayerBase(const Character& c) {
   w.U32(48, 3);    // stat points
   w.U32(116, kStartGold);
   w.U32(120, kStartBankMoney);
-  w.U8(124, 0);      // the first quick slot is selected
+  w.U8(124, 0);  // the first quick slot is selected
   return b;
 }
 
@@ -203,8 +203,8 @@ Equipment StarterEquipment(std::uint8_t classId) {
   }
 }
 
-Body PlayerRecord(std::uint32_t handle, const std::string& name, std::uint8_t classId, std::uint16_t x,
-                  std::uint16_t z, const Equipment& gear) {
+Body PlayerRecord(std::uint32_t handle, const std::string& name, std::uint8_t classId, std::uint16_t x, std::uint16_t z,
+                  const Equipment& gear) {
   Body b = Zeroed(84);
   gBodyWriter w(b.data(), b.size());
   w.U32(0, handle);
@@ -304,7 +304,9 @@ Body Greeting() {
 }
 
 namespace {
-std::uint32_t SkillHandle(const Character& c, std::size_t i) { return c.handle * 100 + 50 + static_cast<std::uint32_t>(i); }
+std::uint32_t SkillHandle(const Character& c, std::size_t i) {
+  return c.handle * 100 + 50 + static_cast<std::uint32_t>(i);
+}
 }  // namespace
 
 Body SkillList(const Character& c) {
@@ -362,8 +364,7 @@ namespace {
 constexpr std::size_t kMemberSize = 52;
 
 // A 52-byte member record at `at`: handle, name, a second line, class and two numbers.
-void WriteMember(gBodyWriter& w, std::size_t at, std::uint32_t handle, const std::string& name,
-                 std::uint32_t classId) {
+void WriteMember(gBodyWriter& w, std::size_t at, std::uint32_t handle, const std::string& name, std::uint32_t classId) {
   w.U32(at, handle);
   w.Text(at + 4, 20, name);
   w.Text(at + 26, 20, "레벨 1");
@@ -400,11 +401,11 @@ Body MoveRep(const std::uint8_t* ask, std::size_t length, std::uint32_t handle) 
   Body b = Zeroed(20);
   gBodyWriter w(b.data(), b.size());
   w.U32(0, handle);
-  w.U32(4, r.U32(4));  // target
-  w.U8(8, r.U8(8));    // act
+  w.U32(4, r.U32(4));                                                 // target
+  w.U8(8, r.U8(8));                                                   // act
   for (std::size_t at = 10; at <= 16; at += 2) w.U16(at, r.U16(at));  // from and to
-  w.U8(18, r.U8(18));  // run
-  w.U8(19, 1);         // turn smoothly
+  w.U8(18, r.U8(18));                                                 // run
+  w.U8(19, 1);                                                        // turn smoothly
   return b;
 }
 

@@ -47,7 +47,7 @@ enum ItemIndex : std::uint16_t {
   kRedPotion = 40,
   kBluePotion = 41,
   kReturnScroll = 45,
-  kWolfBody = 60,    // items of "NPC/field/local.csc"
+  kWolfBody = 60,  // items of "NPC/field/local.csc"
   kVendorBody = 61,
   kBankerBody = 62,
 };
@@ -82,8 +82,8 @@ data_writers::WireItem CatalogItem(std::uint32_t handle, std::uint16_t index, st
 Body HelperOffer();
 Body HelperGift();
 // 128, 106, 123 and 129: an 84-byte player record.
-Body PlayerRecord(std::uint32_t handle, const std::string& name, std::uint8_t classId, std::uint16_t x,
-                  std::uint16_t z, const Equipment& gear = {});
+Body PlayerRecord(std::uint32_t handle, const std::string& name, std::uint8_t classId, std::uint16_t x, std::uint16_t z,
+                  const Equipment& gear = {});
 Body OwnPlayerRecord(const Character& c);
 // The other players: two warriors with swords (one with a sword in each
 // hand), a mage with a staff, an archer with a bow and arrows, a cleric and

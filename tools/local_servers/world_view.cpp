@@ -54,8 +54,7 @@ WorldView::Body WorldView::RectBody(const TileRect& rect) {
   return b;
 }
 
-WorldView::WorldView()
-    : players_(world::OtherPlayers()), npcs_(world::Npcs()), items_(world::GroundItems()) {}
+WorldView::WorldView() : players_(world::OtherPlayers()), npcs_(world::Npcs()), items_(world::GroundItems()) {}
 
 std::vector<WorldView::Body> WorldView::PlayersIn(const TileRect& area) const { return Inside(players_, area); }
 std::vector<WorldView::Body> WorldView::NpcsIn(const TileRect& area) const { return Inside(npcs_, area); }

@@ -16,18 +16,8 @@ bool SaveUi(const std::string& folder, const std::string& blk, const data_writer
 bool WriteSampleData(const std::string& dataRoot) {
   using Writer = bool (*)(const std::string&);
   const Writer writers[] = {
-      WriteCursors,
-      WriteUi,
-      WriteGameWindows,
-      WriteLoginScreens,
-      WriteSounds,
-      WriteLoadingScreens,
-      WriteMap,
-      WriteWeather,
-      WriteCharRenderTextures,
-      WriteEffects,
-      WriteCharacters,
-      WriteCharacterScripts,
+      WriteCursors, WriteUi,      WriteGameWindows,        WriteLoginScreens, WriteSounds,     WriteLoadingScreens,
+      WriteMap,     WriteWeather, WriteCharRenderTextures, WriteEffects,      WriteCharacters, WriteCharacterScripts,
   };
   for (Writer write : writers) {
     if (!write(dataRoot)) return false;

@@ -130,8 +130,8 @@ void AddButtons(std::vector<Skin>& s) {
   const struct {
     const char* file;
     const char* caption;
-  } kKinds[] = {{"ok", "OK"},         {"new", "NEW"},       {"cancel", "CANCEL"},
-                {"exit", "EXIT"},     {"delete", "DELETE"}, {"credite", "CREDITS"}};
+  } kKinds[] = {{"ok", "OK"},     {"new", "NEW"},       {"cancel", "CANCEL"},
+                {"exit", "EXIT"}, {"delete", "DELETE"}, {"credite", "CREDITS"}};
   for (const auto& k : kKinds) {
     s.push_back({std::string(k.file) + "_off", 0, 0, 100, 28, Button(100, 28, k.caption, Tint::Normal)});
     s.push_back({std::string(k.file) + "_on", 0, 0, 100, 28, Button(100, 28, k.caption, Tint::Pressed)});

@@ -28,7 +28,8 @@ dw::Bytes TerrainTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b, const s
       std::uint8_t* p = image.At(x, y);
       const int shade = ((x * 7 + y * 13) % 17) - 8;
       const bool marked = x + y < mark && x < mark * 4 / 5 && y < mark * 4 / 5;
-      for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(marked ? p[c] / 3 : std::clamp(p[c] + shade, 0, 255));
+      for (int c = 0; c < 3; ++c)
+        p[c] = static_cast<std::uint8_t>(marked ? p[c] / 3 : std::clamp(p[c] + shade, 0, 255));
     }
   }
   dw::Bmx bmx;
@@ -131,7 +132,12 @@ dw::RpgMap FieldMap() {
   map.textures = {"default.bmx", "grass.bmx", "stone.bmx"};
   LayOutGrid(map);
   map.areas = {
-      {18, 6, 27, 15, {}, "fog 2500 4200 0.5 60 60 80\nsound_env town_ambient.ssx 1 200 0.8 1.0\nsound_eax city\nmapmark 1\n"},
+      {18,
+       6,
+       27,
+       15,
+       {},
+       "fog 2500 4200 0.5 60 60 80\nsound_env town_ambient.ssx 1 200 0.8 1.0\nsound_eax city\nmapmark 1\n"},
       {4, 26, 20, 44, {}, "fog 2150 3600 0.3 180 190 210\nsound_env wind.ssx 0 300 0.6 1.0\n"},
       {44, 44, 47, 47, {}, "mapjump 2\n"},
       // A violet haze where the local servers put a player (1600, 1600), by the town's corner.
@@ -146,9 +152,11 @@ dw::RpgMap FieldMap() {
       Special(1, 2400, 2000, 2400, "type light_static\nlight_color 210 190 150\nlight_range 6000\nlight_hotspot 0.4\n"),
       Special(2, 2400, 300, 1200, "type light_static_dist\nlight_color 50 40 25\nlight_range 800\nlight_hotspot 0.2\n"),
       // East of the wall, in the shadow the warm light would not cast by itself.
-      Special(3, 3500, 100, 2000, "type light_static_dark\nlight_color 110 110 90\nlight_range 900\nlight_hotspot 0.2\n"),
+      Special(3, 3500, 100, 2000,
+              "type light_static_dark\nlight_color 110 110 90\nlight_range 900\nlight_hotspot 0.2\n"),
       // A lamp by the house, blinking once every 3 seconds.
-      Special(4, 2450, 100, 1250, "type light_dynamic 0 1 1\nlight_color 255 140 40\nlight_range 500\nlight_hotspot 0.2\n"),
+      Special(4, 2450, 100, 1250,
+              "type light_dynamic 0 1 1\nlight_color 255 140 40\nlight_range 500\nlight_hotspot 0.2\n"),
       Special(5, 2450, 150, 1250, "type light_flare\nlight_flare_prop flare.bmx 60 60 4\n"),
       // The emitter by the house, off its north wall: the lit glow.
       Special(6, 2350, 90, 1330, "emx_prop glow.emx\n"),

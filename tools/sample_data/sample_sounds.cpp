@@ -13,9 +13,9 @@ struct ToneSound {
 };
 
 constexpr ToneSound kSounds[] = {
-    {"ui_button2.ssx", 880, 0.06},  {"ui_win.ssx", 660, 0.12},     {"ui_error.ssx", 220, 0.25},
-    {"ui_button7.ssx", 990, 0.05},  {"ui_camera.ssx", 1320, 0.08}, {"cs_itemdrop.ssx", 330, 0.15},
-    {"logo.ssx", 440, 1.20},        {"ui_statup.ssx", 660, 0.12},
+    {"ui_button2.ssx", 880, 0.06}, {"ui_win.ssx", 660, 0.12},     {"ui_error.ssx", 220, 0.25},
+    {"ui_button7.ssx", 990, 0.05}, {"ui_camera.ssx", 1320, 0.08}, {"cs_itemdrop.ssx", 330, 0.15},
+    {"logo.ssx", 440, 1.20},       {"ui_statup.ssx", 660, 0.12},
 };
 
 }  // namespace

@@ -68,8 +68,7 @@ bool WriteButtons(const std::string& dataRoot) {
          SaveUi(main, "btn_plus.blk",
                 dw::WriteButton(SmallButton(14, "btn_plus.bmx", dw::ButtonMark::kPlus, {40, 110, 60}))) &&
          SaveUi(main, "btn_string.blk", dw::WriteButton(StringButton())) &&
-         SaveUi(main, "btn_check.blk", dw::WriteButton(CheckBox())) &&
-         SaveUi(main, "btn_box.blk", BoxFrame()) &&
+         SaveUi(main, "btn_check.blk", dw::WriteButton(CheckBox())) && SaveUi(main, "btn_box.blk", BoxFrame()) &&
          SaveUi(main, "btn_choo.blk", dw::WriteButton(TextButton(36, 18, "btn_choo.bmx", "강퇴", {120, 50, 50}))) &&
          SaveUi(main, "btn_out.blk", dw::WriteButton(TextButton(36, 18, "btn_out.bmx", "탈퇴", {70, 80, 120}))) &&
          SaveUi(main, "l_side_nor.blk", dw::WriteButton(TextButton(20, 20, "l_side_nor.bmx", "<", {70, 80, 120}))) &&

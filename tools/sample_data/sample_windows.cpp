@@ -65,8 +65,10 @@ constexpr int kBarClearRows = 20;
 
 std::vector<dw::PanelMark> BarMarks() {
   std::vector<dw::PanelMark> marks;
-  for (int i = 0; i < 3; ++i) marks.push_back({{492 + 25 * i, 551, 514 + 25 * i, 573}, std::to_string(i + 1), std::nullopt});
-  for (int i = 0; i < 8; ++i) marks.push_back({{584 + 25 * i, 551, 603 + 25 * i, 571}, "F" + std::to_string(i + 1), std::nullopt});
+  for (int i = 0; i < 3; ++i)
+    marks.push_back({{492 + 25 * i, 551, 514 + 25 * i, 573}, std::to_string(i + 1), std::nullopt});
+  for (int i = 0; i < 8; ++i)
+    marks.push_back({{584 + 25 * i, 551, 603 + 25 * i, 571}, "F" + std::to_string(i + 1), std::nullopt});
   return marks;
 }
 
@@ -83,12 +85,12 @@ std::vector<dw::PanelMark> CharacterMarks() {
     dw::ScreenRect rect;
     const char* label;
   } labels[] = {
-      {{8, 87, 42, 105}, "HP"},          {{108, 87, 141, 104}, "MP"},        {{6, 111, 41, 129}, "레벨"},
-      {{74, 111, 113, 129}, "경험"},      {{8, 152, 74, 172}, "포인트"},      {{8, 177, 55, 195}, "힘"},
-      {{8, 201, 97, 219}, "공격력"},      {{8, 225, 55, 243}, "민첩"},        {{8, 249, 97, 267}, "명중"},
-      {{8, 273, 97, 291}, "회피"},        {{8, 297, 55, 315}, "지능"},        {{8, 321, 97, 340}, "마력"},
-      {{8, 345, 55, 363}, "행운"},        {{8, 388, 112, 407}, "화염 저항"},  {{8, 412, 112, 431}, "냉기 저항"},
-      {{8, 436, 112, 455}, "전기 저항"},  {{8, 460, 112, 479}, "상태 저항"},
+      {{8, 87, 42, 105}, "HP"},          {{108, 87, 141, 104}, "MP"},       {{6, 111, 41, 129}, "레벨"},
+      {{74, 111, 113, 129}, "경험"},     {{8, 152, 74, 172}, "포인트"},     {{8, 177, 55, 195}, "힘"},
+      {{8, 201, 97, 219}, "공격력"},     {{8, 225, 55, 243}, "민첩"},       {{8, 249, 97, 267}, "명중"},
+      {{8, 273, 97, 291}, "회피"},       {{8, 297, 55, 315}, "지능"},       {{8, 321, 97, 340}, "마력"},
+      {{8, 345, 55, 363}, "행운"},       {{8, 388, 112, 407}, "화염 저항"}, {{8, 412, 112, 431}, "냉기 저항"},
+      {{8, 436, 112, 455}, "전기 저항"}, {{8, 460, 112, 479}, "상태 저항"},
   };
   std::vector<dw::PanelMark> marks;
   for (const auto& l : labels) marks.push_back({l.rect, l.label, dw::Rgb{34, 38, 58}});
@@ -184,8 +186,8 @@ dw::Button AnswerButton(const std::string& texture, const std::string& caption) 
 dw::Panel TradePanel() {
   dw::Panel p = SkinPanel({"ui_trade", {0, 0, 200, 470}, "거래"});
   p.grids = {{20, 135, 8, 5}, {20, 356, 8, 5}};
-  p.fields = {{{20, 70, 98, 88}, ""},     {{19, 106, 158, 125}, ""}, {{20, 290, 98, 308}, ""},
-              {{19, 327, 158, 346}, ""},  {{113, 289, 143, 309}, "확인"}, {{150, 289, 180, 309}, "취소"}};
+  p.fields = {{{20, 70, 98, 88}, ""},    {{19, 106, 158, 125}, ""},      {{20, 290, 98, 308}, ""},
+              {{19, 327, 158, 346}, ""}, {{113, 289, 143, 309}, "확인"}, {{150, 289, 180, 309}, "취소"}};
   return p;
 }
 
@@ -250,9 +252,12 @@ bool WriteItemWindows(const std::string& main) {
   for (int open = 0; ok && open < 4; ++open)
     ok = SaveUi(main, "bank_tab" + std::to_string(open + 1) + ".blk", dw::WritePanel(BankTabStrip(open)));
   // The bank's buttons keep their quads' places under the bank money.
-  return ok && SaveUi(main, "bank_btn_in.blk", dw::WriteButton(LabelButton({20, 440, 70, 457}, "bank_btn_in.bmx", "입금"))) &&
-         SaveUi(main, "bank_btn_out.blk", dw::WriteButton(LabelButton({75, 440, 125, 457}, "bank_btn_out.bmx", "출금"))) &&
-         SaveUi(main, "bank_btn_lock.blk", dw::WriteButton(LabelButton({130, 440, 180, 457}, "bank_btn_lock.bmx", "잠금")));
+  return ok &&
+         SaveUi(main, "bank_btn_in.blk", dw::WriteButton(LabelButton({20, 440, 70, 457}, "bank_btn_in.bmx", "입금"))) &&
+         SaveUi(main, "bank_btn_out.blk",
+                dw::WriteButton(LabelButton({75, 440, 125, 457}, "bank_btn_out.bmx", "출금"))) &&
+         SaveUi(main, "bank_btn_lock.blk",
+                dw::WriteButton(LabelButton({130, 440, 180, 457}, "bank_btn_lock.bmx", "잠금")));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "tools/script_cipher/script_cipher.h"
 
 #include <fstream>
-#include <optional>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 #include "client/core/crypt.h"

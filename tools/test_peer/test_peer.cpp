@@ -33,7 +33,8 @@ std::vector<std::uint8_t> BuildFrame(std::uint16_t id, std::uint32_t sequence, c
   h.length = static_cast<std::uint16_t>(frame.size());
   h.id = id;
   h.sequence = sequence;
-  h.checksum = ScramblePayload(frame.data() + gPacketHeader::kSize, static_cast<int>(length), gPacketHeader::RowOf(sequence));
+  h.checksum =
+      ScramblePayload(frame.data() + gPacketHeader::kSize, static_cast<int>(length), gPacketHeader::RowOf(sequence));
   h.Write(frame.data());
   return frame;
 }

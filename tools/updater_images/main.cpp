@@ -14,8 +14,8 @@ namespace {
 // character set is code page 949, Pango wants UTF-8.
 const char* Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
-void Text(cairo_t* cr, const char* text, const char* font, double x, double y, double w, double h, double r,
-          double g, double b) {
+void Text(cairo_t* cr, const char* text, const char* font, double x, double y, double w, double h, double r, double g,
+          double b) {
   PangoLayout* layout = pango_cairo_create_layout(cr);
   PangoFontDescription* desc = pango_font_description_from_string(font);
   pango_layout_set_font_description(layout, desc);

@@ -77,10 +77,12 @@ void GLibLoop::UnwatchFd(Id id) {
   // Freed later: a callback of this very source may still be running.
   Source* s = it->second.release();
   sources_.erase(it);
-  g_idle_add([](gpointer p) -> gboolean {
-    delete static_cast<Source*>(p);
-    return G_SOURCE_REMOVE;
-  }, s);
+  g_idle_add(
+      [](gpointer p) -> gboolean {
+        delete static_cast<Source*>(p);
+        return G_SOURCE_REMOVE;
+      },
+      s);
 }
 
 plat::EventLoop::Id GLibLoop::AddTimer(unsigned ms, std::function<void()> callback) {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-CSkinButton::CSkinButton(const std::string& normal, const std::string& pressed, const std::string& focused,
-                         int width, int height) {
+CSkinButton::CSkinButton(const std::string& normal, const std::string& pressed, const std::string& focused, int width,
+                         int height) {
   const std::string* files[3] = {&normal, &pressed, &focused};
   for (int i = 0; i < 3; ++i) {
     images_[i] = gdk_pixbuf_new_from_file(files[i]->c_str(), nullptr);

@@ -11,8 +11,7 @@
 
 class CSkinButton {
  public:
-  CSkinButton(const std::string& normal, const std::string& pressed, const std::string& focused, int width,
-              int height);
+  CSkinButton(const std::string& normal, const std::string& pressed, const std::string& focused, int width, int height);
   ~CSkinButton();
   CSkinButton(const CSkinButton&) = delete;
   CSkinButton& operator=(const CSkinButton&) = delete;

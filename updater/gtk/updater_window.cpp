@@ -144,22 +144,19 @@ void UpdaterWindow::SetBarPos(int controlId, std::uint64_t pos) {
 int UpdaterWindow::MessageBox(const std::string& text, const std::string& caption, UINT type) {
   if (LogBoxes()) return plat::MessageBox(nullptr, text, caption, type);
   const unsigned kind = type & 0xF;
-  GtkButtonsType buttons = kind == MB_YESNO ? GTK_BUTTONS_YES_NO : kind == MB_OKCANCEL ? GTK_BUTTONS_OK_CANCEL
-                                                                                        : GTK_BUTTONS_OK;
-  GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(window_), GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, buttons, "%s",
-                                          U(text).c_str());
+  GtkButtonsType buttons = kind == MB_YESNO      ? GTK_BUTTONS_YES_NO
+                           : kind == MB_OKCANCEL ? GTK_BUTTONS_OK_CANCEL
+                                                 : GTK_BUTTONS_OK;
+  GtkWidget* box =
+      gtk_message_dialog_new(GTK_WINDOW(window_), GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, buttons, "%s", U(text).c_str());
   gtk_window_set_title(GTK_WINDOW(box), U(caption).c_str());
   const int response = gtk_dialog_run(GTK_DIALOG(box));
   gtk_widget_destroy(box);
   switch (response) {
-    case GTK_RESPONSE_YES:
-      return IDYES;
-    case GTK_RESPONSE_NO:
-      return IDNO;
-    case GTK_RESPONSE_OK:
-      return IDOK;
-    default:
-      return kind == MB_YESNO ? IDNO : kind == MB_OKCANCEL ? IDCANCEL : IDOK;
+    case GTK_RESPONSE_YES: return IDYES;
+    case GTK_RESPONSE_NO: return IDNO;
+    case GTK_RESPONSE_OK: return IDOK;
+    default: return kind == MB_YESNO ? IDNO : kind == MB_OKCANCEL ? IDCANCEL : IDOK;
   }
 }
 

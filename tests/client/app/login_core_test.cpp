@@ -96,7 +96,7 @@ TEST_F(LoginTest, EnterAndTabMoveTheFocusOnTheLoginPanel) {
     int vk;
     int consumed;
     HWND to;
-  } cases[] = {{account, VK_RETURN, 1, password}, {account, VK_TAB, 1, password}, {password, VK_TAB, 1, account},
+  } cases[] = {{account, VK_RETURN, 1, password}, {account, VK_TAB, 1, password},   {password, VK_TAB, 1, account},
                {window_, VK_TAB, 1, account},     {window_, VK_RETURN, 0, window_}, {window_, 'A', 0, window_}};
   for (const auto& c : cases) {
     plat::SetFocus(c.from);

@@ -4,19 +4,19 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include "client/core/draw_text.h"
-#include "client/core/sound_ctrl.h"
-#include "client/core/mouse.h"
 #include "client/app/game_core.h"
+#include "client/core/draw_text.h"
+#include "client/core/mouse.h"
+#include "client/core/sound_ctrl.h"
 #include "client/ui/ui_win_exit.h"
 #include "client/ui/ui_win_hp.h"
 #include "client/world/loading_text.h"
 #include "client/world/map_ctrl.h"
+#include "platform/audio.h"
 #include "tests/client/app/world_fixture.h"
 #include "tests/support/gl_context.h"
 #include "tools/data_writers/rpgmap_writer.h"
 #include "tools/data_writers/ui_art.h"
-#include "platform/audio.h"
 
 using namespace world_test;
 namespace dw = data_writers;
@@ -65,8 +65,8 @@ class EnterGameTest : public WorldFixture {
     Login().m_pendingPlayers.push_back(Copied<std::array<std::uint8_t, 84>>(PlayerRecord(handle, 1000, 1000)));
   }
   static void PendingBase(std::uint32_t handle) {
-    Login().m_pendingBase = std::make_unique<std::array<std::uint8_t, 128>>(
-        Copied<std::array<std::uint8_t, 128>>(BaseRecord(handle)));
+    Login().m_pendingBase =
+        std::make_unique<std::array<std::uint8_t, 128>>(Copied<std::array<std::uint8_t, 128>>(BaseRecord(handle)));
   }
 
   // The road from the game server's address (27, naming `map` and the

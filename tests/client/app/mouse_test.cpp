@@ -61,16 +61,16 @@ class MouseTest : public ::testing::Test {
     // A shown window over the top-left corner; the modal windows hidden.
     SetScreenRect(panel, 0, 0, 200, 200);
     gUIWinCtrl::GetInstance().Windows() = {&panel, &inven, &skill, &trade, &exit, &dlg};
-    for (gUIWin* w : std::vector<gUIWin*>{&exit, &dlg, &trade, &inven, &skill})
-      SetScreenRect(*w, 300, 300, 500, 500);
+    for (gUIWin* w : std::vector<gUIWin*>{&exit, &dlg, &trade, &inven, &skill}) SetScreenRect(*w, 300, 300, 500, 500);
   }
   void TearDown() override {
     gUIWinCtrl::GetInstance().Windows().clear();
     gCharMainPlayer::GetInstance().SetCharInst(nullptr);
   }
   LRESULT Send(UINT message, int x = 0, int y = 0, WPARAM wParam = 0) {
-    return mouse.WndProc(message, wParam,
-                         MAKELPARAM(static_cast<WORD>(static_cast<std::int16_t>(x)), static_cast<WORD>(static_cast<std::int16_t>(y))));
+    return mouse.WndProc(
+        message, wParam,
+        MAKELPARAM(static_cast<WORD>(static_cast<std::int16_t>(x)), static_cast<WORD>(static_cast<std::int16_t>(y))));
   }
   void MoveTo(int x, int y) { Send(WM_MOUSEMOVE, x, y); }
 
@@ -214,8 +214,8 @@ TEST_F(MouseTest, ArrowKeysMoveTheCameraOncePerFrame) {
   struct Case {
     int key;
     float seconds, from, to;
-  } cases[] = {{VK_LEFT, 0.01f, 1000, 2800},  {VK_RIGHT, 0.01f, 2000, 700}, {VK_DOWN, 0.5f, 1000, 2600},
-               {VK_UP, 0.25f, 2000, 1200},     {VK_DOWN, 0.0f, 1000, 1000}, {VK_DOWN, 0.5f, 2500, 2800}};
+  } cases[] = {{VK_LEFT, 0.01f, 1000, 2800}, {VK_RIGHT, 0.01f, 2000, 700}, {VK_DOWN, 0.5f, 1000, 2600},
+               {VK_UP, 0.25f, 2000, 1200},   {VK_DOWN, 0.0f, 1000, 1000},  {VK_DOWN, 0.5f, 2500, 2800}};
   gDrawMap& map = gDrawMap::GetInstance();
   for (const Case& c : cases) {
     std::uint32_t keys[256] = {};
@@ -272,8 +272,8 @@ TEST_F(MouseTest, PointInRectIsStrict) {
   struct Case {
     gUtil::RectF r;
     int inside;
-  } cases[] = {{{50, 50, 150, 150}, 1}, {{100, 50, 150, 150}, 0}, {{50, 50, 100, 150}, 0}, {{50, 100, 150, 150}, 0},
-               {{50, 50, 150, 100}, 0}, {{99.5f, 99.5f, 100.5f, 100.5f}, 1}};
+  } cases[] = {{{50, 50, 150, 150}, 1},  {{100, 50, 150, 150}, 0}, {{50, 50, 100, 150}, 0},
+               {{50, 100, 150, 150}, 0}, {{50, 50, 150, 100}, 0},  {{99.5f, 99.5f, 100.5f, 100.5f}, 1}};
   for (const Case& c : cases) EXPECT_EQ(mouse.PtInRect(c.r), c.inside) << c.r.left << "," << c.r.top;
 }
 

@@ -14,8 +14,8 @@
 #include "client/core/sound_ctrl.h"
 #include "client/core/tex_list.h"
 #include "client/net/server_msg.h"
-#include "platform/clock.h"
 #include "platform/audio.h"
+#include "platform/clock.h"
 #include "platform/keyboard_input.h"
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
@@ -24,9 +24,9 @@
 #include "platform/system_info.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/temp_dir.h"
+#include "tools/sample_data/sample_data.h"
 #include "tools/ssx_writer/ssx_writer.h"
 #include "updater/updater_names.h"
-#include "tools/sample_data/sample_data.h"
 
 using testing_support::TempDir;
 
@@ -38,9 +38,9 @@ TEST(CommandLine, SwitchesJoinedOrSeparated) {
   } cases[] = {
       {"-start -ip:10.0.0.5 -port:4000", "10.0.0.5", 4000},
       {"-start -ip 10.0.0.6 -port 4001", "10.0.0.6", 4001},
-      {"-startX -port:12", "", 12},           // "-start" inside a longer word counts
+      {"-startX -port:12", "", 12},                 // "-start" inside a longer word counts
       {"x-start -ip:1.2.3.4 -port", "1.2.3.4", 0},  // a switch without a value keeps its default
-      {"-start -IP:9.9.9.9 -Port:9", "", 0},  // switches are case-sensitive
+      {"-start -IP:9.9.9.9 -Port:9", "", 0},        // switches are case-sensitive
       {"-start -port:abc", "", 0},
       // A port that is not a number of 1 to 65535 leaves the port as it was.
       {"-start -port:70000", "", 0},

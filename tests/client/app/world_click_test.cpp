@@ -152,15 +152,31 @@ TEST_F(WorldClickTest, AClickSendsWhatThePickFound) {
   add({.name = "skill cursor", .under = NOTHING, .skillCursor = true, .targetHandle = 77});
   add({.name = "item", .under = ITEM, .sent = 101, .target = kItem, .act = 1, .targetHandle = 77});
   add({.name = "monster", .under = MONSTER, .sent = 101, .target = kMonster, .targetHandle = kMonster});
-  add({.name = "ctrl on a player", .under = PLAYER, .ctrl = true, .sent = 101, .target = kPlayer, .targetHandle = kPlayer});
+  add({.name = "ctrl on a player",
+       .under = PLAYER,
+       .ctrl = true,
+       .sent = 101,
+       .target = kPlayer,
+       .targetHandle = kPlayer});
   add({.name = "plain click on a player", .under = PLAYER});
-  add({.name = "alt, community refused", .under = PLAYER, .alt = true, .community = false, .targetHandle = 77,
+  add({.name = "alt, community refused",
+       .under = PLAYER,
+       .alt = true,
+       .community = false,
+       .targetHandle = 77,
        .refusalLine = true});
   add({.name = "alt on a player too far", .under = PLAYER, .pointerY = 60, .alt = true});
-  add({.name = "monster over a player", .under = MONSTER_AND_PLAYER, .sent = 101, .target = kMonster,
+  add({.name = "monster over a player",
+       .under = MONSTER_AND_PLAYER,
+       .sent = 101,
+       .target = kMonster,
        .targetHandle = kMonster});
-  add({.name = "monster over a player, ctrl", .under = MONSTER_AND_PLAYER, .ctrl = true, .sent = 101,
-       .target = kPlayer, .targetHandle = kPlayer});
+  add({.name = "monster over a player, ctrl",
+       .under = MONSTER_AND_PLAYER,
+       .ctrl = true,
+       .sent = 101,
+       .target = kPlayer,
+       .targetHandle = kPlayer});
   // Without it the monster in front would be picked and attacked.
   add({.name = "the picked one stays", .under = PICKED_PLAYER_AND_MONSTER, .keepsPlayer = true});
   add({.name = "sky", .under = NOTHING, .pointerY = 0, .sky = true, .targetHandle = 77});

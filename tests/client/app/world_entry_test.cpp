@@ -3,9 +3,9 @@
 // core's records as built, the login requests sent as the login screens
 // send them.
 
+#include <gtest/gtest.h>
 #include "client/character/script_char.h"
 #include "client/world/effect_ctrl.h"
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
@@ -13,11 +13,11 @@
 #include <random>
 #include <set>
 
-#include "client/core/registry.h"
-#include "client/core/sound_ctrl.h"
 #include "client/app/game_core.h"
 #include "client/app/server_act.h"
 #include "client/core/frame_time.h"
+#include "client/core/registry.h"
+#include "client/core/sound_ctrl.h"
 #include "client/ui/ui_win_hp.h"
 #include "client/world/map_ctrl.h"
 #include "tests/client/app/world_fixture.h"

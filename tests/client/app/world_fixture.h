@@ -8,17 +8,17 @@
 #include <memory>
 #include <vector>
 
+#include "client/app/login_core.h"
 #include "client/character/char_ctrl.h"
+#include "client/character/char_inst_act.h"
 #include "client/character/char_main_player.h"
 #include "client/core/win_gl.h"
-#include "client/app/login_core.h"
 #include "client/net/protocol_game.h"
 #include "client/net/protocol_login.h"
 #include "client/net/server_msg.h"
 #include "client/net/server_post.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "tests/client/net/hub_fixture.h"
-#include "client/character/char_inst_act.h"
 #include "tests/support/char_anims.h"
 #include "tests/support/item_templates.h"
 

@@ -33,7 +33,9 @@ Bytes Move(std::uint32_t handle, std::uint16_t fromX, std::uint16_t fromZ, std::
   });
 }
 
-Bytes Value(std::uint32_t v) { return Body(4, [&](gBodyWriter& w) { w.U32(0, v); }); }
+Bytes Value(std::uint32_t v) {
+  return Body(4, [&](gBodyWriter& w) { w.U32(0, v); });
+}
 Bytes Change(std::uint32_t value, std::int32_t change) {
   return Body(8, [&](gBodyWriter& w) {
     w.U32(0, value);
@@ -98,7 +100,8 @@ TEST_F(CharActTest, AnotherCharacterIsPutBackOnTheReportedStartBeyond300Units) {
   gCharInst& other = AddPlayer(kOther, 5000, 5000);
   struct Case {
     float x, z, wantX, wantZ;
-  } cases[] = {{5300.5f, 5000, 5000, 5000}, {5300, 5000, 5300, 5000}, {5000, 4699.5f, 5000, 5000}, {5000, 4700, 5000, 4700}};
+  } cases[] = {
+      {5300.5f, 5000, 5000, 5000}, {5300, 5000, 5300, 5000}, {5000, 4699.5f, 5000, 5000}, {5000, 4700, 5000, 4700}};
   for (const Case& c : cases) {
     other.m_pos = gVector3(c.x, 0, c.z);
     Dispatch(gGameMsg::vp_move_rep, Move(kOther, 5000, 5000, 6000, 5000));
@@ -151,8 +154,8 @@ TEST_F(CharActTest, AMoveToActIsInReachWithinTheTargetsRadiusPlus500ForVendorsAn
     std::uint8_t act;
     bool attacks, walks;
   } cases[] = {
-      {100, 560, 0, true, false},   {100, 561, 0, false, true}, {1, 210, 0, true, false},
-      {1, 211, 0, false, true},     {1, 210, 128, false, false}, {1, 211, 128, false, true},
+      {100, 560, 0, true, false}, {100, 561, 0, false, true},  {1, 210, 0, true, false},
+      {1, 211, 0, false, true},   {1, 210, 128, false, false}, {1, 211, 128, false, true},
   };
   for (const Case& c : cases) {
     gCharInst& actor = AddPlayer(kOther, 5000, 5000);
@@ -185,7 +188,7 @@ TEST_F(CharActTest, APickUpWithinReachGoesOntoAFittingStackIntoAFreeCellOrForMon
 
   Player().m_items.clear();
   testing_support::AddModelTemplate(40, 1, 1, 0);  // items with a model take their cells
-  Item(1, 9, 40, 0, 0, 2, 10);  // the first two columns are taken
+  Item(1, 9, 40, 0, 0, 2, 10);                     // the first two columns are taken
   Dispatch(gGameMsg::vp_move_rep, move);
   EXPECT_EQ(SentOne().payload, pickup(2, 0, 0));
 
@@ -387,17 +390,15 @@ TEST_F(CharActTest, ShortBodiesAreIgnoredAndLongOnesReadUpToTheirLayout) {
   const struct {
     std::uint16_t id;
     std::size_t size;
-  } layouts[] = {{102, 20}, {104, 8},  {112, 20}, {113, 20}, {116, 8},  {123, 84},  {124, 4},
-                 {129, 84}, {151, 52}, {152, 40}, {153, 8},  {154, 8},  {156, 4},   {157, 4},
-                 {183, 68}, {133, 156}, {138, 5}, {140, 5},  {145, 6},  {147, 22},  {148, 28},
-                 {115, 28}, {150, 14}, {132, 158}};
+  } layouts[] = {{102, 20}, {104, 8},  {112, 20}, {113, 20}, {116, 8},  {123, 84}, {124, 4},  {129, 84},
+                 {151, 52}, {152, 40}, {153, 8},  {154, 8},  {156, 4},  {157, 4},  {183, 68}, {133, 156},
+                 {138, 5},  {140, 5},  {145, 6},  {147, 22}, {148, 28}, {115, 28}, {150, 14}, {132, 158}};
   for (const auto& l : layouts)
     for (std::size_t n : {std::size_t{0}, l.size - 1, l.size, l.size + 8}) {
       Bytes body = filled(n);
       // Equipment without a template is fatal: players' slots and NPCs' items stay empty.
       const std::size_t from = l.size == 84 ? 30 : 36, to = l.size == 84 ? 60 : 56;
-      if (l.size == 84 || l.size == 68)
-        std::fill(body.begin() + std::min(n, from), body.begin() + std::min(n, to), 0);
+      if (l.size == 84 || l.size == 68) std::fill(body.begin() + std::min(n, from), body.begin() + std::min(n, to), 0);
       if (l.id == gGameMsg::vp_movezone_rep)  // the dispatch would also send the login server's keep-alive
         gCharAct::GetInstance().OnMoveZone(body.data(), body.size());
       else

@@ -110,8 +110,22 @@ TEST_F(CharAnimSetTest, EulerRotationIsZThenYThenX) {
   const gMatrix e = EulerRotation(r);
   const float sa = std::sin(0.2f), ca = std::cos(0.2f), sb = std::sin(-0.7f), cb = std::cos(-0.7f);
   const float sc = std::sin(1.1f), cc = std::cos(1.1f);
-  const float expected[16] = {cb * cc, cb * sc, -sb, 0, sa * sb * cc - ca * sc, sa * sb * sc + ca * cc, sa * cb, 0,
-                              ca * sb * cc + sa * sc, ca * sb * sc - sa * cc, ca * cb, 0, 0, 0, 0, 1};
+  const float expected[16] = {cb * cc,
+                              cb * sc,
+                              -sb,
+                              0,
+                              sa * sb * cc - ca * sc,
+                              sa * sb * sc + ca * cc,
+                              sa * cb,
+                              0,
+                              ca * sb * cc + sa * sc,
+                              ca * sb * sc - sa * cc,
+                              ca * cb,
+                              0,
+                              0,
+                              0,
+                              0,
+                              1};
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(e.m[i], expected[i], 1e-6f) << i;
 }
 

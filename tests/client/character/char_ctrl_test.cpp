@@ -151,7 +151,8 @@ TEST_F(CharCtrlTest, NpcRecordsAttachTheirItemsUpToTheEnd) {
   r[32] = 90;   // facing 90 degrees
   r[62] = 50;   // speed
   auto put = [&r](int field, std::int32_t v) {
-    for (int b = 0; b < 4; ++b) r[static_cast<std::size_t>(36 + 4 * field + b)] = static_cast<std::uint8_t>(v >> (8 * b));
+    for (int b = 0; b < 4; ++b)
+      r[static_cast<std::size_t>(36 + 4 * field + b)] = static_cast<std::uint8_t>(v >> (8 * b));
   };
   put(0, 30), put(1, 0), put(2, 31), put(3, -1), put(4, 77);  // 77 is never read
   r[58] = 40, r[60] = 150;
@@ -247,7 +248,8 @@ TEST_F(AreaTest, FanBeamsEveryTenDegrees) {
   EXPECT_EQ(Chars().CollectInFan(list, from, to, 200, std::numeric_limits<float>::quiet_NaN(), 1000), 0u);
   EXPECT_EQ(Chars().CollectInFan(list, from, to, 200, std::numeric_limits<float>::infinity(), 1000), 0u);
   gCharCtrl::CharList wide, full;
-  EXPECT_EQ(Chars().CollectInFan(wide, from, to, 200, 1e9f, 1000), Chars().CollectInFan(full, from, to, 200, 360, 1000));
+  EXPECT_EQ(Chars().CollectInFan(wide, from, to, 200, 1e9f, 1000),
+            Chars().CollectInFan(full, from, to, 200, 360, 1000));
 }
 
 TEST_F(AreaTest, QuadsSkipSitesAndNarrowWidths) {

@@ -154,9 +154,9 @@ TEST_F(PoseTest, SkillAnimationsFollowTheWeapon) {
     std::vector<int> kinds;
     int anim;
   };
-  const Case cases[] = {{CT_PLAYER_WARRIOR, {ONEHAND}, 52}, {CT_PLAYER_WARRIOR, {ONEHAND, ONEHAND}, 53},
-                        {CT_PLAYER_WARRIOR, {AXE}, 54},     {CT_PLAYER_WARRIOR, {SPEAR}, 55},
-                        {CT_PLAYER_MAGE, {STAFF}, 53},      {CT_PLAYER_ARCHER, {XBOW}, 53},
+  const Case cases[] = {{CT_PLAYER_WARRIOR, {ONEHAND}, 52},   {CT_PLAYER_WARRIOR, {ONEHAND, ONEHAND}, 53},
+                        {CT_PLAYER_WARRIOR, {AXE}, 54},       {CT_PLAYER_WARRIOR, {SPEAR}, 55},
+                        {CT_PLAYER_MAGE, {STAFF}, 53},        {CT_PLAYER_ARCHER, {XBOW}, 53},
                         {CT_PLAYER_ARCHER, {ARROW}, AT_STAND}};
   int handle = 1;
   for (const Case& c : cases) {

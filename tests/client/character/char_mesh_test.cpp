@@ -173,7 +173,10 @@ dw::Bytes Written(void (*change)(dw::Cmx&)) {
 
 const BadCmx kBadMeshes[] = {
     {"Empty", "E1063", [] { return dw::Bytes(); }},
-    {"TwoBytes", "E1063", [] { return dw::Bytes{'C', 'M'}; }},
+    {"TwoBytes", "E1063",
+     [] {
+       return dw::Bytes{'C', 'M'};
+     }},
     {"OtherMagic", "E1063", [] { return Written([](dw::Cmx& c) { c.magic = "CMY"; }); }},
     {"ZeroFirstByte", "E1063", [] { return Written([](dw::Cmx& c) { c.magic = std::string(1, '\0') + "MX"; }); }},
     {"NegativeBoneCount", "E1023", [] { return Written([](dw::Cmx& c) { c.boneCount = -1; }); }},
@@ -187,11 +190,7 @@ const BadCmx kBadMeshes[] = {
     {"NegativeFrameCount", "E1023", [] { return Written([](dw::Cmx& c) { c.frameCount = -3; }); }},
     {"TriangleNamesNoVertex", "E1023", [] { return Written([](dw::Cmx& c) { c.triangles[2] = 3; }); }},
     {"MoreVerticesThanTheSkinningBuffer", "E1023",
-     [] {
-       return Written([](dw::Cmx& c) {
-         c.frames.assign(1, std::vector<dw::CmxVertex>(kMaxMeshVertices + 1));
-       });
-     }},
+     [] { return Written([](dw::Cmx& c) { c.frames.assign(1, std::vector<dw::CmxVertex>(kMaxMeshVertices + 1)); }); }},
     {"ModelTrianglesPastEnd", "E1023",
      [] { return Written([](dw::Cmx& c) { c.interfaceModel->triangleCount = 0x15555556; }); }},
     {"ModelVerticesPastEnd", "E1023", [] { return Written([](dw::Cmx& c) { c.groundModel->vertexCount = 40; }); }},

@@ -30,8 +30,8 @@
 
 namespace char_messages_test {
 
-using world_test::Bytes;
 using world_test::Body;
+using world_test::Bytes;
 
 constexpr std::uint32_t kOwn = 1;
 

@@ -22,7 +22,9 @@ class CharSkillActTest : public CharMessagesFixture {
     own_->m_type = CT_PLAYER_MAGE;  // an unarmed warrior uses no skill
   }
   static gCharSkillAct& Skills() { return gCharSkillAct::GetInstance(); }
-  void Select(std::uint16_t skillId, std::uint16_t type) { bar_.m_selectedSkill = AddSkillRecord(kSkill, skillId, type); }
+  void Select(std::uint16_t skillId, std::uint16_t type) {
+    bar_.m_selectedSkill = AddSkillRecord(kSkill, skillId, type);
+  }
   static void At(std::uint32_t ms) { frameStartMs = frameClockMs = ms; }
 
   // A weapon template whose mesh has `kind`, attached to the own character.
@@ -67,7 +69,8 @@ TEST_F(CharSkillActTest, AMagicAttackChargesOnThePressAndCastsWithThePowerOfTheT
   AddEntry(kBoltId, SK_FIREBOLT, 1000, 50);
   Select(kBoltId, 5);
   gPickChar = &Monster(kMonster, 2500, 2000);
-  for (const auto& [held, power] : {std::pair{100u, 10}, std::pair{1000u, 40}, std::pair{2500u, 100}, std::pair{9000u, 100}}) {
+  for (const auto& [held, power] :
+       {std::pair{100u, 10}, std::pair{1000u, 40}, std::pair{2500u, 100}, std::pair{9000u, 100}}) {
     const std::uint32_t start = frameStartMs + 5000;
     At(start);
     Skills().UseSkillKey();

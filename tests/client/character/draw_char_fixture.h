@@ -115,7 +115,8 @@ class DrawCharTest : public testing::Test {
     mesh->frames = {vertices};
     mesh->frameCount = 1;
     mesh->vertexCount = static_cast<int>(vertices.size());
-    for (std::uint32_t i = 0; i + 2 < vertices.size(); i += 3) mesh->triangles.insert(mesh->triangles.end(), {i, i + 1, i + 2});
+    for (std::uint32_t i = 0; i + 2 < vertices.size(); i += 3)
+      mesh->triangles.insert(mesh->triangles.end(), {i, i + 1, i + 2});
     mesh->triangleCount = static_cast<int>(mesh->triangles.size() / 3);
     gCharMesh* raw = mesh.get();
     gCharCtrl::GetInstance().m_meshes.push_back(std::move(mesh));

@@ -15,8 +15,8 @@ using namespace draw_char_test;
 using SkinTest = DrawCharTest;
 
 TEST_F(SkinTest, VerticesFollowTheirBonesAndUnknownBonesTheRoot) {
-  gCharItem* body = Item(Mesh(3, kWarrior, {Vertex(kSpine, 10, 0, 0), Vertex(kLeftTip, 0, 0, 10), Vertex(7, 10, 0, 0),
-                                            Vertex(-1, 10, 0, 0)}));
+  gCharItem* body = Item(Mesh(
+      3, kWarrior, {Vertex(kSpine, 10, 0, 0), Vertex(kLeftTip, 0, 0, 10), Vertex(7, 10, 0, 0), Vertex(-1, 10, 0, 0)}));
   gCharInst* c = Char(1, CT_PLAYER_WARRIOR);
   renderer_.SkinPart(0, *c, *body);
   ExpectPoint(SkinnedPosition(0), 0, 10, 50);  // turned a quarter about z, then lifted
@@ -46,9 +46,9 @@ TEST_F(SkinTest, WeaponBonesByClassKindAndCount) {
   struct Case {
     int kind, charClass, oneHand, bone;
   } cases[] = {
-      {5, kWarrior, 0, kRightTip}, {5, kWarrior, 1, kLeftTip}, {5, kWarrior, 2, -1},  {6, kWarrior, 1, kRightTip},
+      {5, kWarrior, 0, kRightTip}, {5, kWarrior, 1, kLeftTip},  {5, kWarrior, 2, -1},       {6, kWarrior, 1, kRightTip},
       {7, kWarrior, 0, kRightTip}, {8, kWarrior, 0, kRightTip}, {9, kWarrior, 0, kLeftTip}, {9, kMage, 0, kLeftTip},
-      {10, kMage, 0, kRightTip},   {10, kMage, 1, -1},          {11, kMage, 0, kRightTip}, {12, kArcher, 0, -1},
+      {10, kMage, 0, kRightTip},   {10, kMage, 1, -1},          {11, kMage, 0, kRightTip},  {12, kArcher, 0, -1},
       {14, kArcher, 0, -1},        {3, kWarrior, 0, -1},        {10, kWarrior, 0, -1},
   };
   for (const Case& c : cases) {
@@ -94,7 +94,8 @@ TEST_F(SkinTest, TwoSwordsInTownAreCarriedOnTheBackMirrored) {
 
   renderer_.CountOneHand(*sword);  // d = -0.2617980, e = -180, c = -32
   renderer_.GetBackMount(*c, *sword, position, normal);
-  const float secondN[] = {-0.48297f, -0.86602f, -0.12943f, 0, -0.25882f, 0, 0.96593f, 0, -0.83651f, 0.50001f, -0.22413f, 0};
+  const float secondN[] = {-0.48297f, -0.86602f, -0.12943f, 0,        -0.25882f, 0,
+                           0.96593f,  0,         -0.83651f, 0.50001f, -0.22413f, 0};
   for (int i = 0; i < 12; ++i) EXPECT_NEAR(normal.m[i], secondN[i], 1e-4f) << i;
   renderer_.SkinPart(0, *c, *sword);
   ExpectPoint(SkinnedPosition(0), 25.0f, 50.108f, 30.297f, 5e-3f);

@@ -44,7 +44,7 @@ class DrawListTest : public DrawCharTest {
 
 TEST_F(DrawListTest, ReachShrinksWhenFramesAreSlow) {
   gCharInst* far = Char(2, CT_NPC, gVector3(3700, 0, 2000));  // 1,700 away
-  gCharCtrl::GroundItem* item = Ground(9, 3000, 2000);       // 1,000 away on the ground
+  gCharCtrl::GroundItem* item = Ground(9, 3000, 2000);        // 1,000 away on the ground
   frameSeconds = 1.0f / 30;
   renderer_.RefreshDrawLists(1);
   EXPECT_TRUE(Listed(far));
@@ -135,8 +135,9 @@ class DrawPassTest : public DrawListTest {
   }
   // Two triangles over (-50..50)^2 at z = 0 on the root.
   gCharItem* Square(int kind, int charClass) {
-    return Item(Mesh(kind, charClass, {Vertex(0, -50, -50, 0), Vertex(0, 50, -50, 0), Vertex(0, 50, 50, 0),
-                                       Vertex(0, -50, -50, 0), Vertex(0, 50, 50, 0), Vertex(0, -50, 50, 0)}));
+    return Item(Mesh(kind, charClass,
+                     {Vertex(0, -50, -50, 0), Vertex(0, 50, -50, 0), Vertex(0, 50, 50, 0), Vertex(0, -50, -50, 0),
+                      Vertex(0, 50, 50, 0), Vertex(0, -50, 50, 0)}));
   }
   std::uint32_t Centre() const { return gl_.PixelAt(32, 32); }
   // The centre pixel's red, green and blue within one step of rounding.

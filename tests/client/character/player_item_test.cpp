@@ -112,24 +112,31 @@ TEST_P(PlayerItemOptionTest, Reads) {
 }
 
 const OptionCase kOptionCases[] = {
-    {"AllTypesZero", {{0, 5}, {0, 6}, {0, 7}, {0, 8}, {0, 9}, {0, 10}, {0, 11}},
+    {"AllTypesZero",
+     {{0, 5}, {0, 6}, {0, 7}, {0, 8}, {0, 9}, {0, 10}, {0, 11}},
      [](const gPlayerItem&, const Record& r) { EXPECT_TRUE(OptionsAllZero(r)); }},
     {"SignedFieldReadsMinusOne", {{1, 65535}}, [](const gPlayerItem& i, const Record&) { EXPECT_EQ(i.nAttack, -1); }},
     {"PenaltyOfFive", {{1, 65531}}, [](const gPlayerItem& i, const Record&) { EXPECT_EQ(i.nAttack, -5); }},
-    {"UnsignedFieldKeepsItsValue", {{11, 65535}}, [](const gPlayerItem& i, const Record&) { EXPECT_EQ(i.nStr, 65535); }},
-    {"AllSkillsTakesTheLowByte", {{28, 0x0102}},
+    {"UnsignedFieldKeepsItsValue",
+     {{11, 65535}},
+     [](const gPlayerItem& i, const Record&) { EXPECT_EQ(i.nStr, 65535); }},
+    {"AllSkillsTakesTheLowByte",
+     {{28, 0x0102}},
      [](const gPlayerItem& i, const Record& r) {
        EXPECT_EQ(i.nAllSkills, 2);
        EXPECT_EQ(r[139], 0);
      }},
-    {"ALaterSlotOfATypeWins", {{1, 5}, {7, 3}, {1, 9}},
+    {"ALaterSlotOfATypeWins",
+     {{1, 5}, {7, 3}, {1, 9}},
      [](const gPlayerItem& i, const Record&) {
        EXPECT_EQ(i.nAttack, 9);
        EXPECT_EQ(i.nDefence, 3);
      }},
-    {"IgnoredTypesSetNothing", {{36, 1}, {39, 2}, {42, 3}, {0xFFFF, 4}},
+    {"IgnoredTypesSetNothing",
+     {{36, 1}, {39, 2}, {42, 3}, {0xFFFF, 4}},
      [](const gPlayerItem&, const Record& r) { EXPECT_TRUE(OptionsAllZero(r)); }},
-    {"TheSeventhSlotCounts", {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {20, 44}},
+    {"TheSeventhSlotCounts",
+     {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {20, 44}},
      [](const gPlayerItem& i, const Record&) { EXPECT_EQ(i.nMaxMP, 44); }},
 };
 
@@ -151,11 +158,11 @@ TEST_F(PlayerItemTest, FixedFieldsLandAtTheirOffsetsAndTheRestIsZero) {
   const Record r = BytesOf(item);
 
   const std::tuple<std::size_t, std::size_t, std::uint32_t> fields[] = {
-      {0, 4, 0x11223344}, {4, 1, 1},       {5, 1, 10},      {6, 1, 11},      {7, 1, 12},      {8, 1, 13},
-      {12, 4, 24},        {16, 1, 2},      {67, 1, 3},      {68, 1, 2},      {70, 2, 1},      {72, 2, 0x0506},
-      {74, 2, 0x0708},    {76, 1, 9},      {80, 4, 0x0E0F1011}, {84, 2, 0x1213}, {86, 2, 0x1415}, {88, 2, 0x1819},
-      {90, 2, 0x1A1B},    {92, 2, 0x1C1D}, {94, 2, 0x1E1F}, {170, 2, 0x2021}, {172, 2, 0},    {174, 2, 0x2223},
-      {178, 2, 0x1617},   {180, 2, 0x2425}, {182, 1, 2},    {183, 1, 3},
+      {0, 4, 0x11223344}, {4, 1, 1},        {5, 1, 10},          {6, 1, 11},       {7, 1, 12},      {8, 1, 13},
+      {12, 4, 24},        {16, 1, 2},       {67, 1, 3},          {68, 1, 2},       {70, 2, 1},      {72, 2, 0x0506},
+      {74, 2, 0x0708},    {76, 1, 9},       {80, 4, 0x0E0F1011}, {84, 2, 0x1213},  {86, 2, 0x1415}, {88, 2, 0x1819},
+      {90, 2, 0x1A1B},    {92, 2, 0x1C1D},  {94, 2, 0x1E1F},     {170, 2, 0x2021}, {172, 2, 0},     {174, 2, 0x2223},
+      {178, 2, 0x1617},   {180, 2, 0x2425}, {182, 1, 2},         {183, 1, 3},
   };
   for (const auto& [offset, width, value] : fields) EXPECT_EQ(At(r, offset, width), value) << "offset " << offset;
   EXPECT_STREQ(item.szName, "고대의 반지(1286%)");  // rare, name index 1, value 0x0506
@@ -183,12 +190,23 @@ TEST_F(PlayerItemTest, TheTestServersInventoryGetsItsNamesAndSizes) {
     const char* name;
   };
   const Expected expected[] = {
-      {1001, "번개의 힘의 한손검"}, {1002, "전사의 갑옷"},      {1003, "전사의 투구"},
-      {1004, "운영자 전용"},        {1005, "용사의 검(35%)"},   {1006, "방패"},
-      {1007, "체력 물약"},          {1008, "체력 물약"},        {1009, "마나 물약"},
-      {1010, "귀환 주문서"},        {1011, "파이어 볼트 기술 주문서"}, {1012, "기술 주문서"},
-      {1013, "1500 카엘"},          {1014, "불꽃의 카엘"},      {1015, "반지"},
-      {1016, "한손검"},             {1017, "전사의 장갑"},
+      {1001, "번개의 힘의 한손검"},
+      {1002, "전사의 갑옷"},
+      {1003, "전사의 투구"},
+      {1004, "운영자 전용"},
+      {1005, "용사의 검(35%)"},
+      {1006, "방패"},
+      {1007, "체력 물약"},
+      {1008, "체력 물약"},
+      {1009, "마나 물약"},
+      {1010, "귀환 주문서"},
+      {1011, "파이어 볼트 기술 주문서"},
+      {1012, "기술 주문서"},
+      {1013, "1500 카엘"},
+      {1014, "불꽃의 카엘"},
+      {1015, "반지"},
+      {1016, "한손검"},
+      {1017, "전사의 장갑"},
   };
   const dw::Bytes body = dw::InventoryListBody(dw::SampleInventory());
   const std::size_t count = body[0] | body[1] << 8;

@@ -11,7 +11,8 @@ TEST(ArchiveMem, ReadsLittleEndianValuesAtAnyAlignment) {
   float f = -2.5f;
   unsigned char fb[4];
   std::memcpy(fb, &f, 4);
-  const std::vector<unsigned char> bytes = {0xAA, 0x78, 0x56, 0x34, 0x12, 0xFF, 0xFF, 0xFF, 0xFF, fb[0], fb[1], fb[2], fb[3]};
+  const std::vector<unsigned char> bytes = {0xAA, 0x78, 0x56,  0x34,  0x12,  0xFF, 0xFF,
+                                            0xFF, 0xFF, fb[0], fb[1], fb[2], fb[3]};
   gArchiveMem in(bytes.data(), bytes.size(), 1);
   EXPECT_EQ(in.ReadU32(), 0x12345678u);
   EXPECT_EQ(in.ReadI32(), -1);

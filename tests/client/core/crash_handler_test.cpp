@@ -51,8 +51,15 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
 
 // The header lines in order, each with its line end.
 void ExpectHeader(const std::string& report) {
-  const char* starts[] = {"[ 클라이언트 오류 리포트 ] \n", "날짜 :\t\t\t", "시간 :\t\t\t", "클라이언트 버젼 :\t321 \n",
-                          "CPU :\t\t\t", "Ram :\t\t\t", "OS 버전 :\t\t", "서비스팩 :\t\t", "Display :\t\t"};
+  const char* starts[] = {"[ 클라이언트 오류 리포트 ] \n",
+                          "날짜 :\t\t\t",
+                          "시간 :\t\t\t",
+                          "클라이언트 버젼 :\t321 \n",
+                          "CPU :\t\t\t",
+                          "Ram :\t\t\t",
+                          "OS 버전 :\t\t",
+                          "서비스팩 :\t\t",
+                          "Display :\t\t"};
   std::size_t pos = 0;
   for (const char* s : starts) {
     const std::size_t at = report.find(s, pos);

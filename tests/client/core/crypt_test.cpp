@@ -69,7 +69,8 @@ Bytes WithoutFiller(Bytes cipher) {
 TEST_F(Crypt, ContainerSizesAndRoundTrip) {
   struct Case {
     std::size_t plain, container;
-  } cases[] = {{0, 16}, {1, 32}, {16, 32}, {20, 48}, {1599, 1616}, {1600, 1632}, {1601, 1648}, {3200, 3248}, {4801, 4880}};
+  } cases[] = {{0, 16},      {1, 32},      {16, 32},     {20, 48},    {1599, 1616},
+               {1600, 1632}, {1601, 1648}, {3200, 3248}, {4801, 4880}};
   for (const Case& c : cases) {
     const Bytes plain = Pattern(c.plain);
     const Bytes cipher = Encrypt(plain);
@@ -245,9 +246,9 @@ TEST_F(Crypt, OnlyContainersAsEncryptBuildsThemAreWellFormed) {
   EXPECT_TRUE(broken([](Bytes& c) { c.pop_back(); }));
   EXPECT_TRUE(broken([](Bytes& c) { c.resize(1616); }));  // the last piece is missing
   EXPECT_TRUE(broken([](Bytes& c) { c.push_back(0); }));
-  EXPECT_TRUE(broken([](Bytes& c) { c[1616] += 1; }));   // claims another block
-  EXPECT_TRUE(broken([](Bytes& c) { c[1617] = 16; }));   // remainder out of range
-  EXPECT_TRUE(broken([](Bytes& c) { c[1] = 1; }));       // a full chunk claiming 1,601
+  EXPECT_TRUE(broken([](Bytes& c) { c[1616] += 1; }));  // claims another block
+  EXPECT_TRUE(broken([](Bytes& c) { c[1617] = 16; }));  // remainder out of range
+  EXPECT_TRUE(broken([](Bytes& c) { c[1] = 1; }));      // a full chunk claiming 1,601
   EXPECT_TRUE(broken([](Bytes& c) { c.clear(); }));
 }
 

@@ -164,8 +164,10 @@ TEST_F(DrawTextTest, FrameOnlyWhenItsRedIsAboveZero) {
         if (p.r == c.frame[0] && p.g == c.frame[1] && p.b == c.frame[2] && Lit(p)) ++framePixels;
       }
     SCOPED_TRACE(int(c.frame[0]));
-    if (c.drawn) EXPECT_GT(framePixels, 400);
-    else EXPECT_EQ(CountLit(0, 0, kWidth, kHeight, true), 0);
+    if (c.drawn)
+      EXPECT_GT(framePixels, 400);
+    else
+      EXPECT_EQ(CountLit(0, 0, kWidth, kHeight, true), 0);
   }
 }
 
@@ -250,7 +252,8 @@ TEST_F(DrawTextTest, LineHeightIsMeasuredOnce) {
 TEST(DrawTextFonts, SurfaceAndFontSizeFollowTheClientWidth) {
   struct Case {
     int width, height, surfaceWidth, surfaceHeight, fontHeight;
-  } cases[] = {{640, 480, 640, 128, 11}, {800, 600, 640, 128, 12}, {1024, 768, 800, 128, 15}, {1280, 1024, 1024, 256, 15}};
+  } cases[] = {
+      {640, 480, 640, 128, 11}, {800, 600, 640, 128, 12}, {1024, 768, 800, 128, 15}, {1280, 1024, 1024, 256, 15}};
   gDrawText& text = gDrawText::GetInstance();
   for (const Case& c : cases) {
     gWinGL::GetInstance().Resize(c.width, c.height);

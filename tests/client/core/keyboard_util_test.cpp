@@ -18,11 +18,11 @@ TEST(KeyboardLock, SwallowTable) {
     int vk;
     bool alt, ctrl, swallowed;
   } cases[] = {
-      {VK_ESCAPE, false, true, true},  {VK_ESCAPE, false, false, false}, {VK_ESCAPE, true, false, true},
-      {VK_TAB, true, false, true},     {VK_TAB, false, false, false},    {VK_F4, true, false, true},
-      {VK_F4, false, false, false},    {VK_LWIN, false, false, true},    {VK_RWIN, false, false, true},
-      {VK_F10, false, false, true},    {VK_F12, false, false, true},     {VK_F11, false, false, false},
-      {'A', true, true, false},        {VK_RETURN, true, false, false},
+      {VK_ESCAPE, false, true, true}, {VK_ESCAPE, false, false, false}, {VK_ESCAPE, true, false, true},
+      {VK_TAB, true, false, true},    {VK_TAB, false, false, false},    {VK_F4, true, false, true},
+      {VK_F4, false, false, false},   {VK_LWIN, false, false, true},    {VK_RWIN, false, false, true},
+      {VK_F10, false, false, true},   {VK_F12, false, false, true},     {VK_F11, false, false, false},
+      {'A', true, true, false},       {VK_RETURN, true, false, false},
   };
   for (auto c : cases)
     EXPECT_EQ(gKeyBoardUtil::ShouldSwallow(Event(c.vk, c.alt), c.ctrl), c.swallowed)

@@ -238,7 +238,8 @@ const BadBlk kBadMeshes[] = {
        dw::PatchU32(b, dw::BlkBodyOffset(blk), 0);
        return Cut(b, b.size() - (4 + 36 + 12 + 12 + 36));
      }},
-    {"KeyFrameLastPartMissing", [] { return Cut(dw::WriteBlk(KeyFrameMesh()), dw::WriteBlk(KeyFrameMesh()).size() - 40); }},
+    {"KeyFrameLastPartMissing",
+     [] { return Cut(dw::WriteBlk(KeyFrameMesh()), dw::WriteBlk(KeyFrameMesh()).size() - 40); }},
     {"KeyFrameSlotBeyondTextureTable",
      [] {
        dw::Blk blk = KeyFrameMesh();

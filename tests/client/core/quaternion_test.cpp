@@ -36,9 +36,12 @@ TEST(Quaternion, FromMatrixOfToMatrixGivesTheConjugate) {
     gQuaternion q;
     bool exact;
   } cases[] = {
-      {{0, 0, std::sin(0.5f), std::cos(0.5f)}, true}, {AxisAngle(-1, 0.5f, 0.2f, 0.7f), true},
-      {AxisAngle(1, 0, 0, 3.0f), false},             {AxisAngle(0, 1, 0, 3.0f), false},
-      {AxisAngle(0, 0, 1, 3.0f), false},             {AxisAngle(1, 2, 3, 2.5f), false},
+      {{0, 0, std::sin(0.5f), std::cos(0.5f)}, true},
+      {AxisAngle(-1, 0.5f, 0.2f, 0.7f), true},
+      {AxisAngle(1, 0, 0, 3.0f), false},
+      {AxisAngle(0, 1, 0, 3.0f), false},
+      {AxisAngle(0, 0, 1, 3.0f), false},
+      {AxisAngle(1, 2, 3, 2.5f), false},
   };
   for (const Case& c : cases) {
     gMatrix m;

@@ -10,7 +10,7 @@ TEST(PointInPolygon2D, SquareCountsTopAndRightEdgesInside) {
     float x, y;
     int inside;
   } cases[] = {
-      {0.5f, 0.5f, 1}, {1.5f, 0.5f, 0}, {0.5f, 1, 1},   {1, 0.5f, 1},  {0.5f, 0, 0},
+      {0.5f, 0.5f, 1}, {1.5f, 0.5f, 0},  {0.5f, 1, 1},    {1, 0.5f, 1},  {0.5f, 0, 0},
       {0, 0.5f, 0},    {-0.1f, 0.5f, 0}, {0.5f, 1.1f, 0}, {0.5f, -1, 0}, {0.99f, 0.01f, 1},
   };
   for (const Case& c : cases) {

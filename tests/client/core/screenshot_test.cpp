@@ -67,8 +67,7 @@ TEST_F(ScreenShotTest, WritesTheFrameBufferBesideTheDataFolder) {
   EXPECT_EQ(U32At(file, 26), 1u | 24u << 16);  // planes, bits
   for (std::size_t at = 30; at < 54; at += 4) EXPECT_EQ(U32At(file, at), 0u) << at;
   std::size_t wrong = 0;
-  for (std::size_t at = 54; at < file.size(); at += 3)
-    wrong += file.compare(at, 3, "\xE6\x78\x0A") != 0;
+  for (std::size_t at = 54; at < file.size(); at += 3) wrong += file.compare(at, 3, "\xE6\x78\x0A") != 0;
   EXPECT_EQ(wrong, 0u);
 }
 

@@ -39,7 +39,8 @@ TEST(SeedCipher, BlockRunsMatchSingleBlocks) {
   const SeedRoundKeys keys = SeedExpandKey(Hex("4706480851E61BE85D74BFB3FD956185").data());
   std::vector<unsigned char> run;
   for (int i = 0; i < 7; ++i) {
-    const std::vector<unsigned char> block = Hex(i % 2 ? "83A2F8A288641FB9A4E9A5CC2F131C7D" : "000102030405060708090A0B0C0D0E0F");
+    const std::vector<unsigned char> block =
+        Hex(i % 2 ? "83A2F8A288641FB9A4E9A5CC2F131C7D" : "000102030405060708090A0B0C0D0E0F");
     run.insert(run.end(), block.begin(), block.end());
     run[run.size() - 1] ^= static_cast<unsigned char>(i);
   }

@@ -127,8 +127,7 @@ TEST_P(TexTgaTest, FrameLoadsUprightWithItsChannels) {
   EXPECT_EQ(At(6, 6), Rgb(255, 255, 255));
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, TexTgaTest,
-                         testing::Values(TgaCase{3, 0, GL_RGB}, TgaCase{4, 1, GL_RGBA}));
+INSTANTIATE_TEST_SUITE_P(Depths, TexTgaTest, testing::Values(TgaCase{3, 0, GL_RGB}, TgaCase{4, 1, GL_RGBA}));
 
 class TexJpegTest : public TexTest, public testing::WithParamInterface<bool> {};
 
@@ -524,8 +523,11 @@ TEST(TexAnimation, AlphaFollowsTheWaveHeldToTheByteRange) {
     std::uint32_t flags;
     float value;
     int alpha;
-  } cases[] = {{TEX_ALPHA_WAVE, 1.3f, 255}, {TEX_ALPHA_WAVE, -0.2f, 0}, {TEX_ALPHA_WAVE, 0.5f, 127},
-               {TEX_ALPHA_WAVE, NAN, 0},    {0, -0.2f, 255}};
+  } cases[] = {{TEX_ALPHA_WAVE, 1.3f, 255},
+               {TEX_ALPHA_WAVE, -0.2f, 0},
+               {TEX_ALPHA_WAVE, 0.5f, 127},
+               {TEX_ALPHA_WAVE, NAN, 0},
+               {0, -0.2f, 255}};
   for (const auto& c : cases) {
     tex.flags = TEX_ALPHA_WAVE;
     tex.alphaWaveType = 0, tex.alphaWave = {0, 0, 0, c.value};
@@ -584,17 +586,18 @@ TEST_P(TexBlendTest, ModeSetsItsGlState) {
 
 // Mode 0 and unknown modes keep the blend function; mode 0 also keeps the
 // alpha test.
-INSTANTIATE_TEST_SUITE_P(
-    Modes, TexBlendTest,
-    testing::Values(BlendCase{0, false, GL_DST_COLOR, GL_ZERO, true, 0.7f, 0.2f},
-                    BlendCase{1, true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, true, 0.1f, 0.2f},
-                    BlendCase{2, true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, false, 0.7f, 0.2f},
-                    BlendCase{3, true, GL_SRC_ALPHA, GL_ONE, false, 0.7f, 0.2f},
-                    BlendCase{4, true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, false, 0.7f, 0.5f},
-                    BlendCase{5, true, GL_ONE, GL_ONE, false, 0.7f, 0.2f},
-                    BlendCase{6, true, GL_ZERO, GL_ONE_MINUS_SRC_COLOR, false, 0.7f, 0.2f},
-                    BlendCase{7, true, GL_DST_COLOR, GL_ZERO, true, 0.7f, 0.2f}),
-    [](const testing::TestParamInfo<BlendCase>& i) { return "Mode" + std::to_string(i.param.mode); });
+INSTANTIATE_TEST_SUITE_P(Modes, TexBlendTest,
+                         testing::Values(BlendCase{0, false, GL_DST_COLOR, GL_ZERO, true, 0.7f, 0.2f},
+                                         BlendCase{1, true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, true, 0.1f, 0.2f},
+                                         BlendCase{2, true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, false, 0.7f, 0.2f},
+                                         BlendCase{3, true, GL_SRC_ALPHA, GL_ONE, false, 0.7f, 0.2f},
+                                         BlendCase{4, true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, false, 0.7f, 0.5f},
+                                         BlendCase{5, true, GL_ONE, GL_ONE, false, 0.7f, 0.2f},
+                                         BlendCase{6, true, GL_ZERO, GL_ONE_MINUS_SRC_COLOR, false, 0.7f, 0.2f},
+                                         BlendCase{7, true, GL_DST_COLOR, GL_ZERO, true, 0.7f, 0.2f}),
+                         [](const testing::TestParamInfo<BlendCase>& i) {
+                           return "Mode" + std::to_string(i.param.mode);
+                         });
 
 TEST_F(TexTest, ApplyBlendStateReturnsTheWaveAlpha) {
   gTex tex;

@@ -44,9 +44,7 @@ TEST_F(FolderStack, FailedPushStaysOnTheStack) {
   EXPECT_TRUE(gUtil::PopFolder());
 }
 
-TEST_F(FolderStack, EmptyPopIsFatal) {
-  EXPECT_EXIT(gUtil::PopFolder(), ::testing::ExitedWithCode(3), "E1002");
-}
+TEST_F(FolderStack, EmptyPopIsFatal) { EXPECT_EXIT(gUtil::PopFolder(), ::testing::ExitedWithCode(3), "E1002"); }
 
 TEST_F(FolderStack, ReadFileAddsThirtyTwoZerosAndStaysInsideTheDataRoot) {
   dir_.Write("Data/empty.txt", "");

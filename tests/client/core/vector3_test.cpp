@@ -18,12 +18,8 @@ TEST(Vector3, EqualityToleranceIsBelowLimit) {
     gVector3 other;
     bool equal;
   } cases[] = {
-      {{1.0007f, 2, 3}, true},
-      {{1.00076f, 2, 3}, true},  // the float difference is 0.00075996
-      {{1.0008f, 2, 3}, false},
-      {{1, 2.0008f, 3}, false},
-      {{1, 2, 2.9992f}, false},
-      {{0.9993f, 2.0007f, 3.0007f}, true},
+      {{1.0007f, 2, 3}, true},  {{1.00076f, 2, 3}, true},  // the float difference is 0.00075996
+      {{1.0008f, 2, 3}, false}, {{1, 2.0008f, 3}, false}, {{1, 2, 2.9992f}, false}, {{0.9993f, 2.0007f, 3.0007f}, true},
   };
   const gVector3 base(1, 2, 3);
   for (const Case& c : cases) {
@@ -45,9 +41,8 @@ TEST(Vector3, AxisChoiceTiesGoToTheLaterAxis) {
     gVector3 v;
     int dominant, smallest;
   } cases[] = {
-      {{1, 1, 0}, 1, 2},  {{-2, 1, 2}, 2, 1}, {{3, -1, 2}, 0, 1}, {{1, 1, 5}, 2, 1},
-      {{2, 0, 2}, 2, 1},  {{0, 3, 3}, 2, 0},  {{1, 1, 1}, 2, 2},  {{-1, 5, 2}, 1, 0},
-      {{4, 1, 1}, 0, 2},
+      {{1, 1, 0}, 1, 2}, {{-2, 1, 2}, 2, 1}, {{3, -1, 2}, 0, 1}, {{1, 1, 5}, 2, 1}, {{2, 0, 2}, 2, 1},
+      {{0, 3, 3}, 2, 0}, {{1, 1, 1}, 2, 2},  {{-1, 5, 2}, 1, 0}, {{4, 1, 1}, 0, 2},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.v.DominantAxis(), c.dominant) << c.v.x << " " << c.v.y << " " << c.v.z;

@@ -239,8 +239,10 @@ TEST_F(LoginSocketTest, AFailingReadGives106WithItsError) {
 
 TEST_F(LoginSocketTest, FailedAttemptsArriveAsConnectFailure) {
   const std::uint16_t refused = test_peer::UnusedPort();
-  const std::pair<const char*, std::uint16_t> targets[] = {
-      {"127.0.0.1", refused}, {"not an address", listener_.Port()}, {"", listener_.Port()}, {"127.1", listener_.Port()}};
+  const std::pair<const char*, std::uint16_t> targets[] = {{"127.0.0.1", refused},
+                                                           {"not an address", listener_.Port()},
+                                                           {"", listener_.Port()},
+                                                           {"127.1", listener_.Port()}};
   for (auto [address, port] : targets) {
     ASSERT_EQ(sock_.Connect(address, port, kNotify), 1) << address;
     EXPECT_EQ(Next(plat::FD_CONNECT), SOCK_CONNECT_FAILED) << address;
@@ -321,7 +323,7 @@ TEST_F(LoginSocketTest, ConnectOnAnOpenConnectionClosesTheOldSocket) {
 
 TEST_F(LoginSocketTest, SendLimits) {
   EXPECT_EQ(sock_.Send(10, 0, nullptr), 0);  // no socket
-  sock_.Close();                              // harmless without one
+  sock_.Close();                             // harmless without one
   EXPECT_EQ(sock_.GetSocket(), 0u);
 
   auto peer = ConnectAndAccept();

@@ -137,8 +137,8 @@ TEST(ProtocolBuildTest, LongTextsAreCutInsideTheirField) {
   const Bytes in = ToBytes(gGameMsg::BuildPlayerInAsk(longText, longText, 1));
   EXPECT_EQ(Field(in, 40, 8), std::string("\0\0\0\0\1\0\0\0", 8));
   // A short text is NUL-padded to the end of its field.
-  EXPECT_EQ(ToBytes(gLoginMsg::BuildSelectCharacterAsk("ab")), Bytes({'a', 'b', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                                       0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(ToBytes(gLoginMsg::BuildSelectCharacterAsk("ab")),
+            Bytes({'a', 'b', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 // Typed texts fill their fields up to the last whole character; a field
@@ -203,8 +203,8 @@ TEST(ProtocolBuildTest, GameRequestsFieldByField) {
   move.toZ = 0x0708;
   move.run = 1;
   move.buttons = 2;
-  EXPECT_EQ(ToBytes(gGameMsg::BuildMoveAsk(move)), Bytes({0x44, 0x33, 0x22, 0x11, 0x88, 0x77, 0x66, 0x55, 1, 0, 0x02,
-                                                           0x01, 0x04, 0x03, 0x06, 0x05, 0x08, 0x07, 1, 2}));
+  EXPECT_EQ(ToBytes(gGameMsg::BuildMoveAsk(move)), Bytes({0x44, 0x33, 0x22, 0x11, 0x88, 0x77, 0x66, 0x55, 1, 0,
+                                                          0x02, 0x01, 0x04, 0x03, 0x06, 0x05, 0x08, 0x07, 1, 2}));
 
   // Nine targets: the ninth is left out.
   const std::uint32_t targets[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
@@ -226,8 +226,9 @@ TEST(ProtocolReadTest, ReadersStayInsideShortLongAndUnterminatedBodies) {
   std::string sink;
   const auto readers = testing_support::ProtocolReaders(sink);
   // No NUL anywhere ('A'), and counts that claim far more records (0x4141).
-  const std::size_t lengths[] = {0, 1, 2, 3, 5, 7, 8, 9, 12, 19, 20, 21, 55, 56, 57, 64, 79, 80, 81, 83, 84, 85,
-                                 107, 108, 109, 110, 127, 128, 129, 157, 200, 243, 244, 245, 1000, 4134};
+  const std::size_t lengths[] = {0,   1,   2,   3,   5,   7,   8,   9,   12,  19,  20,   21,
+                                 55,  56,  57,  64,  79,  80,  81,  83,  84,  85,  107,  108,
+                                 109, 110, 127, 128, 129, 157, 200, 243, 244, 245, 1000, 4134};
   for (const auto& [what, read] : readers) {
     SCOPED_TRACE(what);
     for (std::size_t n : lengths) {
@@ -257,7 +258,6 @@ TEST(ProtocolReadTest, TextsEndAtTheirFieldAndAtTheBody) {
   // A text without a size runs to the end of what came.
   Bytes result = {1, 'o', 'k'};
   EXPECT_EQ(gLoginMsg::ResultRep(result.data(), result.size()).Message(), "ok");
-
 }
 
 // Player record: name at 4 (at most 20 bytes with its zero), class at 24,

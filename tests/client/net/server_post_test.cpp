@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "client/app/login_core.h"
 #include "client/character/char_anim_set.h"
 #include "client/character/char_ctrl.h"
 #include "client/character/char_inst_act.h"
 #include "client/character/char_main_player.h"
 #include "client/character/skill_record.h"
-#include "client/app/login_core.h"
 #include "client/net/protocol_game.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_under.h"
-#include "tests/support/char_anims.h"
 #include "tests/client/net/hub_fixture.h"
+#include "tests/support/char_anims.h"
 
 using hub_test::Body;
 
@@ -396,7 +396,7 @@ TEST_F(QueueTest, APostCopiesAtMost1036BytesAndZeroFillsTheRest) {
   Queue().Post(gGameMsg::vp_logmsg_rep, nullptr, 500, 0);
   RunFrame(1001);
   const auto& lines = gUIWinCtrl::GetInstance().GetSystemLines().Lines();
-  ASSERT_EQ(lines.size(), 2u);  // the zero-filled third is empty: never a line
+  ASSERT_EQ(lines.size(), 2u);                        // the zero-filled third is empty: never a line
   EXPECT_EQ(lines[0].text, std::string(99, '\xEE'));  // ends at 108
   EXPECT_EQ(lines[1].text, "z");
   EXPECT_EQ(lines[1].Kind(), 2);

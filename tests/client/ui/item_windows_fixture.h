@@ -73,7 +73,7 @@ class ItemWindowsTest : public ui_testing::UiTest {
   void SetUp() override {
     ASSERT_TRUE(gl_.Ok());
     UiTest::SetUp();
-    Ctrl().SetUITextureLoader({});  // real textures, so that the windows draw
+    Ctrl().SetUITextureLoader({});           // real textures, so that the windows draw
     gWinGL::GetInstance().Resize(800, 600);  // the dialog's fields take screen width / 8 bytes
     testing_support::UseSettingsIn(dir_, false);
     ReloadScrambleTable();
@@ -121,7 +121,8 @@ class ItemWindowsTest : public ui_testing::UiTest {
     WriteQuad(dir_, main + "bank_btn_in.blk", {20, 440, 60, 456}, {"bank_btn.bmx"});
     WriteQuad(dir_, main + "bank_btn_out.blk", {70, 440, 110, 456}, {"bank_btn.bmx"});
     WriteQuad(dir_, main + "bank_btn_lock.blk", {120, 440, 160, 456}, {"bank_btn.bmx"});
-    for (const char* b : {"btn_ok.blk", "btn_cancel.blk", "btn_trade.blk"}) WriteQuad(dir_, main + b, {0, 0, 30, 20}, {"btn.bmx"});
+    for (const char* b : {"btn_ok.blk", "btn_cancel.blk", "btn_trade.blk"})
+      WriteQuad(dir_, main + b, {0, 0, 30, 20}, {"btn.bmx"});
     WriteQuad(dir_, main + "btn_close.blk", {0, 0, 16, 16}, {"btn_close.bmx"});
     WriteQuad(dir_, main + "btn_string.blk", {0, 0, 122, 24}, {"btn_string.bmx"});
   }
@@ -248,7 +249,8 @@ class ItemWindowsTest : public ui_testing::UiTest {
 
   // A received message through its window's handler.
   template <typename Window>
-  static int Receive(Window& w, int (Window::*handler)(const std::uint8_t*, std::size_t, LoginSocket&), const Bytes& b) {
+  static int Receive(Window& w, int (Window::*handler)(const std::uint8_t*, std::size_t, LoginSocket&),
+                     const Bytes& b) {
     return (w.*handler)(b.empty() ? nullptr : b.data(), b.size(), gServerMsg::GetInstance().GameConnection());
   }
 

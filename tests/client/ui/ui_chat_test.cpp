@@ -149,9 +149,9 @@ TEST_F(ChatTest, CutsEndOnACharacterBoundary) {
 TEST_F(ChatTest, LinesThatSendNothing) {
   Type("/귓말 target");
   NextSent();
-  const char* const lines[] = {"/notice 3",          "/silenton a b",  "/noticeall", "/movemap 1 2",
-                               "/unknown x",         "@abc",           "/",          "/거래 Hero",
-                               "/거래 two words",    "/초대",           "/초대 Hero", "// a comment"};
+  const char* const lines[] = {"/notice 3",       "/silenton a b", "/noticeall", "/movemap 1 2",
+                               "/unknown x",      "@abc",          "/",          "/거래 Hero",
+                               "/거래 two words", "/초대",         "/초대 Hero", "// a comment"};
   Player().m_gameMaster = 1;
   for (const char* line : lines) ExpectNothingSentFor(line);
   Player().m_gameMaster = 0;

@@ -131,7 +131,8 @@ TEST_F(UiDrawTest, WrittenPanelsAndButtonsStandUprightOnTheirRectangles) {
   button.texture = "cross.bmx";
   button.face = {100, 100, 100};
   button.mark = dw::ButtonMark::kPlus;
-  for (const auto& [blk, files] : {std::pair{"upright.blk", dw::WritePanel(panel)}, {"cross.blk", dw::WriteButton(button)}}) {
+  for (const auto& [blk, files] :
+       {std::pair{"upright.blk", dw::WritePanel(panel)}, {"cross.blk", dw::WriteButton(button)}}) {
     Write(std::string("ui/main/") + blk, files.blk);
     Write("ui/main/" + files.texture, files.bmx);
   }
@@ -182,7 +183,8 @@ std::vector<Corner> Feedback(const std::function<void()>& draw) {
     if (buffer[i] != GL_POLYGON_TOKEN) break;
     const int count = static_cast<int>(buffer[i + 1]);
     i += 2;
-    for (int v = 0; v < count; ++v, i += 11) corners.push_back({buffer[i], buffer[i + 1], buffer[i + 7], buffer[i + 8]});
+    for (int v = 0; v < count; ++v, i += 11)
+      corners.push_back({buffer[i], buffer[i + 1], buffer[i + 7], buffer[i + 8]});
   }
   return corners;
 }

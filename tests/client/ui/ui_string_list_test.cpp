@@ -29,7 +29,8 @@ class RecordingOut : public gUITextOut {
     if (text.empty()) return;
     if (box[0] > box[2]) std::swap(box[0], box[2]);
     if (box[1] > box[3]) std::swap(box[1], box[3]);
-    const std::array<int, 3> c = color ? std::array<int, 3>{color[0], color[1], color[2]} : std::array<int, 3>{255, 255, 255};
+    const std::array<int, 3> c =
+        color ? std::array<int, 3>{color[0], color[1], color[2]} : std::array<int, 3>{255, 255, 255};
     queued.push_back({text, {box[0], box[1], box[2], box[3]}, c, frame != nullptr, align, font, outline});
   }
   void Flush() override {
@@ -76,8 +77,8 @@ class StringListTest : public testing::Test {
 TEST_F(StringListTest, TenLinesBetweenTwoFramesShowTheNewestEightThenTheOldestTwoAreGone) {
   for (int i = 0; i < 10; ++i) list_.AddText("line " + std::to_string(i), 0);
   Draw();
-  EXPECT_EQ(out_.LastTexts(), (std::vector<std::string>{"line 9", "line 8", "line 7", "line 6", "line 5", "line 4",
-                                                         "line 3", "line 2"}));
+  EXPECT_EQ(out_.LastTexts(),
+            (std::vector<std::string>{"line 9", "line 8", "line 7", "line 6", "line 5", "line 4", "line 3", "line 2"}));
   ASSERT_EQ(list_.Lines().size(), 8u);
   EXPECT_EQ(list_.Lines().front().text, "line 2");
   // Oldest first with a nonzero order.
@@ -101,7 +102,7 @@ TEST_F(StringListTest, LinesLiveForTheTimeoutAfterTheLastAddition) {
   Draw();
   EXPECT_TRUE(list_.Lines().empty());
   EXPECT_EQ(out_.flushes.size(), 1u);  // nothing drawn, nothing flushed
-  Draw();  // an empty list draws nothing either
+  Draw();                              // an empty list draws nothing either
   EXPECT_EQ(out_.flushes.size(), 1u);
 }
 
@@ -161,7 +162,7 @@ TEST_F(StringListTest, ExplicitColoursAndKindsChooseTheLook) {
     int kind;
     std::array<int, 3> color;
     int outline;
-  } cases[] = {{0, {200, 255, 200}, 0}, {1, {200, 255, 200}, 2}, {2, {128, 255, 128}, 2}, {3, {255, 200, 255}, 2},
+  } cases[] = {{0, {200, 255, 200}, 0}, {1, {200, 255, 200}, 2},  {2, {128, 255, 128}, 2},  {3, {255, 200, 255}, 2},
                {7, {200, 255, 200}, 0}, {-1, {200, 255, 200}, 0}, {254, {200, 255, 200}, 0}};
   for (const Case& c : cases) list_.AddText("kind " + std::to_string(c.kind), c.kind);
   list_.Draw(20, 20, 540, 1, 12000);

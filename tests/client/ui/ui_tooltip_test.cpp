@@ -123,10 +123,9 @@ TEST_F(TooltipTest, ARareItemsOptionsAreCyanAndItsRequirementsWhiteOrRed) {
   item.nNeedLevel = 5;
   const std::vector<Line> lines = Lines(item);
   const std::vector<Line> expected = {
-      {"용사의 검(35%)", kWhite}, {"(두손무기)", kWhite},    {"법사 클래스", kRed},
-      {"공격력 20 ∼ 31", kWhite}, {"힘요구 : 20", kWhite},   {"민첩요구 : 21", kRed},
-      {"공격력 : -5", kCyan},     {"전기저항 :  7 %", kCyan}, {"모든스킬 상승 : 2", kCyan},
-      {"레벨요구 : 5", kCyan},
+      {"용사의 검(35%)", kWhite},   {"(두손무기)", kWhite},  {"법사 클래스", kRed},  {"공격력 20 ∼ 31", kWhite},
+      {"힘요구 : 20", kWhite},      {"민첩요구 : 21", kRed}, {"공격력 : -5", kCyan}, {"전기저항 :  7 %", kCyan},
+      {"모든스킬 상승 : 2", kCyan}, {"레벨요구 : 5", kCyan},
   };
   ASSERT_EQ(lines.size(), expected.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -190,8 +189,9 @@ TEST_F(TooltipTest, SkillLinesTakeTheStatsOfTheRecordWithoutTheUnreadFields) {
   gCharMainPlayer::GetInstance().AddItem(std::move(equipped));
   gUIToolTip tip;
   const std::vector<Line> lines = tip.SkillLines(s);
-  const std::vector<std::string> expected = {"강타", "전사 클래스", "공격",   "스킬레벨 : 3", "(아이템으로 증가 : 2)",
-                                             "(레벨요구 : 4)", "공격력 : 9", "마나요구 증가량 : -2"};
+  const std::vector<std::string> expected = {"강타",         "전사 클래스",           "공격",
+                                             "스킬레벨 : 3", "(아이템으로 증가 : 2)", "(레벨요구 : 4)",
+                                             "공격력 : 9",   "마나요구 증가량 : -2"};
   ASSERT_EQ(lines.size(), expected.size());
   for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].text, expected[i]);
   // A type above 9 has no line; custom mode starts with its text and a blank.

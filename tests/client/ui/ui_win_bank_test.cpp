@@ -124,7 +124,7 @@ TEST_F(BankTest, DepositAndWithdrawal) {
   EXPECT_TRUE(SystemLines().empty());
   EXPECT_EQ(bank_->OnDepositInput("0"), 0);
   EXPECT_EQ(SystemLines().back(), "잘못된 입력입니다.");
-  EXPECT_EQ(bank_->OnDepositInput("1500"), 1);        // more than the gold
+  EXPECT_EQ(bank_->OnDepositInput("1500"), 1);         // more than the gold
   EXPECT_EQ(bank_->OnWithdrawInput("3000000000"), 1);  // no wrap: the bank money
   EXPECT_EQ(bank_->OnWithdrawInput("99999999999"), 1);
   EXPECT_EQ(bank_->OnWithdrawInput("3"), 1);

@@ -154,8 +154,10 @@ TEST_F(DialogTest, AnAnswerGetsTheTextEnteredOrNothing) {
     Ask(gUIWinDlg::LAYOUT_OK_CANCEL, c.input);
     dlg_->TextEdit().SetText(c.text);
     dlg_->NumberEdit().SetText(c.text);
-    if (c.confirm) dlg_->Confirm();
-    else dlg_->Cancel();
+    if (c.confirm)
+      dlg_->Confirm();
+    else
+      dlg_->Cancel();
     EXPECT_EQ(answers_, std::vector<std::string>{c.answer}) << c.input << c.text;
     EXPECT_EQ(dlg_->IsShow(), 0);
     EXPECT_EQ(plat::GetFocus(), gWinGL::GetInstance().GetWindow());

@@ -34,7 +34,8 @@ class ExitTest : public ui_testing::UiTest {
 };
 
 TEST_F(ExitTest, TheFourCaptionsStandWhereTheyChoose) {
-  const std::pair<const char*, float> rows[] = {{"서버선택", 208}, {"캐릭터선택", 245}, {"게임종료", 282}, {"취소", 319}};
+  const std::pair<const char*, float> rows[] = {
+      {"서버선택", 208}, {"캐릭터선택", 245}, {"게임종료", 282}, {"취소", 319}};
   ASSERT_EQ(exit_.Buttons().size(), 4u);
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(exit_.Buttons()[i]->m_name, rows[i].first);

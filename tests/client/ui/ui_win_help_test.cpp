@@ -55,7 +55,8 @@ TEST_F(HelpTest, PagesOfFifteenLinesTurnWithinTheirBounds) {
   EXPECT_EQ(help.m_page, 1u);
 
   // An empty file gives one page; fifteen lines a second, empty page.
-  for (auto [text, pages] : {std::pair<std::string, std::uint32_t>{"", 1}, {"a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm\nn\no\n", 2}}) {
+  for (auto [text, pages] :
+       {std::pair<std::string, std::uint32_t>{"", 1}, {"a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm\nn\no\n", 2}}) {
     WriteHelp(text);
     EXPECT_EQ(Help().m_pageCount, pages) << text.size();
   }

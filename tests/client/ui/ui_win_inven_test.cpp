@@ -31,8 +31,8 @@ struct TemplateSpec {
   std::uint8_t w, h;
   int meshKind;
 };
-constexpr TemplateSpec kTemplates[] = {{kPotion, 1, 1, 17}, {kBlock, 2, 3, 9},  {kSword, 1, 3, 5},
-                                       {kTwoHand, 2, 4, 6}, {kRing, 1, 1, 21},  {kScroll, 1, 1, 23}};
+constexpr TemplateSpec kTemplates[] = {{kPotion, 1, 1, 17}, {kBlock, 2, 3, 9}, {kSword, 1, 3, 5},
+                                       {kTwoHand, 2, 4, 6}, {kRing, 1, 1, 21}, {kScroll, 1, 1, 23}};
 
 // A record of the player's list.
 struct Placed {
@@ -59,11 +59,10 @@ std::ostream& operator<<(std::ostream& out, const Sent& s) {
 // 162: handle, page, place, slot, 0, column, row, aux1, aux2.
 Sent Move(std::uint32_t handle, std::uint8_t where, std::uint8_t slot, std::uint16_t x, std::uint16_t y,
           std::uint8_t page = 0, std::uint16_t aux1 = 0, std::uint16_t aux2 = 0) {
-  return {gGameMsg::vp_itemmove_ask, {std::uint8_t(handle), std::uint8_t(handle >> 8), std::uint8_t(handle >> 16),
-                                      std::uint8_t(handle >> 24), page, where, slot, 0, std::uint8_t(x),
-                                      std::uint8_t(x >> 8), std::uint8_t(y), std::uint8_t(y >> 8),
-                                      std::uint8_t(aux1), std::uint8_t(aux1 >> 8), std::uint8_t(aux2),
-                                      std::uint8_t(aux2 >> 8)}};
+  return {gGameMsg::vp_itemmove_ask,
+          {std::uint8_t(handle), std::uint8_t(handle >> 8), std::uint8_t(handle >> 16), std::uint8_t(handle >> 24),
+           page, where, slot, 0, std::uint8_t(x), std::uint8_t(x >> 8), std::uint8_t(y), std::uint8_t(y >> 8),
+           std::uint8_t(aux1), std::uint8_t(aux1 >> 8), std::uint8_t(aux2), std::uint8_t(aux2 >> 8)}};
 }
 Sent Handle(std::uint16_t id, std::uint32_t h) {
   return {id, {std::uint8_t(h), std::uint8_t(h >> 8), std::uint8_t(h >> 16), std::uint8_t(h >> 24)}};
@@ -202,47 +201,60 @@ class InvenSceneTest : public InvenTest {
     if (s.check) s.check(*this);
   }
   using InvenTest::Find;
+  using InvenTest::Point;
   using InvenTest::Press;
   using InvenTest::Release;
   using InvenTest::RightPress;
-  using InvenTest::Point;
   gUIWinInven& Inven() { return inven_; }
 };
 
 TEST_F(InvenSceneTest, PressesReleasesAndRightPresses) {
   const Scene scenes[] = {
       {"a 2 x 3 item held over column 7 finds no target and stays held",
-       {{10, kBlock, 8, G, 0, 5, 2}}, 10,
+       {{10, kBlock, 8, G, 0, 5, 2}},
+       10,
        [](InvenSceneTest& t) {
          t.Point(CellX(7), CellY(0));
          gUIWinInven::DropTarget target;
          EXPECT_FALSE(t.Inven().FindDropTarget(&target));
          t.Press(CellX(7), CellY(0));
        },
-       {}, 10},
+       {},
+       10},
       {"a press in the cell left of the grid drops into column 0",
-       {{10, kPotion, 2, G, 5, 5, 0}}, 10,
+       {{10, kPotion, 2, G, 5, 5, 0}},
+       10,
        [](InvenSceneTest& t) { t.Press(605, CellY(2)); },
-       {Move(10, G, 0, 0, 2)}, 0},
+       {Move(10, G, 0, 0, 2)},
+       0},
       {"a stack of 2 on a stack of 3 of the same index merges",
-       {{10, kPotion, 2, G, 2, 1, 0, 3}, {11, kPotion, 2, G, 5, 5, 0, 2}}, 11,
+       {{10, kPotion, 2, G, 2, 1, 0, 3}, {11, kPotion, 2, G, 5, 5, 0, 2}},
+       11,
        [](InvenSceneTest& t) { t.Press(CellX(2), CellY(1)); },
-       {{gGameMsg::vp_bankitemmove_ask, {10, 0, 0, 0, 2, 0, 1, 0, 11, 0, 0, 0}}}, 0, nullptr,
+       {{gGameMsg::vp_bankitemmove_ask, {10, 0, 0, 0, 2, 0, 1, 0, 11, 0, 0, 0}}},
+       0,
+       nullptr,
        [](InvenSceneTest& t) { EXPECT_EQ(t.Find(11)->nWHERE, G); }},
       {"a stack of 3 on a stack of 3 swaps and the pointer goes to the other's first cell",
-       {{10, kPotion, 2, G, 2, 1, 0, 3}, {11, kPotion, 2, G, 5, 5, 0, 3}}, 11,
+       {{10, kPotion, 2, G, 2, 1, 0, 3}, {11, kPotion, 2, G, 5, 5, 0, 3}},
+       11,
        [](InvenSceneTest& t) { t.Press(CellX(2), CellY(1) + 5); },
-       {Move(11, G, 0, 2, 1), Move(10, ITEM_WHERE_POINTER, 0, 2, 1)}, 10, nullptr,
+       {Move(11, G, 0, 2, 1), Move(10, ITEM_WHERE_POINTER, 0, 2, 1)},
+       10,
+       nullptr,
        [](InvenSceneTest&) {
          EXPECT_EQ(gMouse::GetInstance().GetX(), 670);
          EXPECT_EQ(gMouse::GetInstance().GetY(), 305);
        }},
       {"a block over two items does nothing",
-       {{10, kPotion, 2, G, 0, 0, 0}, {11, kPotion, 3, G, 1, 0, 0}, {12, kBlock, 8, G, 4, 5, 2}}, 12,
+       {{10, kPotion, 2, G, 0, 0, 0}, {11, kPotion, 3, G, 1, 0, 0}, {12, kBlock, 8, G, 4, 5, 2}},
+       12,
        [](InvenSceneTest& t) { t.Press(CellX(0), CellY(0)); },
-       {}, 12},
+       {},
+       12},
       {"released 5 pixels from the press the item stays on the pointer, 15 pixels away it goes down",
-       {{10, kPotion, 2, G, 0, 0, 0}}, 0,
+       {{10, kPotion, 2, G, 0, 0, 0}},
+       0,
        [](InvenSceneTest& t) {
          auto& s = t;
          s.Press(CellX(0) + 3, CellY(0) + 3);  // the pointer jumps to (630, 285)
@@ -252,28 +264,39 @@ TEST_F(InvenSceneTest, PressesReleasesAndRightPresses) {
          s.Point(645, 285);
          s.Release();
        },
-       {Move(10, G, 0, 1, 0)}, 0},
+       {Move(10, G, 0, 1, 0)},
+       0},
       {"kind 16 with place 1 taken goes to place 2",
-       {{10, kSword, 16, E, 0, 0, 1}, {11, kSword, 16, G, 3, 0, 1}}, 0,
+       {{10, kSword, 16, E, 0, 0, 1}, {11, kSword, 16, G, 3, 0, 1}},
+       0,
        [](InvenSceneTest& t) { t.RightPress(CellX(3), CellY(1)); },
-       {Move(11, E, 2, 3, 0)}, 0, nullptr,
+       {Move(11, E, 2, 3, 0)},
+       0,
+       nullptr,
        [](InvenSceneTest& t) {
          const gPlayerItem* item = t.Find(11);
          EXPECT_EQ(item->nX, 255);
          EXPECT_EQ(item->nY, 255);
        }},
       {"kind 21 replaces the item of place 1, which takes its cell",
-       {{10, kSword, 21, E, 0, 0, 1}, {11, kSword, 21, G, 3, 0, 1}}, 0,
+       {{10, kSword, 21, E, 0, 0, 1}, {11, kSword, 21, G, 3, 0, 1}},
+       0,
        [](InvenSceneTest& t) { t.RightPress(CellX(3), CellY(1)); },
-       {Move(10, G, 1, 3, 0), Move(11, E, 1, 3, 0)}, 0},
+       {Move(10, G, 1, 3, 0), Move(11, E, 1, 3, 0)},
+       0},
       {"kind 14 with places 11 and 12 taken swaps with place 11",
-       {{10, kRing, 14, E, 0, 0, 11}, {11, kRing, 14, E, 0, 0, 12}, {12, kRing, 14, G, 6, 6, 11}}, 0,
+       {{10, kRing, 14, E, 0, 0, 11}, {11, kRing, 14, E, 0, 0, 12}, {12, kRing, 14, G, 6, 6, 11}},
+       0,
        [](InvenSceneTest& t) { t.RightPress(CellX(6), CellY(6)); },
-       {Move(10, G, 11, 6, 6), Move(12, E, 11, 6, 6)}, 0},
+       {Move(10, G, 11, 6, 6), Move(12, E, 11, 6, 6)},
+       0},
       {"picking a two-handed weapon from place 1 takes the item of place 3",
-       {{10, kTwoHand, 17, E, 0, 0, 3}}, 0,
+       {{10, kTwoHand, 17, E, 0, 0, 3}},
+       0,
        [](InvenSceneTest& t) { t.Press(PlaceX(1), PlaceY(1)); },
-       {}, 10, nullptr,
+       {},
+       10,
+       nullptr,
        [](InvenSceneTest& t) {
          const gPlayerItem* item = t.Find(10);
          EXPECT_EQ(item->nWHERE, ITEM_WHERE_POINTER);
@@ -282,27 +305,48 @@ TEST_F(InvenSceneTest, PressesReleasesAndRightPresses) {
          EXPECT_EQ(gMouse::GetInstance().GetY(), 108);
        }},
       {"a return scroll in town is refused and sends nothing",
-       {{10, kScroll, 5, G, 0, 0, 0}}, 0,
+       {{10, kScroll, 5, G, 0, 0, 0}},
+       0,
        [](InvenSceneTest& t) { t.RightPress(CellX(0), CellY(0)); },
-       {}, 0, "안전지대에서 귀환 스크롤 사용불가"},
+       {},
+       0,
+       "안전지대에서 귀환 스크롤 사용불가"},
       {"an item of place 0 cannot be equipped",
-       {{10, kBlock, 25, G, 0, 0, 0}}, 0,
+       {{10, kBlock, 25, G, 0, 0, 0}},
+       0,
        [](InvenSceneTest& t) { t.RightPress(CellX(0), CellY(0)); },
-       {}, 0, "장착할 수 없습니다."},
+       {},
+       0,
+       "장착할 수 없습니다."},
       {"a two-handed weapon with both hands taken is refused with the item's name",
-       {{10, kSword, 16, E, 0, 0, 1}, {11, kSword, 16, E, 0, 0, 2}, {12, kTwoHand, 17, G, 0, 0, 3}}, 0,
+       {{10, kSword, 16, E, 0, 0, 1}, {11, kSword, 16, E, 0, 0, 2}, {12, kTwoHand, 17, G, 0, 0, 3}},
+       0,
        [](InvenSceneTest& t) { t.RightPress(CellX(0), CellY(0)); },
-       {}, 0, "[item12] 장착 공간이 부족"},
+       {},
+       0,
+       "[item12] 장착 공간이 부족"},
       {"unequipping into a full grid is refused",
-       {{10, kRing, 14, E, 0, 0, 11}, {11, kTwoHand, 8, G, 0, 0, 2}, {12, kTwoHand, 8, G, 2, 0, 2},
-        {13, kTwoHand, 8, G, 4, 0, 2}, {14, kTwoHand, 8, G, 6, 0, 2}, {15, kTwoHand, 8, G, 0, 4, 2},
-        {16, kTwoHand, 8, G, 2, 4, 2}, {17, kTwoHand, 8, G, 4, 4, 2}, {18, kTwoHand, 8, G, 6, 4, 2},
-        {19, kTwoHand, 8, G, 0, 8, 2}, {20, kTwoHand, 8, G, 2, 8, 2}, {21, kTwoHand, 8, G, 4, 8, 2},
+       {{10, kRing, 14, E, 0, 0, 11},
+        {11, kTwoHand, 8, G, 0, 0, 2},
+        {12, kTwoHand, 8, G, 2, 0, 2},
+        {13, kTwoHand, 8, G, 4, 0, 2},
+        {14, kTwoHand, 8, G, 6, 0, 2},
+        {15, kTwoHand, 8, G, 0, 4, 2},
+        {16, kTwoHand, 8, G, 2, 4, 2},
+        {17, kTwoHand, 8, G, 4, 4, 2},
+        {18, kTwoHand, 8, G, 6, 4, 2},
+        {19, kTwoHand, 8, G, 0, 8, 2},
+        {20, kTwoHand, 8, G, 2, 8, 2},
+        {21, kTwoHand, 8, G, 4, 8, 2},
         {22, kTwoHand, 8, G, 6, 8, 2}},
-       0, [](InvenSceneTest& t) { t.RightPress(PlaceX(11), PlaceY(11)); },
-       {}, 0, "아이템을 저장할 공간이 부족합니다."},
+       0,
+       [](InvenSceneTest& t) { t.RightPress(PlaceX(11), PlaceY(11)); },
+       {},
+       0,
+       "아이템을 저장할 공간이 부족합니다."},
       {"a press with an item held while the trade window is shown puts it back",
-       {{10, kSword, 16, E, 0, 0, 1}}, 10,
+       {{10, kSword, 16, E, 0, 0, 1}},
+       10,
        [](InvenSceneTest& t) {
          auto& s = t;
          s.Find(10)->nX = 255;
@@ -310,7 +354,8 @@ TEST_F(InvenSceneTest, PressesReleasesAndRightPresses) {
          trade.Show(1);
          s.Press(CellX(0), CellY(0));
        },
-       {Move(10, E, 1, 255, 255)}, 0},
+       {Move(10, E, 1, 255, 255)},
+       0},
   };
   for (const Scene& s : scenes) Run(s);
 }
@@ -323,11 +368,12 @@ TEST_F(InvenTest, UnequippingAFirstWeaponMovesTheSecondOneToPlaceOne) {
     Add({10, kSword, 16, E, 0, 0, 1, 1, 1});
     Add({11, kSword, 16, E, 0, 0, 2, 1, 1});
     const std::uint32_t before = Sequence();
-    if (pickUp) Press(PlaceX(1), PlaceY(1));
-    else RightPress(PlaceX(1), PlaceY(1));
-    const std::vector<Sent> expected =
-        pickUp ? std::vector<Sent>{Move(11, E, 1, 255, 255)}
-               : std::vector<Sent>{Move(10, G, 1, 0, 0), Move(11, E, 1, 255, 255)};
+    if (pickUp)
+      Press(PlaceX(1), PlaceY(1));
+    else
+      RightPress(PlaceX(1), PlaceY(1));
+    const std::vector<Sent> expected = pickUp ? std::vector<Sent>{Move(11, E, 1, 255, 255)}
+                                              : std::vector<Sent>{Move(10, G, 1, 0, 0), Move(11, E, 1, 255, 255)};
     EXPECT_EQ(SentSince(before), expected);
     EXPECT_EQ(Find(11)->nSlotType, 1);
     EXPECT_EQ(Find(10)->nSlotType, 1);
@@ -387,7 +433,7 @@ TEST_F(InvenTest, FreeCellsAreSearchedRowsFirstAndOversizedItemsFitNowhere) {
   int column = -1, row = -1;
   struct Case {
     int w, h, found, column, row;
-  } cases[] = {{1, 1, 1, 3, 0}, {6, 1, 1, 2, 1}, {5, 1, 1, 3, 0}, {8, 1, 1, 0, 3}, {0, 1, 0, -1, -1},
+  } cases[] = {{1, 1, 1, 3, 0},   {6, 1, 1, 2, 1},    {5, 1, 1, 3, 0}, {8, 1, 1, 0, 3},  {0, 1, 0, -1, -1},
                {9, 1, 0, -1, -1}, {1, 11, 0, -1, -1}, {8, 7, 1, 0, 3}, {8, 8, 0, -1, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
@@ -422,7 +468,8 @@ TEST_F(InvenTest, RequirementsFollowTheMainPlayer) {
       {"strength at the player's", [](gPlayerItem& i) { i.nNeedStr = 50; }, nullptr, 1},
       {"luck above", [](gPlayerItem& i) { i.nNeedLuck = 51; }, nullptr, 0},
       {"level above", [](gPlayerItem& i) { i.nNeedLevel = 11; }, nullptr, 0},
-      {"grade 13 of the own handle's low 16 bits", [](gPlayerItem& i) { i.nGrade = 13, i.nNameIdx = 0x0001; }, nullptr, 1},
+      {"grade 13 of the own handle's low 16 bits", [](gPlayerItem& i) { i.nGrade = 13, i.nNameIdx = 0x0001; }, nullptr,
+       1},
       {"grade 13 of another", [](gPlayerItem& i) { i.nGrade = 13, i.nNameIdx = 2; }, nullptr, 0},
       {"kind 7 with a bow", [](gPlayerItem& i) { i.nKind = 7; }, &bow, 0},
       {"kind 6 with a bow", [](gPlayerItem& i) { i.nKind = 6; }, &bow, 1},
@@ -495,7 +542,7 @@ TEST_F(InvenTest, PlacesAboveTwelveHaveNoRectangleAndAreNeverEquippedThere) {
   EXPECT_EQ(gUIWinInven::PlaceRect(13), nullptr);
   EXPECT_EQ(gUIWinInven::EquippedAt(13), nullptr);
   EXPECT_EQ(gUIWinInven::PlaceAt(PlaceX(1), PlaceY(1)), 1);  // place 3 shares the rectangle
-  EXPECT_EQ(gUIWinInven::PlaceAt(619, 179), 11);               // edges included
+  EXPECT_EQ(gUIWinInven::PlaceAt(619, 179), 11);             // edges included
   EXPECT_EQ(gUIWinInven::PlaceAt(700, 240), -1);
   const std::uint32_t before = Sequence();
   RightPress(700, 240);

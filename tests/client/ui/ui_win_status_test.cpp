@@ -25,8 +25,13 @@ TEST(HPBarTest, TheExperienceRatioStaysWithinZeroAndOne) {
   struct Case {
     std::uint32_t start, exp, next;
     double ratio;
-  } cases[] = {{100, 100, 200, 0}, {100, 150, 200, 0.5}, {100, 50, 200, 0}, {100, 150, 100, 0},
-               {100, 150, 90, 0},  {100, 300, 200, 1},   {0, 4000000000u, 4294967295u, 4000000000.0 / 4294967295.0}};
+  } cases[] = {{100, 100, 200, 0},
+               {100, 150, 200, 0.5},
+               {100, 50, 200, 0},
+               {100, 150, 100, 0},
+               {100, 150, 90, 0},
+               {100, 300, 200, 1},
+               {0, 4000000000u, 4294967295u, 4000000000.0 / 4294967295.0}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(gUIWinHP::ExperienceRatio(c.start, c.exp, c.next), c.ratio) << c.exp;
 }
 

@@ -51,9 +51,8 @@ TEST_F(WindowTest, RectanglesIncludeBothEnds) {
   struct Case {
     float x, y;
     bool window, button;
-  } cases[] = {{110, 80, true, false},   {310, 280, true, false},  {109.9f, 80, false, false},
-               {110, 280.1f, false, false}, {10, -20, false, true}, {26, -4, false, true},
-               {26.1f, -4, false, false}};
+  } cases[] = {{110, 80, true, false}, {310, 280, true, false}, {109.9f, 80, false, false}, {110, 280.1f, false, false},
+               {10, -20, false, true}, {26, -4, false, true},   {26.1f, -4, false, false}};
   for (const Case& c : cases) {
     EXPECT_EQ(win->HitTest(c.x, c.y), c.window) << c.x << "," << c.y;
     EXPECT_EQ(button.HitTest(c.x, c.y), c.button) << c.x << "," << c.y;
@@ -199,8 +198,8 @@ TEST_F(WindowTest, CreatePutsTheSkinInScreenCoordinates) {
 TEST(SkinPreparation, CoordinatesNearTheTextureEdgesArePulledInside) {
   struct Case {
     float in, out;
-  } cases[] = {{0.003f, 0.002f}, {-0.004f, 0.002f}, {0.9951f, 0.998f}, {0.005f, 0.005f},
-               {0.995f, 0.995f}, {-0.005f, -0.005f}, {1.0049f, 0.998f}, {1.005f, 1.005f}, {0.5f, 0.5f}};
+  } cases[] = {{0.003f, 0.002f},   {-0.004f, 0.002f}, {0.9951f, 0.998f}, {0.005f, 0.005f}, {0.995f, 0.995f},
+               {-0.005f, -0.005f}, {1.0049f, 0.998f}, {1.005f, 1.005f},  {0.5f, 0.5f}};
   for (const Case& c : cases) EXPECT_FLOAT_EQ(gUISkin::ClampTexCoord(c.in), c.out) << c.in;
 }
 
@@ -213,15 +212,24 @@ TEST(ButtonStates, EventsMoveTheStateByTheTable) {
     bool inside;
     int from, to;
   } cases[] = {
-      {false, false, kMove, MK_LBUTTON, true, 1, 1}, {false, true, kMove, MK_LBUTTON, true, 0, 2},
-      {false, true, kMove, 0, true, 2, 1},           {false, true, kMove, MK_LBUTTON, false, 2, 0},
-      {false, true, kDown, 0, true, 0, 2},           {false, true, kDown, 0, false, 1, 1},
-      {false, false, kDown, 0, true, 1, 1},          {false, false, kUp, 0, true, 2, 0},
-      {false, true, kUp, 0, true, 2, 1},             {false, true, kUp, 0, false, 2, 0},
-      {true, true, kUp, 0, true, 0, 2},              {true, true, kUp, 0, true, 2, 0},
-      {true, true, kUp, 0, true, 1, 1},              {true, true, kUp, 0, false, 2, 2},
-      {true, false, kUp, 0, true, 2, 2},             {true, true, kDown, 0, true, 0, 0},
-      {true, true, kMove, MK_LBUTTON, true, 0, 0},   {true, true, kMove, 0, false, 2, 2},
+      {false, false, kMove, MK_LBUTTON, true, 1, 1},
+      {false, true, kMove, MK_LBUTTON, true, 0, 2},
+      {false, true, kMove, 0, true, 2, 1},
+      {false, true, kMove, MK_LBUTTON, false, 2, 0},
+      {false, true, kDown, 0, true, 0, 2},
+      {false, true, kDown, 0, false, 1, 1},
+      {false, false, kDown, 0, true, 1, 1},
+      {false, false, kUp, 0, true, 2, 0},
+      {false, true, kUp, 0, true, 2, 1},
+      {false, true, kUp, 0, false, 2, 0},
+      {true, true, kUp, 0, true, 0, 2},
+      {true, true, kUp, 0, true, 2, 0},
+      {true, true, kUp, 0, true, 1, 1},
+      {true, true, kUp, 0, false, 2, 2},
+      {true, false, kUp, 0, true, 2, 2},
+      {true, true, kDown, 0, true, 0, 0},
+      {true, true, kMove, MK_LBUTTON, true, 0, 0},
+      {true, true, kMove, 0, false, 2, 2},
   };
   for (const Case& c : cases) {
     std::unique_ptr<gUIButton> b = c.check ? std::make_unique<gUIButtonCheck>() : std::make_unique<gUIButton>();
@@ -233,8 +241,8 @@ TEST(ButtonStates, EventsMoveTheStateByTheTable) {
     if (c.event == kMove) b->OnMouseMove(c.flags, at, at);
     if (c.event == kDown) b->OnLButtonDown(c.flags, at, at);
     if (c.event == kUp) b->OnLButtonUp(c.flags, at, at);
-    EXPECT_EQ(b->m_state, c.to) << "check " << c.check << " visible " << c.visible << " event " << c.event
-                                << " inside " << c.inside << " from " << c.from;
+    EXPECT_EQ(b->m_state, c.to) << "check " << c.check << " visible " << c.visible << " event " << c.event << " inside "
+                                << c.inside << " from " << c.from;
   }
 }
 

@@ -71,8 +71,8 @@ TEST_F(TradeTest, AWideItemFitsAtColumnSixButNotSeven) {
   EXPECT_EQ(inven_->m_heldItem, nullptr);
   EXPECT_EQ(inven_->m_heldTemplate, nullptr);
   EXPECT_EQ(wide.nWHERE, ITEM_WHERE_OWN_OFFER);
-  EXPECT_EQ(TakeSent(), (std::vector<Sent>{{gGameMsg::vp_itemmove_ask,
-                                           Cat({U32(50), {0, 3, 0, 0, 0, 0, 0, 0, 6, 0, 2, 0}})}}));
+  EXPECT_EQ(TakeSent(),
+            (std::vector<Sent>{{gGameMsg::vp_itemmove_ask, Cat({U32(50), {0, 3, 0, 0, 0, 0, 0, 0, 6, 0, 2, 0}})}}));
 }
 
 TEST_F(TradeTest, CoveringOneItemSwapsAndTwoItemsRefuse) {
@@ -115,8 +115,8 @@ TEST_F(TradeTest, MoneyIsClampedToTheGoldAndAnEmptyFieldSendsNothing) {
   EXPECT_EQ(trade_->m_ownMoney, 1000u);
   trade_->OnMoneyInput("");
   trade_->OnMoneyInput("250");
-  EXPECT_EQ(TakeSent(), (std::vector<Sent>{{gGameMsg::vp_tradeopen_ask, U32(1000)},
-                                           {gGameMsg::vp_tradeopen_ask, U32(250)}}));
+  EXPECT_EQ(TakeSent(),
+            (std::vector<Sent>{{gGameMsg::vp_tradeopen_ask, U32(1000)}, {gGameMsg::vp_tradeopen_ask, U32(250)}}));
 }
 
 TEST_F(TradeTest, OkSendsEachTimeAndFreezesTheOffer) {
@@ -221,23 +221,28 @@ TEST_F(TradeTest, EveryWayOfEndingSendsOneCancel) {
   } ways[] = {
       {"close button", [&] { Click(*trade_, *trade_->Buttons()[0]); }},
       {"Cancel button", [&] { Click(*trade_, *trade_->CancelButton()); }},
-      {"Esc", [&] {
+      {"Esc",
+       [&] {
          trade_->CancelTrade(1);
          Ctrl().CloseSideWindows();
        }},
-      {"another left window", [&] {
+      {"another left window",
+       [&] {
          Ctrl().Windows().push_back(bank_.get());
          Ctrl().ToggleWindow("ui_bank.blk");
        }},
-      {"inventory hidden", [&] {
+      {"inventory hidden",
+       [&] {
          inven_->Show(0);
          trade_->Draw();
        }},
-      {"partner past 500", [&] {
+      {"partner past 500",
+       [&] {
          Char(kPartner)->m_pos.x = 1000 + 501;
          trade_->Draw();
        }},
-      {"partner gone", [&] {
+      {"partner gone",
+       [&] {
          gCharCtrl::GetInstance().m_chars.erase(kPartner);
          trade_->Draw();
        }},

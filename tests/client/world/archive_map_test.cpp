@@ -9,8 +9,8 @@
 
 namespace {
 
-using map_testing::dw::RpgMap;
 using map_testing::MapTest;
+using map_testing::dw::RpgMap;
 namespace dw = data_writers;
 
 class ArchiveMapTest : public MapTest {
@@ -116,7 +116,7 @@ TEST_F(ArchiveMapTest, WriterMadeMapLoadsIntoTheMapControl) {
   EXPECT_FALSE(light.meshInst);
   ASSERT_TRUE(light.script);
   EXPECT_EQ(light.script->lines.size(), 2u);
-  EXPECT_FALSE(Objects().objects[2].script);  // an empty script makes none
+  EXPECT_FALSE(Objects().objects[2].script);       // an empty script makes none
   EXPECT_EQ(Objects().objects[2].position.z, 30);  // a special object's mesh index is not used
 
   // Lit once loaded, and the normals only the lighting reads are gone.

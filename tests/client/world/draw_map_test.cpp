@@ -40,7 +40,8 @@ gMapMesh GridMesh(int vertices, int faces, int layers = 1, int frames = 1) {
     gMapMeshPart& part = mesh.parts[static_cast<std::size_t>(p)];
     part.vertexCount = vertices;
     part.faceCount = faces;
-    for (int v = 0; v < vertices; ++v) part.positions.insert(part.positions.end(), {float(v % 50), float(10 * p), float(v / 50)});
+    for (int v = 0; v < vertices; ++v)
+      part.positions.insert(part.positions.end(), {float(v % 50), float(10 * p), float(v / 50)});
     for (int f = 0; f < faces; ++f)
       for (int k = 0; k < 3; ++k) part.indices.push_back(static_cast<std::uint32_t>((f + k) % vertices));
   }
@@ -76,7 +77,7 @@ class DrawMapTest : public map_testing::MapTest {
     gCharMainPlayer::GetInstance().SetCharInst(&own_);
     Renderer().ResetCamera();
     Renderer().ClearVisibleObjects();
-    Objects().meshes.reserve(2000);  // objects point into it
+    Objects().meshes.reserve(2000);   // objects point into it
     Objects().objects.reserve(2000);  // and the lists into that
   }
   void TearDown() override {
@@ -165,7 +166,9 @@ TEST_F(DrawMapTest, CameraDistancesGiveTheirPitchAndTheLookAtFollowsThePlayer) {
     // look-at point onto the -z axis at the camera distance.
     float mv[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, mv);
-    auto apply = [&](const gVector3& v, int row) { return mv[row] * v.x + mv[4 + row] * v.y + mv[8 + row] * v.z + mv[12 + row]; };
+    auto apply = [&](const gVector3& v, int row) {
+      return mv[row] * v.x + mv[4 + row] * v.y + mv[8 + row] * v.z + mv[12 + row];
+    };
     for (int row = 0; row < 3; ++row) EXPECT_NEAR(apply(eye, row), 0, 0.05) << distance;
     EXPECT_NEAR(apply(target, 0), 0, 0.05);
     EXPECT_NEAR(apply(target, 1), 0, 0.05);
@@ -196,10 +199,10 @@ TEST_F(DrawMapTest, TileCoordinatesOfEveryFlagCombination) {
   struct Row {
     float st[4][2];
   };
-  const Row plain[4] = {{{{0, 0}, {0, 1}, {1, 1}, {1, 0}}},   // 0x0040: (dx, dz)
-                        {{{1, 0}, {0, 0}, {0, 1}, {1, 1}}},   // 0x0080: (1 - dz, dx)
-                        {{{1, 1}, {1, 0}, {0, 0}, {0, 1}}},   // 0x0100: (1 - dx, 1 - dz)
-                        {{{0, 1}, {1, 1}, {1, 0}, {0, 0}}}};  // 0x0200: (dz, 1 - dx)
+  const Row plain[4] = {{{{0, 0}, {0, 1}, {1, 1}, {1, 0}}},      // 0x0040: (dx, dz)
+                        {{{1, 0}, {0, 0}, {0, 1}, {1, 1}}},      // 0x0080: (1 - dz, dx)
+                        {{{1, 1}, {1, 0}, {0, 0}, {0, 1}}},      // 0x0100: (1 - dx, 1 - dz)
+                        {{{0, 1}, {1, 1}, {1, 0}, {0, 0}}}};     // 0x0200: (dz, 1 - dx)
   const Row mirrored[4] = {{{{1, 0}, {1, 1}, {0, 1}, {0, 0}}},   // (1 - dx, dz)
                            {{{1, 1}, {0, 1}, {0, 0}, {1, 0}}},   // (1 - dz, 1 - dx)
                            {{{0, 1}, {0, 0}, {1, 0}, {1, 1}}},   // (dx, 1 - dz)
@@ -243,9 +246,9 @@ TEST_F(DrawMapTest, AHoleShowsTheClearColourAndItsNeighboursTheTerrain) {
   glFogf(GL_FOG_END, 3200);
   Renderer().DrawFrame();
   glFinish();
-  EXPECT_EQ(PixelOf(gl_, {150, 0, 150}), 0xFF00FF00u);        // the hole
-  EXPECT_NE(PixelOf(gl_, {50, 0, 150}), 0xFF00FF00u);         // its neighbours
-  EXPECT_NE(PixelOf(gl_, {250, 0, 150}), 0xFF00FF00u);        // the bad texture index
+  EXPECT_EQ(PixelOf(gl_, {150, 0, 150}), 0xFF00FF00u);  // the hole
+  EXPECT_NE(PixelOf(gl_, {50, 0, 150}), 0xFF00FF00u);   // its neighbours
+  EXPECT_NE(PixelOf(gl_, {250, 0, 150}), 0xFF00FF00u);  // the bad texture index
 }
 
 // The terrain is sorted into tiles inside, across and beyond the view by
@@ -299,8 +302,8 @@ TEST_F(DrawMapTest, FarObjectsAreLookedAtAgainAfterTheirInterval) {
     std::int64_t e;
     bool above;  // the first e past the threshold that a whole offset reaches
     std::uint32_t ms;
-  } cases[] = {{5760000, false, 0},      {5760000, true, 1000},     {10240000, false, 1000},
-               {10240000, true, 4000},   {40960000, false, 4000},   {40960000, true, 10000},
+  } cases[] = {{5760000, false, 0},       {5760000, true, 1000},    {10240000, false, 1000},
+               {10240000, true, 4000},    {40960000, false, 4000},  {40960000, true, 10000},
                {163840000, false, 10000}, {163840000, true, 24000}, {2500000000 - kReachSq, false, 24000}};
   for (const Case& c : cases) {
     int dx = 0, dz = 0;
@@ -428,8 +431,8 @@ TEST_F(DrawMapTest, TheSecondPassDrawsBackToFront) {
   Renderer().DrawDeferredObjects();
   glFinish();
   const std::uint32_t centre = gl_.PixelAt(kSide / 2, kSide / 2);
-  EXPECT_NEAR(int(centre >> 24), 128, 3);          // the near one, red
-  EXPECT_NEAR(int((centre >> 8) & 0xFF), 64, 3);   // the far one, through it
+  EXPECT_NEAR(int(centre >> 24), 128, 3);         // the near one, red
+  EXPECT_NEAR(int((centre >> 8) & 0xFF), 64, 3);  // the far one, through it
 }
 
 TEST_F(DrawMapTest, TheSortKeyIsTheSquaredDistanceOfThePositionsInWholeUnits) {
@@ -549,8 +552,8 @@ TEST_F(DrawMapTest, AFrameLongerThan02SecondsKeepsTheKeyFramesOfOpaqueMeshes) {
 TEST_F(DrawMapTest, A6000VertexKeyFramedMeshAndBadSlotsDraw) {
   UseTextures({{200, 200, 200}});
   gMapMesh mesh = GridMesh(6000, 3000, 1, 2);
-  mesh.parts[0].slots[0][0] = -1;    // no texture
-  mesh.parts[0].slots[0][1] = 1;     // past the structure textures
+  mesh.parts[0].slots[0][0] = -1;  // no texture
+  mesh.parts[0].slots[0][1] = 1;   // past the structure textures
   mesh.parts[0].slots[0][2] = 9999;
   gMapObject& object = AddStructure(std::move(mesh), {0, 0, 0});
   object.meshInst->rate = 1;
@@ -564,17 +567,17 @@ TEST_F(DrawMapTest, A6000VertexKeyFramedMeshAndBadSlotsDraw) {
 
 TEST_F(DrawMapTest, CornerColoursByLightingLayersAndTextureFlags) {
   struct Case {
-    bool lit;            // the instance has baked colours
+    bool lit;  // the instance has baked colours
     int layers;
     std::uint32_t litSwitch;
     std::uint32_t textureFlags;
     std::uint8_t expected[4];
   } cases[] = {
-      {false, 1, 1, 0, {255, 255, 255, 7}},                  // alpha left alone
-      {true, 1, 1, 0, {10, 20, 30, 255}},                    // one layer, lit flag
-      {true, 1, 0, 0, {255, 255, 255, 255}},                 // one layer, not lit
-      {true, 1, 0, TEX_ALPHA_WAVE, {7, 7, 7, 7}},            // the corner before stays
-      {true, 2, 0, TEX_LIT, {10, 20, 30, 255}},              // layers: the texture decides
+      {false, 1, 1, 0, {255, 255, 255, 7}},        // alpha left alone
+      {true, 1, 1, 0, {10, 20, 30, 255}},          // one layer, lit flag
+      {true, 1, 0, 0, {255, 255, 255, 255}},       // one layer, not lit
+      {true, 1, 0, TEX_ALPHA_WAVE, {7, 7, 7, 7}},  // the corner before stays
+      {true, 2, 0, TEX_LIT, {10, 20, 30, 255}},    // layers: the texture decides
       {true, 2, 1, 0, {255, 255, 255, 255}},
   };
   for (const Case& c : cases) {

@@ -51,8 +51,10 @@ using L = dw::EmxLayerBytes;
 using E = dw::EmxElementBytes;
 
 const FloatField<H, EmxHeader> kHeaderFloats[] = {
-    {108, &H::SetLifetime, &EmxHeader::Lifetime},       {116, &H::SetSpeed, &EmxHeader::Speed},
-    {192, &H::SetHomingStart, &EmxHeader::HomingStart}, {196, &H::SetHomingRate, &EmxHeader::HomingRate},
+    {108, &H::SetLifetime, &EmxHeader::Lifetime},
+    {116, &H::SetSpeed, &EmxHeader::Speed},
+    {192, &H::SetHomingStart, &EmxHeader::HomingStart},
+    {196, &H::SetHomingRate, &EmxHeader::HomingRate},
 };
 const IntField<H, EmxHeader> kHeaderInts[] = {
     {100, &H::SetSoundLoops, &EmxHeader::SoundLoops},
@@ -63,23 +65,33 @@ const Vec3Field<H, EmxHeader> kHeaderVectors[] = {
     {148, &H::SetTargetOffset, &EmxHeader::TargetOffset},
 };
 const FlagField<H, EmxHeader> kHeaderFlags[] = {
-    {128, &H::SetParticlesStay, &EmxHeader::ParticlesStay}, {132, &H::SetUseOffsets, &EmxHeader::UseOffsets},
-    {160, &H::SetReverse, &EmxHeader::Reverse},             {164, &H::SetMovable, &EmxHeader::Movable},
-    {168, &H::SetOrient, &EmxHeader::Orient},               {184, &H::SetOrientedFollowUp, &EmxHeader::OrientedFollowUp},
+    {128, &H::SetParticlesStay, &EmxHeader::ParticlesStay},
+    {132, &H::SetUseOffsets, &EmxHeader::UseOffsets},
+    {160, &H::SetReverse, &EmxHeader::Reverse},
+    {164, &H::SetMovable, &EmxHeader::Movable},
+    {168, &H::SetOrient, &EmxHeader::Orient},
+    {184, &H::SetOrientedFollowUp, &EmxHeader::OrientedFollowUp},
     {188, &H::SetHoming, &EmxHeader::Homing},
 };
 
 const FloatField<L, EmxLayerRecord> kLayerFloats[] = {
-    {32, &L::SetStartDelay, &EmxLayerRecord::StartDelay},     {36, &L::SetBurstPeriod, &EmxLayerRecord::BurstPeriod},
-    {40, &L::SetEmitterLife, &EmxLayerRecord::EmitterLife},   {76, &L::SetRadiusMax, &EmxLayerRecord::RadiusMax},
-    {80, &L::SetRadiusMin, &EmxLayerRecord::RadiusMin},       {88, &L::SetAngleMax, &EmxLayerRecord::AngleMax},
-    {92, &L::SetAngleMin, &EmxLayerRecord::AngleMin},         {104, &L::SetSpeedMax, &EmxLayerRecord::SpeedMax},
-    {108, &L::SetSpeedMin, &EmxLayerRecord::SpeedMin},        {116, &L::SetAcceleration, &EmxLayerRecord::Acceleration},
-    {124, &L::SetGravity, &EmxLayerRecord::Gravity},          {128, &L::SetGravityTiltX, &EmxLayerRecord::GravityTiltX},
-    {132, &L::SetGravityTiltY, &EmxLayerRecord::GravityTiltY}, {148, &L::SetLightRange, &EmxLayerRecord::LightRange},
+    {32, &L::SetStartDelay, &EmxLayerRecord::StartDelay},
+    {36, &L::SetBurstPeriod, &EmxLayerRecord::BurstPeriod},
+    {40, &L::SetEmitterLife, &EmxLayerRecord::EmitterLife},
+    {76, &L::SetRadiusMax, &EmxLayerRecord::RadiusMax},
+    {80, &L::SetRadiusMin, &EmxLayerRecord::RadiusMin},
+    {88, &L::SetAngleMax, &EmxLayerRecord::AngleMax},
+    {92, &L::SetAngleMin, &EmxLayerRecord::AngleMin},
+    {104, &L::SetSpeedMax, &EmxLayerRecord::SpeedMax},
+    {108, &L::SetSpeedMin, &EmxLayerRecord::SpeedMin},
+    {116, &L::SetAcceleration, &EmxLayerRecord::Acceleration},
+    {124, &L::SetGravity, &EmxLayerRecord::Gravity},
+    {128, &L::SetGravityTiltX, &EmxLayerRecord::GravityTiltX},
+    {132, &L::SetGravityTiltY, &EmxLayerRecord::GravityTiltY},
+    {148, &L::SetLightRange, &EmxLayerRecord::LightRange},
 };
 const IntField<L, EmxLayerRecord> kLayerInts[] = {
-    {44, &L::SetBurstCount, &EmxLayerRecord::BurstCount},       {68, &L::SetSpreadShape, &EmxLayerRecord::SpreadShape},
+    {44, &L::SetBurstCount, &EmxLayerRecord::BurstCount},        {68, &L::SetSpreadShape, &EmxLayerRecord::SpreadShape},
     {100, &L::SetDirectionMode, &EmxLayerRecord::DirectionMode}, {152, &L::SetLightRed, &EmxLayerRecord::LightRed},
     {156, &L::SetLightGreen, &EmxLayerRecord::LightGreen},       {160, &L::SetLightBlue, &EmxLayerRecord::LightBlue},
 };

@@ -52,8 +52,8 @@ TEST_F(LightingResTest, ADefaultBoltHasElevenQuadsWithItsEndsOnThePositionAndThe
   ASSERT_NE(bolt.GetTexture(), nullptr);
   const gVector3 from(5, 6, 7);
   // Along the z axis both ways the turn has no axis of its own.
-  for (const gVector3& d : {gVector3(30, 40, 120), gVector3(0, 0, 100), gVector3(0, 0, -100), gVector3(100, 0, 0),
-                            gVector3(0, -50, 0)}) {
+  for (const gVector3& d :
+       {gVector3(30, 40, 120), gVector3(0, 0, 100), gVector3(0, 0, -100), gVector3(100, 0, 0), gVector3(0, -50, 0)}) {
     const std::string what = std::to_string(d.x) + "," + std::to_string(d.y) + "," + std::to_string(d.z);
     CEffectInstList list;
     const CEffectInst* inst = Bolt(bolt, plain_, list, from, from + d);
@@ -132,8 +132,7 @@ TEST_F(LightingResTest, BendAndSegmentCountsAreHeldToZeroUpToAThousand) {
     CEffectInstList list;
     const CEffectInst* inst = Bolt(bolt, plain_, list, gVector3(), gVector3(0, 80, 0));
     EXPECT_EQ(inst->vertices.size(), std::size_t(c.readSegments + 1) * 4 * 3);
-    ExpectNear(Middle(*inst, inst->vertices.size() / 3 - 2, inst->vertices.size() / 3 - 1), gVector3(0, 80, 0),
-               "end");
+    ExpectNear(Middle(*inst, inst->vertices.size() / 3 - 2, inst->vertices.size() / 3 - 1), gVector3(0, 80, 0), "end");
   }
 }
 

@@ -59,7 +59,8 @@ class MeshResTest : public EffectTest {
   CEffectResMesh& LoadMesh(const dw::Blk& blk) {
     WriteEmxFile("mesh/thing.blk", dw::WriteBlk(blk));
     for (const std::string& name : blk.textures) {
-      if (!std::filesystem::exists(EmxFolder() + "/mesh/" + name)) WriteEmxFile("mesh/" + name, FramesBmx({Rgb(255, 0, 0)}));
+      if (!std::filesystem::exists(EmxFolder() + "/mesh/" + name))
+        WriteEmxFile("mesh/" + name, FramesBmx({Rgb(255, 0, 0)}));
     }
     CEffectRes* resource = cache_.Get(cache_.LoadByName("thing.blk"));
     EXPECT_NE(resource, nullptr);

@@ -27,7 +27,6 @@ class EffectRuntimeTest : public EffectTest {
 
   CEffectRes* Dot() { return cache_.Get(cache_.LoadByName("dot.bmx")); }
 
-
  public:
   // An element drawing "dot.bmx" with long-lived single particles unless
   // the test changes them.
@@ -57,7 +56,6 @@ class EffectRuntimeTest : public EffectTest {
     emx.layers = {OnceLayer(elements)};
     return emx;
   }
-
 
  protected:
   // The template read back from its file.

@@ -133,9 +133,11 @@ class LightGenTest : public ::testing::Test {
 TEST_F(LightGenTest, OneAdditiveAndOneSubtractiveLightBakeTheWorkedBytes) {
   // Range 250, hotspot 0.4: full strength inside 99 units (the hotspot 100
   // less one), then (250 - d) / 150; at d = 100 that is exactly 1 again.
-  AddLight(MAP_LIGHT_STATIC_DIST, 200, 0, 200, "type light_static_dist\nlight_color 300 200 100\nlight_range 250\nlight_hotspot 0.4\n");
+  AddLight(MAP_LIGHT_STATIC_DIST, 200, 0, 200,
+           "type light_static_dist\nlight_color 300 200 100\nlight_range 250\nlight_hotspot 0.4\n");
   // At the map's corner: range 150, hotspot 0.5, so (150 - d) / 75 beyond 74.
-  AddLight(MAP_LIGHT_DARK, 400, 0, 400, "type light_static_dark\nlight_color 60 500 30\nlight_range 150\nlight_hotspot 0.5\n");
+  AddLight(MAP_LIGHT_DARK, 400, 0, 400,
+           "type light_static_dark\nlight_color 60 500 30\nlight_range 150\nlight_hotspot 0.5\n");
   Gen().Generate();
 
   ASSERT_EQ(Tiles().litColours.size(), 25u * 3);
@@ -143,15 +145,13 @@ TEST_F(LightGenTest, OneAdditiveAndOneSubtractiveLightBakeTheWorkedBytes) {
     int x, z;
     Rgb rgb;
   } cases[] = {
-      {2, 2, {255, 199, 99}},  // 300 saturates
-      {3, 2, {255, 199, 99}},  // d = 100: factor 1
-      {4, 2, {99, 66, 33}},    // d = 200: factor 1/3; the dark light does not reach
-      {3, 3, {210, 86, 68}},   // (217, 144, 72) less (6.86, 57.19, 3.43) at d = 141
-      {4, 3, {12, 0, 0}},      // (52, 35, 17) less (40, 333, 20): green and blue stop at 0
-      {3, 4, {12, 0, 0}},
-      {4, 4, {0, 0, 0}},       // beyond the first light's range
-      {0, 0, {0, 0, 0}},
-      {1, 1, {217, 144, 72}},
+      {2, 2, {255, 199, 99}},                     // 300 saturates
+      {3, 2, {255, 199, 99}},                     // d = 100: factor 1
+      {4, 2, {99, 66, 33}},                       // d = 200: factor 1/3; the dark light does not reach
+      {3, 3, {210, 86, 68}},                      // (217, 144, 72) less (6.86, 57.19, 3.43) at d = 141
+      {4, 3, {12, 0, 0}},                         // (52, 35, 17) less (40, 333, 20): green and blue stop at 0
+      {3, 4, {12, 0, 0}},     {4, 4, {0, 0, 0}},  // beyond the first light's range
+      {0, 0, {0, 0, 0}},      {1, 1, {217, 144, 72}},
   };
   for (const auto& c : cases) EXPECT_EQ(Baked(c.x, c.z), c.rgb) << c.x << "," << c.z;
   EXPECT_EQ(Drawn(3, 3), (Rgb{210, 86, 68}));  // no active light: the baked colour
@@ -163,8 +163,10 @@ TEST_F(LightGenTest, VerticesAsFarAsTheModeGoesAreSkipped) {
   AddLight(MAP_LIGHT_STATIC_DIST, 400, 0, 0, "type light_static_dist\nlight_color 600 600 255\nlight_range 50\n");
   AddLight(MAP_LIGHT_STATIC_DIST, 0, 0, 400, "type light_static_dist\nlight_color 0 0 1.5\nlight_range 50\n");
   // Negative colours take light away in add mode and give it in subtract mode.
-  AddLight(MAP_LIGHT_STATIC_DIST, 200, 0, 0, "type light_static_dist\nlight_color -100 -100 -100\nlight_range 250\nlight_hotspot 2\n");
-  AddLight(MAP_LIGHT_DARK, 0, 0, 400, "type light_static_dark\nlight_color -20 -20 -20\nlight_range 150\nlight_hotspot 2\n");
+  AddLight(MAP_LIGHT_STATIC_DIST, 200, 0, 0,
+           "type light_static_dist\nlight_color -100 -100 -100\nlight_range 250\nlight_hotspot 2\n");
+  AddLight(MAP_LIGHT_DARK, 0, 0, 400,
+           "type light_static_dark\nlight_color -20 -20 -20\nlight_range 150\nlight_hotspot 2\n");
   Gen().Generate();
 
   EXPECT_EQ(Baked(0, 0), (Rgb{255, 255, 255}));  // 765: the darkening add is skipped
@@ -190,7 +192,8 @@ TEST_F(LightGenTest, OnlyLightStaticTurnsAwayFromTheNormal) {
   for (const auto& c : cases) {
     Objects().clear();
     if (c.subkind == MAP_LIGHT_DARK)
-      AddLight(MAP_LIGHT_STATIC_DIST, 200, 100, 200, "type light_static_dist\nlight_color 200 200 200\nlight_range 1000\nlight_hotspot 0.5\n");
+      AddLight(MAP_LIGHT_STATIC_DIST, 200, 100, 200,
+               "type light_static_dist\nlight_color 200 200 200\nlight_range 1000\nlight_hotspot 0.5\n");
     const std::string colour = c.subkind == MAP_LIGHT_DARK ? "100 100 100" : "200 200 200";
     AddLight(c.subkind, 200, c.y, 200,
              std::string("type ") + c.type + "\nlight_color " + colour + "\nlight_range 1000\nlight_hotspot 0.5\n");
@@ -204,7 +207,8 @@ TEST_F(LightGenTest, TheTerrainNormalFollowsTheHeightBytesAndTheMapEdge) {
   Terrain(4, 4, [](int x) { return std::uint8_t(128 + 10 * x); });  // y = 100 x: a 45-degree slope
   // Over the edge vertex (0, 2), whose missing left neighbour is its right
   // one: a level normal; vertex (1, 2) beside it leans away by 45 degrees.
-  AddLight(MAP_LIGHT_STATIC, 0, 100, 200, "type light_static\nlight_color 200 200 200\nlight_range 150\nlight_hotspot 2\n");
+  AddLight(MAP_LIGHT_STATIC, 0, 100, 200,
+           "type light_static\nlight_color 200 200 200\nlight_range 150\nlight_hotspot 2\n");
   Gen().Generate();
   EXPECT_EQ(Baked(0, 2)[0], 199);
   EXPECT_EQ(Baked(1, 2)[0], 141);
@@ -223,14 +227,19 @@ TEST_F(LightGenTest, StructureCornersFollowTheYaw) {
   } cases[] = {
       {"dist, yaw 0", 0, "light_static_dist", {109, 74, 174}, true},
       {"dist, yaw 90", 90, "light_static_dist", {174, 109, 109}, true},
-      {"static, yaw 0: normals face away", 0, "light_static", {0, 0, 0}, false},  // the terrain faces up, the light level
+      {"static, yaw 0: normals face away",
+       0,
+       "light_static",
+       {0, 0, 0},
+       false},  // the terrain faces up, the light level
       {"static, yaw 90: normals face the light", 90, "light_static", {174, 91, 91}, false},
       {"dynamic type in a static light", 0, "light_dynamic 2 0 1", {109, 74, 174}, false},
   };
   for (const auto& c : cases) {
     Objects().clear();
     const std::size_t structure = AddStructure(200, 200, c.yaw);
-    AddLight(MAP_LIGHT_STATIC, 200, 0, 50, std::string("type ") + c.type + "\nlight_color 200 200 200\nlight_range 400\n");
+    AddLight(MAP_LIGHT_STATIC, 200, 0, 50,
+             std::string("type ") + c.type + "\nlight_color 200 200 200\nlight_range 400\n");
     Gen().Generate();
     const std::vector<int> bytes = CornerBytes(structure);
     ASSERT_EQ(bytes.size(), 9u) << c.what;
@@ -284,7 +293,8 @@ TEST_F(LightGenTest, TheRectangleIsClampedToTheGrid) {
     EXPECT_EQ((std::array{r.x0, r.z0, r.x1, r.z1}), (std::array{c.rect.x0, c.rect.z0, c.rect.x1, c.rect.z1})) << c.what;
   }
   // A huge range lights the whole grid.
-  AddLight(MAP_LIGHT_STATIC_DIST, 200, 0, 200, "type light_static_dist\nlight_color 100 0 0\nlight_range 1e30\nlight_hotspot 0.5\n");
+  AddLight(MAP_LIGHT_STATIC_DIST, 200, 0, 200,
+           "type light_static_dist\nlight_color 100 0 0\nlight_range 1e30\nlight_hotspot 0.5\n");
   Gen().Generate();
   EXPECT_EQ(Baked(0, 0)[0], 99);
   EXPECT_EQ(Baked(4, 4)[0], 99);
@@ -320,7 +330,8 @@ TEST_F(LightGenTest, ParseLightReadsTheScript) {
     EXPECT_EQ(light.position.z, 30) << c.what;
   }
   gLight dynamic;
-  gLightGen::ParseLight(Special(MAP_LIGHT_DYNAMIC, 1, 2, 3, "type light_dynamic 0.5 2 -1\nlight_color 1 2 3\n"), dynamic);
+  gLightGen::ParseLight(Special(MAP_LIGHT_DYNAMIC, 1, 2, 3, "type light_dynamic 0.5 2 -1\nlight_color 1 2 3\n"),
+                        dynamic);
   EXPECT_EQ(dynamic.flickerSpeed, 2);
   EXPECT_EQ(dynamic.falloff, -1);
   EXPECT_EQ(dynamic.colour[2], 3);
@@ -393,7 +404,7 @@ TEST_F(LightGenTest, ActiveLightsAddToVerticesAndCorners) {
   // Hotspot 100: full within 101 units, then (500 - d) / 400.
   EXPECT_EQ(Drawn(3, 2), (Rgb{99, 199, 249}));
   EXPECT_EQ(Drawn(1, 2), (Rgb{74, 149, 187}));  // d = 200: 0.75
-  light->falloff = 0;                            // flat over the whole range
+  light->falloff = 0;                           // flat over the whole range
   EXPECT_EQ(Drawn(1, 2), (Rgb{99, 199, 249}));
   light->falloff = 1;
   light->intensity = 0.5f;

@@ -43,8 +43,8 @@ TEST_P(TerrainHeightTest, TileCentresAndBordersFollowTheBytes) {
   FlatTerrain(3, 2, GetParam().byte);
   // Centres, a border between two tiles, the map's own corner and a point
   // just outside it that the 2-unit margin still catches.
-  for (const auto& [x, z] : {std::pair{50.0f, 50.0f}, {250.0f, 150.0f}, {100.0f, 50.0f}, {200.0f, 100.0f},
-                             {0.0f, 0.0f}, {-1.5f, 50.0f}}) {
+  for (const auto& [x, z] :
+       {std::pair{50.0f, 50.0f}, {250.0f, 150.0f}, {100.0f, 50.0f}, {200.0f, 100.0f}, {0.0f, 0.0f}, {-1.5f, 50.0f}}) {
     int found = 0;
     EXPECT_FLOAT_EQ(TerrainHeight(x, z, &found), GetParam().height) << x << ", " << z;
     EXPECT_EQ(found, 1) << x << ", " << z;
@@ -53,7 +53,9 @@ TEST_P(TerrainHeightTest, TileCentresAndBordersFollowTheBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Bytes, TerrainHeightTest,
                          testing::Values(HeightCase{0, -1280}, HeightCase{128, 0}, HeightCase{255, 1270}),
-                         [](const testing::TestParamInfo<HeightCase>& i) { return "Byte" + std::to_string(i.param.byte); });
+                         [](const testing::TestParamInfo<HeightCase>& i) {
+                           return "Byte" + std::to_string(i.param.byte);
+                         });
 
 TEST(MapCtrlTest, TerrainHeightFollowsTheTwoTrianglesOfTheTile) {
   FlatTerrain(1, 1, 128);
@@ -75,8 +77,14 @@ TEST(MapCtrlTest, OffTheGridOrWithoutOneThereIsNoTerrainHeight) {
 
   FlatTerrain(3, 2, 200);
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  for (const auto& [x, z] : {std::pair{-150.0f, 50.0f}, {300.0f, 50.0f}, {50.0f, 200.0f}, {50.0f, -100.0f},
-                             {-50.0f, 50.0f}, {nan, 50.0f}, {3e9f, 50.0f}, {50.0f, -3e9f}}) {
+  for (const auto& [x, z] : {std::pair{-150.0f, 50.0f},
+                             {300.0f, 50.0f},
+                             {50.0f, 200.0f},
+                             {50.0f, -100.0f},
+                             {-50.0f, 50.0f},
+                             {nan, 50.0f},
+                             {3e9f, 50.0f},
+                             {50.0f, -3e9f}}) {
     EXPECT_EQ(TerrainHeight(x, z, &found), kUntouched) << x << ", " << z;
     EXPECT_EQ(found, 0) << x << ", " << z;
   }

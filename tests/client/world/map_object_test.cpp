@@ -97,17 +97,16 @@ TEST_P(PhaseTest, PhaseStaysWithinTheFrames) {
 
 const float kInf = std::numeric_limits<float>::infinity();
 
-INSTANTIATE_TEST_SUITE_P(
-    Rates, PhaseTest,
-    testing::Values(PhaseCase{"Forward", 4, 0.5f, 10, 0.1f, 1.5f},
-                    PhaseCase{"PastTheLastFrameStartsOver", 4, 2.5f, 10, 0.05f, 0.0f},
-                    PhaseCase{"WithinTheMarginOfTheEnd", 4, 2.99995f, 0, 0.1f, 0.0f},
-                    PhaseCase{"BackwardsWrapsToTheEnd", 4, 0.5f, -10, 0.1f, 2.5f},
-                    PhaseCase{"BackwardsSeveralTimesRound", 4, 0.5f, -110, 0.1f, 1.5f},
-                    PhaseCase{"InfiniteRate", 4, 1.0f, kInf, 0.1f, 0.0f},
-                    PhaseCase{"MinusInfiniteRate", 4, 1.0f, -kInf, 0.1f, 0.0f},
-                    PhaseCase{"OneFrameNeverMoves", 1, 0.3f, 10, 0.1f, 0.0f}),
-    [](const testing::TestParamInfo<PhaseCase>& i) { return std::string(i.param.what); });
+INSTANTIATE_TEST_SUITE_P(Rates, PhaseTest,
+                         testing::Values(PhaseCase{"Forward", 4, 0.5f, 10, 0.1f, 1.5f},
+                                         PhaseCase{"PastTheLastFrameStartsOver", 4, 2.5f, 10, 0.05f, 0.0f},
+                                         PhaseCase{"WithinTheMarginOfTheEnd", 4, 2.99995f, 0, 0.1f, 0.0f},
+                                         PhaseCase{"BackwardsWrapsToTheEnd", 4, 0.5f, -10, 0.1f, 2.5f},
+                                         PhaseCase{"BackwardsSeveralTimesRound", 4, 0.5f, -110, 0.1f, 1.5f},
+                                         PhaseCase{"InfiniteRate", 4, 1.0f, kInf, 0.1f, 0.0f},
+                                         PhaseCase{"MinusInfiniteRate", 4, 1.0f, -kInf, 0.1f, 0.0f},
+                                         PhaseCase{"OneFrameNeverMoves", 1, 0.3f, 10, 0.1f, 0.0f}),
+                         [](const testing::TestParamInfo<PhaseCase>& i) { return std::string(i.param.what); });
 
 TEST(MapObjectTest, TransformVerticesTurnsByTheYawAndPlaces) {
   gMapMesh mesh = FramedMesh(1);

@@ -62,8 +62,16 @@ bool Visits(const std::vector<Point>& nodes, Point tile) {
 struct PathCase {
   PathCase(const char* what_, int width_, int height_, std::function<void()> lay_, Point start_, Point goal_,
            int found_, bool straight_ = false, std::vector<Point> through_ = {}, int steps_ = -1)
-      : what(what_), width(width_), height(height_), lay(std::move(lay_)), start(start_), goal(goal_),
-        found(found_), straight(straight_), through(std::move(through_)), steps(steps_) {}
+      : what(what_),
+        width(width_),
+        height(height_),
+        lay(std::move(lay_)),
+        start(start_),
+        goal(goal_),
+        found(found_),
+        straight(straight_),
+        through(std::move(through_)),
+        steps(steps_) {}
 
   const char* what;
   int width, height;
@@ -86,31 +94,52 @@ TEST(PathFinderTest, FindsPathsOnTheGrid) {
       {"3200 back and down", 80, 80, kOpen, {4000, 4000}, {800, 800}, 1, true, {}, 1},
       {"blocked goal", 10, 10, [] { Block(5, 5); }, {150, 150}, {550, 550}, 0},
       {"one blocked tile", 20, 20, [] { Block(8, 6); }, {1530, 520}, {270, 560}, 1},
-      {"wall with a gap", 20, 20,
+      {"wall with a gap",
+       20,
+       20,
        [] {
          for (int z = 0; z < 20; ++z)
            if (z != 15) Block(10, z);
        },
-       {550, 550}, {1550, 550}, 1, false, {{10, 15}}},
-      {"diagonal steps between tiles touching at a corner", 11, 11,
+       {550, 550},
+       {1550, 550},
+       1,
+       false,
+       {{10, 15}}},
+      {"diagonal steps between tiles touching at a corner",
+       11,
+       11,
        [] {
          for (int x = 0; x <= 10; ++x) Block(x, 10 - x);
        },
-       {250, 250}, {850, 850}, 1},
-      {"enclosed goal", 10, 10,
+       {250, 250},
+       {850, 850},
+       1},
+      {"enclosed goal",
+       10,
+       10,
        [] {
          for (int z = 4; z <= 6; ++z)
            for (int x = 4; x <= 6; ++x)
              if (x != 5 || z != 5) Block(x, z);
        },
-       {150, 150}, {550, 550}, 0},
-      {"one-tile corridor", 20, 5,
+       {150, 150},
+       {550, 550},
+       0},
+      {"one-tile corridor",
+       20,
+       5,
        [] {
          for (int z = 0; z < 5; ++z)
            for (int x = 0; x < 20; ++x)
              if (z != 2) Block(x, z);
        },
-       {150, 250}, {1950, 250}, 1, false, {}, 18},  // from its end: one open node at a time
+       {150, 250},
+       {1950, 250},
+       1,
+       false,
+       {},
+       18},  // from its end: one open node at a time
       {"start off the grid", 10, 10, kOpen, {-50, 150}, {550, 550}, 0},
       {"goal off the grid", 10, 10, kOpen, {150, 150}, {-50, 150}, 0},
       {"goal past the last row", 10, 10, kOpen, {150, 150}, {150, 1000}, 0},

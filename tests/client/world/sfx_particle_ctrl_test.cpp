@@ -185,10 +185,14 @@ TEST_F(WeatherTest, EachSpawnerTakesItsDrawsInItsOrder) {
     SCOPED_TRACE(spawner);
     Weather().Clear();
     plat::SRand(4711);
-    if (spawner == "down") Weather().SpawnDown();
-    else if (spawner == "up") Weather().SpawnUp();
-    else if (spawner == "rain") Weather().SpawnRain();
-    else Weather().SpawnSide(spawner[4] - '0');
+    if (spawner == "down")
+      Weather().SpawnDown();
+    else if (spawner == "up")
+      Weather().SpawnUp();
+    else if (spawner == "rain")
+      Weather().SpawnRain();
+    else
+      Weather().SpawnSide(spawner[4] - '0');
     Lcg g{4711};
     ASSERT_EQ(Weather().Count(), 1);
     const gSfxParticle& got = *Weather().Particles()[0];
@@ -226,9 +230,9 @@ TEST_F(WeatherTest, AParticleSteersByPitchThenHeadingAndWobblesUnscaled) {
     gVector3 step;
   } cases[] = {
       {0, 0, 0, 0, {0, 0, 50}},
-      {-kQuarterTurn, 0, 0, 0, {0, -50, 0}},   // down
-      {0, kQuarterTurn, 0, 0, {-50, 0, 0}},    // towards -x
-      {0, 0, 1, 0, {3, 0, 50}},                // the wobble is not scaled by the frame
+      {-kQuarterTurn, 0, 0, 0, {0, -50, 0}},  // down
+      {0, kQuarterTurn, 0, 0, {-50, 0, 0}},   // towards -x
+      {0, 0, 1, 0, {3, 0, 50}},               // the wobble is not scaled by the frame
       {0, 0, 0, 1, {0, 0, 53}},
       {-kQuarterTurn, kQuarterTurn, 1, 0, {0, -50, 3}},
   };
@@ -237,8 +241,14 @@ TEST_F(WeatherTest, AParticleSteersByPitchThenHeadingAndWobblesUnscaled) {
   for (const auto& c : cases) {
     gSfxParticle p;
     p.position.Set(10, 20, 30);
-    p.params = {.pitch = c.pitch, .heading = c.heading, .wobbleX = c.wobbleX, .wobbleZ = c.wobbleZ,
-                .amplitude = 3, .phase = 1.5707963f, .speed = 100, .life = 1};
+    p.params = {.pitch = c.pitch,
+                .heading = c.heading,
+                .wobbleX = c.wobbleX,
+                .wobbleZ = c.wobbleZ,
+                .amplitude = 3,
+                .phase = 1.5707963f,
+                .speed = 100,
+                .life = 1};
     p.Update();
     const gVector3 moved = p.position - gVector3(10, 20, 30);
     EXPECT_NEAR(moved.x, c.step.x, 1e-3) << c.pitch << " " << c.heading;

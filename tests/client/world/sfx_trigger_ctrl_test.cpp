@@ -170,12 +170,11 @@ TEST_F(TriggerTest, AStepClosesItsShareOfTheGapAndNeverPassesTheTarget) {
   const struct {
     float c, t, rate, dt, want;
   } cases[] = {
-      {3500, 3600, 0.5f, 0.05f, 3502.5f},  // 2.5 % of the gap
-      {3600, 3500, 0.5f, 0.05f, 3597.5f},  // from above
-      {3500, 3600, 2, 0.5f, 3600},         // the whole gap
-      {3500, 3600, 5, 0.5f, 3600},         // lands instead of passing it
-      {3600, 3500, 5, 0.5f, 3500},
-      {3500, 3600, -1, 0.05f, 3500},       // a negative rate holds still
+      {3500, 3600, 0.5f, 0.05f, 3502.5f},                                 // 2.5 % of the gap
+      {3600, 3500, 0.5f, 0.05f, 3597.5f},                                 // from above
+      {3500, 3600, 2, 0.5f, 3600},                                        // the whole gap
+      {3500, 3600, 5, 0.5f, 3600},                                        // lands instead of passing it
+      {3600, 3500, 5, 0.5f, 3500},        {3500, 3600, -1, 0.05f, 3500},  // a negative rate holds still
       {0.2f, 0.2f, 0.5f, 0.05f, 0.2f},
   };
   for (const auto& c : cases) {

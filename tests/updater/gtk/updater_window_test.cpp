@@ -208,26 +208,29 @@ TEST_F(UpdaterWindowTest, TheExitButtonCloses) {
 
 TEST_F(UpdaterWindowTest, TheOptionDialogWritesWhatWasChosen) {
   // Answers the modal dialog from inside its own loop.
-  g_timeout_add(200, [](gpointer) -> gboolean {
-    GList* tops = gtk_window_list_toplevels();
-    for (GList* l = tops; l; l = l->next) {
-      if (!GTK_IS_DIALOG(l->data)) continue;
-      std::function<void(GtkWidget*)> visit = [&](GtkWidget* w) {
-        const char* name = gtk_widget_get_name(w);
-        if (std::string(name) == "option-1006" || std::string(name) == "option-1010")
-          gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w), TRUE);
-        if (GTK_IS_CONTAINER(w)) {
-          GList* kids = gtk_container_get_children(GTK_CONTAINER(w));
-          for (GList* k = kids; k; k = k->next) visit(GTK_WIDGET(k->data));
-          g_list_free(kids);
+  g_timeout_add(
+      200,
+      [](gpointer) -> gboolean {
+        GList* tops = gtk_window_list_toplevels();
+        for (GList* l = tops; l; l = l->next) {
+          if (!GTK_IS_DIALOG(l->data)) continue;
+          std::function<void(GtkWidget*)> visit = [&](GtkWidget* w) {
+            const char* name = gtk_widget_get_name(w);
+            if (std::string(name) == "option-1006" || std::string(name) == "option-1010")
+              gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w), TRUE);
+            if (GTK_IS_CONTAINER(w)) {
+              GList* kids = gtk_container_get_children(GTK_CONTAINER(w));
+              for (GList* k = kids; k; k = k->next) visit(GTK_WIDGET(k->data));
+              g_list_free(kids);
+            }
+          };
+          visit(GTK_WIDGET(l->data));
+          gtk_dialog_response(GTK_DIALOG(l->data), GTK_RESPONSE_OK);
         }
-      };
-      visit(GTK_WIDGET(l->data));
-      gtk_dialog_response(GTK_DIALOG(l->data), GTK_RESPONSE_OK);
-    }
-    g_list_free(tops);
-    return G_SOURCE_REMOVE;
-  }, nullptr);
+        g_list_free(tops);
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
   Click(window->Button(IDC_BTN_OPTION)->Widget());
   plat::SettingsStore store(settings);
   EXPECT_EQ(store.QueryDword("Graphic"), 3u);

@@ -86,8 +86,7 @@ void FillLists() {
   l.m_groupNames = {Cp949("오르룬"), Cp949("점검중")};
   l.m_groupIds = {1, 2};
   l.m_groupStates = {1, 0};
-  l.m_serverNames = {Cp949("바람의 들판"), Cp949("푸른 언덕"), Cp949("붉은 계곡"),
-                     Cp949("운영자 서버")};
+  l.m_serverNames = {Cp949("바람의 들판"), Cp949("푸른 언덕"), Cp949("붉은 계곡"), Cp949("운영자 서버")};
   l.m_serverIds = {101, 102, 103, 104};
   l.m_serverLoads = {20, 70, 100, 10};
   l.m_serverOpen = {1, 1, 1, 1};
@@ -165,7 +164,7 @@ bool ShotCreate() {
   l.SetState(gLoginCore::kCharacterCreate);
   Send(WM_LBUTTONDOWN, 300, 300);  // the mage card
   Send(WM_LBUTTONUP, 300, 300);
-  Send(WM_MOUSEMOVE, 130, 300);    // over the warrior card
+  Send(WM_MOUSEMOVE, 130, 300);  // over the warrior card
   l.m_nameField.SetText(Cp949("가나다라마바사아자"));
   plat::SetFocus(l.m_nameField.m_hWnd);
   l.SendAddCharacter();  // 18 bytes: refused with the message

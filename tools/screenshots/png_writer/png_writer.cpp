@@ -50,7 +50,8 @@ std::vector<std::uint8_t> EncodePng(const std::vector<std::uint8_t>& rgbaBottomU
     z.push_back(n >> 8);
     z.push_back(~n & 0xFF);
     z.push_back((~n >> 8) & 0xFF);
-    z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(pos), raw.begin() + static_cast<std::ptrdiff_t>(pos + n));
+    z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(pos),
+             raw.begin() + static_cast<std::ptrdiff_t>(pos + n));
     pos += n;
     if (n == 0) break;
   }

@@ -12,7 +12,6 @@
 #include "client/core/win_gl.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
-#include "client/world/effect_ctrl.h"
 #include "client/ui/ui_win_bank.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_dlg.h"
@@ -20,6 +19,7 @@
 #include "client/ui/ui_win_inven.h"
 #include "client/ui/ui_win_trade.h"
 #include "client/ui/ui_win_vendor.h"
+#include "client/world/effect_ctrl.h"
 #include "tools/local_servers/sample_world.h"
 
 namespace ui_screenshot {
