@@ -25,7 +25,7 @@ log=$2
 ./client -start -ip:127.0.0.1 "-port:$3" > client.log 2>&1 &
 client=$!
 wait_log "login-1 connected"
-sleep 1  # the first frames of the login panel
+sleep 4  # the logo and the login panel's fade
 
 log_in_to_server
 
