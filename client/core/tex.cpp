@@ -371,21 +371,21 @@ int gTex::CurrentFrame() const {
   return static_cast<int>(TruncU32(double(gameClockSeconds) * frameRate) % static_cast<std::uint32_t>(frameCount));
 }
 
+std::uint32_t gTex::FrameName(int index) const {
+  const std::uint32_t glName = frames[static_cast<std::size_t>(index)].glName;
+  return glName == kNoTexture ? 0 : glName;
+}
+
 int gTex::Bind() {
   if (frameCount <= 0) return 0;
-  const std::uint32_t glName = frames[CurrentFrame()].glName;
-  // A frame without a texture binds none rather than a name that is not ours.
-  const std::uint32_t target = glName == kNoTexture ? 0 : glName;
-  if (!gGL::BindTexture(target)) return 0;
+  if (!gGL::BindTexture(FrameName(CurrentFrame()))) return 0;
   if (flags) UpdateAnimation();
   return 1;
 }
 
 void gTex::BindFrame(int index) {
   if (index < 0 || index >= frameCount) return;
-  const std::uint32_t glName = frames[index].glName;
-  const std::uint32_t target = glName == kNoTexture ? 0 : glName;
-  gGL::BindTexture(target);
+  gGL::BindTexture(FrameName(index));
 }
 
 void gTex::ResetBoundCache() { gGL::ForgetTexture(gGL::BoundTexture()); }

@@ -86,6 +86,9 @@ class gTex {
   int Bind();
   void BindFrame(int index);
   int CurrentFrame() const;
+  // The GL name that binding frame `index` binds: 0 for a frame without a
+  // texture, never a name that is not ours.
+  std::uint32_t FrameName(int index) const;
   // Forgets which texture is bound: the next Bind binds and animates.
   static void ResetBoundCache();
   // The detail level, brightness, bound texture and animation state as at load.

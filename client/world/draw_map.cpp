@@ -310,8 +310,7 @@ void gDrawMap::DrawClippedTile(const gMapVertex quad[4]) {
 
 void gDrawMap::TrackBind(const gTex& texture) {
   if (texture.frameCount <= 0) return;
-  const std::uint32_t name = texture.frames[static_cast<std::size_t>(texture.CurrentFrame())].glName;
-  const std::uint32_t target = name == kNoTexture ? 0 : name;
+  const std::uint32_t target = texture.FrameName(texture.CurrentFrame());
   if (target == m_trackedTexture) return;
   m_trackedTexture = target;
   if (texture.flags) texture.UpdateAnimation();
