@@ -14,7 +14,6 @@
 #include "client/core/util.h"
 #include "client/core/win_gl.h"
 #include "client/world/light_gen.h"
-#include "client/world/loading_text.h"
 #include "client/world/map_ctrl.h"
 #include "client/world/view.h"
 #include "platform/random.h"
@@ -40,7 +39,7 @@ constexpr std::uint32_t kMaxGridSide = 0x7FFFFFFE;
 constexpr std::size_t kProgressEvery = 5;
 
 void ShowProgress(std::size_t index, const std::string& name) {
-  if (index % kProgressEvery == 0) gLoadingText::Show("Now Loading : " + name);
+  if (index % kProgressEvery == 0) gNotice::LoadingText("Now Loading : " + name);
 }
 
 bool SoundOn() { return (gFeatureFlags & FEATURE_SOUND) != 0; }
@@ -189,7 +188,7 @@ int gArchiveMap::LoadMap(const std::string& path) {
   ApplyTitle();
   gLightGen::GetInstance().Generate();
   FreeMeshBuffers();
-  gLoadingText::Show("NPC를 준비합니다.");
+  gNotice::LoadingText("NPC를 준비합니다.");
   return 1;
 }
 

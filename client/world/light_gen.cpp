@@ -7,10 +7,10 @@
 
 #include "client/core/frame_time.h"
 #include "client/core/map_mesh.h"
+#include "client/core/notice.h"
 #include "client/core/reset_for_test.h"
 #include "client/core/script_base.h"
 #include "client/core/util.h"
-#include "client/world/loading_text.h"
 #include "client/world/map_ctrl.h"
 #include "client/world/view.h"
 
@@ -123,7 +123,7 @@ void ShowMeshProgress(std::size_t i, std::size_t count, gLightGen::Mode mode) {
   const char* format = mode == gLightGen::Mode::kAdd ? "입체광원 설정 ( %.2f %% )" : "입체명암 설정 ( %.2f %% )";
   char text[64];
   std::snprintf(text, sizeof text, format, static_cast<double>(i) / static_cast<double>(count) * 100.0);
-  gLoadingText::Show(text);
+  gNotice::LoadingText(text);
 }
 
 }  // namespace
@@ -176,9 +176,9 @@ void gLightGen::Generate() {
     }
     if (light) ParseLight(object, *light);
   }
-  gLoadingText::Show("지형광원 설정");
+  gNotice::LoadingText("지형광원 설정");
   LightTerrain(additive, Mode::kAdd);
-  gLoadingText::Show("지형명암 설정");
+  gNotice::LoadingText("지형명암 설정");
   LightTerrain(subtractive, Mode::kSubtract);
   LightMeshes(additive, Mode::kAdd);
   LightMeshes(subtractive, Mode::kSubtract);

@@ -41,7 +41,6 @@
 #include "client/world/draw_map.h"
 #include "client/world/effect_ctrl.h"
 #include "client/world/light_gen.h"
-#include "client/world/loading_text.h"
 #include "client/world/map_ctrl.h"
 #include "client/world/map_object.h"
 #include "client/world/sfx_particle_ctrl.h"
@@ -134,7 +133,6 @@ void ResetWorld() {
   gLightGen::ResetForTest();
   gMapCtrl::ResetForTest();
   gMapEmitterEffects::Use(nullptr);
-  gLoadingText::SetObserver(nullptr);
   gView::GetInstance() = gView();
 }
 

@@ -10,11 +10,11 @@
 #include "client/core/sound_ctrl.h"
 #include "client/ui/ui_win_exit.h"
 #include "client/ui/ui_win_hp.h"
-#include "client/world/loading_text.h"
 #include "client/world/map_ctrl.h"
 #include "platform/audio.h"
 #include "tests/client/app/world_fixture.h"
 #include "tests/support/gl_context.h"
+#include "tests/support/loading_text_recorder.h"
 #include "tools/data_writers/rpgmap_writer.h"
 #include "tools/data_writers/ui_art.h"
 
@@ -50,10 +50,8 @@ class EnterGameTest : public WorldFixture {
     }
     Write("ui/loading/pic.bmx", dw::SolidBmx(8, 8, 3, 90, 90, 200));
     LoadingTexts().clear();
-    gLoadingText::SetObserver([](const std::string& text) { LoadingTexts().push_back(text); });
   }
   void TearDown() override {
-    gLoadingText::SetObserver(nullptr);
     gMapCtrl::GetInstance().Unload();
     WorldFixture::TearDown();
   }
@@ -98,6 +96,7 @@ class EnterGameTest : public WorldFixture {
   }
 
   testing_support::GLContext gl_{64, 64};
+  testing_support::LoadingTextRecorder loadingTexts_{LoadingTexts()};
   gUIWinHP hp_;
   gUIWinExit exit_;
 };

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "client/core/draw_text.h"
+#include "client/core/notice.h"
 #include "client/core/win_gl.h"
-#include "client/world/loading_text.h"
 #include "tests/client/ui/ui_fixture.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/temp_dir.h"
@@ -88,7 +88,7 @@ TEST_F(LoadingDrawTest, MapLoadTextsReachTheLiveScreenOnly) {
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   const std::vector<std::uint8_t> cleared = gl_.ReadPixels();
-  gLoadingText::Show(text);
+  gNotice::LoadingText(text);
   EXPECT_EQ(gl_.ReadPixels(), cleared);
 
   gUIWinLoading loading;
@@ -96,7 +96,7 @@ TEST_F(LoadingDrawTest, MapLoadTextsReachTheLiveScreenOnly) {
   loading.Draw(text);
   const std::vector<std::uint8_t> drawn = gl_.ReadPixels();
   glClear(GL_COLOR_BUFFER_BIT);
-  gLoadingText::Show(text);
+  gNotice::LoadingText(text);
   EXPECT_EQ(gl_.ReadPixels(), drawn);
 }
 

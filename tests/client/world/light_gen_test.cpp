@@ -13,8 +13,8 @@
 #include "client/core/frame_time.h"
 #include "client/core/map_mesh.h"
 #include "client/core/script_base.h"
-#include "client/world/loading_text.h"
 #include "client/world/map_ctrl.h"
+#include "tests/support/loading_text_recorder.h"
 
 // The bytes below are worked out by hand: a channel c at full strength
 // gives c x 0.00392156 x 255 = 0.9999978 c, so 200 bakes to 199.
@@ -32,11 +32,9 @@ class LightGenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Texts().clear();
-    gLoadingText::SetObserver([](const std::string& text) { Texts().push_back(text); });
     Terrain(4, 4, [](int) { return std::uint8_t(128); });
   }
   void TearDown() override {
-    gLoadingText::SetObserver(nullptr);
     Gen().Clear();
     gCharMainPlayer::GetInstance().SetCharInst(nullptr);
     gMapCtrl::GetInstance().Unload();
@@ -128,6 +126,7 @@ class LightGenTest : public ::testing::Test {
   }
 
   gCharInst me_;
+  testing_support::LoadingTextRecorder loadingTexts_{Texts()};
 };
 
 TEST_F(LightGenTest, OneAdditiveAndOneSubtractiveLightBakeTheWorkedBytes) {

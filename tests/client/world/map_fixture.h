@@ -10,9 +10,9 @@
 
 #include "client/core/win_gl.h"
 #include "client/world/archive_map.h"
-#include "client/world/loading_text.h"
 #include "client/world/map_ctrl.h"
 #include "tests/support/gl_context.h"
+#include "tests/support/loading_text_recorder.h"
 #include "tests/support/temp_dir.h"
 #include "tools/data_writers/blk_writer.h"
 #include "tools/data_writers/bmx_writer.h"
@@ -33,10 +33,8 @@ class MapTest : public ::testing::Test {
     testing_support::UseDataRootIn(dir_);
     gFeatureFlags &= ~FEATURE_SOUND;
     LoadingTexts().clear();
-    gLoadingText::SetObserver([](const std::string& text) { LoadingTexts().push_back(text); });
   }
   void TearDown() override {
-    gLoadingText::SetObserver(nullptr);
     Map().Unload();  // the textures go while the context is there
   }
 
@@ -76,6 +74,7 @@ class MapTest : public ::testing::Test {
 
   testing_support::TempDir dir_;
   testing_support::GLContext gl_;
+  testing_support::LoadingTextRecorder loadingTexts_{LoadingTexts()};
 };
 
 // A walkable box, 200 high, from x 100 to 300 and z -50 to 50: off its
