@@ -10,12 +10,13 @@
 
 #include "client/world/map_ctrl.h"
 #include "client/world/path_finder.h"
+#include "tests/client/world/path_walk.h"
 
 namespace {
 
-using Point = std::array<int, 2>;
-
-gMapTileProp& Tiles() { return gMapCtrl::GetInstance().GetTileProp(); }
+using path_testing::Point;
+using path_testing::Tiles;
+using path_testing::Walk;
 
 // Rows of a map, first row z = 0: '#' blocked, anything else open.
 void Lay(const std::vector<std::string>& rows) {
@@ -42,15 +43,6 @@ std::vector<std::string> Rings(int side, int rings) {
     rows[std::size_t(ring % 2 ? c - r : c + r)][std::size_t(c)] = '.';
   }
   return rows;
-}
-
-std::vector<Point> Walk(gPathFinder& finder) {
-  std::vector<Point> nodes{{finder.GetX(), finder.GetZ()}};
-  while (!finder.IsAtEnd()) {
-    finder.NextStep();
-    nodes.push_back({finder.GetX(), finder.GetZ()});
-  }
-  return nodes;
 }
 
 std::string Text(const std::vector<Point>& nodes) {

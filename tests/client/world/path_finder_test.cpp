@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "client/world/map_ctrl.h"
+#include "tests/client/world/path_walk.h"
 
 namespace {
 
-using Point = std::array<int, 2>;
-
-gMapTileProp& Tiles() { return gMapCtrl::GetInstance().GetTileProp(); }
+using path_testing::Point;
+using path_testing::Tiles;
+using path_testing::Walk;
 
 void OpenGrid(int width, int height) {
   Tiles().width = width;
@@ -25,16 +26,6 @@ void OpenGrid(int width, int height) {
 void Block(int x, int z) { Tiles().tiles[std::size_t(z) * Tiles().width + x].flags |= TILE_BLOCKED; }
 
 bool Blocked(int x, int z) { return Tiles().tiles[std::size_t(z) * Tiles().width + x].flags & TILE_BLOCKED; }
-
-// Every node from the current one to the end, walked as the characters walk it.
-std::vector<Point> Walk(gPathFinder& finder) {
-  std::vector<Point> nodes{{finder.GetX(), finder.GetZ()}};
-  while (!finder.IsAtEnd()) {
-    finder.NextStep();
-    nodes.push_back({finder.GetX(), finder.GetZ()});
-  }
-  return nodes;
-}
 
 // A node path: from the start tile's centre through adjacent walkable tile
 // centres to the exact goal.
