@@ -149,7 +149,9 @@ TEST(PathFinderPaths, EachMapGivesItsPath) {
     gPathFinder finder;
     const int found = finder.FindPath(c.start[0], c.start[1], c.goal[0], c.goal[1]);
     EXPECT_EQ(found, c.path.empty() ? 0 : 1) << c.what;
-    if (found) EXPECT_EQ(Text(Walk(finder)), Text(c.path)) << c.what;
+    if (found) {
+      EXPECT_EQ(Text(Walk(finder)), Text(c.path)) << c.what;
+    }
   }
   gMapCtrl::GetInstance().Unload();
 }
@@ -162,7 +164,9 @@ TEST(PathFinderPaths, AFinderSearchingAgainFindsTheSamePaths) {
       Lay(c.map);
       const int found = reused.FindPath(c.start[0], c.start[1], c.goal[0], c.goal[1]);
       EXPECT_EQ(found, c.path.empty() ? 0 : 1) << c.what;
-      if (found) EXPECT_EQ(Text(Walk(reused)), Text(c.path)) << c.what;
+      if (found) {
+        EXPECT_EQ(Text(Walk(reused)), Text(c.path)) << c.what;
+      }
     }
   gMapCtrl::GetInstance().Unload();
 }
