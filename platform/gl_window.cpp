@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/codepage.h"
+#include "platform/heap_settings.h"
 #include "platform/input_translation.h"
 #include "platform/message_queue.h"
 #include "platform/picture_fit.h"
@@ -130,6 +131,7 @@ bool GLWindow::SetPixelFormat() const { return window_ != nullptr; }
 
 bool GLWindow::CreateContext() {
   if (!window_ || context_) return false;
+  KeepFreedHeap();
   context_ = SDL_GL_CreateContext(Sdl(window_));
   return context_ != nullptr;
 }

@@ -1,0 +1,14 @@
+#pragma once
+// The C heap's settings for a process that draws with a software GL.
+
+namespace plat {
+
+// Keeps freed memory at the heap's top instead of handing it back to the
+// system at once. Mesa's software renderer takes and frees a block of its
+// own at each change of GL state; with the allocator's default settings a
+// free often trims the heap, and the next block faults in fresh pages
+// (tens of microseconds a state change). Called once before the first GL
+// context is made; later calls do nothing.
+void KeepFreedHeap();
+
+}  // namespace plat
