@@ -2,7 +2,8 @@
 // The map benchmark's scene: a 64 x 64 tile map with the player in its
 // middle, the whole 37 x 37 tile window lit, 200 visible boxes of 4 texture
 // layers and 50 fading boxes of one, on a spiral around the player. The
-// frame pictures draw it too.
+// frame pictures draw it too, and the world frame benchmark places the same
+// boxes into the sample map.
 
 #include <vector>
 
@@ -25,6 +26,12 @@ class MapBenchScene {
   MapBenchScene();
   // Lets the player go and unloads the map.
   ~MapBenchScene();
+  // Adds the 200 + 50 boxes on their spiral around `centre` to the current
+  // map's structures, keeping its own; the boxes' faces take the first
+  // eight structure textures in turn (eight blank ones are made for a map
+  // without any). The visible lists are emptied: the objects move.
+  static void PlaceStructuresAround(const gVector3& centre);
+
   MapBenchScene(const MapBenchScene&) = delete;
   MapBenchScene& operator=(const MapBenchScene&) = delete;
 
@@ -36,12 +43,16 @@ class MapBenchScene {
     gMapVertex corners[3];
   };
   std::vector<Triangle> Triangles(bool fading) const;
-  // The tile window's quads, four records a tile, with each tile's texture.
+  // The same of the given objects: part 0's faces on every layer (a fading
+  // one's on its first), faces whose slot names no texture left out.
+  static std::vector<Triangle> TrianglesOf(const std::vector<const gMapObject*>& objects, bool fading);
+  // The tile window's quads, four records a tile, with each tile's texture
+  // (holes left out).
   struct Quad {
     int texture;
     gMapVertex corners[4];
   };
-  std::vector<Quad> TerrainQuads() const;
+  static std::vector<Quad> TerrainQuads();
 
  private:
   gCharInst player_;

@@ -31,6 +31,7 @@
 #include "client/world/map_tile_prop.h"
 #include "tests/support/gl_context.h"
 #include "tools/bench/bench_ratio.h"
+#include "tools/bench/plain_posing.h"
 
 namespace {
 
@@ -160,15 +161,8 @@ void BM_PlainMultiplies(benchmark::State& state) {
   for (auto _ : state) {
     for (std::size_t i = 0; i < kScratchVertexCount; ++i) {
       const gCharVertex& v = vertices[i];
-      const float* m = data.boneMatrices[static_cast<std::size_t>(v.bone)].m;
-      float* out = gScratchVertexBuffer + i * kScratchVertexFloats;
-      out[0] = v.uv[0], out[1] = v.uv[1];
-      out[2] = m[0] * v.normal[0] + m[4] * v.normal[1] + m[8] * v.normal[2];
-      out[3] = m[1] * v.normal[0] + m[5] * v.normal[1] + m[9] * v.normal[2];
-      out[4] = m[2] * v.normal[0] + m[6] * v.normal[1] + m[10] * v.normal[2];
-      out[5] = m[0] * v.pos[0] + m[4] * v.pos[1] + m[8] * v.pos[2] + m[12];
-      out[6] = m[1] * v.pos[0] + m[5] * v.pos[1] + m[9] * v.pos[2] + m[13];
-      out[7] = m[2] * v.pos[0] + m[6] * v.pos[1] + m[10] * v.pos[2] + m[14];
+      bench::PoseVertex(data.boneMatrices[static_cast<std::size_t>(v.bone)].m, v,
+                        gScratchVertexBuffer + i * kScratchVertexFloats);
     }
     benchmark::ClobberMemory();
   }
@@ -196,15 +190,8 @@ void PosePlainly(const Fixture& data, const gCharMesh& mesh) {
   const gCharVertex* vertices = mesh.GetVertices();
   for (std::size_t i = 0; i < static_cast<std::size_t>(mesh.vertexCount); ++i) {
     const gCharVertex& v = vertices[i];
-    const float* m = data.boneMatrices[static_cast<std::size_t>(v.bone)].m;
-    float* out = gScratchVertexBuffer + i * kScratchVertexFloats;
-    out[0] = v.uv[0], out[1] = v.uv[1];
-    out[2] = m[0] * v.normal[0] + m[4] * v.normal[1] + m[8] * v.normal[2];
-    out[3] = m[1] * v.normal[0] + m[5] * v.normal[1] + m[9] * v.normal[2];
-    out[4] = m[2] * v.normal[0] + m[6] * v.normal[1] + m[10] * v.normal[2];
-    out[5] = m[0] * v.pos[0] + m[4] * v.pos[1] + m[8] * v.pos[2] + m[12];
-    out[6] = m[1] * v.pos[0] + m[5] * v.pos[1] + m[9] * v.pos[2] + m[13];
-    out[7] = m[2] * v.pos[0] + m[6] * v.pos[1] + m[10] * v.pos[2] + m[14];
+    bench::PoseVertex(data.boneMatrices[static_cast<std::size_t>(v.bone)].m, v,
+                      gScratchVertexBuffer + i * kScratchVertexFloats);
   }
 }
 

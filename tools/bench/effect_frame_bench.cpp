@@ -20,42 +20,11 @@
 #include "tests/support/gl_context.h"
 #include "tests/support/temp_dir.h"
 #include "tools/bench/bench_ratio.h"
-#include "tools/data_writers/blk_writer.h"
-#include "tools/data_writers/bmx_writer.h"
-#include "tools/data_writers/emx_writer.h"
-#include "tools/data_writers/lex_writer.h"
+#include "tools/bench/particle_swarm.h"
 
 namespace {
 
-namespace dw = data_writers;
-
 constexpr int kParticles = 1000;
-const char* const kResources[] = {"dot.bmx", "quad.blk", "bolt.lex"};
-
-// A template that stays, keeping `count` particles of the resource alive
-// and in motion for as long as it runs.
-dw::Emx Swarm(const std::string& resource, int count) {
-  dw::Emx emx = dw::NewEmx(resource + ".emx");
-  emx.header.SetMotionType(2);
-  dw::EmxLayer layer;
-  layer.record.SetBurstCount(1);
-  layer.record.SetSingleBurst(true);
-  layer.record.SetEmitterLife(1);
-  dw::EmxElementBytes e;
-  e.SetResourceFile(resource);
-  e.SetSustained(true);
-  e.SetBurstCount(count);
-  e.SetBurstPeriod(1);
-  e.SetParticleLife(1);
-  e.SetSpreadShape(2);
-  e.SetRadiusMax(40), e.SetRadiusMin(10), e.SetAngleMax(360);
-  e.SetSpin(true), e.SetSpinRates(0, 0, 90);
-  e.SetAnimateScale(true), e.SetPulseScale(true), e.SetPulseMax(1.5f), e.SetPulseMin(1), e.SetPulseHalfPeriod(1);
-  e.SetPulseOpacity(true), e.SetOpacityMax(1), e.SetOpacityMin(0.5f), e.SetOpacityHalfPeriod(1);
-  layer.elements = {e};
-  emx.layers = {layer};
-  return emx;
-}
 
 // A particle as the floor submits it: its matrix and its arrays.
 struct BareParticle {
@@ -73,20 +42,11 @@ struct Fixture {
   Fixture() {
     testing_support::UseDataRootIn(dir);
     gl = std::make_unique<testing_support::GLContext>(256, 256);
-    dir.Write("Data/Sfx/emx/texture/dot.bmx", dw::SolidBmx(16, 16, 4, 255, 200, 120));
-    dir.Write("Data/Sfx/emx/mesh/quad.blk", dw::WriteBlk(dw::QuadMesh(-10, -10, 10, 10, "quad.bmx")));
-    dir.Write("Data/Sfx/emx/mesh/quad.bmx", dw::SolidBmx(16, 16, 4, 120, 200, 255));
-    dir.Write("Data/Sfx/emx/lighting/bolt.lex", dw::WriteLex({.name = "bolt.lex", .texture = "bolt.bmx"}));
-    dir.Write("Data/Sfx/emx/lighting/bolt.bmx", dw::SolidBmx(16, 4, 4, 200, 220, 255));
-    for (int i = 0; i < 3; ++i) {
-      const int count = kParticles / 3 + (i == 0 ? kParticles % 3 : 0);
-      dir.Write("Data/Sfx/emx/" + std::string(kResources[i]) + ".emx", dw::WriteEmx(Swarm(kResources[i], count)));
-    }
+    bench::WriteSwarms(dir, "Data", kParticles);
     gSfxEffectCtrl& effects = gSfxEffectCtrl::GetInstance();
     effects.Init();
     for (int i = 0; i < 3; ++i) {
-      effects.SpawnAt(effects.FindTemplateByName(std::string(kResources[i]) + ".emx"), 0, gVector3(),
-                      gVector3(0, 0, 400));
+      effects.SpawnAt(effects.FindTemplateByName(bench::SwarmTemplate(i)), 0, gVector3(), gVector3(0, 0, 400));
     }
     frameSeconds = 1.0f / 60;
     effects.Update();

@@ -1,0 +1,688 @@
+// A world frame against its plain floor. The project's side is one frame of
+// the game core (update and the world passes, as the client runs them
+// without its windows) on the sample world at 800 x 600: the sample map
+// with the map benchmark's 200 layered and 50 fading boxes placed around
+// the player, 200 characters (the sample figures and a crowd walking and
+// striking, armed, with glows and trails), 1,000 particles of three
+// effects near the player, and the names over the heads.
+//
+// The floor does the same frame's necessary work plainly, every vertex
+// gathered into arrays a texture and submitted bare:
+// - the terrain's window quads and the boxes' and the map's structures'
+//   triangles (world space, gathered once, as the map benchmark's floor
+//   does), copied into their batches every frame: the opaque ones a layer
+//   with its depth range, the fading ones blended;
+// - every part of every character the project draws, each frame posed at
+//   its animation's key by one matrix a bone (the character's placement
+//   times the bone's) in a plain matrix-vertex loop into its texture's
+//   batch, lit and fogged; a glowing part again into the glow's batch
+//   (additive, sphere-mapped, or lit and untextured for the first grade),
+//   the parts of the character under the pointer into the outline's, a
+//   soft shadow quad a character into the shadow's, and the trails the
+//   frame shows as one strip each;
+// - every live particle moved along its direction, its corners turned by
+//   its matrix into its texture's batch, drawn additively without depth
+//   writes;
+// - the frame's texts as one textured quad a line at their pixels.
+// It leaves out what the frame only refines: the blend between two keys,
+// weapons hung on the hand bones, the terrain's and structures' lighting
+// and view culling, the texts' rendering (their images stay cached on the
+// project's side too), the ground items, weather and sounds. Both sides
+// end each frame with glFinish; the goal row compares the benchmark
+// thread's CPU time (the software renderer rasterises on threads of its
+// own), the second row the wall time.
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/character/char_anim_set.h"
+#include "client/character/char_ctrl.h"
+#include "client/character/char_inst.h"
+#include "client/character/char_item.h"
+#include "client/character/char_mesh.h"
+#include "client/character/draw_char.h"
+#include "client/character/world_pick.h"
+#include "client/core/draw_text.h"
+#include "client/core/frame_time.h"
+#include "client/core/gl_state_cache.h"
+#include "client/core/matrix.h"
+#include "client/core/tex.h"
+#include "client/core/tex_list.h"
+#include "client/world/draw_map.h"
+#include "client/world/effect_ctrl.h"
+#include "client/world/effect_object.h"
+#include "client/world/effect_res_lighting.h"
+#include "client/world/effect_res_texture.h"
+#include "client/world/map_ctrl.h"
+#include "tests/support/gl_context.h"
+#include "tests/support/map_bench_scene.h"
+#include "tests/support/sample_world.h"
+#include "tests/support/temp_dir.h"
+#include "tools/bench/bench_ratio.h"
+#include "tools/bench/particle_swarm.h"
+#include "tools/bench/plain_posing.h"
+#include "tools/sample_data/sample_data.h"
+
+namespace {
+
+using Scene = testing_support::MapBenchScene;
+
+constexpr int kWidth = 800, kHeight = 600;
+constexpr int kSampleFigures = 5, kCharacters = 200, kParticles = 1000;
+constexpr std::uint32_t kFrameMs = 16;
+constexpr int kFramesPerRound = 200;
+constexpr float kKeysPerSecond = 30;
+constexpr int kCrowdHandles = 200, kCrowdRow = 14, kCrowdFirstRow = -9;
+constexpr float kCrowdStep = 80;
+constexpr int kNamedCrowd = 122;
+constexpr std::size_t kNameBytes = 19;  // as the sample figures' names are written
+
+// Column-major 4 x 4 products, as GL multiplies.
+gMatrix Times(const gMatrix& a, const gMatrix& b) {
+  gMatrix out;
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) {
+      float sum = 0;
+      for (int k = 0; k < 4; ++k) sum += a.m[k * 4 + r] * b.m[c * 4 + k];
+      out.m[c * 4 + r] = sum;
+    }
+  return out;
+}
+
+// Where the renderer puts a character: lifted, turned to its facing, upright.
+gMatrix Placement(const gCharInst& c) {
+  gMatrix place;
+  place.SetIdentity();
+  const float cy = std::cos(c.m_facing), sy = std::sin(c.m_facing);
+  // Ry(facing) x Rx(-90 degrees): the model's z up becomes the world's y.
+  place.m[0] = cy, place.m[1] = 0, place.m[2] = -sy;
+  place.m[4] = sy, place.m[5] = 0, place.m[6] = cy;
+  place.m[8] = 0, place.m[9] = 1, place.m[10] = 0;
+  place.m[12] = c.m_pos.x, place.m[13] = c.m_pos.y + 3, place.m[14] = c.m_pos.z;
+  return place;
+}
+
+gMatrix BoneMatrix(const gCharKey& key) {
+  gMatrix m = key.worldRot;
+  m.m[12] = key.worldPos.x, m.m[13] = key.worldPos.y, m.m[14] = key.worldPos.z;
+  return m;
+}
+
+GLuint NameOf(const gTex* texture) { return texture ? texture->FrameName(0) : 0; }
+
+// Posed vertices (u, v, normal, position) and their triangles, for one texture.
+struct LitBatch {
+  GLuint texture = 0;
+  std::vector<float> vertices;
+  std::vector<std::uint32_t> indices;
+  void Clear() { vertices.clear(), indices.clear(); }
+  // The part posed into the batch by the character's bone matrices.
+  void Pose(const gCharMesh& mesh, const std::vector<gMatrix>& bones) {
+    const auto base = static_cast<std::uint32_t>(vertices.size() / 8);
+    vertices.resize(vertices.size() + static_cast<std::size_t>(mesh.vertexCount) * 8);
+    float* out = vertices.data() + std::size_t(base) * 8;
+    const gCharVertex* in = mesh.GetVertices();
+    for (int i = 0; i < mesh.vertexCount; ++i, out += 8) {
+      const auto bone = static_cast<std::size_t>(std::max(in[i].bone, 0.0f));
+      bench::PoseVertex(bones[bone < bones.size() ? bone : 0].m, in[i], out);
+    }
+    AddTriangles(mesh, base);
+  }
+  // The part's vertices once more (a second pass over the same pose).
+  void Repeat(const LitBatch& from, std::size_t firstFloat, const gCharMesh& mesh) {
+    const auto base = static_cast<std::uint32_t>(vertices.size() / 8);
+    vertices.insert(
+        vertices.end(), from.vertices.begin() + static_cast<std::ptrdiff_t>(firstFloat),
+        from.vertices.begin() + static_cast<std::ptrdiff_t>(firstFloat + std::size_t(mesh.vertexCount) * 8));
+    AddTriangles(mesh, base);
+  }
+  void AddTriangles(const gCharMesh& mesh, std::uint32_t base) {
+    for (int i = 0; i < mesh.triangleCount * 3; ++i) indices.push_back(mesh.triangles[std::size_t(i)] + base);
+  }
+  void Draw() const {
+    if (indices.empty()) return;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glInterleavedArrays(GL_T2F_N3F_V3F, 0, vertices.data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, indices.data());
+  }
+};
+
+// Map records (u, v, colour, position) of one texture.
+struct MapBatch {
+  GLuint texture = 0;
+  std::vector<gMapVertex> vertices;
+  void Draw(GLenum mode) const {
+    if (vertices.empty()) return;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glInterleavedArrays(GL_T2F_C4UB_V3F, 0, vertices.data());
+    glDrawArrays(mode, 0, static_cast<GLsizei>(vertices.size()));
+  }
+};
+
+// One drawn part of a character as the floor sees it.
+struct FloorPart {
+  const gCharMesh* mesh;
+  std::size_t batch;  // of its texture
+  int glow;           // 0 none, 1 the lit specular pass, 2 the sphere-mapped glow
+};
+
+// A drawn character as the frame found it: the floor keeps its animation
+// and place, whatever the project's side does with the character later.
+struct FloorChar {
+  const gCharAnimSet* anim;
+  gMatrix placement;
+  std::vector<FloorPart> parts;
+  bool shadow = false;
+  bool outlined = false;
+  float frame = 0;  // the floor's own animation clock, in keys
+};
+
+// A live particle: its matrix, its corners in its own frame, where it goes.
+struct FloorParticle {
+  gMatrix matrix;
+  gVector3 velocity;
+  std::size_t batch;
+  std::vector<float> corners, texCoords, colours;
+};
+
+// Corners, texture coordinates and colours of one texture's particles.
+struct ParticleBatch {
+  GLuint texture = 0;
+  GLenum mode = GL_QUADS;
+  std::vector<float> vertices, texCoords, colours;
+  void Clear() { vertices.clear(), texCoords.clear(), colours.clear(); }
+  void Draw() const {
+    if (vertices.empty()) return;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glVertexPointer(3, GL_FLOAT, 0, vertices.data());
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoords.data());
+    glColorPointer(4, GL_FLOAT, 0, colours.data());
+    glDrawArrays(mode, 0, static_cast<GLsizei>(vertices.size() / 3));
+  }
+};
+
+struct TextQuad {
+  GLuint texture;
+  float x, y, width, height;  // window pixels, lower left corner
+};
+
+struct World {
+  testing_support::TempDir dir;
+  std::unique_ptr<testing_support::GLContext> gl;
+  bool ok = false;
+  // The floor's frame, gathered once from the project's.
+  gViewMatrices view;
+  std::vector<MapBatch> terrain, structureLayers[Scene::kLayers], fading;
+  std::vector<MapBatch> terrainOut, layersOut[Scene::kLayers], fadingOut;  // refilled a frame
+  std::vector<FloorChar> chars;
+  std::vector<LitBatch> parts;
+  LitBatch specular, glow, outline;
+  GLuint shadowTexture = 0;
+  std::vector<float> shadows;              // T2F_V3F
+  std::vector<std::vector<float>> trails;  // C4F_N3F_V3F-free: x, y, z a point, strips
+  std::vector<FloorParticle> particles;
+  std::vector<ParticleBatch> particleBatches;
+  std::vector<TextQuad> texts;
+  std::vector<float> textCorners;  // T2F_V3F, four a line
+  std::size_t posedVertices = 0;
+
+  World() {
+    gl = std::make_unique<testing_support::GLContext>(kWidth, kHeight);
+    if (!gl->Ok() || !sample_data::WriteSampleData(dir / "Data")) return;
+    bench::WriteSwarms(dir, "Data", kParticles);
+    if (!testing_support::StartSampleWorld(dir / "Data", kWidth, kHeight)) return;
+    gCharInst* player = testing_support::PlaceSampleFigures();
+    testing_support::PlaceCrowd(kCharacters - kSampleFigures);
+    CloseUpCrowd(*player);
+    Scene::PlaceStructuresAround(player->m_pos);
+    testing_support::EnterWorld(player);
+    gSfxEffectCtrl& effects = gSfxEffectCtrl::GetInstance();
+    for (int i = 0; i < 3; ++i)
+      effects.SpawnAt(effects.FindTemplateByName(bench::SwarmTemplate(i)), 0,
+                      player->m_pos + gVector3(-200.0f + 200.0f * float(i), 150, 200), player->m_pos);
+    for (int frame = 0; frame < 30; ++frame) testing_support::RunWorldFrame(kFrameMs);
+    GatherFrame();
+    ok = true;
+  }
+  void Stop() {
+    if (ok) testing_support::StopSampleWorld();
+    ok = false;
+  }
+
+  // The crowd's rows reach past the drawn window: the benchmark packs them
+  // closer, in rows across the view around the player, so that every
+  // character is drawn; the names of those past the first kNamedCrowd are
+  // emptied, so that the overlay shows a hundred lines.
+  static void EmptyName(gCharInst& c) {
+    std::uint8_t* record = c.m_npcRecord ? c.m_npcRecord->data() : c.m_playerRecord->data();
+    std::fill_n(record + 4, kNameBytes, 0);
+  }
+
+  static void CloseUpCrowd(const gCharInst& player) {
+    const gVector3 across(0.7071f, 0, 0.7071f), away(0.7071f, 0, -0.7071f);
+    int i = 0;
+    for (auto& [handle, c] : gCharCtrl::GetInstance().m_chars) {
+      if (handle < kCrowdHandles) continue;
+      const float column = float(i % kCrowdRow - kCrowdRow / 2), row = float(kCrowdFirstRow + i / kCrowdRow);
+      c->m_pos = player.m_pos + across * (kCrowdStep * column) + away * (kCrowdStep * row);
+      c->UpdateGroundHeight();
+      if (i >= kNamedCrowd) EmptyName(*c);
+      ++i;
+    }
+  }
+
+  void GatherFrame() {
+    view = gDrawMap::GetViewMatrices();
+    GatherMap();
+    GatherChars();
+    GatherParticles();
+    GatherTexts();
+  }
+
+  void GatherMap() {
+    const auto& terrainTextures = gMapCtrl::GetInstance().GetTileProp().textures;
+    const auto& structureTextures = gMapCtrl::GetInstance().GetObjectProp().textures;
+    terrain.resize(terrainTextures.size());
+    for (std::size_t t = 0; t < terrain.size(); ++t) terrain[t].texture = NameOf(&terrainTextures[t]);
+    for (auto* batches :
+         {&structureLayers[0], &structureLayers[1], &structureLayers[2], &structureLayers[3], &fading}) {
+      batches->resize(structureTextures.size());
+      for (std::size_t t = 0; t < batches->size(); ++t) (*batches)[t].texture = NameOf(&structureTextures[t]);
+    }
+    for (const Scene::Quad& q : Scene::TerrainQuads())
+      terrain[std::size_t(q.texture)].vertices.insert(terrain[std::size_t(q.texture)].vertices.end(), q.corners,
+                                                      q.corners + 4);
+    std::vector<const gMapObject*> visible;
+    for (const gMapObject* o : gDrawMap::GetInstance().GetVisibleMeshes()) visible.push_back(o);
+    for (const Scene::Triangle& t : Scene::TrianglesOf(visible, false)) {
+      auto& batch = structureLayers[t.layer < Scene::kLayers ? t.layer : 0][std::size_t(t.texture)].vertices;
+      batch.insert(batch.end(), t.corners, t.corners + 3);
+    }
+    for (const Scene::Triangle& t : Scene::TrianglesOf(visible, true)) {
+      auto& batch = fading[std::size_t(t.texture)].vertices;
+      batch.insert(batch.end(), t.corners, t.corners + 3);
+    }
+    terrainOut = terrain;
+    fadingOut = fading;
+    for (int l = 0; l < Scene::kLayers; ++l) layersOut[l] = structureLayers[l];
+  }
+
+  std::size_t PartBatch(GLuint texture) {
+    for (std::size_t b = 0; b < parts.size(); ++b)
+      if (parts[b].texture == texture) return b;
+    parts.emplace_back().texture = texture;
+    return parts.size() - 1;
+  }
+
+  // The characters the project drew: listed, inside the visible rectangle, animated.
+  void GatherChars() {
+    const gDrawChar& renderer = gDrawChar::GetInstance();
+    glow.texture = NameOf(gTexList::GetInstance().Find("level_effect.bmx"));
+    shadowTexture = NameOf(gTexList::GetInstance().Find("ati_shadow.bmx"));
+    for (const gCharInst* c : renderer.m_visibleChars) {
+      const float at[3] = {c->m_pos.x, c->m_pos.y, c->m_pos.z};
+      if (!c->m_anim || !gUtil::PtInRectXZ(at, renderer.m_visibleRect)) continue;
+      FloorChar& fc = chars.emplace_back();
+      fc.anim = c->m_anim;
+      fc.placement = Placement(*c);
+      fc.frame = c->FrameInAnim();
+      fc.outlined = gPickChar == c;
+      for (const gCharInst::Attachment& entry : c->Attachments()) {
+        if (!entry.item || !entry.item->mesh) continue;
+        const gCharMesh* mesh = entry.item->mesh;
+        if (fc.parts.empty()) fc.shadow = gDrawChar::DrawsShadow(*entry.item);
+        const int glowKind = !gDrawChar::DrawsLevelEffect(entry) ? 0 : gDrawChar::GradeLevel(entry.flag) == 1 ? 1 : 2;
+        fc.parts.push_back({mesh, PartBatch(NameOf(gTexList::GetInstance().Get(mesh->textureIndex))), glowKind});
+      }
+      for (const std::vector<gVector3>* trail : {&c->m_trailA, &c->m_trailB}) {
+        if (trail->size() < 4) continue;
+        std::vector<float>& strip = trails.emplace_back();
+        for (const gVector3& p : *trail) strip.insert(strip.end(), {p.x, p.y, p.z});
+      }
+    }
+  }
+
+  void GatherParticles() {
+    static const float kQuad[] = {-10, -10, 0, 10, -10, 0, 10, 10, 0, -10, 10, 0};
+    static const float kUv[] = {0, 0, 1, 0, 1, 1, 0, 1};
+    gSfxEffectCtrl& effects = gSfxEffectCtrl::GetInstance();
+    for (int i = 0; i < effects.LiveCount(); ++i)
+      for (const auto& layer : effects.Live(i).GetLayers())
+        for (const auto& element : layer->GetEmitted()) {
+          const CEffectRes* resource = element->GetResource();
+          const std::size_t batch = ParticleBatchOf(*resource);
+          for (const CEffectInst* p = element->GetParticles().head; p; p = p->next) {
+            FloorParticle f{p->matrix, p->direction * p->speed, batch, p->vertices, p->texCoords, p->colours};
+            if (f.corners.empty()) {  // a texture particle: the shared quad
+              f.corners.assign(std::begin(kQuad), std::end(kQuad));
+              f.texCoords.assign(std::begin(kUv), std::end(kUv));
+              f.colours.assign(16, 1.0f);
+            }
+            f.texCoords.resize(f.corners.size() / 3 * 2, 0);
+            f.colours.resize(f.corners.size() / 3 * 4, 1);
+            particles.push_back(std::move(f));
+          }
+        }
+  }
+
+  // A batch a resource, with the resource's texture (a mesh's stays inside
+  // it: the floor uploads one of the same size).
+  std::size_t ParticleBatchOf(const CEffectRes& resource) {
+    GLuint name = 0;
+    GLenum mode = GL_QUADS;
+    if (const auto* t = dynamic_cast<const CEffectResTexture*>(&resource)) {
+      name = NameOf(t->GetTexture());
+    } else if (const auto* l = dynamic_cast<const CEffectResLighting*>(&resource)) {
+      name = NameOf(l->GetTexture());
+    } else {
+      mode = GL_TRIANGLES;
+      name = BlankTexture(16, 16);
+    }
+    for (std::size_t b = 0; b < particleBatches.size(); ++b)
+      if (particleBatches[b].mode == mode && particleBatches[b].texture == name) return b;
+    particleBatches.push_back({name, mode, {}, {}, {}});
+    return particleBatches.size() - 1;
+  }
+
+  static GLuint BlankTexture(int width, int height) {
+    static GLuint made = 0;
+    if (made) return made;
+    const std::vector<unsigned char> white(std::size_t(width) * std::size_t(height) * 4, 255);
+    glGenTextures(1, &made);
+    glBindTexture(GL_TEXTURE_2D, made);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    return made;
+  }
+
+  // The texts the overlay queues for this camera, each an image of its size.
+  void GatherTexts() {
+    gMatrix projection, modelView;
+    for (int i = 0; i < 16; ++i)
+      projection.m[i] = static_cast<float>(view.projection[i]), modelView.m[i] = static_cast<float>(view.modelView[i]);
+    gDrawText& text = gDrawText::GetInstance();
+    gDrawChar::GetInstance().QueueOverlayTexts(Times(projection, modelView));
+    for (std::size_t i = 0; i < text.QueuedCount(); ++i) {
+      const gTextItem& item = text.QueuedItem(i);
+      const TextQuad q{0, item.x1, kHeight - item.y2, item.width, item.height};
+      texts.push_back(q);
+      std::vector<std::uint8_t> pixels(std::size_t(q.width) * std::size_t(q.height) * 4, 0);
+      for (std::size_t p = 3; p < pixels.size(); p += 4 * 7)
+        pixels[p - 3] = pixels[p - 2] = pixels[p - 1] = pixels[p] = 255;
+      glGenTextures(1, &texts.back().texture);
+      glBindTexture(GL_TEXTURE_2D, texts.back().texture);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, int(q.width), int(q.height), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   pixels.data());
+      textCorners.insert(textCorners.end(), {0,
+                                             0,
+                                             q.x,
+                                             q.y,
+                                             0,
+                                             1,
+                                             0,
+                                             q.x + q.width,
+                                             q.y,
+                                             0,
+                                             1,
+                                             1,
+                                             q.x + q.width,
+                                             q.y + q.height,
+                                             0,
+                                             0,
+                                             1,
+                                             q.x,
+                                             q.y + q.height,
+                                             0});
+    }
+    text.Flush();
+  }
+};
+
+World& TheWorld() {
+  static World* world = new World;  // lives to the end, as the game core's tables do
+  return *world;
+}
+
+void BM_WorldFrame(benchmark::State& state) {
+  if (!TheWorld().ok) return state.SkipWithError("the sample world did not start");
+  for (auto _ : state) {
+    testing_support::RunWorldFrame(kFrameMs);
+    glFinish();
+  }
+}
+
+// --- The floor's frame ---
+
+void DrawMap(World& w) {
+  for (std::size_t t = 0; t < w.terrain.size(); ++t) w.terrainOut[t].vertices = w.terrain[t].vertices;
+  for (int l = 0; l < Scene::kLayers; ++l)
+    for (std::size_t t = 0; t < w.structureLayers[l].size(); ++t)
+      w.layersOut[l][t].vertices = w.structureLayers[l][t].vertices;
+  for (std::size_t t = 0; t < w.fading.size(); ++t) w.fadingOut[t].vertices = w.fading[t].vertices;
+  glDisable(GL_LIGHTING);
+  glDisable(GL_BLEND);
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_FOG);
+  glEnable(GL_DEPTH_TEST);
+  for (const MapBatch& b : w.terrainOut) b.Draw(GL_QUADS);
+  constexpr float kLayerStep = 0.00007f;
+  for (int l = 0; l < Scene::kLayers; ++l) {
+    glDepthRange(-kLayerStep * float(l), 1.0 - kLayerStep * float(l));
+    for (const MapBatch& b : w.layersOut[l]) b.Draw(GL_TRIANGLES);
+  }
+  glDepthRange(0, 1);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  for (const MapBatch& b : w.fadingOut) b.Draw(GL_TRIANGLES);
+  glDisable(GL_BLEND);
+}
+
+// Every part posed by its character's bone matrices at the character's key.
+void PoseChars(World& w) {
+  for (LitBatch& b : w.parts) b.Clear();
+  w.specular.Clear(), w.glow.Clear(), w.outline.Clear();
+  w.shadows.clear();
+  std::vector<gMatrix> bones;
+  static const float kShadow[4][5] = {{0, 0, -80, 80, 1}, {1, 0, 80, 80, 1}, {1, 1, 80, -80, 1}, {0, 1, -80, -80, 1}};
+  for (FloorChar& c : w.chars) {
+    const gCharAnimSet& set = *c.anim;
+    c.frame += frameSeconds * kKeysPerSecond;
+    if (set.keyCount > 0 && c.frame >= float(set.keyCount)) c.frame -= float(set.keyCount);
+    const std::size_t key = static_cast<std::size_t>(c.frame);
+    const gMatrix& place = c.placement;
+    bones.clear();
+    for (const gCharBone& bone : set.bones)
+      bones.push_back(Times(place, bone.keys.empty() ? gMatrix() : BoneMatrix(bone.keys[key % bone.keys.size()])));
+    if (bones.empty()) bones.push_back(place);
+    for (const FloorPart& part : c.parts) {
+      LitBatch& batch = w.parts[part.batch];
+      const std::size_t first = batch.vertices.size();
+      batch.Pose(*part.mesh, bones);
+      if (part.glow) (part.glow == 1 ? w.specular : w.glow).Repeat(batch, first, *part.mesh);
+      if (c.outlined) w.outline.Repeat(batch, first, *part.mesh);
+    }
+    if (!c.shadow) continue;
+    for (const auto& corner : kShadow) {
+      const float* m = place.m;
+      w.shadows.insert(w.shadows.end(),
+                       {corner[0], corner[1], m[0] * corner[2] + m[4] * corner[3] + m[8] * corner[4] + m[12],
+                        m[1] * corner[2] + m[5] * corner[3] + m[9] * corner[4] + m[13],
+                        m[2] * corner[2] + m[6] * corner[3] + m[10] * corner[4] + m[14]});
+    }
+  }
+}
+
+void DrawChars(const World& w) {
+  const float white[4] = {1, 1, 1, 1}, black[4] = {0, 0, 0, 1}, light[4] = {0, 1, 1, 0};
+  glLightfv(GL_LIGHT0, GL_POSITION, light);
+  glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+  glMaterialfv(GL_FRONT, GL_DIFFUSE, white);
+  glMaterialfv(GL_FRONT, GL_SPECULAR, black);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_LIGHT0);
+  glEnable(GL_CULL_FACE);
+  glColor4f(1, 1, 1, 1);
+  for (const LitBatch& b : w.parts) b.Draw();
+  // The glows: additive, a little in front, unfogged.
+  glDepthRange(-0.00015, 0.99985);
+  glDisable(GL_FOG);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  glMaterialfv(GL_FRONT, GL_SPECULAR, white);
+  glDisable(GL_TEXTURE_2D);
+  w.specular.Draw();
+  glEnable(GL_TEXTURE_2D);
+  glDisable(GL_LIGHTING);
+  glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+  glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+  glEnable(GL_TEXTURE_GEN_S);
+  glEnable(GL_TEXTURE_GEN_T);
+  w.glow.Draw();
+  glDisable(GL_TEXTURE_GEN_S);
+  glDisable(GL_TEXTURE_GEN_T);
+  glEnable(GL_FOG);
+  // The outline, the soft shadows and the trails write no depth.
+  glDepthMask(GL_FALSE);
+  glDepthRange(0.015, 1);
+  glDisable(GL_TEXTURE_2D);
+  glColor4f(1, 0, 0, 1);
+  w.outline.Draw();
+  glEnable(GL_TEXTURE_2D);
+  glDisable(GL_CULL_FACE);
+  glDepthRange(-0.00005, 0.99995);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4ub(255, 255, 255, 64);
+  glBindTexture(GL_TEXTURE_2D, w.shadowTexture);
+  glInterleavedArrays(GL_T2F_V3F, 0, w.shadows.data());
+  glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(w.shadows.size() / 5));
+  glDisable(GL_TEXTURE_2D);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  glColor4f(1, 1, 1, 0.5f);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  for (const std::vector<float>& strip : w.trails) {
+    glVertexPointer(3, GL_FLOAT, 0, strip.data());
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(strip.size() / 3));
+  }
+  glDepthRange(0, 1);
+  glColor4f(1, 1, 1, 1);
+}
+
+// Every particle moved along its direction and its corners turned into place.
+void MoveParticles(World& w) {
+  for (ParticleBatch& b : w.particleBatches) b.Clear();
+  for (FloorParticle& p : w.particles) {
+    float* m = p.matrix.m;
+    m[12] += p.velocity.x * frameSeconds, m[13] += p.velocity.y * frameSeconds, m[14] += p.velocity.z * frameSeconds;
+    ParticleBatch& b = w.particleBatches[p.batch];
+    for (std::size_t i = 0; i + 2 < p.corners.size(); i += 3) {
+      const float x = p.corners[i], y = p.corners[i + 1], z = p.corners[i + 2];
+      b.vertices.insert(b.vertices.end(),
+                        {m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
+                         m[2] * x + m[6] * y + m[10] * z + m[14]});
+    }
+    b.texCoords.insert(b.texCoords.end(), p.texCoords.begin(), p.texCoords.end());
+    b.colours.insert(b.colours.end(), p.colours.begin(), p.colours.end());
+  }
+}
+
+void DrawParticles(const World& w) {
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  glDepthMask(GL_FALSE);
+  for (const ParticleBatch& b : w.particleBatches) b.Draw();
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisableClientState(GL_COLOR_ARRAY);
+}
+
+// One textured quad a line at its pixels, blended, without fog or depth.
+void DrawTexts(const World& w) {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, kWidth, 0, kHeight, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_FOG);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_TEXTURE_2D);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  glInterleavedArrays(GL_T2F_V3F, 0, w.textCorners.data());
+  for (std::size_t i = 0; i < w.texts.size(); ++i) {
+    glBindTexture(GL_TEXTURE_2D, w.texts[i].texture);
+    glDrawArrays(GL_QUADS, static_cast<GLint>(i * 4), 4);
+  }
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void BM_PlainFrame(benchmark::State& state) {
+  World& w = TheWorld();
+  if (!w.ok) return state.SkipWithError("the sample world did not start");
+  gGL::ForgetState();  // the floor sets GL's state behind the cache
+  for (auto _ : state) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(w.view.projection);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(w.view.modelView);
+    DrawMap(w);
+    PoseChars(w);
+    DrawChars(w);
+    MoveParticles(w);
+    DrawParticles(w);
+    DrawTexts(w);
+    glFinish();
+  }
+  gGL::ForgetState();
+}
+
+void PrintFrame(const World& w) {
+  std::size_t parts = 0, posed = 0, structures = 0, particleVertices = 0;
+  for (const FloorChar& c : w.chars) {
+    parts += c.parts.size();
+    for (const FloorPart& p : c.parts) posed += static_cast<std::size_t>(p.mesh->vertexCount);
+  }
+  for (int l = 0; l < Scene::kLayers; ++l)
+    for (const MapBatch& b : w.structureLayers[l]) structures += b.vertices.size();
+  for (const MapBatch& b : w.fading) structures += b.vertices.size();
+  for (const FloorParticle& p : w.particles) particleVertices += p.corners.size() / 3;
+  std::printf(
+      "a frame: %zu characters drawn (%zu parts, %zu posed vertices), %zu structure vertices, "
+      "%zu particles (%zu vertices), %zu text lines, %zu trails\n",
+      w.chars.size(), parts, posed, structures, w.particles.size(), particleVertices, w.texts.size(), w.trails.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (auto* b : {benchmark::RegisterBenchmark("WorldFrame", BM_WorldFrame),
+                  benchmark::RegisterBenchmark("PlainFrame", BM_PlainFrame)})
+    b->Iterations(kFramesPerRound)->Unit(benchmark::kMillisecond);
+  const std::string frame = "world frame: " + std::to_string(kCharacters) + " characters, " +
+                            std::to_string(kParticles) + " particles, texts, " + std::to_string(Scene::kOpaque) +
+                            " + " + std::to_string(Scene::kFading) + " structures";
+  bench::AddRatio(
+      {frame + " (CPU) / plain posing and batched submission", "WorldFrame", "PlainFrame", false, 1.5, true});
+  bench::AddRatio({frame + " (wall, glFinish) / plain posing and batched submission", "WorldFrame", "PlainFrame"});
+  PrintFrame(TheWorld());
+  const int result = bench::Main(argc, argv, 5);
+  TheWorld().Stop();  // the characters go before the effects they hold
+  return result;
+}
