@@ -60,28 +60,11 @@ struct Fixture {
 
   // The particles the runtime holds, as plain arrays.
   void Gather() {
-    static const float kQuad[] = {-10, -10, 0, 10, -10, 0, 10, 10, 0, -10, 10, 0};
-    static const float kUv[] = {0, 0, 1, 0, 1, 1, 0, 1};
-    gSfxEffectCtrl& effects = gSfxEffectCtrl::GetInstance();
-    for (int i = 0; i < effects.LiveCount(); ++i) {
-      for (const auto& layer : effects.Live(i).GetLayers()) {
-        for (const auto& element : layer->GetEmitted()) {
-          const bool mesh = element->GetResource()->GetKind() == CEffectRes::Kind::kMesh;
-          for (const CEffectInst* p = element->GetParticles().head; p; p = p->next) {
-            BareParticle b{p->matrix, p->vertices, p->texCoords, p->colours,
-                           mesh ? GLenum(GL_TRIANGLES) : GLenum(GL_QUADS)};
-            if (b.vertices.empty()) {  // a texture particle: the shared quad
-              b.vertices.assign(std::begin(kQuad), std::end(kQuad));
-              b.texCoords.assign(std::begin(kUv), std::end(kUv));
-              b.colours.assign(16, 1.0f);
-            }
-            b.texCoords.resize(b.vertices.size() / 3 * 2, 0);
-            b.colours.resize(b.vertices.size() / 3 * 4, 1);
-            bare.push_back(std::move(b));
-          }
-        }
-      }
-    }
+    bench::ForEachLiveParticle([&](const CEffectRes& resource, const CEffectInst&, bench::ParticleArrays a) {
+      const bool mesh = resource.GetKind() == CEffectRes::Kind::kMesh;
+      bare.push_back({a.matrix, std::move(a.vertices), std::move(a.texCoords), std::move(a.colours),
+                      mesh ? GLenum(GL_TRIANGLES) : GLenum(GL_QUADS)});
+    });
   }
 };
 

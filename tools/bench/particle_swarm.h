@@ -2,9 +2,16 @@
 // The effect benchmarks' particles: three templates that stay, keeping a
 // share of the particles each alive and in motion (textures, meshes and
 // lighting strips), written with their resources into a Data folder under
-// names of their own.
+// names of their own, and the live particles as plain arrays.
 
+#include <iterator>
 #include <string>
+#include <vector>
+
+#include "client/core/matrix.h"
+#include "client/world/effect_ctrl.h"
+#include "client/world/effect_object.h"
+#include "client/world/effect_res.h"
 
 #include "tests/support/temp_dir.h"
 #include "tools/data_writers/blk_writer.h"
@@ -59,6 +66,36 @@ inline void WriteSwarms(const testing_support::TempDir& dir, const std::string& 
     const int count = particles / 3 + (i == 0 ? particles % 3 : 0);
     dir.Write(sfx + SwarmTemplate(i), dw::WriteEmx(Swarm(kSwarmResources[i], count)));
   }
+}
+
+// A live particle as a floor submits it: its matrix and its arrays.
+struct ParticleArrays {
+  gMatrix matrix;
+  std::vector<float> vertices, texCoords, colours;
+};
+
+// Calls visit(resource, particle, arrays) for every live particle of the
+// effect runtime; a texture particle gets the shared quad, and every
+// particle a coordinate pair and a colour a vertex.
+template <typename Visit>
+void ForEachLiveParticle(Visit visit) {
+  static const float kQuad[] = {-10, -10, 0, 10, -10, 0, 10, 10, 0, -10, 10, 0};
+  static const float kUv[] = {0, 0, 1, 0, 1, 1, 0, 1};
+  gSfxEffectCtrl& effects = gSfxEffectCtrl::GetInstance();
+  for (int i = 0; i < effects.LiveCount(); ++i)
+    for (const auto& layer : effects.Live(i).GetLayers())
+      for (const auto& element : layer->GetEmitted())
+        for (const CEffectInst* p = element->GetParticles().head; p; p = p->next) {
+          ParticleArrays a{p->matrix, p->vertices, p->texCoords, p->colours};
+          if (a.vertices.empty()) {
+            a.vertices.assign(std::begin(kQuad), std::end(kQuad));
+            a.texCoords.assign(std::begin(kUv), std::end(kUv));
+            a.colours.assign(16, 1.0f);
+          }
+          a.texCoords.resize(a.vertices.size() / 3 * 2, 0);
+          a.colours.resize(a.vertices.size() / 3 * 4, 1);
+          visit(*element->GetResource(), *p, std::move(a));
+        }
 }
 
 }  // namespace bench

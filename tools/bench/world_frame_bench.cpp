@@ -57,7 +57,6 @@
 #include "client/core/tex_list.h"
 #include "client/world/draw_map.h"
 #include "client/world/effect_ctrl.h"
-#include "client/world/effect_object.h"
 #include "client/world/effect_res_lighting.h"
 #include "client/world/effect_res_texture.h"
 #include "client/world/map_ctrl.h"
@@ -226,12 +225,11 @@ struct World {
   LitBatch specular, glow, outline;
   GLuint shadowTexture = 0;
   std::vector<float> shadows;              // T2F_V3F
-  std::vector<std::vector<float>> trails;  // C4F_N3F_V3F-free: x, y, z a point, strips
+  std::vector<std::vector<float>> trails;  // x, y, z a point, a strip a trail
   std::vector<FloorParticle> particles;
   std::vector<ParticleBatch> particleBatches;
   std::vector<TextQuad> texts;
   std::vector<float> textCorners;  // T2F_V3F, four a line
-  std::size_t posedVertices = 0;
 
   World() {
     gl = std::make_unique<testing_support::GLContext>(kWidth, kHeight);
@@ -256,15 +254,16 @@ struct World {
     ok = false;
   }
 
-  // The crowd's rows reach past the drawn window: the benchmark packs them
-  // closer, in rows across the view around the player, so that every
-  // character is drawn; the names of those past the first kNamedCrowd are
-  // emptied, so that the overlay shows a hundred lines.
+  // A figure without a name shows none over its head.
   static void EmptyName(gCharInst& c) {
     std::uint8_t* record = c.m_npcRecord ? c.m_npcRecord->data() : c.m_playerRecord->data();
     std::fill_n(record + 4, kNameBytes, 0);
   }
 
+  // The crowd's rows reach past the drawn window: the benchmark packs them
+  // closer, in rows across the view around the player, so that every
+  // character is drawn; the names of those past the first kNamedCrowd are
+  // emptied, so that the overlay shows a hundred lines.
   static void CloseUpCrowd(const gCharInst& player) {
     const gVector3 across(0.7071f, 0, 0.7071f), away(0.7071f, 0, -0.7071f);
     int i = 0;
@@ -302,6 +301,7 @@ struct World {
     std::vector<const gMapObject*> visible;
     for (const gMapObject* o : gDrawMap::GetInstance().GetVisibleMeshes()) visible.push_back(o);
     for (const Scene::Triangle& t : Scene::TrianglesOf(visible, false)) {
+      // The boxes have four layers; a structure of more shares the first's depth range.
       auto& batch = structureLayers[t.layer < Scene::kLayers ? t.layer : 0][std::size_t(t.texture)].vertices;
       batch.insert(batch.end(), t.corners, t.corners + 3);
     }
@@ -350,26 +350,10 @@ struct World {
   }
 
   void GatherParticles() {
-    static const float kQuad[] = {-10, -10, 0, 10, -10, 0, 10, 10, 0, -10, 10, 0};
-    static const float kUv[] = {0, 0, 1, 0, 1, 1, 0, 1};
-    gSfxEffectCtrl& effects = gSfxEffectCtrl::GetInstance();
-    for (int i = 0; i < effects.LiveCount(); ++i)
-      for (const auto& layer : effects.Live(i).GetLayers())
-        for (const auto& element : layer->GetEmitted()) {
-          const CEffectRes* resource = element->GetResource();
-          const std::size_t batch = ParticleBatchOf(*resource);
-          for (const CEffectInst* p = element->GetParticles().head; p; p = p->next) {
-            FloorParticle f{p->matrix, p->direction * p->speed, batch, p->vertices, p->texCoords, p->colours};
-            if (f.corners.empty()) {  // a texture particle: the shared quad
-              f.corners.assign(std::begin(kQuad), std::end(kQuad));
-              f.texCoords.assign(std::begin(kUv), std::end(kUv));
-              f.colours.assign(16, 1.0f);
-            }
-            f.texCoords.resize(f.corners.size() / 3 * 2, 0);
-            f.colours.resize(f.corners.size() / 3 * 4, 1);
-            particles.push_back(std::move(f));
-          }
-        }
+    bench::ForEachLiveParticle([&](const CEffectRes& resource, const CEffectInst& p, bench::ParticleArrays a) {
+      particles.push_back({a.matrix, p.direction * p.speed, ParticleBatchOf(resource), std::move(a.vertices),
+                           std::move(a.texCoords), std::move(a.colours)});
+    });
   }
 
   // A batch a resource, with the resource's texture (a mesh's stays inside
