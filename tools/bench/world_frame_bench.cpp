@@ -406,26 +406,11 @@ struct World {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, int(q.width), int(q.height), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                    pixels.data());
-      textCorners.insert(textCorners.end(), {0,
-                                             0,
-                                             q.x,
-                                             q.y,
-                                             0,
-                                             1,
-                                             0,
-                                             q.x + q.width,
-                                             q.y,
-                                             0,
-                                             1,
-                                             1,
-                                             q.x + q.width,
-                                             q.y + q.height,
-                                             0,
-                                             0,
-                                             1,
-                                             q.x,
-                                             q.y + q.height,
-                                             0});
+      const auto corner = [&](float u, float v, float x, float y) {
+        textCorners.insert(textCorners.end(), {u, v, x, y, 0});
+      };
+      corner(0, 0, q.x, q.y), corner(1, 0, q.x + q.width, q.y);
+      corner(1, 1, q.x + q.width, q.y + q.height), corner(0, 1, q.x, q.y + q.height);
     }
     text.Flush();
   }
