@@ -108,7 +108,9 @@ MapBenchScene::~MapBenchScene() {
 
 std::vector<MapBenchScene::Triangle> MapBenchScene::Triangles(bool fading) const {
   std::vector<Triangle> triangles;
-  for (const gMapObject& o : gMapCtrl::GetInstance().GetObjectProp().objects) {
+  const std::vector<gMapObject>& objects = gMapCtrl::GetInstance().GetObjectProp().objects;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const gMapObject& o = objects[i];
     const gMapMeshPart& part = o.meshInst->mesh->parts[0];
     if ((o.meshInst->mesh->fadeSwitch != 0) != fading) continue;
     for (int f = 0; f < part.faceCount; ++f)
@@ -116,6 +118,7 @@ std::vector<MapBenchScene::Triangle> MapBenchScene::Triangles(bool fading) const
         Triangle& t = triangles.emplace_back();
         t.texture = part.slots[l][static_cast<std::size_t>(f)];
         t.layer = l;
+        t.object = static_cast<int>(i);
         for (std::size_t k = 0; k < 3; ++k) {
           const std::size_t corner = static_cast<std::size_t>(f) * 3 + k;
           const float* p = &part.positions[part.indices[corner] * 3];

@@ -3,7 +3,9 @@
 // against its floor: the same triangles and quads gathered into one array
 // a texture every frame and submitted batched, the terrain's by texture,
 // the opaque structures' by layer and texture with one depth range a
-// layer, the fading ones by texture with blending. Both sides are timed in
+// layer; the fading ones, whose blending shows their order, sorted back to
+// front every frame and drawn in that order, one draw a run of faces of one
+// texture, as the picture needs. Both sides are timed in
 // the main thread's CPU time: the rasterising that the GL leaves to its own
 // threads is the same for both and not the renderer's. The ratio is the
 // renderer's overhead.
@@ -11,6 +13,7 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -39,6 +42,7 @@ struct Fixture {
   std::vector<Scene::Quad> quads;
   std::vector<Scene::Triangle> opaque, fading;
   std::vector<GLuint> terrainNames, structureNames;
+  std::vector<gVector3> positions;  // each object's, for the back-to-front sort
 
   Fixture() {
     gl = std::make_unique<testing_support::GLContext>(64, 64);
@@ -50,6 +54,7 @@ struct Fixture {
     fading = scene->Triangles(true);
     for (const gTex& t : gMapCtrl::GetInstance().GetTileProp().textures) terrainNames.push_back(t.frames[0].glName);
     for (const gTex& t : gMapCtrl::GetInstance().GetObjectProp().textures) structureNames.push_back(t.frames[0].glName);
+    for (const gMapObject& o : gMapCtrl::GetInstance().GetObjectProp().objects) positions.push_back(o.position);
   }
 };
 
@@ -86,27 +91,64 @@ struct Batches {
   }
 };
 
+// The fading boxes back to front from the eye, their faces in order, one
+// draw a run of one texture.
+struct BackToFront {
+  std::vector<std::size_t> starts;  // each box's first triangle
+  std::vector<std::size_t> order;
+  std::vector<gMapVertex> vertices;
+  std::vector<int> textures;  // a texture a triangle
+
+  void Draw(const Fixture& data, const gVector3& eye) {
+    if (starts.empty())
+      for (std::size_t i = 0; i < data.fading.size(); ++i)
+        if (i == 0 || data.fading[i].object != data.fading[i - 1].object) starts.push_back(i);
+    auto distance = [&](std::size_t box) {
+      const gVector3 d = data.positions[std::size_t(data.fading[starts[box]].object)] - eye;
+      return d.x * d.x + d.y * d.y + d.z * d.z;
+    };
+    order.resize(starts.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return distance(a) > distance(b); });
+    vertices.clear();
+    textures.clear();
+    for (std::size_t box : order) {
+      const std::size_t end = box + 1 < starts.size() ? starts[box + 1] : data.fading.size();
+      for (std::size_t i = starts[box]; i < end; ++i) {
+        vertices.insert(vertices.end(), data.fading[i].corners, data.fading[i].corners + 3);
+        textures.push_back(data.fading[i].texture);
+      }
+    }
+    glInterleavedArrays(GL_T2F_C4UB_V3F, 0, vertices.data());
+    for (std::size_t first = 0; first < textures.size();) {
+      std::size_t end = first + 1;
+      while (end < textures.size() && textures[end] == textures[first]) ++end;
+      glBindTexture(GL_TEXTURE_2D, data.structureNames[static_cast<std::size_t>(textures[first])]);
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first * 3), static_cast<GLsizei>((end - first) * 3));
+      first = end;
+    }
+  }
+};
+
 // The same camera, quads and triangles, batched by texture (and layer).
 void BM_BatchedByTexture(benchmark::State& state) {
   Fixture& data = Data();
   gDrawMap::GetInstance().SetupProjection();
-  Batches terrain, layers[Scene::kLayers], fading;
+  Batches terrain, layers[Scene::kLayers];
+  BackToFront fading;
+  gVector3 eye, direction;
+  gDrawMap::GetCamera(eye, direction);
   constexpr float kLayerStep = 0.00007f;
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     terrain.Clear(data.terrainNames.size());
     for (Batches& b : layers) b.Clear(data.structureNames.size());
-    fading.Clear(data.structureNames.size());
     for (const Scene::Quad& q : data.quads) {
       auto& batch = terrain.byTexture[static_cast<std::size_t>(q.texture)];
       batch.insert(batch.end(), q.corners, q.corners + 4);
     }
     for (const Scene::Triangle& t : data.opaque) {
       auto& batch = layers[t.layer].byTexture[static_cast<std::size_t>(t.texture)];
-      batch.insert(batch.end(), t.corners, t.corners + 3);
-    }
-    for (const Scene::Triangle& t : data.fading) {
-      auto& batch = fading.byTexture[static_cast<std::size_t>(t.texture)];
       batch.insert(batch.end(), t.corners, t.corners + 3);
     }
     glEnable(GL_TEXTURE_2D);
@@ -120,7 +162,7 @@ void BM_BatchedByTexture(benchmark::State& state) {
     glDepthRange(0, 1);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    fading.Draw(GL_TRIANGLES, data.structureNames);
+    fading.Draw(data, eye);
     glDisable(GL_BLEND);
     glFinish();
   }
@@ -133,8 +175,8 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("BatchedByTexture", BM_BatchedByTexture)->Unit(benchmark::kMicrosecond);
   const std::string frame = "map frame 37x37 tiles, " + std::to_string(Scene::kOpaque) + " structures of 4 layers, " +
                             std::to_string(Scene::kFading) + " fading (CPU)";
-  bench::AddRatio(
-      {frame + " / the same triangles batched by texture", "DrawMapFrame", "BatchedByTexture", false, 1.5, true});
+  bench::AddRatio({frame + " / the same triangles batched by texture, the fading ones back to front", "DrawMapFrame",
+                   "BatchedByTexture", false, 1.5, true});
   Data();
   const int result = bench::Main(argc, argv);
   Data().scene.reset();
