@@ -77,6 +77,11 @@ bool Knows(std::uint32_t bit) { return (g_state.known & bit) != 0; }
 
 }  // namespace
 
+bool KnownOff(GLenum cap) {
+  const int slot = CapSlot(cap);
+  return slot >= 0 && g_state.caps[slot] == 0;
+}
+
 void SetEnabled(GLenum cap, bool on) {
   const int slot = CapSlot(cap);
   if (slot >= 0) {

@@ -18,6 +18,8 @@ namespace gGL {
 void Enable(GLenum cap);
 void Disable(GLenum cap);
 void SetEnabled(GLenum cap, bool on);
+// True when the cache knows a cached cap is off.
+bool KnownOff(GLenum cap);
 
 void BlendFunc(GLenum source, GLenum destination);
 // Blending on, with this function.

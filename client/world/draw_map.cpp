@@ -43,6 +43,7 @@ constexpr float kDegreesToRadians = 0.017453292f;
 
 // The offsets of a tile's corners 0..3 from its first vertex.
 constexpr int kCornerDx[4] = {0, 0, 1, 1}, kCornerDz[4] = {0, 1, 1, 0};
+
 // A tile's two triangles, split as GL splits a quad drawn alone: the
 // colours across a tile follow the diagonal.
 constexpr int kQuadSplit[6] = {0, 1, 2, 0, 2, 3};
@@ -264,7 +265,8 @@ std::uint8_t gDrawMap::ViewCode(const gMapVertex& corner, const gViewMatrices& v
 
 void gDrawMap::DrawTerrainTiles(gMapTileProp& terrain, const gUtil::RectI& window) {
   m_terrainBatches.Clear();
-  m_trackedTexture = gGL::BoundTexture();
+  m_borderBatches.Clear();
+  TrackBoundTexture();
   const std::size_t columns = static_cast<std::size_t>(m_cornerColumns);
   for (int z = window.top; z <= window.bottom; ++z) {
     const gMapTile* row = &terrain.tiles[static_cast<std::size_t>(z) * static_cast<std::size_t>(terrain.width)];
@@ -287,11 +289,12 @@ void gDrawMap::DrawTerrainTiles(gMapTileProp& terrain, const gUtil::RectI& windo
       if (allCodes & kWellInside)
         AddTerrainTriangles(quad);
       else if (allCodes == 0)
-        DrawClippedTile(quad);
+        AddClippedTile(quad);
       // else beyond one side of the view: GL would draw none of it
     }
   }
   m_terrainBatches.Draw(GL_TRIANGLES);
+  m_borderBatches.Draw(GL_QUADS);
   RestoreTrackedBind();
 }
 
@@ -300,12 +303,12 @@ void gDrawMap::AddTerrainTriangles(const gMapVertex quad[4]) {
   for (int k : kQuadSplit) group.push_back(quad[k]);
 }
 
-void gDrawMap::DrawClippedTile(const gMapVertex quad[4]) {
-  // GL clips a lone quad otherwise than its two triangles: the lit colours
-  // across a tile at the border of the view would move.
-  if (m_trackedTexture != gVertexBatches::kAsBound) gGL::BindTexture(m_trackedTexture);
-  glInterleavedArrays(GL_T2F_C4UB_V3F, 0, quad);
-  glDrawArrays(GL_QUADS, 0, 4);
+void gDrawMap::AddClippedTile(const gMapVertex quad[4]) {
+  // GL clips a quad otherwise than its two triangles, and quads in one array
+  // as each drawn alone: the lit colours across a tile at the border of the
+  // view stay where they were.
+  std::vector<gMapVertex>& group = m_borderBatches.Group(m_trackedTexture);
+  group.insert(group.end(), quad, quad + 4);
 }
 
 void gDrawMap::TrackBind(const gTex& texture) {
@@ -314,6 +317,17 @@ void gDrawMap::TrackBind(const gTex& texture) {
   if (target == m_trackedTexture) return;
   m_trackedTexture = target;
   if (texture.flags) texture.UpdateAnimation();
+}
+
+void gDrawMap::TrackBoundTexture() {
+  m_trackedTexture = gGL::BoundTexture();
+  if (m_trackedTexture != gVertexBatches::kAsBound) return;
+  // The arrays are drawn after others have bound their textures: what was
+  // bound must be known to bind it again.
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  m_trackedTexture = static_cast<std::uint32_t>(bound);
+  gGL::BindTexture(m_trackedTexture);
 }
 
 void gDrawMap::RestoreTrackedBind() {
@@ -380,6 +394,7 @@ void gDrawMap::ClearVisibleObjects() {
 void gDrawMap::DrawObjects() {
   CullObjects(0);
   g_deferred.clear();
+  bool gathered = false;
   for (gMapObject* object : m_visibleObjects) {
     object->UpdateSound();
     if (object->kind == MAP_OBJECT_MESH) {
@@ -389,13 +404,124 @@ void gDrawMap::DrawObjects() {
         g_deferred.push_back(object);
         continue;
       }
-      glPushMatrix();
-      PlaceObject(*object);
-      DrawMesh(*object);
-      glPopMatrix();
+      if (!gathered) TrackBoundTexture();
+      gathered = true;
+      GatherMesh(*object);
     } else if (object->kind == MAP_OBJECT_SPECIAL && object->subkind == MAP_LIGHT_FLARE) {
       DrawFlare(*object);
     }
+  }
+  if (gathered) EndGathering();
+}
+
+void gDrawMap::EndGathering() {
+  FlushLayers();
+  RestoreTrackedBind();
+  gGL::SetDepthRange(0);
+  gGL::Enable(GL_TEXTURE_2D);
+  glColor4f(1, 1, 1, 1);
+}
+
+void gDrawMap::GatherMesh(gMapObject& object) {
+  const gMapMesh* mesh = MeshOf(object);
+  if (!mesh) return;
+  const int dynamic = gLightGen::GetInstance().IsNearDynamicLight(object);
+  const float* vertices = MeshVertices(object, frameSeconds <= kLongFrameSeconds);
+  const gMapMeshPart& part = mesh->parts[0];
+  const int layers = UsableLayers(part);
+  std::vector<gTex>& textures = gMapObjectProp::GetInstance().textures;
+  // Blending may come on: what was gathered without it is drawn first.
+  if (mesh->blendMode != 0) {
+    FlushLayers();
+    ApplyMeshBlendMode(mesh->blendMode);
+  }
+  const Placement place = PlacementOf(object);
+  float placed[3][3];
+  for (int face = 0; face < part.faceCount; ++face) {
+    if (layers > 0) PlaceFace(part, place, vertices, face, placed);
+    int depthStep = 0;
+    for (int layer = 0; layer < layers; ++layer) {
+      // A new depth step ends the run, and the next face binds again.
+      if (layers > 1 && depthStep != m_runDepthStep) {
+        FlushGatheredRun();
+        m_runDepthStep = depthStep;
+      }
+      const std::int32_t slot = part.slots[layer][static_cast<std::size_t>(face)];
+      if (slot < 0 || static_cast<std::size_t>(slot) >= textures.size()) continue;
+      gTex& texture = textures[static_cast<std::size_t>(slot)];
+      if (&texture != m_runTexture) {
+        FlushGatheredRun();
+        m_runTexture = &texture;
+        TrackBind(texture);
+        if (mesh->blendMode == 0) {
+          if (texture.blendMode != 0) FlushLayers();
+          texture.ApplyBlendState();
+        }
+      }
+      FillFaceLayer(object, texture, vertices, face, layer, dynamic, texture.GetAlpha());
+      GatherFaceLayer(placed, depthStep);
+      ++depthStep;
+    }
+  }
+  FlushGatheredRun();
+  m_runDepthStep = -1;
+}
+
+gDrawMap::Placement gDrawMap::PlacementOf(const gMapObject& object) {
+  // The turn as glRotatef makes it: the sine and cosine in double, kept as float.
+  const double angle = static_cast<double>(static_cast<float>(object.yaw)) * 3.14159265358979323846 / 180.0;
+  return {static_cast<float>(std::sin(angle)), static_cast<float>(std::cos(angle)), object.position};
+}
+
+void gDrawMap::PlaceFace(const gMapMeshPart& part, const Placement& place, const float* vertices, int face,
+                         float placed[3][3]) {
+  const float s = place.sine, c = place.cosine;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const float* p = vertices + std::size_t(part.indices[static_cast<std::size_t>(face) * 3 + k]) * 3;
+    placed[k][0] = c * p[0] + s * p[2] + place.at.x;
+    placed[k][1] = p[1] + place.at.y;
+    placed[k][2] = c * p[2] - s * p[0] + place.at.z;
+  }
+}
+
+void gDrawMap::GatherFaceLayer(const float placed[3][3], int depthStep) {
+  for (int k = 0; k < 3; ++k) {
+    m_triangle[k].x = placed[k][0];
+    m_triangle[k].y = placed[k][1];
+    m_triangle[k].z = placed[k][2];
+  }
+  if (gGL::KnownOff(GL_BLEND)) {
+    std::vector<gMapVertex>& group = m_layerBatches[depthStep].Group(m_trackedTexture);
+    group.insert(group.end(), m_triangle, m_triangle + 3);
+    m_layersHeld = true;
+    return;
+  }
+  // Blended faces show what was drawn before them: they keep their place.
+  FlushLayers();
+  m_run.insert(m_run.end(), m_triangle, m_triangle + 3);
+  m_runDrawStep = depthStep;
+}
+
+void gDrawMap::FlushGatheredRun() {
+  if (!m_run.empty()) {
+    gGL::SetDepthRange(-m_layerOffsets[static_cast<std::size_t>(m_runDrawStep)]);
+    gGL::BindTexture(m_trackedTexture);
+    glInterleavedArrays(GL_T2F_C4UB_V3F, 0, m_run.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_run.size()));
+    m_run.clear();
+  }
+  m_runTexture = nullptr;
+}
+
+void gDrawMap::FlushLayers() {
+  if (!m_layersHeld) return;
+  m_layersHeld = false;
+  for (int step = 0; step < kMaxMeshLayers; ++step) {
+    gVertexBatches& batches = m_layerBatches[step];
+    if (batches.Empty()) continue;
+    gGL::SetDepthRange(-m_layerOffsets[static_cast<std::size_t>(step)]);
+    batches.Draw(GL_TRIANGLES);
+    batches.Clear();
   }
 }
 

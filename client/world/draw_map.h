@@ -75,7 +75,9 @@ class gDrawMap {
   void UpdateVisibleObjects(int force) { CullObjects(force); }
   void ClearVisibleObjects();
   // The first object pass: sounds, opaque structures, flares; the rest is
-  // queued for the second.
+  // queued for the second. The structures' faces are placed in the world on
+  // the CPU; faces drawn without blending are gathered into one array a
+  // layer step and texture, drawn when a blended face or the pass ends.
   void DrawObjects();
   // The second pass: the queued structures back to front.
   void DrawDeferredObjects();
@@ -119,6 +121,29 @@ class gDrawMap {
                      int dynamic, int alpha);
   // Draws the run so far and starts a new one.
   void FlushRun();
+  // One opaque-pass structure's faces into the layer arrays, or into the
+  // run where blending is on, in the order DrawMesh draws them.
+  void GatherMesh(gMapObject& object);
+  // An object's turn about the upright axis and its position.
+  struct Placement {
+    float sine, cosine;
+    gVector3 at;
+  };
+  static Placement PlacementOf(const gMapObject& object);
+  // Face corners turned and moved as the object's model-view matrix would
+  // place them.
+  static void PlaceFace(const gMapMeshPart& part, const Placement& place, const float* vertices, int face,
+                        float placed[3][3]);
+  // Where one gathered face layer goes: its layer array, or the run (drawn
+  // in order at its depth step) when blending is on.
+  void GatherFaceLayer(const float placed[3][3], int depthStep);
+  // Draws the layer arrays, a layer step at a time, and empties them.
+  void FlushLayers();
+  // Draws the gathered run at its depth step with the followed texture.
+  void FlushGatheredRun();
+  // The opaque pass's end: every array drawn and the state left as drawing
+  // mesh by mesh leaves it.
+  void EndGathering();
   // The depth range of a layer step; the run ends when it changes.
   void SetRunDepthStep(int depthStep);
   // The fade alpha after this frame's step.
@@ -126,19 +151,22 @@ class gDrawMap {
   // The position and light colour of every tile corner of the window.
   void ComputeTerrainCorners(const gMapTileProp& terrain, const gUtil::RectI& window);
   // The window's tiles: those inside the view as one array of triangles a
-  // texture, those that GL clips one quad a tile; those beyond one side of
+  // texture, those that GL clips as one array of quads a texture; those beyond one side of
   // the view are left out.
   void DrawTerrainTiles(gMapTileProp& terrain, const gUtil::RectI& window);
   // Where the corner lies against the frustum of these matrices.
   static std::uint8_t ViewCode(const gMapVertex& corner, const gViewMatrices& view);
   // A tile's two triangles into its texture's array.
   void AddTerrainTriangles(const gMapVertex quad[4]);
-  // A tile at the border of the view, drawn alone.
-  void DrawClippedTile(const gMapVertex quad[4]);
+  // A tile at the border of the view into its texture's array of quads.
+  void AddClippedTile(const gMapVertex quad[4]);
   // What texture.Bind() would leave bound, followed without reaching GL:
   // the arrays are drawn later, but an animated texture's coordinates and
   // alpha follow its binds in drawing order.
   void TrackBind(const gTex& texture);
+  // Starts following from the texture bound now, asking GL when the cache
+  // does not know it.
+  void TrackBoundTexture();
   // Binds what the followed binds left bound, as drawing one by one would.
   void RestoreTrackedBind();
 
@@ -152,6 +180,7 @@ class gDrawMap {
   std::vector<std::uint8_t> m_cornerCodes;   // each corner's view code
   int m_cornerColumns = 0;
   gVertexBatches m_terrainBatches;
+  gVertexBatches m_borderBatches;
   gMapVertex m_triangle[3];
   std::vector<float> m_blendBuffer;  // sized to the key-framed mesh being drawn
   float m_layerOffsets[kMaxMeshLayers] = {};
@@ -161,4 +190,7 @@ class gDrawMap {
   int m_runDepthStep = -1;
 
   std::uint32_t m_trackedTexture = gVertexBatches::kAsBound;
+  gVertexBatches m_layerBatches[kMaxMeshLayers];  // the opaque pass's faces a layer step
+  bool m_layersHeld = false;
+  int m_runDrawStep = -1;  // the depth step the gathered run draws at
 };

@@ -6,6 +6,12 @@ void gVertexBatches::Clear() {
   for (Batch& batch : m_batches) batch.vertices.clear();
 }
 
+bool gVertexBatches::Empty() const {
+  for (const Batch& batch : m_batches)
+    if (!batch.vertices.empty()) return false;
+  return true;
+}
+
 std::vector<gMapVertex>& gVertexBatches::Group(std::uint32_t texture) {
   // Neighbouring records mostly share a texture: look at the last group first.
   if (m_lastHit < m_batches.size() && m_batches[m_lastHit].texture == texture) return m_batches[m_lastHit].vertices;

@@ -18,6 +18,8 @@ class gVertexBatches {
 
   // Empties every group.
   void Clear();
+  // True when no group holds a record.
+  bool Empty() const;
   // The array of GL texture name `texture`.
   std::vector<gMapVertex>& Group(std::uint32_t texture);
   // Every group as `mode` primitives. The bound texture afterwards is the

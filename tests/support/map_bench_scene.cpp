@@ -132,6 +132,7 @@ std::vector<MapBenchScene::Triangle> MapBenchScene::TrianglesOf(const std::vecto
                                                                 bool fading) {
   const std::size_t textures = gMapCtrl::GetInstance().GetObjectProp().textures.size();
   std::vector<Triangle> triangles;
+  const gMapObject* first = gMapCtrl::GetInstance().GetObjectProp().objects.data();
   for (const gMapObject* o : objects) {
     if (!o->meshInst || !o->meshInst->mesh || o->meshInst->mesh->parts.empty()) continue;
     const gMapMeshPart& part = o->meshInst->mesh->parts[0];
@@ -144,6 +145,7 @@ std::vector<MapBenchScene::Triangle> MapBenchScene::TrianglesOf(const std::vecto
         Triangle& t = triangles.emplace_back();
         t.texture = slot;
         t.layer = l;
+        t.object = static_cast<int>(o - first);
         for (std::size_t k = 0; k < 3; ++k) {
           const std::size_t corner = static_cast<std::size_t>(f) * 3 + k;
           const float* p = &part.positions[part.indices[corner] * 3];

@@ -36,10 +36,12 @@ class MapBenchScene {
   MapBenchScene& operator=(const MapBenchScene&) = delete;
 
   // The opaque or the fading boxes' faces and layers as triangles in world
-  // space, each layer's texture coordinates, white and unlit.
+  // space, each layer's texture coordinates, white and unlit, box by box in
+  // the objects' order.
   struct Triangle {
     int texture;
     int layer;
+    int object;  // the box's index among the map's objects
     gMapVertex corners[3];
   };
   std::vector<Triangle> Triangles(bool fading) const;

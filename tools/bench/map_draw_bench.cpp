@@ -3,7 +3,9 @@
 // against its floor: the same triangles and quads gathered into one array
 // a texture every frame and submitted batched, the terrain's by texture,
 // the opaque structures' by layer and texture with one depth range a
-// layer, the fading ones by texture with blending. Both sides are timed in
+// layer; the fading ones, whose blending shows their order, sorted back to
+// front every frame and drawn in that order, one draw a run of faces of one
+// texture, as the picture needs. Both sides are timed in
 // the main thread's CPU time: the rasterising that the GL leaves to its own
 // threads is the same for both and not the renderer's. The ratio is the
 // renderer's overhead.
@@ -27,6 +29,7 @@
 #include "client/world/map_ctrl.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/map_bench_scene.h"
+#include "tools/bench/back_to_front.h"
 #include "tools/bench/bench_ratio.h"
 
 namespace {
@@ -39,6 +42,7 @@ struct Fixture {
   std::vector<Scene::Quad> quads;
   std::vector<Scene::Triangle> opaque, fading;
   std::vector<GLuint> terrainNames, structureNames;
+  std::vector<gVector3> positions;  // each object's, for the back-to-front sort
 
   Fixture() {
     gl = std::make_unique<testing_support::GLContext>(64, 64);
@@ -50,6 +54,7 @@ struct Fixture {
     fading = scene->Triangles(true);
     for (const gTex& t : gMapCtrl::GetInstance().GetTileProp().textures) terrainNames.push_back(t.frames[0].glName);
     for (const gTex& t : gMapCtrl::GetInstance().GetObjectProp().textures) structureNames.push_back(t.frames[0].glName);
+    for (const gMapObject& o : gMapCtrl::GetInstance().GetObjectProp().objects) positions.push_back(o.position);
   }
 };
 
@@ -90,23 +95,21 @@ struct Batches {
 void BM_BatchedByTexture(benchmark::State& state) {
   Fixture& data = Data();
   gDrawMap::GetInstance().SetupProjection();
-  Batches terrain, layers[Scene::kLayers], fading;
+  Batches terrain, layers[Scene::kLayers];
+  bench::BackToFront fading;
+  gVector3 eye, direction;
+  gDrawMap::GetCamera(eye, direction);
   constexpr float kLayerStep = 0.00007f;
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     terrain.Clear(data.terrainNames.size());
     for (Batches& b : layers) b.Clear(data.structureNames.size());
-    fading.Clear(data.structureNames.size());
     for (const Scene::Quad& q : data.quads) {
       auto& batch = terrain.byTexture[static_cast<std::size_t>(q.texture)];
       batch.insert(batch.end(), q.corners, q.corners + 4);
     }
     for (const Scene::Triangle& t : data.opaque) {
       auto& batch = layers[t.layer].byTexture[static_cast<std::size_t>(t.texture)];
-      batch.insert(batch.end(), t.corners, t.corners + 3);
-    }
-    for (const Scene::Triangle& t : data.fading) {
-      auto& batch = fading.byTexture[static_cast<std::size_t>(t.texture)];
       batch.insert(batch.end(), t.corners, t.corners + 3);
     }
     glEnable(GL_TEXTURE_2D);
@@ -120,7 +123,7 @@ void BM_BatchedByTexture(benchmark::State& state) {
     glDepthRange(0, 1);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    fading.Draw(GL_TRIANGLES, data.structureNames);
+    fading.Draw(data.fading, data.positions, data.structureNames, eye);
     glDisable(GL_BLEND);
     glFinish();
   }
@@ -133,8 +136,8 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("BatchedByTexture", BM_BatchedByTexture)->Unit(benchmark::kMicrosecond);
   const std::string frame = "map frame 37x37 tiles, " + std::to_string(Scene::kOpaque) + " structures of 4 layers, " +
                             std::to_string(Scene::kFading) + " fading (CPU)";
-  bench::AddRatio(
-      {frame + " / the same triangles batched by texture", "DrawMapFrame", "BatchedByTexture", false, 1.5, true});
+  bench::AddRatio({frame + " / the same triangles batched by texture, the fading ones back to front", "DrawMapFrame",
+                   "BatchedByTexture", false, 1.5, true});
   Data();
   const int result = bench::Main(argc, argv);
   Data().scene.reset();

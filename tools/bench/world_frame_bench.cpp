@@ -11,7 +11,8 @@
 // - the terrain's window quads and the boxes' and the map's structures'
 //   triangles (world space, gathered once, as the map benchmark's floor
 //   does), copied into their batches every frame: the opaque ones a layer
-//   with its depth range, the fading ones blended;
+//   with its depth range, the fading ones blended, sorted back to front
+//   and drawn a run of one texture at a time;
 // - every part of every character the project draws, each frame posed at
 //   its animation's key by one matrix a bone (the character's placement
 //   times the bone's) in a plain matrix-vertex loop into its texture's
@@ -64,6 +65,7 @@
 #include "tests/support/map_bench_scene.h"
 #include "tests/support/sample_world.h"
 #include "tests/support/temp_dir.h"
+#include "tools/bench/back_to_front.h"
 #include "tools/bench/bench_ratio.h"
 #include "tools/bench/particle_swarm.h"
 #include "tools/bench/plain_posing.h"
@@ -218,8 +220,13 @@ struct World {
   bool ok = false;
   // The floor's frame, gathered once from the project's.
   gViewMatrices view;
-  std::vector<MapBatch> terrain, structureLayers[Scene::kLayers], fading;
-  std::vector<MapBatch> terrainOut, layersOut[Scene::kLayers], fadingOut;  // refilled a frame
+  std::vector<MapBatch> terrain, structureLayers[Scene::kLayers];
+  std::vector<MapBatch> terrainOut, layersOut[Scene::kLayers];  // refilled a frame
+  std::vector<Scene::Triangle> fading;
+  std::vector<gVector3> positions;  // the map's objects', for the back-to-front sort
+  std::vector<GLuint> structureNames;
+  gVector3 eye;
+  bench::BackToFront backToFront;
   std::vector<FloorChar> chars;
   std::vector<LitBatch> parts;
   LitBatch specular, glow, outline;
@@ -290,10 +297,10 @@ struct World {
     const auto& structureTextures = gMapCtrl::GetInstance().GetObjectProp().textures;
     terrain.resize(terrainTextures.size());
     for (std::size_t t = 0; t < terrain.size(); ++t) terrain[t].texture = NameOf(&terrainTextures[t]);
-    for (auto* batches :
-         {&structureLayers[0], &structureLayers[1], &structureLayers[2], &structureLayers[3], &fading}) {
-      batches->resize(structureTextures.size());
-      for (std::size_t t = 0; t < batches->size(); ++t) (*batches)[t].texture = NameOf(&structureTextures[t]);
+    for (const gTex& t : structureTextures) structureNames.push_back(NameOf(&t));
+    for (auto& batches : structureLayers) {
+      batches.resize(structureTextures.size());
+      for (std::size_t t = 0; t < batches.size(); ++t) batches[t].texture = structureNames[t];
     }
     for (const Scene::Quad& q : Scene::TerrainQuads())
       terrain[std::size_t(q.texture)].vertices.insert(terrain[std::size_t(q.texture)].vertices.end(), q.corners,
@@ -305,12 +312,11 @@ struct World {
       auto& batch = structureLayers[t.layer < Scene::kLayers ? t.layer : 0][std::size_t(t.texture)].vertices;
       batch.insert(batch.end(), t.corners, t.corners + 3);
     }
-    for (const Scene::Triangle& t : Scene::TrianglesOf(visible, true)) {
-      auto& batch = fading[std::size_t(t.texture)].vertices;
-      batch.insert(batch.end(), t.corners, t.corners + 3);
-    }
+    fading = Scene::TrianglesOf(visible, true);
+    for (const gMapObject& o : gMapCtrl::GetInstance().GetObjectProp().objects) positions.push_back(o.position);
+    gVector3 direction;
+    gDrawMap::GetCamera(eye, direction);
     terrainOut = terrain;
-    fadingOut = fading;
     for (int l = 0; l < Scene::kLayers; ++l) layersOut[l] = structureLayers[l];
   }
 
@@ -436,7 +442,6 @@ void DrawMap(World& w) {
   for (int l = 0; l < Scene::kLayers; ++l)
     for (std::size_t t = 0; t < w.structureLayers[l].size(); ++t)
       w.layersOut[l][t].vertices = w.structureLayers[l][t].vertices;
-  for (std::size_t t = 0; t < w.fading.size(); ++t) w.fadingOut[t].vertices = w.fading[t].vertices;
   glDisable(GL_LIGHTING);
   glDisable(GL_BLEND);
   glEnable(GL_TEXTURE_2D);
@@ -451,7 +456,7 @@ void DrawMap(World& w) {
   glDepthRange(0, 1);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  for (const MapBatch& b : w.fadingOut) b.Draw(GL_TRIANGLES);
+  w.backToFront.Draw(w.fading, w.positions, w.structureNames, w.eye);
   glDisable(GL_BLEND);
 }
 
@@ -630,7 +635,7 @@ void PrintFrame(const World& w) {
   }
   for (int l = 0; l < Scene::kLayers; ++l)
     for (const MapBatch& b : w.structureLayers[l]) structures += b.vertices.size();
-  for (const MapBatch& b : w.fading) structures += b.vertices.size();
+  structures += w.fading.size() * 3;
   for (const FloorParticle& p : w.particles) particleVertices += p.corners.size() / 3;
   std::printf(
       "a frame: %zu characters drawn (%zu parts, %zu posed vertices), %zu structure vertices, "

@@ -14,6 +14,7 @@
 #include "client/character/char_inst.h"
 #include "client/character/char_main_player.h"
 #include "client/core/frame_time.h"
+#include "client/core/gl_state_cache.h"
 #include "client/core/map_mesh.h"
 #include "client/core/mouse.h"
 #include "client/core/script_base.h"
@@ -380,6 +381,105 @@ TEST_F(DrawMapTest, BlendedAndFadingStructuresWaitForTheSecondPass) {
   EXPECT_EQ(Objects().objects[3].meshInst->alpha, 100.0f);
   EXPECT_EQ(Objects().objects[4].meshInst->alpha, 105.0f);
   EXPECT_EQ(Objects().objects[5].meshInst->alpha, 105.0f);
+}
+
+// The opaque pass gathers faces drawn without blending into arrays: its
+// picture and the state it leaves are those of each structure drawn alone
+// in turn, across blended textures, alpha-tested ones, layered meshes and
+// a structure of blend mode 1, which keep their place among the others.
+TEST_F(DrawMapTest, TheOpaquePassDrawsAsEachStructureDrawnAloneInTurn) {
+  // An opaque texture, then see-through ones blended over what is behind
+  // them (mode 1 also alpha-tested).
+  struct Look {
+    unsigned char red, green, blue, alpha;
+    std::uint32_t mode;
+  } looks[] = {{200, 40, 40, 128, 0},
+               {40, 200, 40, 150, 2},
+               {40, 40, 200, 180, 1},
+               {200, 200, 40, 120, 2},
+               {40, 200, 200, 128, 0}};
+  Objects().textures = std::vector<gTex>(std::size(looks));
+  for (std::size_t t = 0; t < std::size(looks); ++t) {
+    gTex& texture = Objects().textures[t];
+    texture.CreateBlank(2, 2, looks[t].red, looks[t].green, looks[t].blue, 255);
+    texture.blendMode = looks[t].mode;
+    // A steady alpha wave gives the faces their alpha.
+    texture.flags = TEX_ALPHA_WAVE;
+    texture.alphaWave.amplitude = 0;
+    texture.alphaWave.offset = looks[t].alpha / 255.0f;
+  }
+  own_.m_pos = {500, 0, 500};
+  SetDistance(500);
+  // Squares facing the camera, one behind the other: `depth` toward the
+  // camera, `side` across the view.
+  struct Square {
+    int texture[2];
+    int layers;
+    std::uint32_t blendMode;
+    float depth, side, up;
+    int yaw;
+  } squares[] = {
+      {{0, 0}, 1, 0, -60, 0, 100, 315},  {{1, 0}, 1, 0, -45, 30, 110, 320}, {{0, 3}, 2, 0, -30, -30, 100, 310},
+      {{3, 1}, 2, 0, -15, -15, 90, 318}, {{2, 0}, 1, 0, 0, 15, 120, 315},   {{4, 0}, 2, 0, 5, 60, 40, 318},
+      {{0, 1}, 2, 1, 30, -50, 110, 315}, {{0, 4}, 2, 0, 15, 50, 140, 315},  {{0, 0}, 1, 0, 45, -10, 60, 312},
+  };
+  for (const Square& q : squares) {
+    gMapMesh mesh = SquareMesh(70);
+    mesh.blendMode = q.blendMode;
+    gMapMeshPart& part = mesh.parts[0];
+    part.layerCount = q.layers;
+    for (int l = 0; l < q.layers; ++l) {
+      part.slots[l].assign(2, q.texture[l]);
+      part.uv[l].assign(12, 0.5f);
+    }
+    const gVector3 at = own_.m_pos + gVector3(-q.depth + q.side, q.up, q.depth + q.side) * 0.7071f;
+    gMapObject& object = AddStructure(std::move(mesh), at, q.yaw);
+    object.meshInst->litColours.assign(2 * 3 * 3, 230);
+    object.meshInst->mesh->litSwitch = 1;
+  }
+  Cull();
+  auto draw = [&](bool gathered) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gGL::Enable(GL_ALPHA_TEST);
+    gGL::AlphaFunc(GL_GREATER, 0.5f);
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    glFogf(GL_FOG_START, 3000);
+    glFogf(GL_FOG_END, 3200);
+    Renderer().DrawFrame();
+    if (gathered) {
+      Renderer().DrawObjects();
+    } else {
+      for (gMapObject* object : Renderer().GetVisibleObjects()) {
+        glPushMatrix();
+        glTranslatef(object->position.x, object->position.y, object->position.z);
+        glRotatef(static_cast<float>(object->yaw), 0, 1, 0);
+        Renderer().DrawMesh(*object);
+        glPopMatrix();
+      }
+    }
+    glFinish();
+    GLfloat state[6] = {};
+    state[0] = glIsEnabled(GL_BLEND);
+    state[1] = glIsEnabled(GL_ALPHA_TEST);
+    glGetFloatv(GL_ALPHA_TEST_REF, &state[2]);
+    glGetFloatv(GL_DEPTH_RANGE, &state[3]);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    state[5] = static_cast<GLfloat>(bound);
+    return std::make_pair(gl_.ReadPixels(), std::vector<GLfloat>(state, state + 6));
+  };
+  const auto alone = draw(false);
+  const auto gathered = draw(true);
+  EXPECT_EQ(gGL::VerifyState(), 0);
+  EXPECT_EQ(gathered.second, alone.second);
+  int over = 0, lit = 0;
+  for (std::size_t i = 0; i < alone.first.size(); ++i) {
+    over += std::abs(int(alone.first[i]) - int(gathered.first[i])) > 1;
+    lit += i % 4 != 3 && alone.first[i] > 0;
+  }
+  EXPECT_EQ(over, 0);
+  EXPECT_GT(lit, 4000);  // the squares cover much of the window
 }
 
 TEST_F(DrawMapTest, OnlyTheFirst1023DeferredStructuresAreDrawn) {
