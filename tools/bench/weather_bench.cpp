@@ -1,7 +1,8 @@
 // A frame of full falling-leaf weather (limit 4096, 128 a tick, steady
 // state after six seconds of frames) through its update and the decal
 // queue's draws, against its floor: the same 1,024 queued quads drawn bare
-// (one bind, one array, each quad placed and turned as the queue does).
+// (one bind, one array of all the quads, each quad placed and turned on
+// the CPU as the queue does, one draw).
 // Both sides end with glFinish; what is compared is the benchmark thread's
 // CPU time, since the software renderer rasterizes on threads of its own.
 
@@ -9,6 +10,7 @@
 #include <GL/glu.h>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,9 +101,14 @@ void BM_WeatherFrame(benchmark::State& state) {
 void BM_BareQuads(benchmark::State& state) {
   const std::vector<gDecalEntry>& quads = Data().queued;
   const gDrawDecal& queue = gDrawDecal::GetInstance();
-  const float turn = queue.TurnAngle() * 57.29579f, tilt = queue.TiltAngle() * 57.29579f;
+  // The quads' axes as turning about y, then tilting about x, gives them.
+  const double turn = queue.TurnAngle(), tilt = queue.TiltAngle();
+  const float st = float(std::sin(turn)), ct = float(std::cos(turn));
+  const float sx = float(std::sin(tilt)), cx = float(std::cos(tilt));
+  const float axisX[3] = {ct, 0, -st}, axisY[3] = {st * sx, cx, ct * sx};
   const float h = quads.front().halfWidth;
-  const float quad[] = {0, 0, -h, h, 0, 1, 0, h, h, 0, 1, 1, h, -h, 0, 0, 1, -h, -h, 0};
+  const float corners[4][4] = {{0, 0, -h, h}, {1, 0, h, h}, {1, 1, h, -h}, {0, 1, -h, -h}};  // s, t, x, y
+  std::vector<float> vertices;
   gTex* texture = gTexList::GetInstance().Get(Data().leaf);
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -110,15 +117,14 @@ void BM_BareQuads(benchmark::State& state) {
     texture->ApplyBlendState();
     glEnable(GL_TEXTURE_2D);
     glDepthMask(GL_FALSE);
-    glInterleavedArrays(GL_T2F_V3F, 20, quad);
-    for (const gDecalEntry& e : quads) {
-      glPushMatrix();
-      glTranslatef(e.position[0], e.position[1], e.position[2]);
-      glRotatef(turn, 0, 1, 0);
-      glRotatef(tilt, 1, 0, 0);
-      glDrawArrays(GL_QUADS, 0, 4);
-      glPopMatrix();
-    }
+    vertices.clear();
+    for (const gDecalEntry& e : quads)
+      for (const auto& c : corners)
+        vertices.insert(vertices.end(), {c[0], c[1], e.position[0] + c[2] * axisX[0] + c[3] * axisY[0],
+                                         e.position[1] + c[2] * axisX[1] + c[3] * axisY[1],
+                                         e.position[2] + c[2] * axisX[2] + c[3] * axisY[2]});
+    glInterleavedArrays(GL_T2F_V3F, 0, vertices.data());
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(vertices.size() / 5));
     glDepthMask(GL_TRUE);
     glFinish();
   }
