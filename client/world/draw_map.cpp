@@ -493,11 +493,10 @@ void gDrawMap::GatherFaceLayer(const float placed[3][3], int depthStep) {
   if (gGL::KnownOff(GL_BLEND)) {
     std::vector<gMapVertex>& group = m_layerBatches[depthStep].Group(m_trackedTexture);
     group.insert(group.end(), m_triangle, m_triangle + 3);
-    m_layersHeld = true;
     return;
   }
-  // Blended faces show what was drawn before them: they keep their place.
-  FlushLayers();
+  // Blended faces show what was drawn before them: they keep their place
+  // (what was held went before blending came on).
   m_run.insert(m_run.end(), m_triangle, m_triangle + 3);
   m_runDrawStep = depthStep;
 }
@@ -514,8 +513,6 @@ void gDrawMap::FlushGatheredRun() {
 }
 
 void gDrawMap::FlushLayers() {
-  if (!m_layersHeld) return;
-  m_layersHeld = false;
   for (int step = 0; step < kMaxMeshLayers; ++step) {
     gVertexBatches& batches = m_layerBatches[step];
     if (batches.Empty()) continue;

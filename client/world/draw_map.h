@@ -191,6 +191,5 @@ class gDrawMap {
 
   std::uint32_t m_trackedTexture = gVertexBatches::kAsBound;
   gVertexBatches m_layerBatches[kMaxMeshLayers];  // the opaque pass's faces a layer step
-  bool m_layersHeld = false;
-  int m_runDrawStep = -1;  // the depth step the gathered run draws at
+  int m_runDrawStep = -1;                         // the depth step the gathered run draws at
 };

@@ -85,15 +85,9 @@ constexpr float kCrowdStep = 80;
 constexpr int kNamedCrowd = 122;
 constexpr std::size_t kNameBytes = 19;  // as the sample figures' names are written
 
-// Column-major 4 x 4 products, as GL multiplies.
 gMatrix Times(const gMatrix& a, const gMatrix& b) {
   gMatrix out;
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) {
-      float sum = 0;
-      for (int k = 0; k < 4; ++k) sum += a.m[k * 4 + r] * b.m[c * 4 + k];
-      out.m[c * 4 + r] = sum;
-    }
+  a.Multiply(out, b);
   return out;
 }
 
