@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/message_queue.h"
+#include "platform/process_reset.h"
 
 namespace plat {
 namespace {
@@ -297,5 +298,6 @@ void ResetSocketsForTest() {
   if (State().pumpId) RemoveMessagePump(State().pumpId);
   State() = Service();
 }
+const plat::ProcessReset kReset(plat::Floor::kPlatform, "async_socket", &ResetSocketsForTest);
 
 }  // namespace plat

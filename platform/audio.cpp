@@ -17,6 +17,7 @@
 #include <mutex>
 #include <set>
 
+#include "platform/process_reset.h"
 #include "platform/random.h"
 
 namespace plat {
@@ -705,6 +706,7 @@ void ResetAudioForTest() {
   g_useLoopback = g_hideReverb = false;
   g_refusedOpens = 0;
 }
+const plat::ProcessReset kReset(plat::Floor::kPlatform, "audio", &ResetAudioForTest);
 
 DWORD LoopbackRate() {
   auto core = g_loopbackCore.lock();

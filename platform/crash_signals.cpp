@@ -1,5 +1,7 @@
 #include "platform/crash_signals.h"
 
+#include "platform/process_reset.h"
+
 #include <errno.h>
 #include <execinfo.h>
 #include <fcntl.h>
@@ -203,6 +205,7 @@ void RemoveCrashSignalsForTest() {
   g_installed = false;
   g_callback = nullptr;
 }
+const plat::ProcessReset kReset(plat::Floor::kPlatform, "crash_signals", &RemoveCrashSignalsForTest);
 
 void FormatReportName(const ReportTime& t, char* out, std::size_t size) {
   // Built by hand: snprintf is not async-signal-safe.

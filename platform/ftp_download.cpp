@@ -32,15 +32,15 @@ bool IsUnreserved(unsigned char c) {
 // Every byte but the unreserved ones and '/' is percent-encoded, so no name
 // can change what the address means.
 std::string EscapePath(const std::string& path) {
-  static const char* hex = "0123456789ABCDEF";
+  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : path) {
     if (IsUnreserved(c) || c == '/') {
       out += static_cast<char>(c);
     } else {
       out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
     }
   }
   return out;

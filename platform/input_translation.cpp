@@ -14,6 +14,7 @@
 #include "platform/keyboard_input.h"
 #include "platform/message_queue.h"
 #include "platform/picture_fit.h"
+#include "platform/process_reset.h"
 
 namespace plat {
 namespace {
@@ -370,6 +371,7 @@ void StopInputTranslation() {
   }
   g_tr = Translation{};
 }
+const plat::ProcessReset kReset(plat::Floor::kPlatform, "input_translation", &StopInputTranslation);
 
 bool IsTextInputActive() { return SDL_IsTextInputActive() == SDL_TRUE; }
 

@@ -1,5 +1,7 @@
 #include "platform/keyboard_input.h"
 
+#include "platform/process_reset.h"
+
 #include <SDL.h>
 
 #include <array>
@@ -41,6 +43,7 @@ void SetKeyDown(int vk, bool down) {
 }
 
 void ClearKeyStates() { g_down.fill(false); }
+const plat::ProcessReset kReset(plat::Floor::kPlatform, "keyboard_input", &ClearKeyStates);
 
 HHOOK SetWindowsHookEx(HOOKPROC proc) {
   if (!proc || g_hook) return nullptr;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/clock.h"
+#include "platform/process_reset.h"
 
 struct HWND__ {
   WNDPROC proc;
@@ -184,5 +185,6 @@ void RemoveMessagePump(int id) { State().pumps.erase(id); }
 std::size_t PendingMessageCount() { return State().posted.size(); }
 
 void ResetMessageQueue() { State() = QueueState{}; }
+const plat::ProcessReset kReset(plat::Floor::kPlatform, "message_queue", &ResetMessageQueue);
 
 }  // namespace plat

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/process_reset.h"
+
 namespace plat {
 namespace {
 
@@ -52,6 +54,7 @@ void PictureToScreen(const PictureFit& fit, int pictureX, int pictureY, int* scr
 void SetScreenFit(const PictureFit& fit) { Current() = fit; }
 
 void ClearScreenFit() { Current().reset(); }
+const ProcessReset kReset(Floor::kPlatform, "picture_fit", &ClearScreenFit);
 
 const PictureFit* ScreenFit() { return Current() ? &*Current() : nullptr; }
 

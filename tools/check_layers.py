@@ -5,8 +5,8 @@
 
 Prints each offending `file:line: #include` and fails when
 - a client floor includes a floor above it, in the order
-  core < net < world < character < ui < app (client/main.cpp stands with
-  app); only `#include "client/<floor>/..."` lines count;
+  core < net < world < character < session < ui < app (client/main.cpp
+  stands with app); only `#include "client/<floor>/..."` lines count;
 - a source outside platform/ includes a header of a library that only the
   platform wraps (SDL, OpenAL, FreeType, fontconfig, iconv, libcurl, POSIX
   sockets), or the client or the updater's core includes the GTK toolkit.
@@ -16,7 +16,7 @@ import os
 import re
 import sys
 
-FLOORS = ["core", "net", "world", "character", "ui", "app"]
+FLOORS = ["core", "net", "world", "character", "session", "ui", "app"]
 FILES_WITH_A_FLOOR = {"client/main.cpp": "app"}
 SCANNED_FOLDERS = ["client", "updater", "tools", "tests"]
 SOURCE_SUFFIXES = (".c", ".cc", ".cpp", ".h", ".hpp", ".inc")

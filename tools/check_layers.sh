@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Fails, printing each offending file:line: #include, when a client floor
-# includes a floor above it (core < net < world < character < ui < app) or
-# a library header that only platform/ may include stands elsewhere; see
-# check_layers.py.
+# includes a floor above it (core < net < world < character < session < ui
+# < app) or a library header that only platform/ may include stands
+# elsewhere; see check_layers.py.
 #   tools/check_layers.sh [ROOT]    ROOT defaults to this tree
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

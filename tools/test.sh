@@ -2,7 +2,8 @@
 # Checks the layering (tools/check_layers.sh) and that GL state changes go
 # through the GL state cache (tools/check_gl_state.sh), installs what is
 # missing, checks the sources' layout (tools/format.sh), builds everything
-# with the sanitizers and runs every test with leak detection on
+# with the sanitizers, checks that each file's process-wide state registers
+# its reset (tools/check_symbols.sh) and runs every test with leak detection on
 # (tests/lsan.supp names the libraries' own leaks), builds the release
 # configuration with the tests off and the benchmarks on (it must link;
 # nothing of it runs), then runs every fuzz target for 10 seconds on its
@@ -17,6 +18,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build/test"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORLUNE_SANITIZE=ON
 cmake --build "$build"
+"$top/tools/check_symbols.sh" "$build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0  # each test sets LSAN_OPTIONS to tests/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Each test program runs its cases in one process in a shuffled order;

@@ -31,6 +31,7 @@
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
 #include "platform/process.h"
+#include "platform/process_reset.h"
 #include "platform/system_info.h"
 #include "updater/updater_names.h"
 
@@ -123,6 +124,7 @@ void gWinGL::ResetShellForTest() {
   g_instanceLock.Release();
   g_stepStarted.fill(false);
 }
+const plat::ProcessReset kReset(plat::Floor::kApp, "gWinGL's shell", &gWinGL::ResetShellForTest);
 
 int gWinGL::Run(HINSTANCE instance, HINSTANCE, const char* commandLine, int) {
   m_instance = instance;

@@ -41,6 +41,7 @@
 #include "platform/clock.h"
 #include "platform/keyboard_input.h"
 #include "platform/message_queue.h"
+#include "platform/process_reset.h"
 #include "platform/random.h"
 
 namespace {
@@ -82,6 +83,7 @@ gGameCore& gGameCore::GetInstance() {
 }
 
 void gGameCore::ResetForTest() { RebuildInPlace(GetInstance()); }
+const plat::ProcessReset kReset(plat::Floor::kApp, "gGameCore", &gGameCore::ResetForTest);
 
 int gGameCore::Init() {
   if (!gCharCtrl::GetInstance().Init()) return 0;

@@ -26,6 +26,7 @@
 #include "client/world/draw_map.h"
 #include "platform/keyboard_input.h"
 #include "platform/message_queue.h"
+#include "platform/process_reset.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ void gMouse::ResetRoutingForTest() {
   g_heldClick = HeldClick();
   g_repeatCountdown = kRepeatSeconds;
 }
+const plat::ProcessReset kReset(plat::Floor::kApp, "gMouse's routing", &gMouse::ResetRoutingForTest);
 
 LRESULT gMouse::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   const gWinGL& app = gWinGL::GetInstance();

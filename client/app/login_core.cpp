@@ -17,6 +17,7 @@
 #include "client/core/win_gl.h"
 #include "client/net/server_msg.h"
 #include "platform/codepage.h"
+#include "platform/process_reset.h"
 
 float gLoginFadeLevel = 0.0f;
 std::uint8_t gTitleMusicStarted = 0;
@@ -33,6 +34,7 @@ void gLoginCore::ResetForTest() {
   gLoginFadeLevel = 0.0f;
   gTitleMusicStarted = 0;
 }
+const plat::ProcessReset kReset(plat::Floor::kApp, "gLoginCore", &gLoginCore::ResetForTest);
 
 bool gLoginCore::Init() {
   m_characterList.reset();

@@ -22,6 +22,7 @@
 #include "client/world/map_tile_prop.h"
 #include "client/world/path_finder.h"
 #include "client/world/sfx_trigger_ctrl.h"
+#include "platform/process_reset.h"
 
 namespace {
 
@@ -146,6 +147,7 @@ gCharAct& gCharAct::GetInstance() {
 }
 
 void gCharAct::ResetForTest() { RebuildInPlace(GetInstance()); }
+const plat::ProcessReset kReset(plat::Floor::kCharacter, "gCharAct", &gCharAct::ResetForTest);
 
 int gCharAct::OnMove(const std::uint8_t* body, std::size_t length) {
   const MoveRep move(body, length);

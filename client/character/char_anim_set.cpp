@@ -6,6 +6,7 @@
 
 #include "client/core/frame_time.h"
 #include "client/core/quaternion.h"
+#include "platform/process_reset.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ void gCharAnimSet::ResetForTest() {
   SharedBuffer().keys.reset();
   SharedBuffer().filledBy = nullptr;
 }
+const plat::ProcessReset kReset(plat::Floor::kCharacter, "gCharAnimSet", &gCharAnimSet::ResetForTest);
 
 void gCharAnimSet::ComputeWorldPoses() {
   for (std::size_t i = 0; i < bones.size(); ++i) {

@@ -14,6 +14,7 @@
 #include "client/core/reset_for_test.h"
 #include "client/core/sound_ctrl.h"
 #include "client/world/map_ctrl.h"
+#include "platform/process_reset.h"
 #include "platform/text_case.h"
 
 namespace {
@@ -82,6 +83,7 @@ gCharCtrl& gCharCtrl::GetInstance() {
 }
 
 void gCharCtrl::ResetForTest() { RebuildInPlace(GetInstance()); }
+const plat::ProcessReset kReset(plat::Floor::kCharacter, "gCharCtrl", &gCharCtrl::ResetForTest);
 
 void gCharCtrl::ClearLocal() {
   m_mainPlayer.SetCharInst(nullptr);

@@ -25,6 +25,7 @@
 #include "client/world/effect_ctrl.h"
 #include "client/world/map_ctrl.h"
 #include "client/world/map_tile_prop.h"
+#include "platform/process_reset.h"
 #include "platform/random.h"
 
 namespace {
@@ -115,6 +116,7 @@ bool IsOwn(const gCharInst* c) { return gCharMainPlayer::GetInstance().GetCharIn
 }  // namespace
 
 void gCharInst::ResetForTest() { HitTemplates().reset(); }
+const plat::ProcessReset kReset(plat::Floor::kCharacter, "gCharInst", &gCharInst::ResetForTest);
 
 float gCharInst::AngleOf(float dx, float dz) {
   float length = std::sqrt(dx * dx + dz * dz);

@@ -10,6 +10,7 @@
 #include "client/core/crypt.h"
 #include "client/core/text_split.h"
 #include "client/core/util.h"
+#include "platform/process_reset.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ std::vector<std::string>& gCharItem::Names(NameTable table) {
 void gCharItem::ResetForTest() {
   for (int table = 0; table < kNameTableCount; ++table) Names(static_cast<NameTable>(table)).clear();
 }
+const plat::ProcessReset kReset(plat::Floor::kCharacter, "gCharItem", &gCharItem::ResetForTest);
 
 void gCharItem::LoadNameTable(std::vector<std::string>& table, const std::string& baseName) {
   std::string text;

@@ -13,6 +13,7 @@
 #include "client/core/sound_ctrl.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
+#include "platform/process_reset.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ gCharMainPlayer::OwnLink& gCharMainPlayer::OwnLink::operator=(gCharInst* inst) {
 gCharMainPlayer& gCharMainPlayer::GetInstance() { return gCharCtrl::GetInstance().m_mainPlayer; }
 
 void gCharMainPlayer::ResetForTest() { g_lookTimer = 0; }
+const plat::ProcessReset kReset(plat::Floor::kCharacter, "gCharMainPlayer", &gCharMainPlayer::ResetForTest);
 
 void gCharMainPlayer::SetPlayerBase(const BaseRecord& record) {
   const std::uint8_t* b = record.data();

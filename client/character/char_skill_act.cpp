@@ -24,6 +24,7 @@
 #include "client/world/effect_ctrl.h"
 #include "client/world/map_tile_prop.h"
 #include "platform/keyboard_input.h"
+#include "platform/process_reset.h"
 #include "platform/random.h"
 #include "platform/win_types.h"
 
@@ -152,6 +153,7 @@ gCharSkillAct& gCharSkillAct::GetInstance() {
 }
 
 void gCharSkillAct::ResetForTest() { RebuildInPlace(GetInstance()); }
+const plat::ProcessReset kReset(plat::Floor::kCharacter, "gCharSkillAct", &gCharSkillAct::ResetForTest);
 
 // ---- The player's side ----
 

@@ -21,6 +21,7 @@
 #include "client/core/tex_list.h"
 #include "client/core/win_gl.h"
 #include "client/world/map_tile_prop.h"
+#include "platform/process_reset.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ gDrawChar& gDrawChar::GetInstance() {
 }
 
 void gDrawChar::ResetForTest() { RebuildInPlace(GetInstance()); }
+const plat::ProcessReset kReset(plat::Floor::kCharacter, "gDrawChar", &gDrawChar::ResetForTest);
 
 // --- The lists ---
 

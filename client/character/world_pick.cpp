@@ -17,6 +17,7 @@
 #include "client/world/draw_map.h"
 #include "client/world/map_tile_prop.h"
 #include "platform/keyboard_input.h"
+#include "platform/process_reset.h"
 
 GroundItem* gPickItem = nullptr;
 gCharInst* gPickChar = nullptr;
@@ -27,6 +28,7 @@ void gMouse::ResetPickForTest() {
   gPickChar = nullptr;
   gTargetHandle = 0;
 }
+const plat::ProcessReset kReset(plat::Floor::kCharacter, "gMouse's pick", &gMouse::ResetPickForTest);
 
 namespace {
 

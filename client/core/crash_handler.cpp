@@ -8,6 +8,7 @@
 #include "platform/crash_signals.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/process_reset.h"
 
 namespace {
 CCrashHandler* g_crashHandler = nullptr;
@@ -31,6 +32,7 @@ void CCrashHandler::Release() {
 }
 
 void CCrashHandler::ResetForTest() { Release(); }
+const plat::ProcessReset kReset(plat::Floor::kCore, "CCrashHandler", &CCrashHandler::ResetForTest);
 
 void CCrashHandler::SetSocketCloser(void (*closer)()) { g_socketCloser = closer; }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "client/core/seed_cipher.h"
+#include "platform/process_reset.h"
 #include "platform/random.h"
 #include "platform/settings_store.h"
 
@@ -77,6 +78,7 @@ void gCrypt::BuildKeyBlock(const std::string& key, unsigned char block[16]) {
 std::string gCrypt::ScriptPassPhrase() { return plat::SettingString("ScriptKey", "kobu_fensia"); }
 
 void gCrypt::ResetForTest() { CachedFill().reset(); }
+const plat::ProcessReset kReset(plat::Floor::kCore, "gCrypt", &gCrypt::ResetForTest);
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "client/core/reset_for_test.h"
 #include "client/core/win_gl.h"
 #include "platform/clock.h"
+#include "platform/process_reset.h"
 #include "platform/text_surface.h"
 
 namespace {
@@ -91,6 +92,7 @@ gDrawText& gDrawText::GetInstance() {
 }
 
 void gDrawText::ResetForTest() { RebuildInPlace(GetInstance()); }
+const plat::ProcessReset kReset(plat::Floor::kCore, "gDrawText", &gDrawText::ResetForTest);
 
 void gDrawText::AddText(const std::string& text, gUtil::RectF& box, const std::uint8_t* color,
                         const std::uint8_t* frame, int align, int font, int outline) {

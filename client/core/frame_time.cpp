@@ -1,6 +1,7 @@
 #include "client/core/frame_time.h"
 
 #include "platform/clock.h"
+#include "platform/process_reset.h"
 
 std::uint32_t frameClockMs = plat::TimeGetTime();
 std::uint32_t frameStartMs = frameClockMs;
@@ -32,5 +33,6 @@ void ResetFrameTime() {
   frameClockMs = frameStartMs = skillTimeA = skillTimeB = plat::TimeGetTime();
   frameSeconds = framesPerSecond = gameClockSeconds = 0;
 }
+const plat::ProcessReset kReset(plat::Floor::kCore, "gTimer", &ResetFrameTime);
 
 }  // namespace gTimer

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "client/core/log.h"
+#include "platform/process_reset.h"
 
 namespace gGL {
 namespace {
@@ -193,6 +194,7 @@ void Material(GLenum pname, const GLfloat* values) {
 }
 
 void ForgetState() { g_state = State(); }
+const plat::ProcessReset kReset(plat::Floor::kCore, "gGL", &ForgetState);
 
 void ResetDepthRange() { g_state.known &= ~kDepthRange; }
 

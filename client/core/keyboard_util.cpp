@@ -4,6 +4,7 @@
 #include "client/core/system.h"
 #include "platform/gl_window.h"
 #include "platform/keyboard_input.h"
+#include "platform/process_reset.h"
 
 namespace {
 HHOOK g_hook = nullptr;
@@ -18,6 +19,7 @@ void gKeyBoardUtil::ResetForTest() {
   GetInstance().Unlock();
   RebuildInPlace(GetInstance());
 }
+const plat::ProcessReset kReset(plat::Floor::kCore, "gKeyBoardUtil", &gKeyBoardUtil::ResetForTest);
 
 void gKeyBoardUtil::Lock(int bringToFront) {
   if (!gSystem::IsWindowsNT()) return;

@@ -8,6 +8,7 @@
 #include "client/core/gl_state_cache.h"
 #include "client/core/reset_for_test.h"
 #include "platform/pointer.h"
+#include "platform/process_reset.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ gMouse& gMouse::GetInstance() {
 }
 
 void gMouse::ResetForTest() { RebuildInPlace(GetInstance()); }
+const plat::ProcessReset kReset(plat::Floor::kCore, "gMouse", &gMouse::ResetForTest);
 
 void gMouse::SetClientSize(int width, int height) {
   m_clientWidth = width;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/core/log.h"
+#include "platform/process_reset.h"
 #include "platform/settings_store.h"
 
 namespace {
@@ -67,6 +68,7 @@ void CRegistry::ResetForTest() {
   delete g_registry;
   g_regSetting = SRegSetValue();
 }
+const plat::ProcessReset kReset(plat::Floor::kCore, "CRegistry", &CRegistry::ResetForTest);
 
 int CRegistry::Open() {
   auto key = std::make_unique<plat::SettingsStore>();

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/log_output.h"
 #include "platform/paths.h"
+#include "platform/process_reset.h"
 #include "platform/text_case.h"
 
 namespace {
@@ -58,6 +59,7 @@ gSoundCtrl& gSoundCtrl::GetInstance() {
 }
 
 void gSoundCtrl::ResetForTest() { RebuildInPlace(GetInstance()); }
+const plat::ProcessReset kReset(plat::Floor::kCore, "gSoundCtrl", &gSoundCtrl::ResetForTest);
 
 int gSoundCtrl::Init(int eax) {
   Start(eax);

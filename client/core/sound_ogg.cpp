@@ -13,6 +13,7 @@
 #include "platform/message_queue.h"
 #include "platform/music_stream.h"
 #include "platform/paths.h"
+#include "platform/process_reset.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ void CSoundOgg::ResetForTest() {
   g_fadeTarget = 0;
   g_nextTrack[0] = '\0';
 }
+const plat::ProcessReset kReset(plat::Floor::kCore, "CSoundOgg", &CSoundOgg::ResetForTest);
 
 bool CSoundOgg::Open(const char* fileName) {
   if (!(gFeatureFlags & FEATURE_SOUND) || !fileName) return false;

@@ -1,5 +1,7 @@
 #include "client/core/system.h"
 
+#include "platform/process_reset.h"
+
 #include <GL/gl.h>
 
 namespace gSystem {
@@ -22,5 +24,6 @@ int IsGeForce() {
 }
 
 void ResetCachedTests() { g_isGeForce = -1; }
+const plat::ProcessReset kReset(plat::Floor::kCore, "gSystem", &ResetCachedTests);
 
 }  // namespace gSystem

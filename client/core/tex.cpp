@@ -13,6 +13,7 @@
 #include "client/core/log.h"
 #include "client/core/util.h"
 #include "platform/jpeg_codec.h"
+#include "platform/process_reset.h"
 #include "platform/text_case.h"
 
 namespace {
@@ -395,6 +396,7 @@ void gTex::ResetForTest() {
   g_rotationSin = 0.0f;
   g_rotationCos = g_scaleValue = g_alphaValue = 1.0f;
 }
+const plat::ProcessReset kReset(plat::Floor::kCore, "gTex", &gTex::ResetForTest);
 std::uint32_t gTex::BoundCache() { return gGL::BoundTexture(); }
 
 void gTex::UpdateAnimation() const {

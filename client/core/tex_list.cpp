@@ -4,6 +4,7 @@
 
 #include "client/core/reset_for_test.h"
 #include "client/core/tex.h"
+#include "platform/process_reset.h"
 #include "platform/text_case.h"
 
 gTexList::gTexList() = default;
@@ -15,6 +16,7 @@ gTexList& gTexList::GetInstance() {
 }
 
 void gTexList::ResetForTest() { RebuildInPlace(GetInstance()); }
+const plat::ProcessReset kReset(plat::Floor::kCore, "gTexList", &gTexList::ResetForTest);
 
 int gTexList::Add(const std::string& folder, const std::string& name, int keep) {
   const int found = IndexOf(name);

@@ -19,6 +19,7 @@
 #include "client/core/win_gl.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/process_reset.h"
 
 namespace gUtil {
 namespace {
@@ -79,6 +80,7 @@ void ResetFoldersForTest() {
   FolderStack().clear();
   DataRootValue().reset();
 }
+const plat::ProcessReset kReset(plat::Floor::kCore, "gUtil", &ResetFoldersForTest);
 
 namespace {
 FatalExitHandler g_fatalExitHandler = nullptr;

@@ -15,6 +15,7 @@
 #include "platform/gl_window.h"
 #include "platform/message_queue.h"
 #include "platform/process.h"
+#include "platform/process_reset.h"
 #include "platform/settings_store.h"
 #include "updater/updater_names.h"
 
@@ -52,6 +53,7 @@ void gWinGL::ResetForTest() {
   g_pixelFormatFilled = false;
   g_pixelFormat = plat::PixelFormatRequest();
 }
+const plat::ProcessReset kReset(plat::Floor::kCore, "gWinGL", &gWinGL::ResetForTest);
 
 // Without the mode in either depth the platform shows the picture scaled on
 // the desktop's own mode; only a display without one is refused.

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/process_reset.h"
 #include "platform/settings_store.h"
 
 const gScrambleRows kDefaultScrambleTable = {{
@@ -152,6 +153,7 @@ std::uint16_t Transform(std::uint8_t* bytes, int n, int row) {
 const gScrambleRows& ScrambleTable() { return Current(); }
 
 void ReloadScrambleTable() { Current() = FromSettings(); }
+const plat::ProcessReset kReset(plat::Floor::kNet, "scramble table", &ReloadScrambleTable);
 
 std::uint16_t ScramblePayload(std::uint8_t* bytes, int n, int row) { return Transform<true>(bytes, n, row); }
 

@@ -15,6 +15,7 @@
 #include "client/net/server_post.h"
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
+#include "platform/process_reset.h"
 #include "platform/settings_store.h"
 
 namespace {
@@ -59,7 +60,11 @@ gServerMsg::gServerMsg() : m_loginAddress(plat::SettingString(kLoginAddressSetti
 // The login address comes from the settings at the first use.
 gServerMsg& gServerMsg::GetInstance() { return gLazyInstance<gServerMsg>::Get(); }
 
+gGameMessageSink* gServerMsg::s_gameSink = nullptr;
+gLoginMessageSink* gServerMsg::s_loginSink = nullptr;
+
 void gServerMsg::ResetForTest() { gLazyInstance<gServerMsg>::Reset(); }
+const plat::ProcessReset kReset(plat::Floor::kNet, "gServerMsg", &gServerMsg::ResetForTest);
 
 int gServerMsg::ConnectLogin(HWND window) {
   m_login.SetWindow(window);

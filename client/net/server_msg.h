@@ -118,6 +118,6 @@ class gServerMsg {
   // Each connection's loss is reported once per run.
   bool m_reportLoginLoss = true;
   bool m_reportGameLoss = true;
-  static inline gGameMessageSink* s_gameSink = nullptr;
-  static inline gLoginMessageSink* s_loginSink = nullptr;
+  static gGameMessageSink* s_gameSink;
+  static gLoginMessageSink* s_loginSink;
 };

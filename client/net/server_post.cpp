@@ -8,6 +8,7 @@
 #include "client/core/reset_for_test.h"
 #include "client/net/protocol_game.h"
 #include "platform/clock.h"
+#include "platform/process_reset.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ gServerPost& gServerPost::GetInstance() {
 }
 
 void gServerPost::ResetForTest() { RebuildInPlace(GetInstance()); }
+const plat::ProcessReset kReset(plat::Floor::kNet, "gServerPost", &gServerPost::ResetForTest);
 
 int gServerPost::Post(std::uint32_t id, const void* body, std::size_t length, std::uint32_t delayMs) {
   if (id == kQuitGame) plat::Sleep(kQuitSleepMs);

@@ -8,6 +8,7 @@
 #include "client/core/win_gl.h"
 #include "platform/edit_control.h"
 #include "platform/message_queue.h"
+#include "platform/process_reset.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ constexpr std::uint8_t kFocusFrame[3] = {255, 255, 0};
 constexpr std::uint8_t kNoFrame[3] = {0, 0, 0};
 
 int g_nextId = gUIEdit::kFirstId;
+const plat::ProcessReset kReset(plat::Floor::kUi, "gUIEdit", [] { g_nextId = gUIEdit::kFirstId; });
 
 // The layout rectangle in window pixels, for the input method's candidates.
 plat::EditRect PixelRect(float left, float top, float right, float bottom) {

@@ -23,6 +23,7 @@
 #include "client/ui/ui_win_trade.h"
 #include "client/ui/ui_win_under.h"
 #include "client/ui/ui_win_vendor.h"
+#include "platform/process_reset.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ gUIWinCtrl& gUIWinCtrl::GetInstance() {
 }
 
 void gUIWinCtrl::ResetForTest() { RebuildInPlace(GetInstance()); }
+const plat::ProcessReset kReset(plat::Floor::kUi, "gUIWinCtrl", &gUIWinCtrl::ResetForTest);
 
 int gUIWinCtrl::IsOverWindow(int x, int y) {
   if (Shown(gUIWinExit::GetInstance())) return 1;

@@ -11,6 +11,7 @@
 #include "client/ui/ui_win_ctrl.h"
 #include "platform/codepage.h"
 #include "platform/message_queue.h"
+#include "platform/process_reset.h"
 #include "platform/random.h"
 
 namespace {
@@ -128,6 +129,7 @@ std::vector<std::string> gUIWinHelp::SplitTips(std::string_view text) {
 }
 
 void gUIWinHelp::ResetTipOrder() { Order() = TipOrder(); }
+const plat::ProcessReset kReset(plat::Floor::kUi, "gUIWinHelp", &gUIWinHelp::ResetTipOrder);
 
 void gUIWinHelp::LoadAutoHelp() {
   if (m_tipTimer) return;

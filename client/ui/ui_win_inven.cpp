@@ -23,6 +23,7 @@
 #include "client/ui/ui_win_inven_rules.h"
 #include "client/ui/ui_win_trade.h"
 #include "client/ui/ui_win_under.h"
+#include "platform/process_reset.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ void gUIWinInven::ResetForTest() {
   s_pressX = s_pressY = -1;
   s_spinAngle = 0;
 }
+const plat::ProcessReset kReset(plat::Floor::kUi, "gUIWinInven", &gUIWinInven::ResetForTest);
 
 bool gUIWinInven::HoldsItem() { return g_instance && g_instance->m_heldItem; }
 

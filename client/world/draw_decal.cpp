@@ -11,6 +11,7 @@
 #include "client/core/tex_list.h"
 #include "client/core/vector3.h"
 #include "client/world/draw_map.h"
+#include "platform/process_reset.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ void gDrawDecal::ResetForTest() {
   RebuildInPlace(GetInstance());
   g_cameraEye = g_viewDirection = gVector3();
 }
+const plat::ProcessReset kReset(plat::Floor::kWorld, "gDrawDecal", &gDrawDecal::ResetForTest);
 
 void gDrawDecal::AddDecal(const float position[3], int texture, float halfWidth, float halfHeight, float angle,
                           std::uint8_t blendMode) {

@@ -23,6 +23,7 @@
 #include "client/world/light_gen.h"
 #include "client/world/map_ctrl.h"
 #include "client/world/view.h"
+#include "platform/process_reset.h"
 
 static_assert(sizeof(gMapVertex) == 24, "the records are read as GL_T2F_C4UB_V3F");
 
@@ -150,6 +151,7 @@ void gDrawMap::ResetForTest() {
   g_deferred.clear();
   g_view = gViewMatrices();
 }
+const plat::ProcessReset kReset(plat::Floor::kWorld, "gDrawMap", &gDrawMap::ResetForTest);
 
 void gDrawMap::ResetCamera() {
   m_cameraDistance = kDefaultDistance;

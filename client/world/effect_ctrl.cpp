@@ -13,6 +13,7 @@
 #include "client/world/effect_res_mgr.h"
 #include "client/world/effect_service.h"
 #include "platform/paths.h"
+#include "platform/process_reset.h"
 
 namespace {
 
@@ -209,6 +210,7 @@ gSfxEffectCtrl& gSfxEffectCtrl::GetInstance() {
 }
 
 void gSfxEffectCtrl::ResetForTest() { RebuildInPlace(GetInstance()); }
+const plat::ProcessReset kReset(plat::Floor::kWorld, "gSfxEffectCtrl", &gSfxEffectCtrl::ResetForTest);
 
 int gSfxEffectCtrl::Init() {
   CEffectCtrl::Init();

@@ -13,6 +13,7 @@
 #include "client/core/util.h"
 #include "client/world/map_ctrl.h"
 #include "client/world/view.h"
+#include "platform/process_reset.h"
 
 namespace {
 
@@ -134,6 +135,7 @@ gLightGen& gLightGen::GetInstance() {
 }
 
 void gLightGen::ResetForTest() { RebuildInPlace(GetInstance()); }
+const plat::ProcessReset kReset(plat::Floor::kWorld, "gLightGen", &gLightGen::ResetForTest);
 
 void gLightGen::ParseLight(const gMapObject& object, gLight& light) {
   if (!object.script) return;

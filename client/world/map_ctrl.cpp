@@ -4,6 +4,7 @@
 #include "client/core/reset_for_test.h"
 #include "client/core/util.h"
 #include "client/world/draw_map.h"
+#include "platform/process_reset.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ gMapCtrl& gMapCtrl::GetInstance() {
 }
 
 void gMapCtrl::ResetForTest() { RebuildInPlace(GetInstance()); }
+const plat::ProcessReset kReset(plat::Floor::kWorld, "gMapCtrl", &gMapCtrl::ResetForTest);
 
 const std::string& gMapCtrl::GetDataRoot() const { return gUtil::DataRoot(); }
 

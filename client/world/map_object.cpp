@@ -12,6 +12,7 @@
 #include "client/world/effect_ctrl.h"
 #include "client/world/map_object_prop.h"
 #include "client/world/view.h"
+#include "platform/process_reset.h"
 #include "platform/random.h"
 
 namespace {
@@ -47,6 +48,7 @@ gMapEmitterEffects& gMapEmitterEffects::Current() {
 }
 
 void gMapEmitterEffects::Use(gMapEmitterEffects* effects) { g_emitterEffects = effects; }
+const plat::ProcessReset kReset(plat::Floor::kWorld, "gMapEmitterEffects", [] { gMapEmitterEffects::Use(nullptr); });
 
 gMapObject::gMapObject() : lastCheckMs(frameStartMs) {}
 gMapObject::~gMapObject() = default;

@@ -13,6 +13,7 @@
 #include "client/world/draw_decal.h"
 #include "client/world/map_ctrl.h"
 #include "client/world/view.h"
+#include "platform/process_reset.h"
 #include "platform/random.h"
 
 namespace {
@@ -69,6 +70,7 @@ void gSfxParticleCtrl::ResetForTest() {
   RebuildInPlace(GetInstance());
   g_lastTickMs = 0;
 }
+const plat::ProcessReset kReset(plat::Floor::kWorld, "gSfxParticleCtrl", &gSfxParticleCtrl::ResetForTest);
 
 void gSfxParticleCtrl::LoadWeather() { ParseWeather(gMapCtrl::GetInstance().GetMapScript()); }
 

@@ -15,6 +15,7 @@
 #include "client/net/server_msg.h"
 #include "client/world/map_ctrl.h"
 #include "client/world/view.h"
+#include "platform/process_reset.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ void gSfxTriggerCtrl::ResetForTest() {
   g_firstFogUpdate = true;
   g_lastMapJump = 0;
 }
+const plat::ProcessReset kReset(plat::Floor::kWorld, "gSfxTriggerCtrl", &gSfxTriggerCtrl::ResetForTest);
 
 int gSfxTriggerCtrl::LastMapJump() { return g_lastMapJump; }
 

@@ -6,58 +6,13 @@
 #include <optional>
 #include <string>
 
-#include "client/app/game_core.h"
-#include "client/app/login_core.h"
-#include "client/character/char_act.h"
-#include "client/character/char_anim_set.h"
-#include "client/character/char_ctrl.h"
-#include "client/character/char_inst.h"
-#include "client/character/char_item.h"
-#include "client/character/char_main_player.h"
-#include "client/character/char_skill_act.h"
-#include "client/character/draw_char.h"
-#include "client/core/crash_handler.h"
-#include "client/core/crypt.h"
-#include "client/core/draw_text.h"
-#include "client/core/frame_time.h"
-#include "client/core/gl_state_cache.h"
-#include "client/core/keyboard_util.h"
-#include "client/core/mouse.h"
-#include "client/core/registry.h"
-#include "client/core/sound_ctrl.h"
-#include "client/core/sound_ogg.h"
-#include "client/core/system.h"
-#include "client/core/tex.h"
-#include "client/core/tex_list.h"
-#include "client/core/util.h"
-#include "client/core/win_gl.h"
-#include "client/net/scramble.h"
-#include "client/net/server_msg.h"
-#include "client/net/server_post.h"
-#include "client/ui/ui_win_ctrl.h"
-#include "client/ui/ui_win_help.h"
-#include "client/ui/ui_win_inven.h"
-#include "client/world/draw_decal.h"
-#include "client/world/draw_map.h"
-#include "client/world/effect_ctrl.h"
-#include "client/world/light_gen.h"
-#include "client/world/map_ctrl.h"
-#include "client/world/map_object.h"
-#include "client/world/sfx_particle_ctrl.h"
-#include "client/world/sfx_trigger_ctrl.h"
-#include "client/world/view.h"
-#include "platform/async_socket.h"
-#include "platform/audio.h"
 #include "platform/clock.h"
-#include "platform/crash_signals.h"
-#include "platform/input_translation.h"
-#include "platform/keyboard_input.h"
 #include "platform/log_output.h"
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
 #include "platform/paths.h"
 #include "platform/process.h"
-#include "platform/random.h"
+#include "platform/process_reset.h"
 #include "platform/system_info.h"
 
 namespace testing_support {
@@ -88,7 +43,7 @@ void RestoreFolderAndVariables() {
 }
 
 // What a case lent the platform (a fake clock, handlers that capture its
-// locals) goes first: the resets below may still call it.
+// locals) goes first: the objects' resets may still call it.
 void DropLentHooks() {
   plat::SetClockSource(nullptr);
   plat::SetMessageBoxHandler(nullptr);
@@ -96,79 +51,6 @@ void DropLentHooks() {
   plat::SetDirectXVersionProbe(nullptr);
   plat::SetLogHandler(nullptr);
   plat::SetDefWindowProcObserver(nullptr);
-}
-
-// Top floor first: an object's destructor may still reach the floors below.
-void ResetApp() {
-  gGameCore::ResetForTest();
-  gLoginCore::ResetForTest();
-  gWinGL::ResetShellForTest();
-  gMouse::ResetRoutingForTest();
-}
-
-void ResetUi() {
-  gUIWinCtrl::ResetForTest();
-  gUIWinInven::ResetForTest();
-  gUIWinHelp::ResetTipOrder();
-}
-
-void ResetCharacter() {
-  gCharSkillAct::ResetForTest();
-  gCharAct::ResetForTest();
-  gDrawChar::ResetForTest();
-  gCharCtrl::ResetForTest();
-  gCharMainPlayer::ResetForTest();
-  gCharInst::ResetForTest();
-  gCharItem::ResetForTest();
-  gCharAnimSet::ResetForTest();
-  gMouse::ResetPickForTest();
-}
-
-void ResetWorld() {
-  gSfxEffectCtrl::ResetForTest();
-  gSfxParticleCtrl::ResetForTest();
-  gSfxTriggerCtrl::ResetForTest();
-  gDrawDecal::ResetForTest();
-  gDrawMap::ResetForTest();
-  gLightGen::ResetForTest();
-  gMapCtrl::ResetForTest();
-  gMapEmitterEffects::Use(nullptr);
-  gView::GetInstance() = gView();
-}
-
-void ResetNet() {
-  gServerPost::ResetForTest();
-  gServerMsg::ResetForTest();
-  ReloadScrambleTable();
-}
-
-void ResetCore() {
-  gSoundCtrl::ResetForTest();
-  CSoundOgg::ResetForTest();
-  gDrawText::ResetForTest();
-  gTexList::ResetForTest();
-  gTex::ResetForTest();
-  gKeyBoardUtil::ResetForTest();
-  gMouse::ResetForTest();
-  gWinGL::ResetForTest();
-  CRegistry::ResetForTest();
-  CCrashHandler::ResetForTest();
-  gCrypt::ResetForTest();
-  gUtil::ResetFoldersForTest();
-  gTimer::ResetFrameTime();
-  gSystem::ResetCachedTests();
-  gGL::ForgetState();
-}
-
-void ResetPlatform() {
-  plat::RemoveCrashSignalsForTest();
-  plat::ResetAudioForTest();
-  // The services that pump the queue let go of their pumps before it empties.
-  plat::ResetSocketsForTest();
-  plat::StopInputTranslation();
-  plat::ResetMessageQueue();
-  plat::ClearKeyStates();
-  plat::SRand(1);
 }
 
 }  // namespace
@@ -184,13 +66,7 @@ void RememberProcessStart() {
 void ResetProcessState() {
   DropLentHooks();
   RestoreFolderAndVariables();
-  ResetApp();
-  ResetUi();
-  ResetCharacter();
-  ResetWorld();
-  ResetNet();
-  ResetCore();
-  ResetPlatform();
+  plat::ProcessReset::RunAll();
 }
 
 }  // namespace testing_support

@@ -82,7 +82,7 @@ class CheckLayersTest(unittest.TestCase):
             self.assertEqual(code, 1)
             self.assertEqual(lines[-1], f"check_layers: {len(OFFENCES) + 1} findings")
             findings = lines[:-1]
-            self.assertIn("client/extra/t.cpp: in no floor of core < net < world < character < ui < app", findings)
+            self.assertIn("client/extra/t.cpp: in no floor of core < net < world < character < session < ui < app", findings)
             for path, line, reason in OFFENCES:
                 written = "#include " + line.split("include", 1)[1].strip()
                 expected = f"{path}:3: {written}  {reason}"
