@@ -5,7 +5,8 @@
 
 Prints each offending `file:line: #include` and fails when
 - a client floor includes a floor above it, in the order
-  core < net < world < character < ui < app (client/main.cpp stands with
+  core < net < world < character < session < ui < app (client/main.cpp
+  stands with
   app); only `#include "client/<floor>/..."` lines count;
 - a source outside platform/ includes a header of a library that only the
   platform wraps (SDL, OpenAL, FreeType, fontconfig, iconv, libcurl, POSIX
@@ -16,7 +17,7 @@ import os
 import re
 import sys
 
-FLOORS = ["core", "net", "world", "character", "ui", "app"]
+FLOORS = ["core", "net", "world", "character", "session", "ui", "app"]
 FILES_WITH_A_FLOOR = {"client/main.cpp": "app"}
 SCANNED_FOLDERS = ["client", "updater", "tools", "tests"]
 SOURCE_SUFFIXES = (".c", ".cc", ".cpp", ".h", ".hpp", ".inc")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails, printing each offending file:line: #include, when a client floor
-# includes a floor above it (core < net < world < character < ui < app) or
+# includes a floor above it (core < net < world < character < session < ui < app) or
 # a library header that only platform/ may include stands elsewhere; see
 # check_layers.py.
 #   tools/check_layers.sh [ROOT]    ROOT defaults to this tree

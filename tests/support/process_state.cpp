@@ -34,6 +34,7 @@
 #include "client/net/scramble.h"
 #include "client/net/server_msg.h"
 #include "client/net/server_post.h"
+#include "client/session/session.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_help.h"
 #include "client/ui/ui_win_inven.h"
@@ -112,6 +113,8 @@ void ResetUi() {
   gUIWinHelp::ResetTipOrder();
 }
 
+void ResetSession() { gSession::ResetForTest(); }
+
 void ResetCharacter() {
   gCharSkillAct::ResetForTest();
   gCharAct::ResetForTest();
@@ -186,6 +189,7 @@ void ResetProcessState() {
   RestoreFolderAndVariables();
   ResetApp();
   ResetUi();
+  ResetSession();
   ResetCharacter();
   ResetWorld();
   ResetNet();
