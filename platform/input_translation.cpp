@@ -14,6 +14,7 @@
 #include "platform/keyboard_input.h"
 #include "platform/message_queue.h"
 #include "platform/picture_fit.h"
+#include "platform/pointer_gate.h"
 #include "platform/process_reset.h"
 
 namespace plat {
@@ -128,6 +129,8 @@ struct Translation {
   HWND main = nullptr;
   int pump = 0;
   int pointerX = 0, pointerY = 0;
+  bool pointerOnPicture = true;  // where the window system saw it last
+  PointerGate gate;
   EarlyCommit early;
 };
 
@@ -244,43 +247,53 @@ void TranslateComposition(const char* utf8) {
   SetEditComposition(edit, cp949);
 }
 
-void TranslateButton(const SDL_MouseButtonEvent& e) {
-  const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-  int vk = 0;
-  UINT downMsg = 0, upMsg = 0, dblMsg = 0;
-  switch (e.button) {
-    case SDL_BUTTON_LEFT:
-      vk = VK_LBUTTON;
-      downMsg = WM_LBUTTONDOWN;
-      upMsg = WM_LBUTTONUP;
-      dblMsg = WM_LBUTTONDBLCLK;
-      break;
-    case SDL_BUTTON_RIGHT:
-      vk = VK_RBUTTON;
-      downMsg = WM_RBUTTONDOWN;
-      upMsg = WM_RBUTTONUP;
-      dblMsg = WM_RBUTTONDBLCLK;
-      break;
-    case SDL_BUTTON_MIDDLE:
-      vk = VK_MBUTTON;
-      downMsg = WM_MBUTTONDOWN;
-      upMsg = WM_MBUTTONUP;
-      dblMsg = WM_MBUTTONDBLCLK;
-      break;
-    default: return;
+struct ButtonMessages {
+  int vk;
+  UINT down, up, dbl;
+};
+
+bool MessagesOfButton(Uint8 button, ButtonMessages* m) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: *m = {VK_LBUTTON, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK}; return true;
+    case SDL_BUTTON_MIDDLE: *m = {VK_MBUTTON, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK}; return true;
+    case SDL_BUTTON_RIGHT: *m = {VK_RBUTTON, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK}; return true;
+    default: return false;
   }
-  SetKeyDown(vk, down);
+}
+
+// Whether an event at a screen point reaches the game (pointer_gate.h).
+bool NoteWhereThePointerIs(int screenX, int screenY) {
+  g_tr.pointerOnPicture = IsOnPicture(screenX, screenY);
+  return g_tr.pointerOnPicture;
+}
+
+void TranslateButton(const SDL_MouseButtonEvent& e) {
+  ButtonMessages m;
+  if (!MessagesOfButton(e.button, &m)) return;
+  const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+  const int button = e.button - SDL_BUTTON_LEFT;
+  const bool onPicture = NoteWhereThePointerIs(e.x, e.y);
+  int clicks = 0;
+  if (down) {
+    clicks = g_tr.gate.Press(button, onPicture, e.clicks);
+    if (clicks == 0) return;
+  } else if (!g_tr.gate.Release(button)) {
+    return;
+  }
+  SetKeyDown(m.vk, down);
   TakePointer(e.x, e.y);
-  const UINT message = down ? (e.clicks >= 2 ? dblMsg : downMsg) : upMsg;
+  const UINT message = down ? (clicks >= 2 ? m.dbl : m.down) : m.up;
   PostMessage(g_tr.main, message, MouseKeyFlags(), PointerLParam());
 }
 
 void TranslateMotion(const SDL_MouseMotionEvent& e) {
+  if (!g_tr.gate.Passes(NoteWhereThePointerIs(e.x, e.y))) return;
   TakePointer(e.x, e.y);
   PostMessage(g_tr.main, WM_MOUSEMOVE, MouseKeyFlags(), PointerLParam());
 }
 
 void TranslateWheel(const SDL_MouseWheelEvent& e) {
+  if (!g_tr.gate.Passes(g_tr.pointerOnPicture)) return;
   int notches = e.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.y : e.y;
   if (notches == 0) return;
   const WPARAM wParam = MouseKeyFlags() | (static_cast<WPARAM>(static_cast<WORD>(notches * WHEEL_DELTA)) << 16);
@@ -310,8 +323,9 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_SIZE_CHANGED: PostClientSize(e.data1, e.data2); break;
     case SDL_WINDOWEVENT_RESTORED: PostRestoredSize(); break;
     case SDL_WINDOWEVENT_MINIMIZED: PostMessage(g_tr.main, WM_SIZE, SIZE_MINIMIZED, 0); break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-      ClearKeyStates();  // releases are not seen while away
+    case SDL_WINDOWEVENT_FOCUS_LOST:  // releases are not seen while away
+      ClearKeyStates();
+      g_tr.gate.Reset();
       break;
     case SDL_WINDOWEVENT_CLOSE: PostMessage(g_tr.main, WM_CLOSE, 0, 0); break;
     default: break;

@@ -5,7 +5,8 @@
 // with their lParam packing, wheel deltas of 120 a notch, double-clicks,
 // WM_SIZE (again on coming back from a minimise) and WM_CLOSE. Pointer
 // positions and sizes are the game's client area's: while the window shows
-// the picture scaled (picture_fit.h) they are mapped back to the picture.
+// the picture scaled (picture_fit.h) they are mapped back to the picture,
+// and the bars beside it are no part of it (pointer_gate.h).
 // Key messages go to the focus window when one is
 // set, everything else to the main window. The live key state is kept and
 // the keyboard hook is offered every key event first.

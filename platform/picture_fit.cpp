@@ -46,6 +46,10 @@ void ScreenToPicture(const PictureFit& fit, int screenX, int screenY, int* pictu
   *pictureY = std::clamp(Stretch(screenY - fit.y, fit.height, fit.pictureHeight), 0, fit.pictureHeight - 1);
 }
 
+bool ShowsPicture(const PictureFit& fit, int screenX, int screenY) {
+  return screenX >= fit.x && screenX < fit.x + fit.width && screenY >= fit.y && screenY < fit.y + fit.height;
+}
+
 void PictureToScreen(const PictureFit& fit, int pictureX, int pictureY, int* screenX, int* screenY) {
   *screenX = fit.x + Stretch(pictureX, fit.pictureWidth, fit.width);
   *screenY = fit.y + Stretch(pictureY, fit.pictureHeight, fit.height);
@@ -57,6 +61,11 @@ void ClearScreenFit() { Current().reset(); }
 const ProcessReset kReset(Floor::kPlatform, "picture_fit", &ClearScreenFit);
 
 const PictureFit* ScreenFit() { return Current() ? &*Current() : nullptr; }
+
+bool IsOnPicture(int screenX, int screenY) {
+  const PictureFit* fit = ScreenFit();
+  return !fit || ShowsPicture(*fit, screenX, screenY);
+}
 
 void ScreenToClient(int* x, int* y) {
   if (const PictureFit* fit = ScreenFit()) ScreenToPicture(*fit, *x, *y, x, y);

@@ -19,6 +19,8 @@ PictureFit FitPicture(int pictureWidth, int pictureHeight, int screenWidth, int 
 // The picture's pixel under a screen pixel; points in the bars go to the
 // nearest edge of the picture.
 void ScreenToPicture(const PictureFit& fit, int screenX, int screenY, int* pictureX, int* pictureY);
+// Whether a screen pixel shows the picture (and not a bar).
+bool ShowsPicture(const PictureFit& fit, int screenX, int screenY);
 // The screen pixel that shows the middle of a picture pixel.
 void PictureToScreen(const PictureFit& fit, int pictureX, int pictureY, int* screenX, int* screenY);
 
@@ -27,7 +29,9 @@ void ClearScreenFit();
 // The fit in force, or null while the picture fills the screen as it is.
 const PictureFit* ScreenFit();
 
-// The same mappings through the fit in force; unchanged without one.
+// The same through the fit in force; without one every point is on the
+// picture and the mappings leave it unchanged.
+bool IsOnPicture(int screenX, int screenY);
 void ScreenToClient(int* x, int* y);
 void ClientToScreen(int* x, int* y);
 

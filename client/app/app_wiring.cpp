@@ -9,6 +9,7 @@
 #include "client/core/win_gl.h"
 #include "client/net/server_msg.h"
 #include "client/net/server_post.h"
+#include "client/session/session_events.h"
 #include "client/ui/ui_button.h"
 #include "client/ui/ui_notice.h"
 #include "client/ui/ui_player_events.h"
@@ -21,6 +22,7 @@ void WireSubsystems() {
   // System lines and loading texts reach the interface before its windows exist.
   gNotice::SetSink(&gUINotice::GetInstance());
   gPlayerEvents::SetListener(&gUIPlayerEvents::GetInstance());
+  gSessionEvents::SetListener(&gUIPlayerEvents::GetInstance());
   gSkillIcon::SetLook(gUIButton::ApplyLook);
   gServerMsg::SetGameSink(&gServerAct::GetInstance());
   gServerMsg::SetLoginSink(&gLoginMessages::GetInstance());

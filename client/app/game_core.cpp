@@ -24,6 +24,7 @@
 #include "client/net/protocol_login.h"
 #include "client/net/server_msg.h"
 #include "client/net/server_post.h"
+#include "client/session/session.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_dlg.h"
 #include "client/ui/ui_win_exit.h"
@@ -279,6 +280,7 @@ void gGameCore::DestoryLocal() {
   gServerPost::GetInstance().Clear();
   gSfxTriggerCtrl::GetInstance().Clear();
   gSfxEffectCtrl::GetInstance().ClearInstances();
+  gSession::GetInstance().Reset();
   gUIWinCtrl& windows = gUIWinCtrl::GetInstance();
   windows.ResetWindows();
   windows.CloseSideWindows();

@@ -22,10 +22,10 @@
 #include "client/net/protocol_login.h"
 #include "client/net/server_msg.h"
 #include "client/net/server_post.h"
+#include "client/session/session.h"
 #include "client/ui/ui_win_bank.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_inven.h"
-#include "client/ui/ui_win_party.h"
 #include "client/ui/ui_win_trade.h"
 #include "client/ui/ui_win_vendor.h"
 
@@ -43,6 +43,15 @@ int ToWindow(int (Window::*handler)(const std::uint8_t*, std::size_t, LoginSocke
              std::size_t length, LoginSocket& connection) {
   Window* window = Window::GetInstance();
   return window ? (window->*handler)(body, length, connection) : 1;
+}
+
+gSession& Session() { return gSession::GetInstance(); }
+
+// The model's handler of the message.
+template <typename Model>
+int ToModel(Model& model, int (Model::*handler)(const std::uint8_t*, std::size_t), const std::uint8_t* body,
+            std::size_t length) {
+  return (model.*handler)(body, length);
 }
 
 int ToChars(int (gCharAct::*handler)(const std::uint8_t*, std::size_t), const std::uint8_t* body, std::size_t length) {
@@ -483,30 +492,30 @@ int gServerAct::OnTradeItemDeleteRep(std::uint8_t* b, std::size_t n, LoginSocket
 int gServerAct::OnFindPlayerRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
   return gUIWinCtrl::GetInstance().OnFindPlayerRep(b, n, c);
 }
-int gServerAct::OnPartyJoinRequestFor(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return ToWindow(&gUIWinParty::OnJoinRequestFor, b, n, c);
+int gServerAct::OnPartyJoinRequestFor(std::uint8_t* b, std::size_t n, LoginSocket&) {
+  return ToModel(Session().Party(), &gParty::OnJoinRequestFor, b, n);
 }
-int gServerAct::OnPartyJoinAnswerFor(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return ToWindow(&gUIWinParty::OnJoinAnswerFor, b, n, c);
+int gServerAct::OnPartyJoinAnswerFor(std::uint8_t* b, std::size_t n, LoginSocket&) {
+  return ToModel(Session().Party(), &gParty::OnJoinAnswerFor, b, n);
 }
-int gServerAct::OnPartyLeaveRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return ToWindow(&gUIWinParty::OnLeaveRep, b, n, c);
+int gServerAct::OnPartyLeaveRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
+  return ToModel(Session().Party(), &gParty::OnLeaveRep, b, n);
 }
-int gServerAct::OnPartyListRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return ToWindow(&gUIWinParty::OnListRep, b, n, c);
+int gServerAct::OnPartyListRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
+  return ToModel(Session().Party(), &gParty::OnListRep, b, n);
 }
-int gServerAct::OnPartyDestroyRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return ToWindow(&gUIWinParty::OnDestroyRep, b, n, c);
+int gServerAct::OnPartyDestroyRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
+  return ToModel(Session().Party(), &gParty::OnDestroyRep, b, n);
 }
-int gServerAct::OnPartyCreateRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return ToWindow(&gUIWinParty::OnCreateRep, b, n, c);
+int gServerAct::OnPartyCreateRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
+  return ToModel(Session().Party(), &gParty::OnCreateRep, b, n);
 }
-int gServerAct::OnPartyJoinRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return ToWindow(&gUIWinParty::OnJoinRep, b, n, c);
+int gServerAct::OnPartyJoinRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
+  return ToModel(Session().Party(), &gParty::OnJoinRep, b, n);
 }
-int gServerAct::OnPartyRefreshRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return ToWindow(&gUIWinParty::OnRefreshRep, b, n, c);
+int gServerAct::OnPartyRefreshRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
+  return ToModel(Session().Party(), &gParty::OnRefreshRep, b, n);
 }
-int gServerAct::OnPartyChatRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return ToWindow(&gUIWinParty::OnChatRep, b, n, c);
+int gServerAct::OnPartyChatRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
+  return ToModel(Session().Party(), &gParty::OnChatRep, b, n);
 }

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "client/character/char_ctrl.h"
@@ -106,6 +107,15 @@ class gDrawChar {
   // The texts of DrawOverlay queued with the text renderer, given the
   // camera's matrices: projection x model-view.
   void QueueOverlayTexts(const gMatrix& viewProjection);
+  // A member of the player's party, labelled over its character.
+  struct PartyLabel {
+    std::int32_t handle;
+    std::string name;
+  };
+  // The party sets its members after each change; the first label of a
+  // handle is drawn.
+  void SetPartyLabels(std::vector<PartyLabel> labels) { m_partyLabels = std::move(labels); }
+  const std::vector<PartyLabel>& PartyLabels() const { return m_partyLabels; }
   // Layout position of a world point (y down); false when it lies behind
   // the camera.
   static bool ScreenPosition(const gMatrix& viewProjection, const gVector3& point, float& sx, float& sy);
@@ -127,8 +137,11 @@ class gDrawChar {
   // Draws one listed character inside the visible rectangle.
   void DrawOneChar(gCharInst& character);
   gTex* GlowTexture();
+  // The party member's name of the handle, or null.
+  const std::string* PartyLabelOf(std::int32_t handle) const;
 
-  gTex* m_glowTexture = nullptr;  // "level_effect.bmx", found on first use
+  gTex* m_glowTexture = nullptr;
+  std::vector<PartyLabel> m_partyLabels;  // "level_effect.bmx", found on first use
 };
 
 // The posed part's triangles from the scratch vertex array; nothing for a

@@ -13,7 +13,6 @@
 #include "client/character/char_main_player.h"
 #include "client/character/char_mesh.h"
 #include "client/character/draw_char.h"
-#include "client/character/player_events.h"
 #include "client/character/player_item.h"
 #include "client/character/world_pick.h"
 #include "client/core/draw_text.h"
@@ -205,6 +204,12 @@ void gDrawChar::DrawOverlay() {
   glPopMatrix();
 }
 
+const std::string* gDrawChar::PartyLabelOf(std::int32_t handle) const {
+  for (const PartyLabel& label : m_partyLabels)
+    if (label.handle == handle) return &label.name;
+  return nullptr;
+}
+
 void gDrawChar::QueueOverlayTexts(const gMatrix& viewProjection) {
   const float line = gDrawText::GetInstance().MeasureText();
   const bool alt = AltHeld();
@@ -228,7 +233,6 @@ void gDrawChar::QueueOverlayTexts(const gMatrix& viewProjection) {
   }
 
   const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
-  const gPlayerEvents& roster = gPlayerEvents::Get();
   for (gCharInst* character : m_visibleChars) {
     bool show = true;
     if (character != gPickChar && frameStartMs - character->m_speechTime > kSpeechMs) {
@@ -240,8 +244,8 @@ void gDrawChar::QueueOverlayTexts(const gMatrix& viewProjection) {
     const bool inFront = ScreenPosition(viewProjection, head, sx, sy);
 
     if (inFront) {
-      const std::string member = roster.PartyMemberName(character->m_handle);
-      if (!member.empty()) Queue(member, sx, sy, sx + kLabelWidth, sy + line * 1.2f, kPartyColour, 0, 0, 0);
+      if (const std::string* member = PartyLabelOf(character->m_handle))
+        Queue(*member, sx, sy, sx + kLabelWidth, sy + line * 1.2f, kPartyColour, 0, 0, 0);
     }
     if (inFront && sx > 0 && sx < 800 && sy > 0 && sy < 600) {
       const std::string name = CharName(*character);

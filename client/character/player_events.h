@@ -39,7 +39,4 @@ class gPlayerEvents {
   // The inventory window's first free block of w x h grid cells, rows
   // first: 1 and its cell, else 0 (also without the window).
   virtual int FindFreeCell(int /*w*/, int /*h*/, int* /*column*/, int* /*row*/) const { return 0; }
-  // The party member's name shown over the character of the handle; empty
-  // when it is no member or there is no party.
-  virtual std::string PartyMemberName(std::int32_t /*handle*/) const { return {}; }
 };

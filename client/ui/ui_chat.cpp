@@ -16,8 +16,8 @@
 #include "client/core/win_gl.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
+#include "client/session/session.h"
 #include "client/ui/ui_win_ctrl.h"
-#include "client/ui/ui_win_party.h"
 #include "client/ui/ui_win_trade.h"
 #include "client/world/draw_map.h"
 #include "platform/message_queue.h"
@@ -202,7 +202,7 @@ bool gUIWinCtrl::SendPartyLine(const std::string& line) {
     FocusMainWindow();
     return false;
   }
-  if (gUIWinParty* party = gUIWinParty::GetInstance()) party->SendChat(line);
+  gSession::GetInstance().Party().SendChat(line);
   return true;
 }
 
@@ -265,8 +265,7 @@ void gUIWinCtrl::InviteToParty(const std::string& name) {
     gUtil::SystemMessage(0, "%s", "커뮤니티 거부 중 입니다.");
     return FocusMainWindow();
   }
-  gUIWinParty* party = gUIWinParty::GetInstance();
-  if (party && party->SendJoinRequest(name))
+  if (gSession::GetInstance().Party().SendJoinRequest(name))
     gUtil::SystemMessage(0, "플레이어'%s'에게 파티를 신청하였습니다.", name.c_str());
 }
 

@@ -1,12 +1,15 @@
 #include "client/ui/ui_player_events.h"
 
 #include "client/ui/ui_win_bank.h"
+#include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_inven.h"
 #include "client/ui/ui_win_party.h"
 #include "client/ui/ui_win_skill.h"
 #include "client/ui/ui_win_vendor.h"
 
 namespace {
+
+constexpr std::uint8_t kPartyChatColor[3] = {200, 200, 255};
 
 template <typename Window>
 bool OpenSite(Window* window, const gCharInst& keeper) {
@@ -47,10 +50,14 @@ int gUIPlayerEvents::FindFreeCell(int w, int h, int* column, int* row) const {
   return inventory ? inventory->FindFreeCell(w, h, column, row) : 0;
 }
 
-std::string gUIPlayerEvents::PartyMemberName(std::int32_t handle) const {
-  const gUIWinParty* party = gUIWinParty::GetInstance();
-  if (!party || party->m_count == 0) return {};
-  for (int row = 0; row < gUIWinParty::kRows; ++row)
-    if (!party->RowFree(row) && static_cast<std::int32_t>(party->RowHandle(row)) == handle) return party->RowName(row);
-  return {};
+void gUIPlayerEvents::PartyInvitation(const std::string& inviter) {
+  if (gUIWinParty* party = gUIWinParty::GetInstance()) party->AskInvitation(inviter);
+}
+
+void gUIPlayerEvents::PartyMembersChanged() {
+  if (gUIWinParty* party = gUIWinParty::GetInstance()) party->RefreshMembers();
+}
+
+void gUIPlayerEvents::PartyChat(const std::string& name, const std::string& text) {
+  gUIWinCtrl::GetInstance().GetChatLines().AddLine("[" + name + "](파티): " + text, kPartyChatColor, 0);
 }

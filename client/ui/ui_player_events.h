@@ -1,11 +1,12 @@
 #pragma once
-// The game windows' side of the player events: each event reaches the
-// window it concerns when that window exists, and the questions are
-// answered from the inventory and party windows.
+// The game windows' side of the events of the player's records and of the
+// player's dealings: each event reaches the window it concerns when that
+// window exists, and the questions are answered from the inventory window.
 
 #include "client/character/player_events.h"
+#include "client/session/session_events.h"
 
-class gUIPlayerEvents final : public gPlayerEvents {
+class gUIPlayerEvents final : public gPlayerEvents, public gSessionEvents {
  public:
   static gUIPlayerEvents& GetInstance();
 
@@ -23,6 +24,10 @@ class gUIPlayerEvents final : public gPlayerEvents {
 
   bool HasInventory() const override;
   int FindFreeCell(int w, int h, int* column, int* row) const override;
-  // The first filled row of the handle while there is a party.
-  std::string PartyMemberName(std::int32_t handle) const override;
+
+  // The party window asks; it places its row buttons anew.
+  void PartyInvitation(const std::string& inviter) override;
+  void PartyMembersChanged() override;
+  // "[name](파티): text" among the chat lines.
+  void PartyChat(const std::string& name, const std::string& text) override;
 };

@@ -167,7 +167,7 @@ TEST(ScaledWindow, TheGameSeesItsOwnSizeAndPointerPositions) {
   }
 
   plat::SimulateMouseMove(32 + 480, 384);
-  plat::SimulateMouseButton(1, true, 10, 767);  // in the bar: the picture's edge
+  plat::SimulateMouseButton(1, true, 32, 767);  // the picture's first column
   plat::SimulateResize(1024, 768);
   plat::SimulateMinimize();
   plat::SimulateRestore();
@@ -195,6 +195,73 @@ TEST(ScaledWindow, TheGameSeesItsOwnSizeAndPointerPositions) {
   EXPECT_EQ(plat::ScreenFit(), nullptr);
   window.DestroyWindow();
   plat::UnregisterWindowClass("scaled");
+}
+
+// The fixture's window as a screen of 320 x 240 that shows a 200 x 240
+// picture at x = 60, unscaled: bars at x < 60 and x >= 260.
+class BarsBesideThePicture : public InputTranslation {
+ protected:
+  void SetUp() override {
+    InputTranslation::SetUp();
+    plat::SetScreenFit(plat::FitPicture(200, 240, 320, 240));
+  }
+  void TearDown() override {
+    plat::ClearScreenFit();
+    InputTranslation::TearDown();
+  }
+};
+
+// A slipped hand in a bar does nothing: a press there goes nowhere with its
+// release, and so do motion and the wheel; a button held from the picture
+// follows the pointer to the picture's edge.
+TEST_F(BarsBesideThePicture, PointerEventsInTheBarsGoNowhereUnlessAPressOnThePictureHolds) {
+  enum Kind { Move, Down, Up, Wheel };
+  constexpr WPARAM kLeft = MK_LBUTTON, kNone = 0;
+  struct Step {
+    Kind kind;
+    int button, x, y, clicks;
+    UINT message;  // 0: nothing arrives
+    int pictureX, pictureY;
+    WPARAM held;  // the buttons the message says are down
+  } steps[] = {
+      {Down, 1, 20, 100, 1, 0, 0, 0, 0},  // a press in the left bar
+      {Move, 0, 100, 100, 1, WM_MOUSEMOVE, 40, 100, kNone},
+      {Up, 1, 100, 100, 1, 0, 0, 0, 0},                        // its release on the picture
+      {Down, 1, 101, 100, 2, WM_LBUTTONDOWN, 41, 100, kLeft},  // the pair's first press went nowhere
+      {Up, 1, 101, 100, 1, WM_LBUTTONUP, 41, 100, kNone},
+      {Down, 1, 101, 100, 2, WM_LBUTTONDBLCLK, 41, 100, kLeft},
+      {Up, 1, 101, 100, 1, WM_LBUTTONUP, 41, 100, kNone},
+      {Move, 0, 300, 50, 1, 0, 0, 0, 0},  // the right bar
+      {Wheel, 0, 0, 0, 1, 0, 0, 0, 0},
+      {Down, 3, 300, 50, 1, 0, 0, 0, 0},
+      {Up, 3, 300, 50, 1, 0, 0, 0, 0},
+      {Move, 0, 259, 239, 1, WM_MOUSEMOVE, 199, 239, kNone},  // the picture's last pixel
+      {Wheel, 0, 0, 0, 1, WM_MOUSEWHEEL, 199, 239, kNone},
+      {Down, 1, 150, 120, 1, WM_LBUTTONDOWN, 90, 120, kLeft},  // a drag from the picture into a bar
+      {Move, 0, 5, 130, 1, WM_MOUSEMOVE, 0, 130, kLeft},
+      {Wheel, 0, 0, 0, 1, WM_MOUSEWHEEL, 0, 130, kLeft},
+      {Down, 3, 5, 130, 1, 0, 0, 0, 0},  // still a press in the bar
+      {Up, 1, 5, 140, 1, WM_LBUTTONUP, 0, 140, kNone},
+      {Up, 3, 5, 140, 1, 0, 0, 0, 0},
+      {Move, 0, 6, 140, 1, 0, 0, 0, 0},  // nothing holds it any more
+  };
+  int i = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(testing::Message() << "step " << i++);
+    if (s.kind == Move) plat::SimulateMouseMove(s.x, s.y);
+    if (s.kind == Down || s.kind == Up) plat::SimulateMouseButton(s.button, s.kind == Down, s.x, s.y, s.clicks);
+    if (s.kind == Wheel) plat::SimulateWheel(1);
+    const std::vector<MSG> msgs = Drain();
+    if (!s.message) {
+      EXPECT_TRUE(msgs.empty()) << msgs.front().message;
+      continue;
+    }
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].message, s.message);
+    EXPECT_EQ(GET_X_LPARAM(msgs[0].lParam), s.pictureX);
+    EXPECT_EQ(GET_Y_LPARAM(msgs[0].lParam), s.pictureY);
+    EXPECT_EQ(msgs[0].wParam & (MK_LBUTTON | MK_RBUTTON), s.held);
+  }
 }
 
 namespace {

@@ -43,6 +43,21 @@ TEST(PictureFit, ScreenPointsMapIntoThePictureAndBarsToItsEdge) {
   }
 }
 
+TEST(PictureFit, OnlyThePicturesOwnPixelsShowIt) {
+  const plat::PictureFit wide = plat::FitPicture(800, 600, 1920, 1080), tall = plat::FitPicture(800, 600, 1080, 1920);
+  struct Case {
+    const plat::PictureFit& fit;
+    int screenX, screenY;
+    bool shows;
+  } cases[] = {
+      {wide, 240, 0, true},     {wide, 1679, 1079, true}, {wide, 239, 500, false}, {wide, 1680, 500, false},
+      {wide, 960, -1, false},   {wide, 960, 1080, false}, {tall, 500, 555, true},  {tall, 500, 554, false},
+      {tall, 1079, 1364, true}, {tall, 0, 1365, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(plat::ShowsPicture(c.fit, c.screenX, c.screenY), c.shows) << c.screenX << "," << c.screenY;
+}
+
 // A warp to a picture pixel lands on a screen pixel that maps back to it.
 TEST(PictureFit, EveryPicturePixelComesBackFromTheScreenPixelShowingIt) {
   for (const auto& [pw, ph, sw, sh] :

@@ -2,16 +2,20 @@
 // 2,040 vertices on 20 bones, with the pose blended between two keys and
 // without, beside 2,040 plain matrix-vertex multiplies of position and
 // normal into the same scratch buffer. A frame: Render of 200 characters of
-// eight parts each (blending on), beside posing each part by the plain
-// matrix-vertex loop and submitting it, with the state changes a character
-// needs (its matrix, material, depth ranges, the soft shadow's quad), back
-// faces culled on both sides. Both frames are timed in the main thread's
-// CPU time.
+// eight parts each, each at its own frame between two keys (blending on),
+// beside a plain frame that slerps each character's palette at its frame,
+// poses its parts by the plain matrix-vertex loop into one array and draws
+// it in the character's place, then draws every soft shadow in one array,
+// setting each state only where it changes; back faces culled for every
+// part. Both frames are timed in the main thread's CPU time, and the
+// program prints the GL calls of one frame of each side.
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +35,7 @@
 #include "client/world/map_tile_prop.h"
 #include "tests/support/gl_context.h"
 #include "tools/bench/bench_ratio.h"
+#include "tools/bench/gl_call_counts.h"
 #include "tools/bench/plain_posing.h"
 
 namespace {
@@ -93,8 +98,8 @@ struct Fixture {
   gCharItem* big = nullptr;
   std::vector<gCharItem*> parts;
   std::vector<gCharInst*> chars;
-  std::vector<std::vector<float>> posed;  // each part's vertices, posed once
-  std::vector<gMatrix> boneMatrices;      // the floor's one matrix per bone
+  std::vector<gMatrix> boneMatrices;         // the floor's one matrix per bone
+  std::vector<std::uint32_t> charTriangles;  // every part's, numbered after the parts before it
 
   Fixture() {
     gFeatureFlags &= ~FEATURE_SOUND;
@@ -108,6 +113,9 @@ struct Fixture {
     set = MakeSet();
     big = MakeItem(1, static_cast<int>(kScratchVertexCount));
     for (int p = 0; p < kParts; ++p) parts.push_back(MakeItem(10 + p, kPartVertices));
+    for (std::size_t p = 0; p < parts.size(); ++p)
+      for (const std::uint32_t i : parts[p]->mesh->triangles)
+        charTriangles.push_back(i + static_cast<std::uint32_t>(p * kPartVertices));
     for (int c = 0; c < kChars; ++c) {
       auto inst = std::make_unique<gCharInst>();
       inst->m_handle = c + 1;
@@ -123,10 +131,6 @@ struct Fixture {
     }
     gCharMainPlayer::GetInstance().SetCharInst(chars[0]);
     frameSeconds = 1.0f / 60;  // blending on
-    for (gCharItem* part : parts) {
-      gDrawChar::GetInstance().SkinPart(0.3f, *chars[0], *part);
-      posed.emplace_back(gScratchVertexBuffer, gScratchVertexBuffer + kPartVertices * kScratchVertexFloats);
-    }
     for (int b = 0; b < kBones; ++b) {
       gMatrix m = set->bones[static_cast<std::size_t>(b)].keys[0].worldRot;
       const gVector3 p = set->bones[static_cast<std::size_t>(b)].keys[0].worldPos;
@@ -185,67 +189,141 @@ void BM_RenderFrame(benchmark::State& state) {
   (void)data;
 }
 
-// One part posed by the plain loop into the scratch buffer.
-void PosePlainly(const Fixture& data, const gCharMesh& mesh) {
-  const gCharVertex* vertices = mesh.GetVertices();
-  for (std::size_t i = 0; i < static_cast<std::size_t>(mesh.vertexCount); ++i) {
-    const gCharVertex& v = vertices[i];
-    bench::PoseVertex(data.boneMatrices[static_cast<std::size_t>(v.bone)].m, v,
-                      gScratchVertexBuffer + i * kScratchVertexFloats);
+// The GL state of the floor's parts: lit (the light as the renderer sets
+// it a frame), textured, fogged, culled, opaque, and the material the
+// renderer gives a part on the benchmark's unlit grid.
+void SetPartState() {
+  const float light[4] = {0, 1, 1, 0}, white[4] = {1, 1, 1, 1};
+  const float diffuse[4] = {0.2f, 0.2f, 0.2f, 1}, black[4] = {0, 0, 0, 1};
+  glLightfv(GL_LIGHT0, GL_POSITION, light);
+  glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_LIGHT0);
+  glEnable(GL_CULL_FACE);
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_FOG);
+  glDisable(GL_BLEND);
+  glDisable(GL_ALPHA_TEST);
+  glDepthRange(0, 1);
+  glMaterialf(GL_FRONT, GL_SHININESS, 12);
+  glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+  glMaterialfv(GL_FRONT, GL_SPECULAR, black);
+  glMaterialfv(GL_FRONT, GL_EMISSION, black);
+  glColor4f(1, 1, 1, 1);
+}
+
+// A character's parts posed by its palette, one after the other.
+void PoseParts(const Fixture& data, const std::vector<float>& palette, float* out) {
+  const std::size_t bones = palette.size() / 16;
+  for (const gCharItem* part : data.parts) {
+    const gCharMesh& mesh = *part->mesh;
+    const gCharVertex* vertices = mesh.GetVertices();
+    for (int i = 0; i < mesh.vertexCount; ++i, out += kScratchVertexFloats) {
+      const auto bone = static_cast<std::size_t>(std::max(vertices[i].bone, 0.0f));
+      bench::PoseVertex(&palette[(bone < bones ? bone : 0) * 16], vertices[i], out);
+    }
   }
 }
 
-// Every part posed plainly and submitted, with the state a character needs
-// set once a character: its matrix and material, the parts' depth range,
-// and the soft shadow's quad in its own.
-void BM_PosedAndSubmitted(benchmark::State& state) {
-  Fixture& data = Data();
-  const float white[4] = {1, 1, 1, 1}, black[4] = {0, 0, 0, 1};
-  for (auto _ : state) {
+// The soft shadow's quad under a character, placed: u, v, x, y, z a corner.
+void AddShadow(const gCharInst& c, std::vector<float>& shadows) {
+  static const float kCorners[4][5] = {{0, 0, -80, 80, 1}, {1, 0, 80, 80, 1}, {1, 1, 80, -80, 1}, {0, 1, -80, -80, 1}};
+  float m[16];
+  bench::Placement(c.m_pos, c.m_facing, m);
+  for (const auto& k : kCorners)
+    shadows.insert(shadows.end(),
+                   {k[0], k[1], m[0] * k[2] + m[4] * k[3] + m[8] * k[4] + m[12],
+                    m[1] * k[2] + m[5] * k[3] + m[9] * k[4] + m[13], m[2] * k[2] + m[6] * k[3] + m[10] * k[4] + m[14]});
+}
+
+// The soft shadows in one draw: blended at alpha 64, untextured (the
+// benchmark has no shadow texture), unlit, unculled, writing no depth,
+// a little in front; then the parts' state back.
+void DrawShadows(const std::vector<float>& shadows) {
+  glDisable(GL_LIGHTING);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glDepthRange(-0.00005, 0.99995);
+  glColor4ub(255, 255, 255, 64);
+  glInterleavedArrays(GL_T2F_V3F, 0, shadows.data());
+  glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(shadows.size() / 5));
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDepthRange(0, 1);
+  glColor4f(1, 1, 1, 1);
+}
+
+// The floor's frame: each character posed at its own frame by a palette
+// slerped between its keys, its parts in one array drawn in its place;
+// then every soft shadow in one draw. State is set where it changes: once
+// for the parts, once for the shadows.
+struct PlainFrame {
+  std::vector<float> palette, posed, shadows;
+
+  void Draw(const Fixture& data) {
+    posed.resize(static_cast<std::size_t>(kParts * kPartVertices) * kScratchVertexFloats);
+    shadows.clear();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_FOG);
-    glInterleavedArrays(GL_T2F_N3F_V3F, static_cast<GLsizei>(kScratchVertexBytes), gScratchVertexBuffer);
+    SetPartState();
+    glInterleavedArrays(GL_T2F_N3F_V3F, 0, posed.data());
     for (const gCharInst* c : data.chars) {
+      bench::BlendPalette(*c->m_anim, c->m_frame, palette);
+      PoseParts(data, palette, posed.data());
       glPushMatrix();
       glTranslatef(c->m_pos.x, c->m_pos.y + 3, c->m_pos.z);
       glRotatef(c->m_facing * 57.29579f, 0, 1, 0);
       glRotatef(-90, 1, 0, 0);
-      glMaterialfv(GL_FRONT, GL_DIFFUSE, white);
-      glMaterialfv(GL_FRONT, GL_SPECULAR, black);
-      glMaterialfv(GL_FRONT, GL_EMISSION, black);
-      glDepthRange(0, 1);
-      glDisable(GL_BLEND);
-      glEnable(GL_LIGHTING);
-      for (const gCharItem* part : data.parts) {
-        const gCharMesh& mesh = *part->mesh;
-        PosePlainly(data, mesh);
-        glDrawElements(GL_TRIANGLES, mesh.triangleCount * 3, GL_UNSIGNED_INT, mesh.triangles.data());
-      }
-      glDepthRange(-0.00005, 0.99995);
-      glDisable(GL_LIGHTING);
-      glEnable(GL_BLEND);
-      glDisable(GL_CULL_FACE);  // as the shadow leaves it
-      glBindTexture(GL_TEXTURE_2D, 0);
-      glDepthMask(GL_FALSE);
-      glBegin(GL_QUADS);
-      glTexCoord2f(0, 0), glVertex3f(-80, 80, 1);
-      glTexCoord2f(1, 0), glVertex3f(80, 80, 1);
-      glTexCoord2f(1, 1), glVertex3f(80, -80, 1);
-      glTexCoord2f(0, 1), glVertex3f(-80, -80, 1);
-      glEnd();
-      glDepthMask(GL_TRUE);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(data.charTriangles.size()), GL_UNSIGNED_INT,
+                     data.charTriangles.data());
       glPopMatrix();
+      AddShadow(*c, shadows);
     }
-    glDepthRange(0, 1);
+    DrawShadows(shadows);
     glDisable(GL_LIGHTING);
-    glDisable(GL_BLEND);
     glFinish();
   }
+};
+
+void BM_PosedAndSubmitted(benchmark::State& state) {
+  Fixture& data = Data();
+  PlainFrame frame;
+  for (auto _ : state) frame.Draw(data);
+}
+
+// The floor poses as the renderer does: a part of a character between its
+// keys, the largest difference of a float.
+float PoseDifference(const Fixture& data, std::size_t character, std::size_t part) {
+  const gCharInst& c = *data.chars[character];
+  std::vector<float> palette, posed(static_cast<std::size_t>(kParts * kPartVertices) * kScratchVertexFloats);
+  bench::BlendPalette(*c.m_anim, c.m_frame, palette);
+  PoseParts(data, palette, posed.data());
+  gDrawChar::GetInstance().SkinPart(c.FrameInAnim(), c, *data.parts[part]);
+  float worst = 0;
+  const std::size_t first = part * kPartVertices * kScratchVertexFloats;
+  for (std::size_t i = 0; i < kPartVertices * kScratchVertexFloats; ++i)
+    worst = std::max(worst, std::fabs(posed[first + i] - gScratchVertexBuffer[i]));
+  return worst;
+}
+
+// The GL calls of one frame of each side.
+void PrintFrameCalls(Fixture& data) {
+  gDrawChar& renderer = gDrawChar::GetInstance();
+  renderer.RefreshDrawLists(1);
+  gGL::ForgetState();
+  gGL::Enable(GL_CULL_FACE);
+  renderer.m_listCountdown = 1.0f;
+  renderer.Render();  // the cache learns the frame's state
+  bench::ResetGLCalls();
+  renderer.m_listCountdown = 1.0f;
+  renderer.Render();
+  bench::PrintGLCalls("200 characters, project", bench::GLCalls());
+  bench::ResetGLCalls();
+  PlainFrame().Draw(data);
+  bench::PrintGLCalls("200 characters, floor", bench::GLCalls());
 }
 
 }  // namespace
@@ -259,8 +337,13 @@ int main(int argc, char** argv) {
       {"SkinPart 2,040 vertices blended / plain multiplies", bench::Named("SkinPart", 1), "PlainMultiplies"});
   bench::AddRatio(
       {"SkinPart 2,040 vertices unblended / plain multiplies", bench::Named("SkinPart", 0), "PlainMultiplies"});
-  bench::AddRatio({"Render 200 characters of 8 parts, blended (CPU) / plain posing and submission", "RenderFrame",
-                   "PosedAndSubmitted", false, 1.5, true});
-  Data();
+  bench::AddRatio({"Render 200 characters of 8 parts, blended (CPU) / plain posing at each frame and submission",
+                   "RenderFrame", "PosedAndSubmitted", false, 1.5, true});
+  Fixture& data = Data();
+  if (const float d = PoseDifference(data, 7, 3); d > 1e-3f) {
+    std::fprintf(stderr, "the floor poses a part %g away from the renderer\n", static_cast<double>(d));
+    return 1;
+  }
+  PrintFrameCalls(data);
   return bench::Main(argc, argv);
 }

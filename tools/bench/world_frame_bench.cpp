@@ -31,7 +31,9 @@
 // project's side too), the ground items, weather and sounds. Both sides
 // end each frame with glFinish; the goal row compares the benchmark
 // thread's CPU time (the software renderer rasterises on threads of its
-// own), the second row the wall time.
+// own), the second row the wall time. Before the rounds the program prints
+// one frame's GL calls of each side (draws, enables and disables, depth
+// ranges, material calls), counted where they reach GL.
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -67,6 +69,7 @@
 #include "tests/support/temp_dir.h"
 #include "tools/bench/back_to_front.h"
 #include "tools/bench/bench_ratio.h"
+#include "tools/bench/gl_call_counts.h"
 #include "tools/bench/particle_swarm.h"
 #include "tools/bench/plain_posing.h"
 #include "tools/sample_data/sample_data.h"
@@ -91,16 +94,10 @@ gMatrix Times(const gMatrix& a, const gMatrix& b) {
   return out;
 }
 
-// Where the renderer puts a character: lifted, turned to its facing, upright.
+// Where the renderer puts a character.
 gMatrix Placement(const gCharInst& c) {
   gMatrix place;
-  place.SetIdentity();
-  const float cy = std::cos(c.m_facing), sy = std::sin(c.m_facing);
-  // Ry(facing) x Rx(-90 degrees): the model's z up becomes the world's y.
-  place.m[0] = cy, place.m[1] = 0, place.m[2] = -sy;
-  place.m[4] = sy, place.m[5] = 0, place.m[6] = cy;
-  place.m[8] = 0, place.m[9] = 1, place.m[10] = 0;
-  place.m[12] = c.m_pos.x, place.m[13] = c.m_pos.y + 3, place.m[14] = c.m_pos.z;
+  bench::Placement(c.m_pos, c.m_facing, place.m);
   return place;
 }
 
@@ -600,24 +597,41 @@ void DrawTexts(const World& w) {
   glEnable(GL_DEPTH_TEST);
 }
 
+void PlainFrame(World& w) {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glMatrixMode(GL_PROJECTION);
+  glLoadMatrixd(w.view.projection);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadMatrixd(w.view.modelView);
+  DrawMap(w);
+  PoseChars(w);
+  DrawChars(w);
+  MoveParticles(w);
+  DrawParticles(w);
+  DrawTexts(w);
+  glFinish();
+}
+
 void BM_PlainFrame(benchmark::State& state) {
   World& w = TheWorld();
   if (!w.ok) return state.SkipWithError("the sample world did not start");
   gGL::ForgetState();  // the floor sets GL's state behind the cache
-  for (auto _ : state) {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixd(w.view.projection);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixd(w.view.modelView);
-    DrawMap(w);
-    PoseChars(w);
-    DrawChars(w);
-    MoveParticles(w);
-    DrawParticles(w);
-    DrawTexts(w);
-    glFinish();
-  }
+  for (auto _ : state) PlainFrame(w);
+  gGL::ForgetState();
+}
+
+// The GL calls of one frame of each side: the project's after the frames
+// before it (its state cache knowing what they left), the floor's own.
+void PrintFrameCalls(World& w) {
+  if (!w.ok) return;
+  bench::ResetGLCalls();
+  testing_support::RunWorldFrame(kFrameMs);
+  glFinish();
+  bench::PrintGLCalls("world frame, project", bench::GLCalls());
+  gGL::ForgetState();
+  bench::ResetGLCalls();
+  PlainFrame(w);
+  bench::PrintGLCalls("world frame, floor", bench::GLCalls());
   gGL::ForgetState();
 }
 
@@ -650,6 +664,7 @@ int main(int argc, char** argv) {
       {frame + " (CPU) / plain posing and batched submission", "WorldFrame", "PlainFrame", false, 1.5, true});
   bench::AddRatio({frame + " (wall, glFinish) / plain posing and batched submission", "WorldFrame", "PlainFrame"});
   PrintFrame(TheWorld());
+  PrintFrameCalls(TheWorld());
   const int result = bench::Main(argc, argv, 5);
   TheWorld().Stop();  // the characters go before the effects they hold
   return result;

@@ -9,7 +9,6 @@
 
 #include "client/character/world_pick.h"
 #include "client/core/draw_text.h"
-#include "client/ui/ui_win_party.h"
 #include "platform/keyboard_input.h"
 #include "tests/client/character/draw_char_fixture.h"
 #include "tests/support/gl_context.h"
@@ -176,15 +175,11 @@ TEST_F(OverlayTest, NamesShowUnderThePointerWhileSpeakingOrWithAltNeverWhileDyin
 
 TEST_F(OverlayTest, PartyMembersKeepTheirLabelWhenTheNameIsHidden) {
   gCharInst* friendly = Named(0x01020304, CT_PLAYER_MAGE, "Mira");
-  gUIWinParty party;
-  party.m_count = 2;
-  const std::uint8_t handle[4] = {0x04, 0x03, 0x02, 0x01};
-  std::memcpy(party.m_rows[1].data(), handle, 4);
-  std::memcpy(party.m_rows[1].data() + 4, "Mira", 4);
+  renderer_.SetPartyLabels({{0x7777, "Other"}, {0x01020304, "Mira"}, {0x01020304, "Second"}});
   Queue();
   EXPECT_EQ(Texts(), std::vector<std::string>{"Mira"});
   ExpectColour("Mira", 200, 200, 255);
-  party.m_count = 0;  // no party
+  renderer_.SetPartyLabels({});  // no party
   Queue();
   EXPECT_TRUE(Texts().empty());
   (void)friendly;

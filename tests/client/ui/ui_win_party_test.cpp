@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "client/session/session.h"
 #include "client/ui/ui_win_dlg.h"
 #include "tests/client/ui/ui_world_fixture.h"
 
@@ -61,20 +62,21 @@ class PartyTest : public ui_world_test::UiWorldFixture {
   }
   std::vector<std::string> Rows() const {
     std::vector<std::string> rows;
-    for (int r = 0; r < 5; ++r) rows.push_back(party_->RowName(r));
+    for (int r = 0; r < 5; ++r) rows.push_back(Party().RowName(r));
     return rows;
   }
+  static gParty& Party() { return gSession::GetInstance().Party(); }
 
   gUIWinParty* party_ = nullptr;
 };
 
 TEST_F(PartyTest, TheLeaderRemovesOthersAndAMemberOnlyLeaves) {
   EXPECT_EQ(Dispatch(gGameMsg::VP_PARTYCREATE_REP, Create(Member(kOwn, "Hero"), Member(2, "Bea"))), 1);
-  EXPECT_EQ(party_->m_count, 2);
-  EXPECT_EQ(party_->m_partyId, 9u);
+  EXPECT_EQ(Party().m_count, 2);
+  EXPECT_EQ(Party().m_partyId, 9u);
   for (auto [handle, name] : {std::pair{3u, "Cy"}, std::pair{4u, "Di"}})
     Dispatch(gGameMsg::VP_PARTYJOIN_REP, Join(Member(handle, name)));
-  EXPECT_EQ(party_->m_count, 4);
+  EXPECT_EQ(Party().m_count, 4);
   EXPECT_EQ(Buttons(), (std::vector<std::string>{"BtnOut1@172", "BtnOut2@252", "BtnOut3@328", "-", "BtnLeave@76"}));
   EXPECT_EQ(Texts(Ctrl().GetSystemLines()),
             (std::vector<std::string>{"파티 생성에 성공했습니다.", "'Cy'님이 파티에 참여했습니다.",
@@ -83,7 +85,7 @@ TEST_F(PartyTest, TheLeaderRemovesOthersAndAMemberOnlyLeaves) {
   // Row 2 leaves a hole that the next member fills.
   Dispatch(gGameMsg::VP_PARTYLEAVE_REP, Leave(3));
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Hero", "Bea", "", "Di", ""}));
-  EXPECT_EQ(party_->m_count, 3);
+  EXPECT_EQ(Party().m_count, 3);
   EXPECT_EQ(Buttons(), (std::vector<std::string>{"BtnOut1@172", "-", "BtnOut3@328", "-", "BtnLeave@76"}));
   Dispatch(gGameMsg::VP_PARTYJOIN_REP, Join(Member(5, "Ed")));
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Hero", "Bea", "Ed", "Di", ""}));
@@ -92,7 +94,7 @@ TEST_F(PartyTest, TheLeaderRemovesOthersAndAMemberOnlyLeaves) {
   Dispatch(gGameMsg::VP_PARTYCREATE_REP, Create(Member(2, "Bea"), Member(kOwn, "Hero")));
   EXPECT_EQ(Buttons(), (std::vector<std::string>{"-", "-", "-", "-", "BtnLeave@172"}));
   Dispatch(gGameMsg::VP_PARTYLEAVE_REP, Leave(kOwn));  // the player leaves: no party
-  EXPECT_EQ(party_->m_count, 0);
+  EXPECT_EQ(Party().m_count, 0);
   EXPECT_EQ(Rows(), std::vector<std::string>(5));
   EXPECT_EQ(Buttons(), std::vector<std::string>(5, "-"));
   EXPECT_EQ(Texts(Ctrl().GetSystemLines()).back(), "'Hero'님이 파티를 떠났습니다.");
@@ -108,7 +110,7 @@ TEST_F(PartyTest, ClicksSendTheLeaveOfTheirRowAndEveryShowAsksForTheList) {
   ExpectSent(gGameMsg::VP_PARTYLEAVE_ASK, Bytes{9, 0, 0, 0, 0x0B, 0x0A, 0, 0});
   party_->OnLButtonUp(0, 160, 80);  // "BtnLeave" on row 0
   ExpectSent(gGameMsg::VP_PARTYLEAVE_ASK, Bytes{9, 0, 0, 0, 1, 0, 0, 0});
-  EXPECT_EQ(party_->m_count, 2);  // the window waits for the server
+  EXPECT_EQ(Party().m_count, 2);  // the window waits for the server
   const std::uint32_t before = Sent();
   party_->Show(0);
   EXPECT_EQ(Sent(), before);
@@ -118,26 +120,26 @@ TEST_F(PartyTest, ClicksSendTheLeaveOfTheirRowAndEveryShowAsksForTheList) {
 
 TEST_F(PartyTest, ATwentyByteNameGoesOutUnterminatedAndIsMatched) {
   const std::string full = "ABCDEFGHIJKLMNOPQRST";
-  EXPECT_EQ(party_->SendJoinRequest(full), 1);
+  EXPECT_EQ(Party().SendJoinRequest(full), 1);
   Bytes ask = hub_test::Body(40, [](gBodyWriter& w) { w.Text(0, 20, "Hero"); });
   std::copy(full.begin(), full.end(), ask.begin() + 20);
   ExpectSent(gGameMsg::VP_PARTYJOINREQ_ASK, ask);
-  EXPECT_EQ(party_->SendJoinRequest(""), 0);
-  EXPECT_EQ(party_->SendJoinRequest("Hero"), 0);
+  EXPECT_EQ(Party().SendJoinRequest(""), 0);
+  EXPECT_EQ(Party().SendJoinRequest("Hero"), 0);
 
   Dispatch(gGameMsg::VP_PARTYCREATE_REP, Create(Member(kOwn, "Hero"), Member(2, full)));
-  EXPECT_EQ(party_->RowName(1), full);
+  EXPECT_EQ(Party().RowName(1), full);
   Bytes refreshed = Member(2, full, 3);
   refreshed[50] = 7;
   Dispatch(gGameMsg::VP_PARTYREFRESH_REP, Concat({0, 0, 0, 0}, refreshed));
-  EXPECT_EQ(party_->m_rows[1][50], 7);
-  EXPECT_EQ(party_->m_rows[1][46], 3);
+  EXPECT_EQ(Party().m_rows[1][50], 7);
+  EXPECT_EQ(Party().m_rows[1][46], 3);
   Dispatch(gGameMsg::VP_PARTYREFRESH_REP, Concat({0, 0, 0, 0}, Member(2, full.substr(0, 19), 4)));  // no match
-  EXPECT_EQ(party_->m_rows[1][46], 3);
+  EXPECT_EQ(Party().m_rows[1][46], 3);
 
   for (auto [handle, name] : {std::pair{3u, "C"}, std::pair{4u, "D"}, std::pair{5u, "E"}})
     Dispatch(gGameMsg::VP_PARTYJOIN_REP, Join(Member(handle, name)));
-  EXPECT_EQ(party_->SendJoinRequest("F"), 0);  // five members: full
+  EXPECT_EQ(Party().SendJoinRequest("F"), 0);  // five members: full
 }
 
 TEST_F(PartyTest, InvitationsAskThroughTheDialog) {
@@ -150,7 +152,7 @@ TEST_F(PartyTest, InvitationsAskThroughTheDialog) {
   };
   Dispatch(gGameMsg::VP_PARTYJOINREQ_FOR, invite("Hero", "Hero"));  // to oneself: ignored
   EXPECT_FALSE(dialog.IsShow());
-  EXPECT_EQ(party_->SendJoinAnswer(1), 0);  // nobody invited yet
+  EXPECT_EQ(Party().SendJoinAnswer(1), 0);  // nobody invited yet
 
   Dispatch(gGameMsg::VP_PARTYJOINREQ_FOR, invite("Bea", "Hero"));
   EXPECT_TRUE(dialog.IsShow());
@@ -185,17 +187,17 @@ TEST_F(PartyTest, ResultsListsAndBadBodies) {
   Bytes list = Concat({9, 0, 0, 0, 9, 0, 0, 0}, Member(kOwn, "Hero"));
   for (std::uint32_t h = 2; h <= 5; ++h) list = Concat(list, Member(h, "M" + std::to_string(h)));
   EXPECT_EQ(Dispatch(gGameMsg::VP_PARTYLIST_REP, list), 1);
-  EXPECT_EQ(party_->m_count, 5);
+  EXPECT_EQ(Party().m_count, 5);
   Dispatch(gGameMsg::VP_PARTYLIST_REP, list);
   EXPECT_EQ(Texts(Ctrl().GetSystemLines()).back(), "'Hero'님이 파티에 참여했습니다.");
   const std::size_t lines = Ctrl().GetSystemLines().Lines().size();
 
   // A join without a free row keeps the count but reports; a leave of nobody changes nothing.
   Dispatch(gGameMsg::VP_PARTYJOIN_REP, Join(Member(6, "Zed")));
-  EXPECT_EQ(party_->m_count, 5);
+  EXPECT_EQ(Party().m_count, 5);
   EXPECT_EQ(Texts(Ctrl().GetSystemLines()).back(), "'Zed'님이 파티에 참여했습니다.");
   Dispatch(gGameMsg::VP_PARTYLEAVE_REP, Leave(77));
-  EXPECT_EQ(party_->m_count, 5);
+  EXPECT_EQ(Party().m_count, 5);
   EXPECT_EQ(Ctrl().GetSystemLines().Lines().size(), lines + 1);
 
   // Short bodies, a zero count and a zero result are ignored.
@@ -206,17 +208,17 @@ TEST_F(PartyTest, ResultsListsAndBadBodies) {
   for (auto [id, size] : shortBodies) EXPECT_EQ(Dispatch(id, Bytes(size, 1)), 0) << id;
   EXPECT_EQ(Dispatch(gGameMsg::VP_PARTYLIST_REP, Bytes(8, 0)), 0);
   EXPECT_EQ(Dispatch(gGameMsg::VP_PARTYJOIN_REP, Bytes(57, 0)), 0);
-  EXPECT_EQ(party_->m_count, 5);
+  EXPECT_EQ(Party().m_count, 5);
 
   Dispatch(gGameMsg::VP_PARTYDESTROY_REP);
-  EXPECT_EQ(party_->m_count, 0);
+  EXPECT_EQ(Party().m_count, 0);
   EXPECT_EQ(Rows(), std::vector<std::string>(5));
   EXPECT_EQ(Texts(Ctrl().GetSystemLines()).back(), "파티가 소멸했습니다.");
 }
 
 TEST_F(PartyTest, PartyChatGoesOutWithItsPrefixAndComesBackWithout) {
   Dispatch(gGameMsg::VP_PARTYCREATE_REP, Create(Member(kOwn, "Hero"), Member(2, "Bea")));
-  party_->SendChat("!hello all");
+  Party().SendChat("!hello all");
   Bytes ask = hub_test::Body(128, [](gBodyWriter& w) {
     w.Text(0, 20, "Hero");
     w.U32(20, 9);
@@ -238,10 +240,11 @@ TEST_F(PartyTest, PartyChatGoesOutWithItsPrefixAndComesBackWithout) {
 
 TEST_F(PartyTest, ResetEndsThePartyButKeepsTheRows) {
   Dispatch(gGameMsg::VP_PARTYCREATE_REP, Create(Member(kOwn, "Hero"), Member(2, "Bea")));
+  gSession::GetInstance().Reset();
   Ctrl().ResetWindows();
-  EXPECT_EQ(party_->m_count, 0);
+  EXPECT_EQ(Party().m_count, 0);
   EXPECT_EQ(Buttons(), std::vector<std::string>(5, "-"));
-  EXPECT_EQ(party_->RowName(1), "Bea");
+  EXPECT_EQ(Party().RowName(1), "Bea");
 }
 
 }  // namespace

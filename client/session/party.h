@@ -1,0 +1,64 @@
+#pragma once
+// The player's party of up to five: the member rows that the server's party
+// messages describe (row 0 is the leader; a row with an empty name is
+// free), the inviter of the last invitation and the player's requests. Each
+// change is reported as a system line; the names of the members go over
+// their characters.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "client/net/protocol_game.h"
+
+class gParty {
+ public:
+  static constexpr int kRows = 5;
+  using MemberRecord = std::array<std::uint8_t, gGameMsg::PartyMember::kSize>;
+
+  // The requests; each returns 1 when it sent.
+  // 208: not for an empty name, the own name or a full party.
+  int SendJoinRequest(const std::string& name);
+  // 210 with the recorded inviter: 1 accept, 0 refuse; nothing without one.
+  int SendJoinAnswer(int answer);
+  // 212 for the member of the row; nothing for a free row.
+  int SendLeave(int row);
+  int SendListAsk();
+  // 220: the typed line, its '!' included; also without a party.
+  int SendChat(const std::string& line);
+
+  // The party messages; 0 for a body that was ignored, else 1.
+  int OnJoinRequestFor(const std::uint8_t* body, std::size_t length);  // 209
+  int OnJoinAnswerFor(const std::uint8_t* body, std::size_t length);   // 211
+  int OnLeaveRep(const std::uint8_t* body, std::size_t length);        // 213
+  int OnListRep(const std::uint8_t* body, std::size_t length);         // 215
+  int OnDestroyRep(const std::uint8_t* body, std::size_t length);      // 216
+  int OnCreateRep(const std::uint8_t* body, std::size_t length);       // 217
+  int OnJoinRep(const std::uint8_t* body, std::size_t length);         // 218
+  int OnRefreshRep(const std::uint8_t* body, std::size_t length);      // 219
+  int OnChatRep(const std::uint8_t* body, std::size_t length);         // 221
+
+  // Leaving the world: no party; the rows keep their bytes.
+  void Reset();
+
+  // A row's member handle and name (at most 20 bytes).
+  std::uint32_t RowHandle(int row) const;
+  std::string RowName(int row) const;
+  bool RowFree(int row) const { return m_rows[static_cast<std::size_t>(row)][gGameMsg::PartyMember::kName] == 0; }
+  // The row whose name is the player's own, or -1.
+  int OwnRow() const;
+  // Whether there is a party and the player leads it.
+  bool OwnLeads() const;
+
+  std::uint32_t m_partyId = 0;
+  std::uint8_t m_count = 0;  // 0: no party
+  std::array<MemberRecord, kRows> m_rows{};
+  std::string m_inviter;  // whose invitation arrived last
+
+ private:
+  void ClearRow(int row);
+  // The members' names go over their characters, and the windows hear of it.
+  void MembersChanged() const;
+  void LabelMembers() const;
+};

@@ -1,0 +1,14 @@
+#include "client/session/session.h"
+
+#include "client/core/reset_for_test.h"
+#include "platform/process_reset.h"
+
+gSession& gSession::GetInstance() {
+  static gSession session;
+  return session;
+}
+
+void gSession::ResetForTest() { RebuildInPlace(GetInstance()); }
+const plat::ProcessReset kReset(plat::Floor::kSession, "gSession", &gSession::ResetForTest);
+
+void gSession::Reset() { m_party.Reset(); }

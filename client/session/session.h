@@ -1,0 +1,25 @@
+#pragma once
+// The player's dealings in the world, below the windows: the party. The
+// game message table writes them; the windows draw them, take the mouse
+// and send the player's requests through them.
+//
+// One process-wide object: the message table above the windows and the
+// windows themselves both reach it, and the floors below, which could own
+// it as a member, must not know its types.
+
+#include "client/session/party.h"
+
+class gSession {
+ public:
+  static gSession& GetInstance();
+  // Back to the state at load, for test programs that run many cases.
+  static void ResetForTest();
+
+  // Leaving the world: each dealing forgets what belonged to it.
+  void Reset();
+
+  gParty& Party() { return m_party; }
+
+ private:
+  gParty m_party;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// What the player's dealings tell the game windows: the questions the
+// player must answer and the changes a window shows at once. ui registers
+// its listener once, at start-up; without one every event does nothing, so
+// the dealings run alone in their tests.
+
+#include <string>
+
+class gSessionEvents {
+ public:
+  virtual ~gSessionEvents() = default;
+  // The registered listener, else one that does nothing.
+  static gSessionEvents& Get();
+  // Null goes back to none.
+  static void SetListener(gSessionEvents* listener);
+
+  // ---- The party ----
+  // A player invited the player into a party: ask whether to join.
+  virtual void PartyInvitation(const std::string& /*inviter*/) {}
+  // The members or the party itself changed.
+  virtual void PartyMembersChanged() {}
+  // A member's chat line (the name and the text as received).
+  virtual void PartyChat(const std::string& /*name*/, const std::string& /*text*/) {}
+};
