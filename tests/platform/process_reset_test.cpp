@@ -22,7 +22,6 @@ TEST(ProcessResetTest, ResetsRunTopFloorFirstAndByNameWithinAFloor) {
   Ran().clear();
   plat::ProcessReset::RunAll();
   EXPECT_EQ(Ran(), (std::vector<std::string>{"app", "core", "platform a", "platform b"}));
-
 }
 
 }  // namespace
