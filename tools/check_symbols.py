@@ -60,6 +60,8 @@ KEPT_FOR_THE_RUN = {
     ("core/notice.cpp.o", "g_sink"): "an interface that app::WireSubsystems registers again after the resets",
     ("character/player_events.cpp.o", "g_listener"): "an interface that app::WireSubsystems registers again "
                                                      "after the resets",
+    ("session/session_events.cpp.o", "g_listener"): "an interface that app::WireSubsystems registers again "
+                                                    "after the resets",
     ("character/skill_icon.cpp.o", "g_look"): "an interface that app::WireSubsystems registers again after the resets",
     ("core/scratch_vertex_buffer.cpp.o", "gScratchVertexBuffer"): "scratch space that each user fills before it reads",
     ("world/path_finder.cpp.o", "store"): "scratch space that each search empties first",
@@ -68,16 +70,18 @@ KEPT_FOR_THE_RUN = {
     ("ui/ui_win_loading.cpp.o", "g_current"): "the loading screen's own address, set and cleared by the screen",
 }
 
-# Implementations of an interface without members of their own: an object
-# of one pointer, its virtual table's, which no case can change.
+# Implementations of interfaces without members of their own, with the
+# number of interfaces each implements: an object of that many virtual-table
+# pointers, which no case can change. A member added makes it state.
 WITHOUT_MEMBERS = {
-    ("ui/ui_notice.cpp.o", "notice"),
-    ("ui/ui_player_events.cpp.o", "events"),
-    ("ui/ui_text_out.cpp.o", "out"),
-    ("character/player_events.cpp.o", "none"),
-    ("app/login_messages.cpp.o", "handlers"),
-    ("app/post_handlers.cpp.o", "handlers"),
-    ("app/server_act.cpp.o", "handlers"),
+    ("ui/ui_notice.cpp.o", "notice"): 1,
+    ("ui/ui_player_events.cpp.o", "events"): 2,
+    ("ui/ui_text_out.cpp.o", "out"): 1,
+    ("character/player_events.cpp.o", "none"): 1,
+    ("session/session_events.cpp.o", "none"): 1,
+    ("app/login_messages.cpp.o", "handlers"): 1,
+    ("app/post_handlers.cpp.o", "handlers"): 1,
+    ("app/server_act.cpp.o", "handlers"): 1,
 }
 POINTER_SIZE = 8
 
@@ -139,7 +143,7 @@ def last_name(name):
 def kept_for_the_run(floor, member, name, size):
     path, last = f"{floor}/{member}", last_name(name)
     if (path, last) in WITHOUT_MEMBERS:
-        return size == POINTER_SIZE
+        return size == WITHOUT_MEMBERS[(path, last)] * POINTER_SIZE
     return any(fnmatch.fnmatchcase(path, file) and fnmatch.fnmatchcase(last, symbol)
                for file, symbol in KEPT_FOR_THE_RUN)
 
