@@ -10,10 +10,10 @@
 namespace bench {
 
 struct GLCallCounts {
-  long draws = 0;          // glDrawArrays, glDrawElements, glBegin
-  long enables = 0;        // glEnable, glDisable
-  long depthRanges = 0;    // glDepthRange
-  long materials = 0;      // glMaterialf(v), glMateriali(v)
+  long draws = 0;        // glDrawArrays, glDrawElements, glBegin
+  long enables = 0;      // glEnable, glDisable
+  long depthRanges = 0;  // glDepthRange
+  long materials = 0;    // glMaterialf(v), glMateriali(v)
 };
 
 // The counts since the last reset.
