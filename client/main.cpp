@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "client/core/win_gl.h"
+#include "client/app/app_shell.h"
 
 int main(int argc, char** argv) {
   std::string commandLine;
@@ -11,5 +11,5 @@ int main(int argc, char** argv) {
     if (i > 1) commandLine += ' ';
     commandLine += argv[i];
   }
-  return gWinGL::GetInstance().Run(nullptr, nullptr, commandLine.c_str(), 1);
+  return gAppShell::GetInstance().Run(nullptr, nullptr, commandLine.c_str(), 1);
 }

@@ -1,6 +1,4 @@
-// The application shell of gWinGL: the run, the command line, the start-up
-// and shutdown of the subsystems, the message loop, the frame and the window
-// procedure. The window service it stands on is core/win_gl.cpp.
+#include "client/app/app_shell.h"
 
 #include <GL/gl.h>
 #include <unistd.h>
@@ -21,6 +19,7 @@
 #include "client/core/log.h"
 #include "client/core/mouse.h"
 #include "client/core/registry.h"
+#include "client/core/reset_for_test.h"
 #include "client/core/screenshot.h"
 #include "client/core/sound_ctrl.h"
 #include "client/core/tex.h"
@@ -43,7 +42,7 @@ bool IsHeld(int vk) { return (plat::GetKeyState(vk) & 0x8000) != 0; }
 
 // The registry holds the settings with background music and EAX off during
 // the run; the settings in use keep their values and are saved at shutdown.
-bool SaveRunSettings(gWinGL&) {
+bool SaveRunSettings(gAppShell&) {
   if (CRegistry* registry = CRegistry::GetInstance()) {
     SRegSetValue runCopy;
     runCopy.CopyValuesFrom(g_regSetting);
@@ -54,34 +53,34 @@ bool SaveRunSettings(gWinGL&) {
   return true;
 }
 
-bool SetBrightness(gWinGL&) {
+bool SetBrightness(gAppShell&) {
   gTex::SetBrightness(static_cast<int>(g_regSetting.Luminosity) - 5);
   return true;
 }
 
-bool CreateDefaultTexture(gWinGL&) { return gTexList::GetInstance().CreateDefault() != 0; }
-bool LoadCursors(gWinGL&) { return gMouse::GetInstance().LoadCursors() != 0; }
-bool InitGameCore(gWinGL&) { return gGameCore::GetInstance().Init() != 0; }
+bool CreateDefaultTexture(gAppShell&) { return gTexList::GetInstance().CreateDefault() != 0; }
+bool LoadCursors(gAppShell&) { return gMouse::GetInstance().LoadCursors() != 0; }
+bool InitGameCore(gAppShell&) { return gGameCore::GetInstance().Init() != 0; }
 void ShutdownGameCore() { gGameCore::GetInstance().Shutdown(); }
-bool InitLoginCore(gWinGL&) { return gLoginCore::GetInstance().Init(); }
+bool InitLoginCore(gAppShell&) { return gLoginCore::GetInstance().Init(); }
 void ShutdownLoginCore() { gLoginCore::GetInstance().Shutdown(); }
 
-bool LockKeyboard(gWinGL& app) {
+bool LockKeyboard(gAppShell& shell) {
   if (gFeatureFlags & FEATURE_EXCLUSIVE) {
-    gKeyBoardUtil::GetInstance().SetWindow(app.GetWindow(), app.GetInstanceHandle());
+    gKeyBoardUtil::GetInstance().SetWindow(gWinGL::GetInstance().GetWindow(), shell.GetInstanceHandle());
     gKeyBoardUtil::GetInstance().Lock(1);
   }
   return true;
 }
 
-bool EnterLogin(gWinGL& app) {
-  app.SetState(APP_LOGIN);
+bool EnterLogin(gAppShell&) {
+  gWinGL::GetInstance().SetState(APP_LOGIN);
   return true;
 }
 
 // One step of the start-up beside what undoes it at shutdown.
 struct SubsystemStep {
-  bool (*init)(gWinGL& app);
+  bool (*init)(gAppShell& shell);
   void (*shutdown)();  // null: nothing to undo here
 };
 
@@ -105,7 +104,7 @@ void LogGLErrorsOfTheFrame() {
   for (int n = 0; n < kMostCodes; ++n) {
     const GLenum error = glGetError();
     if (error == GL_NO_ERROR) return;
-    gLog::Failure("gWinGL::Frame", "GL error 0x%04X", static_cast<unsigned>(error));
+    gLog::Failure("gAppShell::Frame", "GL error 0x%04X", static_cast<unsigned>(error));
   }
 #endif
 }
@@ -120,13 +119,19 @@ int PortNumber(const char* text) {
 
 }  // namespace
 
-void gWinGL::ResetShellForTest() {
+gAppShell& gAppShell::GetInstance() {
+  static gAppShell shell;
+  return shell;
+}
+
+void gAppShell::ResetForTest() {
+  RebuildInPlace(GetInstance());
   g_instanceLock.Release();
   g_stepStarted.fill(false);
 }
-const plat::ProcessReset kReset(plat::Floor::kApp, "gWinGL's shell", &gWinGL::ResetShellForTest);
+const plat::ProcessReset kReset(plat::Floor::kApp, "gAppShell", &gAppShell::ResetForTest);
 
-int gWinGL::Run(HINSTANCE instance, HINSTANCE, const char* commandLine, int) {
+int gAppShell::Run(HINSTANCE instance, HINSTANCE, const char* commandLine, int) {
   m_instance = instance;
   app::WireSubsystems();
   (new CCrashHandler)->Init();
@@ -142,16 +147,15 @@ int gWinGL::Run(HINSTANCE instance, HINSTANCE, const char* commandLine, int) {
 
   int width = 0, height = 0;
   DisplaySizeForGraphic(g_regSetting.Graphic, &width, &height);
-  m_fullScreen = 1;
   if (!CreateGLWindow(kWindowTitle, width, height, 32, 1)) return 0;
 
-  while (m_running) LoopPass();
+  while (gWinGL::GetInstance().IsRunning()) LoopPass();
 
   CCrashHandler::Release();
   return static_cast<int>(m_lastWParam);
 }
 
-int gWinGL::ParseCommandLine(const char* commandLine) {
+int gAppShell::ParseCommandLine(const char* commandLine) {
   if (!std::strstr(commandLine, "-start")) {
     plat::StartProgramBeside(updater_names::kUpdaterProgram, {});
     return 0;
@@ -175,7 +179,7 @@ int gWinGL::ParseCommandLine(const char* commandLine) {
 }
 
 // A step that has run is not run again until the shutdown.
-int gWinGL::InitSubsystems() {
+int gAppShell::InitSubsystems() {
   for (std::size_t i = 0; i < std::size(kSubsystemSteps); ++i) {
     if (g_stepStarted[i]) continue;
     if (!kSubsystemSteps[i].init(*this)) return 0;
@@ -187,21 +191,22 @@ int gWinGL::InitSubsystems() {
 // In reverse order. Every shutdown releases only what exists, so each runs
 // whether or not its start-up did (a lost connection before the start-up
 // ends still logs out).
-void gWinGL::ShutdownSubsystems() {
+void gAppShell::ShutdownSubsystems() {
   for (std::size_t i = std::size(kSubsystemSteps); i-- > 0;) {
     if (kSubsystemSteps[i].shutdown) kSubsystemSteps[i].shutdown();
     g_stepStarted[i] = false;
   }
 }
 
-int gWinGL::PreTranslate(const MSG& msg) {
+int gAppShell::PreTranslate(const MSG& msg) {
   if (m_preTranslateHook) return m_preTranslateHook(msg);
-  if (m_state == APP_LOGIN) return gLoginCore::GetInstance().PreTransMsg(msg);
-  if (m_state == APP_GAME) return gGameCore::GetInstance().PreTransMsg(msg);
+  const int state = gWinGL::GetInstance().GetState();
+  if (state == APP_LOGIN) return gLoginCore::GetInstance().PreTransMsg(msg);
+  if (state == APP_GAME) return gGameCore::GetInstance().PreTransMsg(msg);
   return 0;
 }
 
-bool gWinGL::LoopPass() {
+bool gAppShell::LoopPass() {
   MSG msg;
   if (!plat::PeekMessage(&msg, true)) {
     Frame();
@@ -209,46 +214,47 @@ bool gWinGL::LoopPass() {
   }
   m_lastWParam = msg.wParam;
   if (msg.message == WM_SYSKEYDOWN && (IsHeld(VK_F10) || IsHeld(VK_F12))) return true;
-  if ((m_state == APP_LOGIN || m_state == APP_GAME) && PreTranslate(msg)) return true;
+  const int state = gWinGL::GetInstance().GetState();
+  if ((state == APP_LOGIN || state == APP_GAME) && PreTranslate(msg)) return true;
   plat::TranslateMessage(msg);
   plat::DispatchMessage(msg);
   return true;
 }
 
-void gWinGL::Frame() {
+void gAppShell::Frame() {
+  gWinGL& app = gWinGL::GetInstance();
   gGL::Disable(GL_FOG);
-  if (m_state == APP_LOGIN) {
+  if (app.GetState() == APP_LOGIN) {
     gLoginCore::GetInstance().Process();
     gTimer::UpdateFrameTime();
-  } else if (m_state == APP_GAME) {
+  } else if (app.GetState() == APP_GAME) {
     gGameCore::GetInstance().Draw();
-    SwapBuffers();
+    app.SwapBuffers();
     gTimer::UpdateFrameTime();
   }
   LogGLErrorsOfTheFrame();
   gGL::VerifyState();  // debug builds: the cache still agrees with GL
 }
 
-LRESULT gWinGL::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT gAppShell::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return GetInstance().HandleMessage(hwnd, message, wParam, lParam);
 }
 
-LRESULT gWinGL::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (gMouse::GetInstance().WndProc(message, wParam, lParam)) return 0;
+LRESULT gAppShell::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (m_input.WndProc(message, wParam, lParam)) return 0;
+  gWinGL& app = gWinGL::GetInstance();
   switch (message) {
     case WM_CREATE:
-      m_hWnd = hwnd;
+      app.SetWindow(hwnd);
       if (!gSoundCtrl::GetInstance().Init(static_cast<int>(g_regSetting.EAX))) _exit(3);
       return plat::DefWindowProc(hwnd, message, wParam, lParam);
     case WM_SIZE:
-      m_width = LOWORD(static_cast<std::uintptr_t>(lParam));
-      m_height = HIWORD(static_cast<std::uintptr_t>(lParam));
-      Resize(m_width, m_height);
+      app.Resize(LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam)));
       return plat::DefWindowProc(hwnd, message, wParam, lParam);
-    case WM_CLOSE: KillGLWindow(); return plat::DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_CLOSE: app.KillGLWindow(); return plat::DefWindowProc(hwnd, message, wParam, lParam);
     case WM_KEYDOWN:
       m_keyState[wParam & 0xFF] = 1;
-      if (m_state == APP_GAME) gGameCore::GetInstance().OnKeyDown(m_keyState, static_cast<int>(wParam));
+      if (app.GetState() == APP_GAME) gGameCore::GetInstance().OnKeyDown(m_keyState, static_cast<int>(wParam));
       if (wParam == VK_F11) {
         gScreenShot().Capture();
         gSoundCtrl::GetInstance().Play("ui_camera.ssx", 0);
@@ -270,8 +276,8 @@ LRESULT gWinGL::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
   return plat::DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-int gWinGL::CreateGLWindow(const char* title, int width, int height, int bits, int fullScreen) {
-  OpenGLWindow(title, width, height, bits, fullScreen, &gWinGL::WndProc);
+int gAppShell::CreateGLWindow(const char* title, int width, int height, int bits, int fullScreen) {
+  gWinGL::GetInstance().OpenGLWindow(title, width, height, bits, fullScreen, &gAppShell::WndProc);
   gLoginCore::GetInstance().ShowLogo();
   return InitSubsystems();
 }

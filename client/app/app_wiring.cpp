@@ -1,5 +1,6 @@
 #include "client/app/app_wiring.h"
 
+#include "client/app/app_shell.h"
 #include "client/app/login_messages.h"
 #include "client/app/post_handlers.h"
 #include "client/app/server_act.h"
@@ -17,8 +18,7 @@
 namespace app {
 
 void WireSubsystems() {
-  gWinGL& application = gWinGL::GetInstance();
-  application.SetSubsystemShutdown([&application] { application.ShutdownSubsystems(); });
+  gWinGL::GetInstance().SetSubsystemShutdown([] { gAppShell::GetInstance().ShutdownSubsystems(); });
   // System lines and loading texts reach the interface before its windows exist.
   gNotice::SetSink(&gUINotice::GetInstance());
   gPlayerEvents::SetListener(&gUIPlayerEvents::GetInstance());

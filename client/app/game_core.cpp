@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/app/input_router.h"
 #include "client/app/login_core.h"
 #include "client/character/char_ctrl.h"
 #include "client/character/char_inst_act.h"
@@ -111,7 +112,7 @@ void gGameCore::Draw() {
   if (!gCharMainPlayer::GetInstance().GetCharInst()) return;
   DrawWorldPasses();
   gUIWinCtrl::GetInstance().Draw();
-  gMouse::GetInstance().Update();
+  gInputRouter::GetInstance().Update();
   UpdateWorld();
 }
 

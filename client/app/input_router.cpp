@@ -1,12 +1,9 @@
-// The routing of the pointer's messages in the game state: to the game
-// windows first, else into the world (moves, attacks, trades, skills), the
-// camera zoom and keys, the held-click repeat and the frame's hover pick.
-// gMouse's pointer service is core/mouse.cpp, its world pick
-// character/world_pick.cpp.
+#include "client/app/input_router.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "client/app/app_shell.h"
 #include "client/character/char_inst_act.h"
 #include "client/character/char_main_player.h"
 #include "client/character/char_skill_act.h"
@@ -26,21 +23,11 @@
 #include "client/world/draw_map.h"
 #include "platform/keyboard_input.h"
 #include "platform/message_queue.h"
-#include "platform/process_reset.h"
 
 namespace {
 
-constexpr float kRepeatSeconds = 0.2f;
 constexpr float kMinDistance = 700.0f;
 constexpr float kMaxDistance = 2800.0f;
-
-// The last left press in the world, replayed by the repeat.
-struct HeldClick {
-  UINT message = 0;
-  WPARAM wParam = 0;
-  LPARAM lParam = 0;
-} g_heldClick;
-float g_repeatCountdown = kRepeatSeconds;
 
 bool Shown(const gUIWin* w) { return w && w->IsShow(); }
 
@@ -61,13 +48,9 @@ bool IsModal() {
 
 }  // namespace
 
-void gMouse::ResetRoutingForTest() {
-  g_heldClick = HeldClick();
-  g_repeatCountdown = kRepeatSeconds;
-}
-const plat::ProcessReset kReset(plat::Floor::kApp, "gMouse's routing", &gMouse::ResetRoutingForTest);
+gInputRouter& gInputRouter::GetInstance() { return gAppShell::GetInstance().Input(); }
 
-LRESULT gMouse::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT gInputRouter::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   const gWinGL& app = gWinGL::GetInstance();
   if (!app.IsRunning()) return 1;
   switch (app.GetState()) {
@@ -77,76 +60,78 @@ LRESULT gMouse::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-LRESULT gMouse::OnLoginMsg(UINT message, WPARAM, LPARAM lParam) {
+LRESULT gInputRouter::OnLoginMsg(UINT message, WPARAM, LPARAM lParam) {
   // The login screens take the mouse messages themselves.
-  if (message == WM_MOUSEMOVE) StorePointer(lParam);
+  if (message == WM_MOUSEMOVE) gMouse::GetInstance().StorePointer(lParam);
   return 0;
 }
 
-LRESULT gMouse::OnGameMsg(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT gInputRouter::OnGameMsg(UINT message, WPARAM wParam, LPARAM lParam) {
   if (!gWinGL::GetInstance().IsRunning()) return 1;
   if (!gCharMainPlayer::GetInstance().GetCharInst()) return 0;
   gUIWinCtrl& windows = gUIWinCtrl::GetInstance();
+  gMouse& mouse = gMouse::GetInstance();
   const bool modal = IsModal();
 
   switch (message) {
     case WM_MOUSEMOVE:
       if (wParam == MK_MBUTTON && modal) return 0;
-      StorePointer(lParam);
-      if (windows.IsOverWindow(m_x, m_y)) {
-        windows.OnMouseMove(wParam, m_x, m_y);
+      mouse.StorePointer(lParam);
+      if (windows.IsOverWindow(mouse.GetX(), mouse.GetY())) {
+        windows.OnMouseMove(wParam, mouse.GetX(), mouse.GetY());
         return 0;
       }
       return 1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: return OnLButtonDown(message, wParam, lParam);
     case WM_LBUTTONUP:
-      if (windows.IsOverWindow(m_x, m_y)) {
-        windows.OnLButtonUp(wParam, m_x, m_y);
+      if (windows.IsOverWindow(mouse.GetX(), mouse.GetY())) {
+        windows.OnLButtonUp(wParam, mouse.GetX(), mouse.GetY());
         return 0;
       }
       if (modal) return 0;
-      m_heldInWorld = 0;
+      mouse.SetHeldInWorld(0);
       return 1;
     case WM_RBUTTONDOWN:
-      if (windows.IsOverWindow(m_x, m_y)) {
-        windows.OnRButtonDown(wParam, m_x, m_y);
+      if (windows.IsOverWindow(mouse.GetX(), mouse.GetY())) {
+        windows.OnRButtonDown(wParam, mouse.GetX(), mouse.GetY());
         return 0;
       }
       if (modal) return 0;
       gCharSkillAct::GetInstance().UseSkillKey();
-      m_heldInWorld = 0;
+      mouse.SetHeldInWorld(0);
       return 1;
     case WM_RBUTTONUP:
-      if (windows.IsOverWindow(m_x, m_y)) {
-        windows.OnRButtonUp(wParam, m_x, m_y);
-        m_cursorKind = CURSOR_NORMAL;
+      if (windows.IsOverWindow(mouse.GetX(), mouse.GetY())) {
+        windows.OnRButtonUp(wParam, mouse.GetX(), mouse.GetY());
+        mouse.SetCursorKind(gMouse::CURSOR_NORMAL);
         return 0;
       }
       if (modal) {
-        m_cursorKind = CURSOR_NORMAL;
+        mouse.SetCursorKind(gMouse::CURSOR_NORMAL);
         return 0;
       }
       gCharSkillAct::GetInstance().CastSelectedSkill(0);
-      m_cursorKind = CURSOR_NORMAL;
-      m_heldInWorld = 0;
+      mouse.SetCursorKind(gMouse::CURSOR_NORMAL);
+      mouse.SetHeldInWorld(0);
       return 1;
     case WM_MOUSEWHEEL: Zoom(static_cast<float>(GET_WHEEL_DELTA_WPARAM(wParam))); return 0;
     default: return 0;
   }
 }
 
-LRESULT gMouse::OnLButtonDown(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT gInputRouter::OnLButtonDown(UINT message, WPARAM wParam, LPARAM lParam) {
   gUIWinCtrl& windows = gUIWinCtrl::GetInstance();
-  if (windows.IsOverWindow(m_x, m_y)) {
-    m_heldInWorld = 0;
-    windows.OnLButtonDown(wParam, m_x, m_y);
+  gMouse& mouse = gMouse::GetInstance();
+  if (windows.IsOverWindow(mouse.GetX(), mouse.GetY())) {
+    mouse.SetHeldInWorld(0);
+    windows.OnLButtonDown(wParam, mouse.GetX(), mouse.GetY());
     return 0;
   }
   if (IsModal()) return 0;
   gUIWinInven* inven = gUIWinInven::GetInstance();
   if (inven && inven->m_heldItem) {
-    inven->DropHeldItem(wParam, m_x, m_y);
+    inven->DropHeldItem(wParam, mouse.GetX(), mouse.GetY());
     return 0;
   }
   gUIWinSkill* skill = gUIWinSkill::GetInstance();
@@ -154,21 +139,21 @@ LRESULT gMouse::OnLButtonDown(UINT message, WPARAM wParam, LPARAM lParam) {
     skill->m_heldSkill = nullptr;
     return 0;
   }
-  m_heldInWorld = 1;
+  mouse.SetHeldInWorld(1);
   ++m_worldPresses;
   OnWorldClick();
-  g_heldClick = {message, wParam, lParam};
+  m_heldClick = {message, wParam, lParam};
   return 1;
 }
 
-void gMouse::Zoom(float step) {
+void gInputRouter::Zoom(float step) {
   gDrawMap& map = gDrawMap::GetInstance();
   const float distance = std::clamp(map.GetCameraDistance() + step, kMinDistance, kMaxDistance);
   map.SetCameraDistance(distance);
   map.SetPitchFactor(std::sin(distance / kMaxDistance * 1.570796f));
 }
 
-void gMouse::KeyCamera(const std::uint32_t* keyStates) {
+void gInputRouter::KeyCamera(const std::uint32_t* keyStates) {
   if (Shown(gUIWinExit::GetInstance()) || Shown(gUIWinDlg::GetInstance())) return;
   float step = 0;
   if (keyStates[VK_DOWN])
@@ -182,37 +167,41 @@ void gMouse::KeyCamera(const std::uint32_t* keyStates) {
   if (step != 0) Zoom(step);
 }
 
-void gMouse::RepeatClick() {
-  if (!m_heldInWorld) {
-    g_repeatCountdown = kRepeatSeconds;
+void gInputRouter::RepeatClick() {
+  if (!gMouse::GetInstance().IsHeldInWorld()) {
+    m_repeatCountdown = kRepeatSeconds;
     return;
   }
-  g_repeatCountdown -= frameSeconds;
-  if (g_repeatCountdown < 0) {
-    g_repeatCountdown = kRepeatSeconds;
-    WndProc(g_heldClick.message, g_heldClick.wParam, g_heldClick.lParam);
+  m_repeatCountdown -= frameSeconds;
+  if (m_repeatCountdown < 0) {
+    m_repeatCountdown = kRepeatSeconds;
+    WndProc(m_heldClick.message, m_heldClick.wParam, m_heldClick.lParam);
   }
 }
 
-void gMouse::Update() {
-  gWinGL& app = gWinGL::GetInstance();
-  if (app.GetState() == APP_GAME) {
-    KeyCamera(app.KeyStates());
+void gInputRouter::Update() {
+  if (gWinGL::GetInstance().GetState() == APP_GAME) {
+    KeyCamera(gAppShell::GetInstance().KeyStates());
     RepeatClick();
     UpdateHover();
   }
-  if (!m_dragging) DrawCursor(gPickItem != nullptr);
+  gMouse& mouse = gMouse::GetInstance();
+  if (!mouse.IsDragging())
+    mouse.DrawCursor(gPickItem != nullptr, gWorldPick::GetInstance().GetGroundState() == gWorldPick::GROUND_BLOCKED);
 }
 
-void gMouse::UpdateHover() {
-  if (gUIWinCtrl::GetInstance().IsOverWindow(m_x, m_y))
-    m_groundState = GROUND_WALKABLE;
+void gInputRouter::UpdateHover() {
+  const gMouse& mouse = gMouse::GetInstance();
+  gWorldPick& pick = gWorldPick::GetInstance();
+  if (gUIWinCtrl::GetInstance().IsOverWindow(mouse.GetX(), mouse.GetY()))
+    pick.SetGroundState(gWorldPick::GROUND_WALKABLE);
   else
-    PickRay();
+    pick.PickRay();
 }
 
-void gMouse::OnWorldClick() {
-  if (m_cursorKind == CURSOR_SKILL) return;
+void gInputRouter::OnWorldClick() {
+  const gMouse& mouse = gMouse::GetInstance();
+  if (mouse.GetCursorKind() == gMouse::CURSOR_SKILL) return;
   gCharMainPlayer& player = gCharMainPlayer::GetInstance();
   gCharInst* own = player.GetCharInst();
   if (!own) return;
@@ -220,16 +209,17 @@ void gMouse::OnWorldClick() {
     player.RequestMoveZone();
     return;
   }
-  if (!PickRay() || gCharInstAct(own).IsSkillAnim()) return;
+  gWorldPick& pick = gWorldPick::GetInstance();
+  if (!pick.PickRay() || gCharInstAct(own).IsSkillAnim()) return;
 
   gGameMsg::MoveAsk move;
   move.handle = static_cast<std::uint32_t>(own->m_handle);
   move.fromX = gGameMsg::WireCoordinate(own->m_pos.x);
   move.fromZ = gGameMsg::WireCoordinate(own->m_pos.z);
-  move.toX = gGameMsg::WireCoordinate(m_groundPoint.x);
-  move.toZ = gGameMsg::WireCoordinate(m_groundPoint.z);
+  move.toX = gGameMsg::WireCoordinate(pick.GetGroundPoint().x);
+  move.toZ = gGameMsg::WireCoordinate(pick.GetGroundPoint().z);
   move.run = static_cast<std::uint8_t>(own->m_run);
-  move.buttons = static_cast<std::uint8_t>(m_heldInWorld);
+  move.buttons = static_cast<std::uint8_t>(mouse.IsHeldInWorld());
   if (gPickItem) {
     move.target = gBodyReader(gPickItem->record.data(), gPickItem->record.size()).U32(0);
     move.act = gGameMsg::MoveAsk::kActPickUp;
@@ -244,7 +234,7 @@ void gMouse::OnWorldClick() {
   gTargetHandle = 0;
 }
 
-void gMouse::AttackTarget(const gCharInst& target, gGameMsg::MoveAsk& move) {
+void gInputRouter::AttackTarget(const gCharInst& target, gGameMsg::MoveAsk& move) {
   gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
   const bool playerOrMonster =
       !target.m_npcRecord ||
@@ -256,7 +246,7 @@ void gMouse::AttackTarget(const gCharInst& target, gGameMsg::MoveAsk& move) {
   SendMove(move);
 }
 
-void gMouse::AskTrade(gCharInst& partner) {
+void gInputRouter::AskTrade(gCharInst& partner) {
   if (g_regSetting.Community == 0) {
     gUIWinCtrl::GetInstance().GetSystemLines().AddText(kCommunityRefused, 0);
     plat::SetFocus(gWinGL::GetInstance().GetWindow());

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "client/app/input_router.h"
 #include "client/core/draw_text.h"
 #include "client/core/frame_time.h"
 #include "client/core/gl_state_cache.h"
@@ -148,7 +149,7 @@ void gLoginCore::BeginFrame() {
 }
 
 void gLoginCore::EndFrame() {
-  gMouse::GetInstance().Update();
+  gInputRouter::GetInstance().Update();
   gWinGL::GetInstance().SwapBuffers();
 }
 

@@ -225,7 +225,7 @@ void gCharSkillAct::UseDirectSkill() {
   if (record->Type() != kInstantRecord || now - skillTimeA < kTeleportGateMs) return;
   StampSkillTimes();
   if (entry->skillType != SK_TELEPORT) return;
-  const gVector3& ground = gMouse::GetInstance().GetGroundPoint();
+  const gVector3& ground = gWorldPick::GetInstance().GetGroundPoint();
   const gMapTile* tile = gMapTileProp::GetInstance().GetTile(ground.x, ground.z);
   if (tile && (tile->flags & TILE_BLOCKED)) return;
   Hub().SendGameBody(vp_skillcontinue_ask,
@@ -312,7 +312,7 @@ int gCharSkillAct::CheckSkillRange(const gCharSkill& entry, const gCharInst& cas
     }
     return d2 <= reach * reach ? 1 : 0;
   }
-  const gVector3& ground = gMouse::GetInstance().GetGroundPoint();
+  const gVector3& ground = gWorldPick::GetInstance().GetGroundPoint();
   const float dx = ground.x - caster.m_pos.x, dz = ground.z - caster.m_pos.z;
   return dx * dx + dz * dz <= entry.areaDistance * entry.areaDistance ? 1 : 0;
 }

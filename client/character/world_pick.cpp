@@ -1,7 +1,3 @@
-// gMouse's world pick: the pointer's ray through the world's last camera
-// set-up, met with the terrain of the player's tile window, the visible
-// ground items and the visible characters; and what it picked.
-
 #include "client/character/world_pick.h"
 
 #include <GL/glu.h>
@@ -14,6 +10,7 @@
 #include "client/character/draw_char.h"
 #include "client/core/mouse.h"
 #include "client/core/ray_hit.h"
+#include "client/core/reset_for_test.h"
 #include "client/world/draw_map.h"
 #include "client/world/map_tile_prop.h"
 #include "platform/keyboard_input.h"
@@ -23,12 +20,18 @@ GroundItem* gPickItem = nullptr;
 gCharInst* gPickChar = nullptr;
 std::uint32_t gTargetHandle = 0;
 
-void gMouse::ResetPickForTest() {
+gWorldPick& gWorldPick::GetInstance() {
+  static gWorldPick pick;
+  return pick;
+}
+
+void gWorldPick::ResetForTest() {
+  RebuildInPlace(GetInstance());
   gPickItem = nullptr;
   gPickChar = nullptr;
   gTargetHandle = 0;
 }
-const plat::ProcessReset kReset(plat::Floor::kCharacter, "gMouse's pick", &gMouse::ResetPickForTest);
+const plat::ProcessReset kReset(plat::Floor::kCharacter, "gWorldPick", &gWorldPick::ResetForTest);
 
 namespace {
 
@@ -39,9 +42,6 @@ constexpr int kInnerMargin = 16;
 constexpr std::size_t kMaxPickedChars = 64;
 constexpr float kItemHalfSize = 80.0f;
 constexpr float kTallCharacter = 300.0f;
-constexpr std::uint16_t kMaxMonsterKind = 99;  // NPC record byte 26: monsters
-constexpr std::size_t kNpcKind = 26;
-const char kCommunityRefused[] = "커뮤니티 거부 중 입니다.";
 
 gVector3 TerrainVertex(const gMapTileProp& terrain, int vx, int vz) {
   return {100.0f * static_cast<float>(vx), gMapTileProp::HeightOf(terrain.VertexByte(vx, vz)),
@@ -91,11 +91,12 @@ bool RayHitCharacter(const gVector3& origin, const gVector3& direction, const gC
 
 }  // namespace
 
-int gMouse::PickRay() {
+int gWorldPick::PickRay() {
   // The world's own matrices: the 2-D pass and the cursor leave theirs in GL.
   const gViewMatrices& view = gDrawMap::GetViewMatrices();
-  const float wx = static_cast<float>(m_x) * static_cast<float>(view.viewport[2]) * 0.00125f;
-  const float wy = static_cast<float>(600 - m_y) * static_cast<float>(view.viewport[3]) * 0.0016666667f;
+  const gMouse& mouse = gMouse::GetInstance();
+  const float wx = static_cast<float>(mouse.GetX()) * static_cast<float>(view.viewport[2]) * 0.00125f;
+  const float wy = static_cast<float>(600 - mouse.GetY()) * static_cast<float>(view.viewport[3]) * 0.0016666667f;
   double px = 0, py = 0, pz = 0;
   gVector3 eye, viewDirection;
   gDrawMap::GetCamera(eye, viewDirection);
@@ -118,7 +119,7 @@ int gMouse::PickRay() {
   return 1;
 }
 
-int gMouse::PickGround() {
+int gWorldPick::PickGround() {
   const gMapTileProp& terrain = gMapTileProp::GetInstance();
   gCharMainPlayer& player = gCharMainPlayer::GetInstance();
   gCharInst* own = player.GetCharInst();
@@ -155,7 +156,7 @@ int gMouse::PickGround() {
   return 1;
 }
 
-int gMouse::PickGroundItem() {
+int gWorldPick::PickGroundItem() {
   static const gVector3 kAlongX[4] = {{-kItemHalfSize, kItemHalfSize, 0},
                                       {kItemHalfSize, kItemHalfSize, 0},
                                       {kItemHalfSize, 0, 0},
@@ -177,7 +178,7 @@ int gMouse::PickGroundItem() {
   return 0;
 }
 
-int gMouse::PickChar() {
+int gWorldPick::PickChar() {
   const std::vector<gCharInst*>& visible = gDrawChar::GetInstance().m_visibleChars;
   gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
   // A character that is no longer listed may be gone: it is never kept.

@@ -1,11 +1,13 @@
 #pragma once
-// What the world pick of the pointer found (gMouse::PickRay and its steps,
-// defined in world_pick.cpp): the ground item and the character under the
-// pointer, and the character last clicked for an attack.
+// The world pick: what lies under the pointer, found along the pointer's ray
+// through the world's last camera set-up and met with the terrain of the
+// player's tile window, the visible ground items and the visible
+// characters; and what it picked.
 
 #include <cstdint>
 
 #include "client/character/char_ctrl.h"
+#include "client/core/vector3.h"
 
 class gCharInst;
 
@@ -18,3 +20,44 @@ extern GroundItem* gPickItem;
 extern gCharInst* gPickChar;
 // Server handle of the character last clicked for an attack; 0 when none.
 extern std::uint32_t gTargetHandle;
+
+class gWorldPick {
+ public:
+  enum GroundState { GROUND_NONE = -1, GROUND_WALKABLE = 0, GROUND_BLOCKED = 1 };
+
+  // One for the process: app's input router picks on every hover and
+  // click, and the skills read the ground point it found; neither owns the
+  // other's floor.
+  static gWorldPick& GetInstance();
+  // Back to the state at load (the picked handles too), for test programs
+  // that run many cases.
+  static void ResetForTest();
+
+  // What lies under the pointer, unprojected with the matrices of the
+  // world's last camera set-up: 1 when terrain does (the ground point, its
+  // state, then the ground item or else the character there), else 0 with
+  // the ground state -1.
+  int PickRay();
+  // The nearest terrain point on the ray within the player's tile window;
+  // the own character is turned toward it. 0 when the ray meets none.
+  int PickGround();
+  // The first visible ground item on the ray becomes gPickItem (1); none clears it (0).
+  int PickGroundItem();
+  // The character on the ray (at most the first 64 visible ones): the one
+  // picked before while it is still hit, else a non-player character before
+  // a player (a player first with Ctrl held). None clears gPickChar (0).
+  int PickChar();
+
+  int GetGroundState() const { return m_groundState; }
+  void SetGroundState(int state) { m_groundState = state; }
+  const gVector3& GetGroundPoint() const { return m_groundPoint; }
+  void SetGroundPoint(const gVector3& point) { m_groundPoint = point; }
+  const gVector3& GetRayOrigin() const { return m_rayOrigin; }
+  const gVector3& GetRayDirection() const { return m_rayDirection; }
+
+ private:
+  gVector3 m_rayOrigin;
+  gVector3 m_rayDirection;
+  gVector3 m_groundPoint;
+  int m_groundState = GROUND_WALKABLE;
+};

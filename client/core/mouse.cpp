@@ -58,7 +58,7 @@ void gMouse::StorePointer(LPARAM lParam) {
   m_y = static_cast<int>(py / m_clientHeight * 600.0f);
 }
 
-void gMouse::DrawCursor(bool overItem) {
+void gMouse::DrawCursor(bool overItem, bool overBlockedGround) {
   gGL::Enable(GL_TEXTURE_2D);
   gGL::Enable(GL_BLEND);
   gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -72,7 +72,7 @@ void gMouse::DrawCursor(bool overItem) {
   } else {
     BindCursorTexture(m_cursors[TEX_NORMAL], -1);
   }
-  if (m_groundState == GROUND_BLOCKED)
+  if (overBlockedGround)
     glColor3f(1.0f, 0.5f, 0.5f);
   else
     glColor3f(1.0f, 1.0f, 1.0f);

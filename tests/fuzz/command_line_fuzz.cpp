@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "client/app/app_shell.h"
 #include "client/core/win_gl.h"
 #include "client/net/server_msg.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   gServerMsg& hub = gServerMsg::GetInstance();
   hub.SetLoginAddress("");
   hub.SetLoginPort(0);
-  if (gWinGL::GetInstance().ParseCommandLine(line.c_str()) != 1) __builtin_trap();
+  if (gAppShell::GetInstance().ParseCommandLine(line.c_str()) != 1) __builtin_trap();
   if (hub.LoginAddress().size() >= 1024) __builtin_trap();  // a token of the 1,023 bytes kept at most
   return 0;
 }

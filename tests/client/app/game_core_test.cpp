@@ -1,4 +1,5 @@
 #include "client/app/game_core.h"
+#include "client/app/app_shell.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ class GameCoreTest : public WorldFixture {
     gSound* sound = gSoundCtrl::GetInstance().FindSound(name);
     return sound && sound->IsPlaying();
   }
-  static void Press(int key) { Core().OnKeyDown(gWinGL::GetInstance().KeyStates(), key); }
+  static void Press(int key) { Core().OnKeyDown(gAppShell::GetInstance().KeyStates(), key); }
   static std::uint32_t Sent() { return Hub().GameConnection().NextSequence(); }
 
   std::unique_ptr<test_peer::Connection> peer_;

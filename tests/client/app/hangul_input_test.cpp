@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "client/app/app_shell.h"
 #include "client/app/login_core.h"
 #include "client/core/win_gl.h"
 #include "client/ui/ui_win_ctrl.h"
@@ -34,7 +35,7 @@ class HangulInputTest : public testing::Test {
     testing_support::UseSettingsIn(dir_, false);
     ASSERT_TRUE(sample_data::WriteLoginScreens(dir_ / "Data"));
     ASSERT_TRUE(sample_data::WriteSounds(dir_ / "Data"));
-    ASSERT_TRUE(plat::RegisterWindowClass("hangul-input", &gWinGL::WndProc));
+    ASSERT_TRUE(plat::RegisterWindowClass("hangul-input", &gAppShell::WndProc));
     ASSERT_NE(window_.Create("hangul-input", "t", 800, 600, false, {}), nullptr);
     gl_ = std::make_unique<testing_support::GLContext>(800, 600);  // for the login screens' skins
     ASSERT_TRUE(gl_->Ok());
@@ -47,7 +48,7 @@ class HangulInputTest : public testing::Test {
   }
 
   static void RunLoop() {
-    while (gWinGL::GetInstance().LoopPass()) {
+    while (gAppShell::GetInstance().LoopPass()) {
     }
   }
   static void Key(int vk) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/app/input_router.h"
 #include "client/character/char_inst_act.h"
 #include "client/character/draw_char.h"
 #include "client/character/world_pick.h"
@@ -63,12 +64,14 @@ class WorldClickTest : public world_test::WorldFixture {
     gMouse::GetInstance().SetCursorKind(gMouse::CURSOR_NORMAL);
   }
   static gMouse& Mouse() { return gMouse::GetInstance(); }
+  static gWorldPick& Pick() { return gWorldPick::GetInstance(); }
+  static gInputRouter& Router() { return gInputRouter::GetInstance(); }
   static std::uint32_t Sent() { return Hub().GameConnection().NextSequence(); }
 
   // The camera of a frame, and the pointer moved to (x, y) of the 800 x 600 screen.
   void Aim(int x, int y) {
     gDrawMap::GetInstance().SetupProjection();
-    Mouse().WndProc(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    Router().WndProc(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
   }
   // A character standing at p, 120 wide and 200 high.
   static std::unique_ptr<gCharInst> StandIn(std::uint32_t handle, bool player, const gVector3& p) {
@@ -102,34 +105,34 @@ class WorldClickTest : public world_test::WorldFixture {
 TEST_F(WorldClickTest, TheGroundPointLiesUnderThePointerOnTheTerrain) {
   for (int y : {150, 300, 450}) {
     Aim(400, y);
-    ASSERT_EQ(Mouse().PickRay(), 1) << y;
-    const gVector3& g = Mouse().GetGroundPoint();
+    ASSERT_EQ(Pick().PickRay(), 1) << y;
+    const gVector3& g = Pick().GetGroundPoint();
     EXPECT_NEAR(g.y, 0, 0.01);
     // On the ray from the eye through the pointer.
     gVector3 eye, view;
     gDrawMap::GetCamera(eye, view);
     gVector3 toGround = g - eye;
     toGround.Normalize();
-    EXPECT_NEAR((toGround - Mouse().GetRayDirection()).Length(), 0, 1e-3);
-    EXPECT_EQ(Mouse().GetRayOrigin(), eye);
+    EXPECT_NEAR((toGround - Pick().GetRayDirection()).Length(), 0, 1e-3);
+    EXPECT_EQ(Pick().GetRayOrigin(), eye);
     EXPECT_EQ(own_->m_facingPoint, g);  // the own character faces it
   }
   Aim(400, 300);  // the middle of the screen: the look-at point, in front of the player
-  Mouse().PickRay();
-  EXPECT_NEAR(Mouse().GetGroundPoint().x, 2000 - 26, 3);
-  EXPECT_NEAR(Mouse().GetGroundPoint().z, 2000 + 26, 3);
-  EXPECT_EQ(Mouse().GetGroundState(), gMouse::GROUND_WALKABLE);
+  Pick().PickRay();
+  EXPECT_NEAR(Pick().GetGroundPoint().x, 2000 - 26, 3);
+  EXPECT_NEAR(Pick().GetGroundPoint().z, 2000 + 26, 3);
+  EXPECT_EQ(Pick().GetGroundState(), gWorldPick::GROUND_WALKABLE);
 }
 
 TEST_F(WorldClickTest, TheGroundStateTellsABlockedTileAndIsKeptOverAWindow) {
   own_->m_pos = {2000, 0, 2150};
   Aim(400, 300);
-  Mouse().UpdateHover();
-  EXPECT_EQ(Mouse().GetGroundState(), gMouse::GROUND_BLOCKED);
+  Router().UpdateHover();
+  EXPECT_EQ(Pick().GetGroundState(), gWorldPick::GROUND_BLOCKED);
   // The 2-D pass leaves its own matrices: the pick does not use them.
   Mouse().Set2DProjection();
-  Mouse().UpdateHover();
-  EXPECT_EQ(Mouse().GetGroundState(), gMouse::GROUND_BLOCKED);
+  Router().UpdateHover();
+  EXPECT_EQ(Pick().GetGroundState(), gWorldPick::GROUND_BLOCKED);
 }
 
 TEST_F(WorldClickTest, AClickSendsWhatThePickFound) {
@@ -193,12 +196,12 @@ TEST_F(WorldClickTest, AClickSendsWhatThePickFound) {
     gTargetHandle = 77;
     trade_.SetPartner(nullptr);
     Aim(400, c.pointerY);
-    Mouse().PickRay();
-    const gVector3 g = Mouse().GetGroundPoint();
+    Pick().PickRay();
+    const gVector3 g = Pick().GetGroundPoint();
 
     std::vector<std::unique_ptr<gCharInst>> chars;
     // The ray passes 40 units above the item's place, through its squares.
-    const gVector3 d = Mouse().GetRayDirection();
+    const gVector3 d = Pick().GetRayDirection();
     const gVector3 above = g - d * (40 / -d.y);
     gCharCtrl::GroundItem item;
     item.state = 2;
@@ -218,8 +221,8 @@ TEST_F(WorldClickTest, AClickSendsWhatThePickFound) {
     const std::size_t lines = gUIWinCtrl::GetInstance().GetSystemLines().Lines().size();
     const std::uint32_t before = Sent();
 
-    EXPECT_EQ(Mouse().WndProc(WM_LBUTTONDOWN, 0, MAKELPARAM(400, c.pointerY)), 1);
-    Mouse().WndProc(WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(Router().WndProc(WM_LBUTTONDOWN, 0, MAKELPARAM(400, c.pointerY)), 1);
+    Router().WndProc(WM_LBUTTONUP, 0, 0);
     if (c.keepsPlayer) {
       EXPECT_EQ(gPickChar, chars[1].get());
     }
@@ -251,7 +254,7 @@ TEST_F(WorldClickTest, AClickSendsWhatThePickFound) {
       EXPECT_EQ(shown.back().text, "커뮤니티 거부 중 입니다.");
     }
     if (c.sky) {
-      EXPECT_EQ(Mouse().GetGroundState(), gMouse::GROUND_NONE);
+      EXPECT_EQ(Pick().GetGroundState(), gWorldPick::GROUND_NONE);
     }
     if (c.under == ITEM) {
       EXPECT_EQ(gPickItem, &item);
@@ -262,13 +265,13 @@ TEST_F(WorldClickTest, AClickSendsWhatThePickFound) {
 TEST_F(WorldClickTest, AltOnANearPlayerMakesItTheTradePartner) {
   g_regSetting.Community = 1;
   Aim(400, 300);
-  Mouse().PickRay();
-  auto other = StandIn(kPlayer, true, Mouse().GetGroundPoint());
+  Pick().PickRay();
+  auto other = StandIn(kPlayer, true, Pick().GetGroundPoint());
   gDrawChar::GetInstance().m_visibleChars = {other.get()};
   plat::SetKeyDown(VK_MENU, true);
   gTargetHandle = 77;
   const std::uint32_t before = Sent();
-  Mouse().WndProc(WM_LBUTTONDOWN, 0, MAKELPARAM(400, 300));
+  Router().WndProc(WM_LBUTTONDOWN, 0, MAKELPARAM(400, 300));
   EXPECT_TRUE(trade_.HasPartner());
   EXPECT_EQ(trade_.PartnerHandle(), kPlayer);
   EXPECT_EQ(gTargetHandle, 77u);
@@ -281,14 +284,14 @@ TEST_F(WorldClickTest, NoVisibleCharacterClearsThePickedOne) {
   Aim(400, 300);
   auto gone = StandIn(kMonster, false, {0, 0, 0});
   gPickChar = gone.get();  // picked last frame, no longer listed
-  EXPECT_EQ(Mouse().PickRay(), 1);
+  EXPECT_EQ(Pick().PickRay(), 1);
   EXPECT_EQ(gPickChar, nullptr);
   // A dead own character picks nobody.
-  auto near = StandIn(kMonster, false, Mouse().GetGroundPoint());
+  auto near = StandIn(kMonster, false, Pick().GetGroundPoint());
   gDrawChar::GetInstance().m_visibleChars = {near.get()};
-  EXPECT_EQ(Mouse().PickChar(), 1);
+  EXPECT_EQ(Pick().PickChar(), 1);
   own_->SetAnimType(AT_DIE2);
-  EXPECT_EQ(Mouse().PickChar(), 0);
+  EXPECT_EQ(Pick().PickChar(), 0);
   EXPECT_EQ(gPickChar, nullptr);
 }
 

@@ -133,7 +133,7 @@ TEST_F(CharSkillActTest, ATeleportAimedAtABlockedTileSendsNothingButRestartsTheW
   Select(kTeleportId, 3);
   const std::uint32_t now = frameStartMs;
   TileAt(2000, 2000).flags |= TILE_BLOCKED;  // the ground point of the mouse: the player's own tile
-  gMouse::GetInstance().SetGroundPoint(gVector3(2000, 0, 2000));
+  gWorldPick::GetInstance().SetGroundPoint(gVector3(2000, 0, 2000));
   skillTimeA = now - 999;
   Skills().UseSkillKey();
   EXPECT_EQ(skillTimeA, now - 999);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "client/app/app_shell.h"
 #include "client/core/frame_time.h"
 #include "client/core/win_gl.h"
 #include "client/net/protocol.h"
@@ -77,7 +78,7 @@ class HubFixture : public ::testing::Test {
       if (message == gServerMsg::kGameNotify && wParam == Hub().GameConnection().GetSocket())
         self_->gameConnected_ = true;
     }
-    return gWinGL::WndProc(hwnd, message, wParam, lParam);
+    return gAppShell::WndProc(hwnd, message, wParam, lParam);
   }
 
   static gServerMsg& Hub() { return gServerMsg::GetInstance(); }

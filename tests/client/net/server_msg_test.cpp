@@ -1,4 +1,5 @@
 #include "client/net/server_msg.h"
+#include "client/app/app_shell.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ TEST_F(HubTest, TheClientConnectsAtStartUpAndKeepsTheLoginConnectionAlive) {
   testing_support::UseDataRootIn(dir_);
   ASSERT_TRUE(sample_data::WriteSampleData(dir_ / "Data"));
   new CRegistry;
-  ASSERT_EQ(gWinGL::GetInstance().CreateGLWindow(kWindowTitle, 800, 600, 32, 1), 1);
+  ASSERT_EQ(gAppShell::GetInstance().CreateGLWindow(kWindowTitle, 800, 600, 32, 1), 1);
   loginPeer_ = loginServer_.Accept(5000, Idle());
   ASSERT_TRUE(loginPeer_);
   const LoginSocket& login = Hub().LoginConnection();
@@ -95,7 +96,7 @@ TEST(HubAddress, TheSettingGivesTheLoginAddressAndTheCommandLineReplacesIt) {
   gServerMsg& hub = gServerMsg::GetInstance();
   EXPECT_EQ(hub.LoginAddress(), "10.1.2.3");
   EXPECT_EQ(hub.LoginPort(), 2010);
-  ASSERT_EQ(gWinGL::GetInstance().ParseCommandLine("-start -ip:192.168.0.9 -port:4000"), 1);
+  ASSERT_EQ(gAppShell::GetInstance().ParseCommandLine("-start -ip:192.168.0.9 -port:4000"), 1);
   EXPECT_EQ(hub.LoginAddress(), "192.168.0.9");
   EXPECT_EQ(hub.LoginPort(), 4000);
 }
@@ -376,7 +377,7 @@ TEST_F(HubTest, GameConnectionErrorsGiveOneLineAndOneCountdownThatEndsTheClient)
   EXPECT_EQ(clock_.NowMs() - before, 100u);  // the end's post sleeps once
 
   gWinGL& app = gWinGL::GetInstance();
-  gWinGL::GetInstance().Frame();  // the login screens: the queue waits
+  gAppShell::GetInstance().Frame();  // the login screens: the queue waits
   EXPECT_EQ(SystemLines().size(), 1u);
   app.SetState(APP_GAME);
   gCharInst own;

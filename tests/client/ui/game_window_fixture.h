@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "client/app/input_router.h"
 #include "client/character/char_main_player.h"
 #include "client/character/skill_record.h"
 #include "client/core/mouse.h"
@@ -99,9 +100,8 @@ class GameWindowTest : public hub_test::HubFixture {
   }
   // The pointer at a layout point (recorded as in the login state).
   static void MoveMouse(int x, int y) {
-    gMouse& mouse = gMouse::GetInstance();
-    mouse.SetClientSize(800, 600);
-    mouse.WndProc(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    gMouse::GetInstance().SetClientSize(800, 600);
+    gInputRouter::GetInstance().WndProc(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
   }
   // The sequence number the next message sent will carry.
   static std::uint32_t Sent() { return Hub().GameConnection().NextSequence(); }

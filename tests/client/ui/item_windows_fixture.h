@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "client/app/input_router.h"
 #include "client/character/char_ctrl.h"
 #include "client/character/char_main_player.h"
 #include "client/character/char_mesh.h"
@@ -225,7 +226,7 @@ class ItemWindowsTest : public ui_testing::UiTest {
   }
 
   static void MoveTo(int x, int y) {
-    gMouse::GetInstance().WndProc(WM_MOUSEMOVE, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+    gInputRouter::GetInstance().WndProc(WM_MOUSEMOVE, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
   }
   static void Press(gUIWin& w, int x, int y) {
     MoveTo(x, y);

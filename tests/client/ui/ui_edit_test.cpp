@@ -1,4 +1,5 @@
 #include "client/ui/ui_edit.h"
+#include "client/app/app_shell.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ class UiEditKeys : public testing::Test {
  protected:
   void SetUp() override {
     plat::ResetMessageQueue();
-    ASSERT_TRUE(plat::RegisterWindowClass("edit-keys", &gWinGL::WndProc));
+    ASSERT_TRUE(plat::RegisterWindowClass("edit-keys", &gAppShell::WndProc));
     ASSERT_NE(window_.Create("edit-keys", "t", 800, 600, false, {}), nullptr);
     gWinGL::GetInstance().Resize(800, 600);
     gWinGL::GetInstance().SetState(APP_GAME);
@@ -113,7 +114,7 @@ class UiEditKeys : public testing::Test {
     plat::UnregisterWindowClass("edit-keys");
   }
   void RunLoop() {
-    while (gWinGL::GetInstance().LoopPass()) {
+    while (gAppShell::GetInstance().LoopPass()) {
     }
   }
   plat::GLWindow window_;
@@ -128,7 +129,7 @@ TEST_F(UiEditKeys, KeysTypedIntoAFocusedFieldDoNotReachTheGamesKeyTable) {
   plat::SimulateKey('A', true);
   plat::SimulateText("a");
   RunLoop();
-  EXPECT_EQ(gWinGL::GetInstance().KeyStates()['A'], 1u);  // the window had the focus: no text
+  EXPECT_EQ(gAppShell::GetInstance().KeyStates()['A'], 1u);  // the window had the focus: no text
   EXPECT_EQ(edit.GetText(), "");
   plat::SimulateKey('A', false);
   RunLoop();
@@ -138,7 +139,7 @@ TEST_F(UiEditKeys, KeysTypedIntoAFocusedFieldDoNotReachTheGamesKeyTable) {
   plat::SimulateText(plat::Cp949ToUtf8("b안녕"));
   plat::SimulateKey('B', false);
   RunLoop();
-  EXPECT_EQ(gWinGL::GetInstance().KeyStates()['B'], 0u);
+  EXPECT_EQ(gAppShell::GetInstance().KeyStates()['B'], 0u);
   EXPECT_EQ(edit.GetText(), "b안녕");
   EXPECT_EQ(edit.GetText().size(), 5u);
 }

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "client/app/input_router.h"
 #include "client/character/char_inst.h"
 #include "client/character/char_main_player.h"
 #include "client/core/frame_time.h"
 #include "client/core/gl_state_cache.h"
 #include "client/core/map_mesh.h"
-#include "client/core/mouse.h"
 #include "client/core/script_base.h"
 #include "client/core/tex_list.h"
 #include "client/world/draw_decal.h"
@@ -141,11 +141,11 @@ TEST_F(DrawMapTest, CameraDistancesGiveTheirPitchAndTheLookAtFollowsThePlayer) {
   EXPECT_NEAR(Renderer().GetPitchFactor(), 0.8103f, 1e-4);
   std::uint32_t keys[256] = {};
   keys[VK_LEFT] = 1;  // the farthest view
-  gMouse::GetInstance().KeyCamera(keys);
+  gInputRouter::GetInstance().KeyCamera(keys);
   EXPECT_EQ(Renderer().GetCameraDistance(), 2800.0f);
   EXPECT_NEAR(Renderer().GetPitchFactor(), 1.0f, 1e-6);
   keys[VK_LEFT] = 0, keys[VK_RIGHT] = 1;  // the nearest
-  gMouse::GetInstance().KeyCamera(keys);
+  gInputRouter::GetInstance().KeyCamera(keys);
   EXPECT_EQ(Renderer().GetCameraDistance(), 700.0f);
   EXPECT_NEAR(Renderer().GetPitchFactor(), 0.3827f, 1e-4);
 

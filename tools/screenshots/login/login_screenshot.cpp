@@ -13,6 +13,7 @@
 #include <string>
 
 #include "client/app/app_wiring.h"
+#include "client/app/input_router.h"
 #include "client/app/login_core.h"
 #include "client/core/draw_text.h"
 #include "client/core/frame_time.h"
@@ -68,7 +69,7 @@ gLoginCore& Login() { return gLoginCore::GetInstance(); }
 void Send(UINT message, int x, int y) {
   const MSG msg{gWinGL::GetInstance().GetWindow(), message, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)),
                 0};
-  gMouse::GetInstance().WndProc(WM_MOUSEMOVE, 0, msg.lParam);
+  gInputRouter::GetInstance().WndProc(WM_MOUSEMOVE, 0, msg.lParam);
   Login().PreTransMsg(msg);
 }
 

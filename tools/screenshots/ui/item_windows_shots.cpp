@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "client/app/input_router.h"
 #include "client/character/char_ctrl.h"
 #include "client/character/char_main_player.h"
 #include "client/character/player_item.h"
@@ -73,7 +74,7 @@ void PlaceWorld() {
 
 void MovePointer(int x, int y) {
   gWinGL::GetInstance().SetState(APP_LOGIN);  // the move only stores the pointer
-  gMouse::GetInstance().WndProc(WM_MOUSEMOVE, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+  gInputRouter::GetInstance().WndProc(WM_MOUSEMOVE, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
 }
 
 // The helper's request (190) asked in the dialog.

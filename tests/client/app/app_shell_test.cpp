@@ -1,4 +1,4 @@
-#include "client/core/win_gl.h"
+#include "client/app/app_shell.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "client/core/sound.h"
 #include "client/core/sound_ctrl.h"
 #include "client/core/tex_list.h"
+#include "client/core/win_gl.h"
 #include "client/net/server_msg.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
@@ -56,7 +57,7 @@ TEST(CommandLine, SwitchesJoinedOrSeparated) {
     gServerMsg& hub = gServerMsg::GetInstance();
     hub.SetLoginAddress("");
     hub.SetLoginPort(0);
-    EXPECT_EQ(gWinGL::GetInstance().ParseCommandLine(c.line), 1) << c.line;
+    EXPECT_EQ(gAppShell::GetInstance().ParseCommandLine(c.line), 1) << c.line;
     EXPECT_EQ(hub.LoginAddress(), c.ip) << c.line;
     EXPECT_EQ(hub.LoginPort(), c.port) << c.line;
   }
@@ -64,13 +65,13 @@ TEST(CommandLine, SwitchesJoinedOrSeparated) {
 }
 
 TEST(CommandLine, WithoutStartItEnds) {
-  EXPECT_EQ(gWinGL::GetInstance().ParseCommandLine("-ip:1.2.3.4"), 0);
-  EXPECT_EQ(gWinGL::GetInstance().ParseCommandLine(""), 0);
+  EXPECT_EQ(gAppShell::GetInstance().ParseCommandLine("-ip:1.2.3.4"), 0);
+  EXPECT_EQ(gAppShell::GetInstance().ParseCommandLine(""), 0);
 }
 
 TEST(CommandLine, AnOverlongLineIsCut) {
   std::string line = "-start " + std::string(1100, 'x') + " -port:77";
-  EXPECT_EQ(gWinGL::GetInstance().ParseCommandLine(line.c_str()), 1);
+  EXPECT_EQ(gAppShell::GetInstance().ParseCommandLine(line.c_str()), 1);
   EXPECT_EQ(gServerMsg::GetInstance().LoginPort(), 2010);  // beyond the 1,024-byte copy: the default
 }
 
@@ -96,7 +97,7 @@ TEST(Startup, OldGraphicsRuntimeIsRefused) {
   plat::SetDirectXVersionProbe([] { return DWORD{0x700}; });
   TempDir dir;
   testing_support::UseSettingsIn(dir, false);
-  EXPECT_EQ(gWinGL::GetInstance().Run(nullptr, nullptr, "-start", 1), 0);
+  EXPECT_EQ(gAppShell::GetInstance().Run(nullptr, nullptr, "-start", 1), 0);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "ERROR:[E1150] 최신 버전의 다이렉트X 설치 필요 (8.0이상)");
   EXPECT_EQ(gWinGL::GetInstance().GetWindow(), nullptr);
@@ -109,7 +110,7 @@ TEST(Startup, SecondClientEndsSilently) {
   ASSERT_TRUE(running.Acquire(kWindowClassName));
   int boxes = 0;
   plat::SetMessageBoxHandler([&](const plat::MessageBoxRequest&) { return ++boxes, IDOK; });
-  EXPECT_EQ(gWinGL::GetInstance().Run(nullptr, nullptr, "-start", 1), 0);
+  EXPECT_EQ(gAppShell::GetInstance().Run(nullptr, nullptr, "-start", 1), 0);
   EXPECT_EQ(boxes, 0);
   EXPECT_EQ(gWinGL::GetInstance().GetWindow(), nullptr);
 }
@@ -130,6 +131,7 @@ TEST(Run, OpensTheWindowRunsTheLoopAndRestoresTheSettingsAtShutdown) {
   store.SetDword("EAX", 1);
 
   gWinGL& app = gWinGL::GetInstance();
+  gAppShell& shell = gAppShell::GetInstance();
   std::uint32_t firstPixel = 0xFFFFFFFF;
   std::optional<std::uint32_t> backMusicDuringRun, eaxDuringRun;
   int passes = 0;
@@ -143,7 +145,7 @@ TEST(Run, OpensTheWindowRunsTheLoopAndRestoresTheSettingsAtShutdown) {
     firstPixel = (p[0] << 16) | (p[1] << 8) | p[2];
     plat::PostMessage(app.GetWindow(), WM_CLOSE, 0, 0);
   });
-  EXPECT_EQ(app.Run(nullptr, nullptr, "-start", 1), 0);
+  EXPECT_EQ(shell.Run(nullptr, nullptr, "-start", 1), 0);
   EXPECT_EQ(app.GetWidth(), 1024);
   EXPECT_EQ(app.GetHeight(), 768);
   EXPECT_NE(firstPixel, 0xFFFFFFFFu);
@@ -179,7 +181,7 @@ class Loop : public ::testing::Test {
       return true;
     });
     new CRegistry;
-    ASSERT_EQ(gWinGL::GetInstance().CreateGLWindow(kWindowTitle, 800, 600, 32, 1), 1);
+    ASSERT_EQ(gAppShell::GetInstance().CreateGLWindow(kWindowTitle, 800, 600, 32, 1), 1);
     MSG m;
     while (plat::PeekMessage(&m, true)) {
     }
@@ -194,72 +196,78 @@ class Loop : public ::testing::Test {
 
 TEST_F(Loop, OnePassHandlesOneMessageOrRunsOneFrame) {
   gWinGL& app = gWinGL::GetInstance();
+  gAppShell& shell = gAppShell::GetInstance();
   std::vector<UINT> seen;
-  app.SetPreTranslateHook([&](const MSG& m) {
+  shell.SetPreTranslateHook([&](const MSG& m) {
     seen.push_back(m.message);
     return 0;
   });
   plat::PostMessage(app.GetWindow(), WM_USER + 50, 0, 0);
   plat::PostMessage(app.GetWindow(), WM_USER + 51, 0, 0);
-  EXPECT_TRUE(app.LoopPass());
+  EXPECT_TRUE(shell.LoopPass());
   EXPECT_EQ(seen, std::vector<UINT>{WM_USER + 50});
-  EXPECT_TRUE(app.LoopPass());
-  EXPECT_FALSE(app.LoopPass());  // empty queue: a frame
-  EXPECT_FALSE(app.LoopPass());
+  EXPECT_TRUE(shell.LoopPass());
+  EXPECT_FALSE(shell.LoopPass());  // empty queue: a frame
+  EXPECT_FALSE(shell.LoopPass());
   EXPECT_EQ(seen.size(), 2u);
 }
 
 TEST_F(Loop, ConsumedMessagesAreNotDispatched) {
   gWinGL& app = gWinGL::GetInstance();
-  app.SetPreTranslateHook([](const MSG& m) { return m.message == WM_KEYDOWN ? 1 : 0; });
+  gAppShell& shell = gAppShell::GetInstance();
+  shell.SetPreTranslateHook([](const MSG& m) { return m.message == WM_KEYDOWN ? 1 : 0; });
   plat::PostMessage(app.GetWindow(), WM_KEYDOWN, 'Q', 0);
-  app.LoopPass();
-  EXPECT_EQ(app.KeyStates()['Q'], 0u);
+  shell.LoopPass();
+  EXPECT_EQ(shell.KeyStates()['Q'], 0u);
   plat::PostMessage(app.GetWindow(), WM_KEYUP, 'Q', 0);
   plat::PostMessage(app.GetWindow(), WM_SYSKEYUP, VK_MENU, 0);
-  app.LoopPass();
-  app.LoopPass();
-  app.SetPreTranslateHook(nullptr);
+  shell.LoopPass();
+  shell.LoopPass();
+  shell.SetPreTranslateHook(nullptr);
 }
 
 TEST_F(Loop, KeyStateTableFollowsPressAndRelease) {
   gWinGL& app = gWinGL::GetInstance();
+  gAppShell& shell = gAppShell::GetInstance();
   plat::PostMessage(app.GetWindow(), WM_KEYDOWN, VK_LEFT, 0);
-  app.LoopPass();
-  EXPECT_EQ(app.KeyStates()[VK_LEFT], 1u);
+  shell.LoopPass();
+  EXPECT_EQ(shell.KeyStates()[VK_LEFT], 1u);
   plat::PostMessage(app.GetWindow(), WM_KEYUP, VK_LEFT, 0);
-  app.LoopPass();
-  EXPECT_EQ(app.KeyStates()[VK_LEFT], 0u);
+  shell.LoopPass();
+  EXPECT_EQ(shell.KeyStates()[VK_LEFT], 0u);
 }
 
 TEST_F(Loop, SystemKeyWhileF10OrF12IsHeldIsDropped) {
   gWinGL& app = gWinGL::GetInstance();
+  gAppShell& shell = gAppShell::GetInstance();
   std::vector<WPARAM> reached;
-  app.SetPreTranslateHook([&](const MSG& m) {
+  shell.SetPreTranslateHook([&](const MSG& m) {
     if (m.message == WM_SYSKEYDOWN) reached.push_back(m.wParam);
     return 0;
   });
   plat::SetKeyDown(VK_F12, true);
   plat::PostMessage(app.GetWindow(), WM_SYSKEYDOWN, 'X', 0);
-  app.LoopPass();
+  shell.LoopPass();
   plat::SetKeyDown(VK_F12, false);
   plat::PostMessage(app.GetWindow(), WM_SYSKEYDOWN, 'Y', 0);
-  app.LoopPass();
+  shell.LoopPass();
   EXPECT_EQ(reached, std::vector<WPARAM>{'Y'});
 }
 
 TEST_F(Loop, ZeroSizeIsStoredAsTen) {
   gWinGL& app = gWinGL::GetInstance();
+  gAppShell& shell = gAppShell::GetInstance();
   plat::PostMessage(app.GetWindow(), WM_SIZE, SIZE_MINIMIZED, 0);
-  app.LoopPass();
+  shell.LoopPass();
   EXPECT_EQ(app.GetWidth(), 10);
   EXPECT_EQ(app.GetHeight(), 10);
 }
 
 TEST_F(Loop, WindowCloseShutsDownOnceAndLaterMessagesAreIgnored) {
   gWinGL& app = gWinGL::GetInstance();
+  gAppShell& shell = gAppShell::GetInstance();
   plat::PostMessage(app.GetWindow(), WM_CLOSE, 0, 0);
-  app.LoopPass();
+  shell.LoopPass();
   EXPECT_EQ(app.IsRunning(), 0);
   EXPECT_EQ(app.GetState(), APP_SHUTDOWN);
   EXPECT_EQ(app.GetWindow(), nullptr);
@@ -295,7 +303,7 @@ TEST_F(Loop, WindowProcedureRowsThatKeepMessagesFromTheDefaultProcedure) {
   };
   for (const auto& r : rows) {
     defaulted.clear();
-    EXPECT_EQ(gWinGL::WndProc(app.GetWindow(), r.message, r.wParam, 0), r.answer) << r.what;
+    EXPECT_EQ(gAppShell::WndProc(app.GetWindow(), r.message, r.wParam, 0), r.answer) << r.what;
     EXPECT_EQ(defaulted.size(), r.reachesDefault ? 1u : 0u) << r.what;
   }
   plat::SetDefWindowProcObserver(nullptr);
@@ -305,24 +313,26 @@ TEST_F(Loop, WindowProcedureRowsThatKeepMessagesFromTheDefaultProcedure) {
 // the camera sound.
 TEST_F(Loop, F11TakesAScreenshotAndPlaysTheCameraSound) {
   gWinGL& app = gWinGL::GetInstance();
+  gAppShell& shell = gAppShell::GetInstance();
   gSound* camera = gSoundCtrl::GetInstance().FindSound("ui_camera.ssx");
   ASSERT_NE(camera, nullptr) << "interface sounds are loaded at start-up";
   EXPECT_EQ(camera->IsPlaying(), 0);
-  EXPECT_EQ(gWinGL::WndProc(app.GetWindow(), WM_KEYDOWN, VK_F11, 0), 1);
+  EXPECT_EQ(gAppShell::WndProc(app.GetWindow(), WM_KEYDOWN, VK_F11, 0), 1);
   EXPECT_EQ(camera->IsPlaying(), 1);
   std::vector<std::string> shots;
   for (const auto& e : std::filesystem::directory_iterator(dir_ / "ScreenShot"))
     shots.push_back(e.path().filename().string());
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_EQ(shots[0].rfind("ORLUNE_", 0), 0u) << shots[0];
-  EXPECT_EQ(app.KeyStates()[VK_F11], 1u);
+  EXPECT_EQ(shell.KeyStates()[VK_F11], 1u);
 }
 
 // The shutdown opens the home page of the settings, once.
 TEST_F(Loop, ShutdownOpensTheHomePage) {
   gWinGL& app = gWinGL::GetInstance();
+  gAppShell& shell = gAppShell::GetInstance();
   plat::PostMessage(app.GetWindow(), WM_CLOSE, 0, 0);
-  app.LoopPass();
+  shell.LoopPass();
   EXPECT_EQ(opened_, std::vector<std::string>{updater_names::kDefaultHomePage});
   app.KillGLWindow();
   EXPECT_EQ(opened_.size(), 1u);
@@ -332,15 +342,16 @@ TEST_F(Loop, ShutdownOpensTheHomePage) {
 // the switch to the login screens), and a second shutdown finds nothing left.
 TEST_F(Loop, ASecondStartUpOrShutdownIsHarmless) {
   gWinGL& app = gWinGL::GetInstance();
+  gAppShell& shell = gAppShell::GetInstance();
   gLoginCore& login = gLoginCore::GetInstance();
   app.SetState(APP_GAME);
   login.SetState(gLoginCore::kServerGroups);
-  EXPECT_EQ(app.InitSubsystems(), 1);
+  EXPECT_EQ(shell.InitSubsystems(), 1);
   EXPECT_EQ(app.GetState(), APP_GAME);
   EXPECT_EQ(login.GetState(), gLoginCore::kServerGroups);
 
-  app.ShutdownSubsystems();
-  app.ShutdownSubsystems();
+  shell.ShutdownSubsystems();
+  shell.ShutdownSubsystems();
   EXPECT_TRUE(gSoundCtrl::GetInstance().GetSounds().empty());
   EXPECT_EQ(gTexList::GetInstance().Count(), 0);
 }
@@ -351,11 +362,12 @@ TEST_F(Loop, AFrameLogsTheGLErrorItLeavesOnce) {
   GTEST_SKIP() << "GL errors are gathered in debug builds only";
 #endif
   gWinGL& app = gWinGL::GetInstance();
+  gAppShell& shell = gAppShell::GetInstance();
   app.SetState(APP_NONE);  // a frame that only turns fog off
   testing_support::LogLines log;
   glEnable(0xFFFF);
-  app.Frame();
-  app.Frame();
-  EXPECT_EQ(log.Lines(), std::vector<std::string>{"[gWinGL::Frame] GL error 0x0500"});
+  shell.Frame();
+  shell.Frame();
+  EXPECT_EQ(log.Lines(), std::vector<std::string>{"[gAppShell::Frame] GL error 0x0500"});
   app.SetState(APP_LOGIN);
 }

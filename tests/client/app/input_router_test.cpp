@@ -1,4 +1,4 @@
-#include "client/core/mouse.h"
+#include "client/app/input_router.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,9 @@
 #include "client/character/char_main_player.h"
 #include "client/character/player_item.h"
 #include "client/character/skill_record.h"
+#include "client/character/world_pick.h"
 #include "client/core/frame_time.h"
+#include "client/core/mouse.h"
 #include "client/core/win_gl.h"
 #include "client/ui/ui_win.h"
 #include "client/ui/ui_win_ctrl.h"
@@ -68,13 +70,14 @@ class MouseTest : public ::testing::Test {
     gCharMainPlayer::GetInstance().SetCharInst(nullptr);
   }
   LRESULT Send(UINT message, int x = 0, int y = 0, WPARAM wParam = 0) {
-    return mouse.WndProc(
+    return router.WndProc(
         message, wParam,
         MAKELPARAM(static_cast<WORD>(static_cast<std::int16_t>(x)), static_cast<WORD>(static_cast<std::int16_t>(y))));
   }
   void MoveTo(int x, int y) { Send(WM_MOUSEMOVE, x, y); }
 
   gMouse& mouse = gMouse::GetInstance();
+  gInputRouter& router = gInputRouter::GetInstance();
   gCharInst own;
   FakeWindow panel;
   gUIWinExit exit;
@@ -100,7 +103,7 @@ TEST_F(MouseTest, ClientPointsMapToTheVirtualScreen) {
   }
   // In the login state button messages only pass through.
   EXPECT_EQ(Send(WM_LBUTTONDOWN, 10, 10), 0);
-  EXPECT_EQ(mouse.WorldPressCount(), 0);
+  EXPECT_EQ(router.WorldPressCount(), 0);
 }
 
 TEST_F(MouseTest, NothingBeforeTheOwnCharacterExistsAndEverythingUsedAfterShutdown) {
@@ -108,7 +111,7 @@ TEST_F(MouseTest, NothingBeforeTheOwnCharacterExistsAndEverythingUsedAfterShutdo
   EXPECT_EQ(Send(WM_MOUSEMOVE, 600, 500), 0);
   EXPECT_EQ(Send(WM_LBUTTONDOWN, 600, 500), 0);
   EXPECT_EQ(mouse.GetX(), 400);
-  EXPECT_EQ(mouse.WorldPressCount(), 0);
+  EXPECT_EQ(router.WorldPressCount(), 0);
   gWinGL::GetInstance().SetState(APP_NONE);
   EXPECT_EQ(Send(WM_MOUSEMOVE, 600, 500), 0);
 }
@@ -129,7 +132,7 @@ TEST_F(MouseTest, OverAWindowTheWindowManagerGetsTheMessage) {
     EXPECT_EQ(panel.calls[i].x, 50);
     EXPECT_EQ(panel.calls[i].y, 60);
   }
-  EXPECT_EQ(mouse.WorldPressCount(), 0);
+  EXPECT_EQ(router.WorldPressCount(), 0);
   EXPECT_EQ(mouse.IsHeldInWorld(), 0);
 }
 
@@ -137,7 +140,7 @@ TEST_F(MouseTest, InTheWorldPressesAndReleasesAreUsed) {
   EXPECT_EQ(Send(WM_MOUSEMOVE, 600, 500), 1);
   EXPECT_EQ(Send(WM_LBUTTONDOWN), 1);
   EXPECT_EQ(mouse.IsHeldInWorld(), 1);
-  EXPECT_EQ(mouse.WorldPressCount(), 1);
+  EXPECT_EQ(router.WorldPressCount(), 1);
   EXPECT_EQ(Send(WM_LBUTTONUP), 1);
   EXPECT_EQ(mouse.IsHeldInWorld(), 0);
 
@@ -162,7 +165,7 @@ TEST_F(MouseTest, ModalWindowsStopClicksInTheWorld) {
     EXPECT_EQ(Send(WM_RBUTTONDOWN), 0);
     EXPECT_EQ(Send(WM_RBUTTONUP), 0);
     EXPECT_EQ(mouse.GetCursorKind(), gMouse::CURSOR_NORMAL);
-    EXPECT_EQ(mouse.WorldPressCount(), 0);
+    EXPECT_EQ(router.WorldPressCount(), 0);
     EXPECT_EQ(mouse.IsHeldInWorld(), 0);
     // A move with only the middle button held is ignored while modal.
     Send(WM_MOUSEMOVE, 700, 580, MK_MBUTTON);
@@ -186,9 +189,9 @@ TEST_F(MouseTest, AHeldItemOrSkillIsDroppedBeforeTheWorldGetsAClick) {
   EXPECT_NE(skill.m_heldSkill, nullptr);
   EXPECT_EQ(Send(WM_LBUTTONDOWN), 0);
   EXPECT_EQ(skill.m_heldSkill, nullptr);
-  EXPECT_EQ(mouse.WorldPressCount(), 0);
+  EXPECT_EQ(router.WorldPressCount(), 0);
   EXPECT_EQ(Send(WM_LBUTTONDOWN), 1);
-  EXPECT_EQ(mouse.WorldPressCount(), 1);
+  EXPECT_EQ(router.WorldPressCount(), 1);
 }
 
 TEST_F(MouseTest, WheelZoomsWithinItsLimits) {
@@ -200,13 +203,13 @@ TEST_F(MouseTest, WheelZoomsWithinItsLimits) {
   gDrawMap& map = gDrawMap::GetInstance();
   for (const Case& c : cases) {
     map.SetCameraDistance(c.from);
-    EXPECT_EQ(mouse.WndProc(WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<WORD>(c.delta)) << 16, 0), 0);
+    EXPECT_EQ(router.WndProc(WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<WORD>(c.delta)) << 16, 0), 0);
     EXPECT_FLOAT_EQ(map.GetCameraDistance(), c.to);
     EXPECT_FLOAT_EQ(map.GetPitchFactor(), std::sin(c.to / 2800.0f * 1.570796f));
   }
   EXPECT_FLOAT_EQ(map.GetPitchFactor(), std::sin(700.0f / 2800.0f * 1.570796f));
   map.SetCameraDistance(2790);
-  mouse.WndProc(WM_MOUSEWHEEL, WPARAM{120} << 16, 0);
+  router.WndProc(WM_MOUSEWHEEL, WPARAM{120} << 16, 0);
   EXPECT_FLOAT_EQ(map.GetPitchFactor(), std::sin(1.570796f));
 }
 
@@ -222,7 +225,7 @@ TEST_F(MouseTest, ArrowKeysMoveTheCameraOncePerFrame) {
     keys[c.key] = 1;
     frameSeconds = c.seconds;
     map.SetCameraDistance(c.from);
-    mouse.KeyCamera(keys);
+    router.KeyCamera(keys);
     EXPECT_FLOAT_EQ(map.GetCameraDistance(), c.to) << c.key;
   }
   // Down wins over the others; nothing while the exit window or the dialog is shown.
@@ -230,11 +233,11 @@ TEST_F(MouseTest, ArrowKeysMoveTheCameraOncePerFrame) {
   keys[VK_DOWN] = keys[VK_LEFT] = 1;
   frameSeconds = 0.1f;
   map.SetCameraDistance(1000);
-  mouse.KeyCamera(keys);
+  router.KeyCamera(keys);
   EXPECT_FLOAT_EQ(map.GetCameraDistance(), 1320);
   for (gUIWin* w : std::vector<gUIWin*>{&exit, &dlg}) {
     w->Show(1);
-    mouse.KeyCamera(keys);
+    router.KeyCamera(keys);
     EXPECT_FLOAT_EQ(map.GetCameraDistance(), 1320);
     w->Show(0);
   }
@@ -248,7 +251,7 @@ TEST_F(MouseTest, HeldClickRepeatsEveryFifthOfASecond) {
   auto frame = [&](std::uint32_t ms) {
     clock.Advance(ms);
     gTimer::UpdateFrameTime();
-    mouse.Update();
+    router.Update();
   };
   // Idle frames leave the countdown at its full length.
   for (int i = 0; i < 5; ++i) frame(70);
@@ -256,14 +259,14 @@ TEST_F(MouseTest, HeldClickRepeatsEveryFifthOfASecond) {
   ASSERT_EQ(Send(WM_LBUTTONDOWN), 1);
   frame(70);
   frame(70);
-  EXPECT_EQ(mouse.WorldPressCount(), 1);
+  EXPECT_EQ(router.WorldPressCount(), 1);
   frame(70);  // 210 ms held
-  EXPECT_EQ(mouse.WorldPressCount(), 2);
+  EXPECT_EQ(router.WorldPressCount(), 2);
   for (int i = 0; i < 3; ++i) frame(70);
-  EXPECT_EQ(mouse.WorldPressCount(), 3);
+  EXPECT_EQ(router.WorldPressCount(), 3);
   Send(WM_LBUTTONUP);
   for (int i = 0; i < 10; ++i) frame(70);
-  EXPECT_EQ(mouse.WorldPressCount(), 3);
+  EXPECT_EQ(router.WorldPressCount(), 3);
   plat::SetClockSource(nullptr);
 }
 
@@ -284,16 +287,17 @@ class MouseCursorTest : public ::testing::Test {
     gWinGL::GetInstance().Resize(800, 600);
     mouse.SetClientSize(800, 600);
     gWinGL::GetInstance().SetState(APP_LOGIN);
-    mouse.WndProc(WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
+    router.WndProc(WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
     glClearColor(0, 0, 0, 1);
   }
   std::uint32_t DrawAndRead(int x, int y) {
     glClear(GL_COLOR_BUFFER_BIT);
-    mouse.Update();
+    router.Update();
     return gl.PixelAt(x, 599 - y);
   }
   testing_support::GLContext gl{800, 600};
   gMouse& mouse = gMouse::GetInstance();
+  gInputRouter& router = gInputRouter::GetInstance();
 };
 
 TEST_F(MouseCursorTest, CursorIsA32PixelQuadTintedOverBlockedTilesAndHiddenWhileDragging) {
@@ -303,7 +307,7 @@ TEST_F(MouseCursorTest, CursorIsA32PixelQuadTintedOverBlockedTilesAndHiddenWhile
   EXPECT_EQ(DrawAndRead(132, 110) >> 8, 0u);
   EXPECT_EQ(DrawAndRead(99, 110) >> 8, 0u);
 
-  mouse.SetGroundState(gMouse::GROUND_BLOCKED);
+  gWorldPick::GetInstance().SetGroundState(gWorldPick::GROUND_BLOCKED);
   const std::uint32_t tinted = DrawAndRead(110, 110);
   EXPECT_EQ(tinted >> 24, 255u);
   EXPECT_NEAR(static_cast<int>((tinted >> 16) & 0xFF), 128, 1);
