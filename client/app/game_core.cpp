@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "client/app/input_router.h"
 #include "client/app/login_core.h"
@@ -40,6 +41,7 @@
 #include "client/world/map_ctrl.h"
 #include "client/world/sfx_particle_ctrl.h"
 #include "client/world/sfx_trigger_ctrl.h"
+#include "client/world/view.h"
 #include "platform/clock.h"
 #include "platform/keyboard_input.h"
 #include "platform/message_queue.h"
@@ -117,16 +119,23 @@ void gGameCore::Draw() {
 }
 
 void gGameCore::DrawWorldPasses() {
-  gMapCtrl::GetInstance().DrawWorld();
-  gCharCtrl::GetInstance().Draw();
+  const gFrameView& view = ComputeView();
+  gMapCtrl::GetInstance().DrawWorld(view);
+  gCharCtrl::GetInstance().Draw(view);
   gSfxEffectCtrl::GetInstance().Draw();
-  gSfxParticleCtrl::GetInstance().Update();
-  gMapCtrl::GetInstance().DrawDeferred();
-  gDrawChar::GetInstance().DrawOverlay();
+  gSfxParticleCtrl::GetInstance().Update(view);
+  gMapCtrl::GetInstance().DrawDeferred(view);
+  gDrawChar::GetInstance().DrawOverlay(view);
+}
+
+const gFrameView& gGameCore::ComputeView() {
+  gView& where = gView::GetInstance();
+  if (const std::optional<gFrameView> view = gDrawMap::GetInstance().ComputeView()) where.SetCamera(*view);
+  return where.Camera();
 }
 
 void gGameCore::UpdateWorld() {
-  gDrawDecal::GetInstance().BeginFrame();
+  gDrawDecal::GetInstance().BeginFrame(gView::GetInstance().Camera());
   gSfxTriggerCtrl::GetInstance().Update();
   gSfxEffectCtrl::GetInstance().Update();
   gCharCtrl::GetInstance().Update();

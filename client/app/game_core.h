@@ -14,6 +14,7 @@
 #include "platform/win_types.h"
 
 class LoginSocket;
+struct gFrameView;
 
 class gGameCore {
  public:
@@ -37,11 +38,14 @@ class gGameCore {
   // The frame in the game state; nothing but a cleared screen until the
   // player's own character exists. Ends with UpdateWorld.
   void Draw();
-  // The world's draw passes in their order: map, characters, effects,
-  // weather, the map's second pass, the overlays.
+  // The world's draw passes in their order, each handed the frame's camera:
+  // map, characters, effects, weather, the map's second pass, the overlays.
   void DrawWorldPasses();
-  // The update pass: decals, area triggers, effects, characters, then the
-  // delayed events.
+  // The frame's camera, computed once behind the own character and stored
+  // as the view's (gView::Camera); without an own character the last one.
+  const gFrameView& ComputeView();
+  // The update pass: decals (facing the last frame's camera), area
+  // triggers, effects, characters, then the delayed events.
   void UpdateWorld();
   // A key press in the game state (the table is not read).
   void OnKeyDown(const std::uint32_t* keyStates, int key);

@@ -21,6 +21,7 @@
 #include "client/ui/ui_win_skill.h"
 #include "client/ui/ui_win_trade.h"
 #include "client/world/draw_map.h"
+#include "client/world/view.h"
 #include "platform/keyboard_input.h"
 #include "platform/message_queue.h"
 
@@ -196,7 +197,7 @@ void gInputRouter::UpdateHover() {
   if (gUIWinCtrl::GetInstance().IsOverWindow(mouse.GetX(), mouse.GetY()))
     pick.SetGroundState(gWorldPick::GROUND_WALKABLE);
   else
-    pick.PickRay();
+    pick.PickRay(gView::GetInstance().Camera());
 }
 
 void gInputRouter::OnWorldClick() {
@@ -210,7 +211,7 @@ void gInputRouter::OnWorldClick() {
     return;
   }
   gWorldPick& pick = gWorldPick::GetInstance();
-  if (!pick.PickRay() || gCharInstAct(own).IsSkillAnim()) return;
+  if (!pick.PickRay(gView::GetInstance().Camera()) || gCharInstAct(own).IsSkillAnim()) return;
 
   gGameMsg::MoveAsk move;
   move.handle = static_cast<std::uint32_t>(own->m_handle);

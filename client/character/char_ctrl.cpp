@@ -143,7 +143,7 @@ int gCharCtrl::CollectAnimSets(const std::string& group, std::vector<gCharAnimSe
 
 int gCharCtrl::Init() { return 1; }
 
-void gCharCtrl::Draw() { gDrawChar::GetInstance().Render(); }
+void gCharCtrl::Draw(const gFrameView& view) { gDrawChar::GetInstance().Render(view); }
 
 void gCharCtrl::Update() {
   // By index: a swing that lands may have the renderer rebuild its list.

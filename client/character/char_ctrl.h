@@ -20,6 +20,8 @@
 #include "client/character/char_mesh.h"
 #include "client/character/char_skill.h"
 
+struct gFrameView;
+
 class gCharCtrl {
  public:
   // The 20-byte ground-item record as the server sends it (108, 171).
@@ -53,8 +55,8 @@ class gCharCtrl {
 
   // Start-up; returns 1.
   int Init();
-  // Hands the draw pass to the character renderer.
-  void Draw();
+  // Hands the frame's draw pass to the character renderer.
+  void Draw(const gFrameView& view);
   // Advances every listed character, then PurgeDeadNpcs.
   void Update();
   // At most every 12 s: deletes the non-player characters dead for more

@@ -103,10 +103,8 @@ class gCharMainPlayer {
 
   OwnLink m_pCharInst;
   float m_lookAngle = 0;  // radians within +-1.047192; the renderer turns the head by it
-  // The view's, set by the map load: where the player starts, the camera
-  // eye (the renderer's camera rewrites it; it is the view point) and the
-  // map file's two header words.
-  gVector3& m_cameraEye = gView::GetInstance().m_cameraEye;
+  // The view's, set by the map load: where the player starts and the map
+  // file's two header words.
   gVector3& m_startPos = gView::GetInstance().m_startPos;
   std::uint32_t& m_mapHeaderWord1 = gView::GetInstance().m_mapHeaderWord1;
   std::uint32_t& m_mapHeaderWord2 = gView::GetInstance().m_mapHeaderWord2;

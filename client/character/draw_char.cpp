@@ -21,6 +21,7 @@
 #include "client/core/tex_list.h"
 #include "client/core/win_gl.h"
 #include "client/world/map_tile_prop.h"
+#include "client/world/view.h"
 #include "platform/process_reset.h"
 
 namespace {
@@ -104,23 +105,24 @@ const plat::ProcessReset kReset(plat::Floor::kCharacter, "gDrawChar", &gDrawChar
 
 // --- The lists ---
 
-void gDrawChar::RefreshDrawLists(int force) {
+void gDrawChar::RefreshDrawLists(int force) { RefreshDrawLists(force, gView::GetInstance().Camera().eye); }
+
+void gDrawChar::RefreshDrawLists(int force, const gVector3& eye) {
   if (gWinGL::GetInstance().GetState() != APP_GAME) ClearDrawLists();
   if (!force && !(m_listCountdown < 0)) {
     m_listCountdown -= frameSeconds;
     return;
   }
   m_listCountdown = kListInterval;
-  BuildCharList();
-  BuildGroundItemList();
+  BuildCharList(eye);
+  BuildGroundItemList(eye);
 }
 
-void gDrawChar::BuildCharList() {
+void gDrawChar::BuildCharList(const gVector3& eye) {
   m_visibleChars.clear();
   const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
   if (!own) return;
   const float radiusSq = frameSeconds <= kNearFrameSeconds ? kCharReachSq : kCharReachSlowSq;
-  const gVector3& eye = gCharMainPlayer::GetInstance().m_cameraEye;
   std::vector<std::pair<float, gCharInst*>> keyed;
   for (const auto& [handle, c] : gCharCtrl::GetInstance().m_chars) {
     if (DistanceSq(own->m_pos, c->m_pos.x, c->m_pos.y, c->m_pos.z) < radiusSq)
@@ -131,12 +133,11 @@ void gDrawChar::BuildCharList() {
   SortByKey(keyed, m_visibleChars, kMaxListedChars);
 }
 
-void gDrawChar::BuildGroundItemList() {
+void gDrawChar::BuildGroundItemList(const gVector3& eye) {
   m_visibleGroundItems.clear();
   const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
   if (!own) return;
   const float radiusSq = frameSeconds <= kNearFrameSeconds ? kItemReachSq : kItemReachSlowSq;
-  const gVector3& eye = gCharMainPlayer::GetInstance().m_cameraEye;
   std::vector<std::pair<float, gCharCtrl::GroundItem*>> keyed;
   for (const auto& [handle, item] : gCharCtrl::GetInstance().m_groundItems) {
     const float wireX = static_cast<float>(item->record[14] | (item->record[15] << 8));
@@ -154,13 +155,12 @@ void gDrawChar::ClearDrawLists() {
 
 // --- The frame pass ---
 
-void gDrawChar::Render() {
+void gDrawChar::Render(const gFrameView& view) {
   gCharMainPlayer& player = gCharMainPlayer::GetInstance();
-  gUtil::RectI tiles{0, 0, -1, -1};
-  player.GetVisibleTileRect(tiles);
+  const gUtil::RectI& tiles = view.visibleTiles;
   m_visibleRect = {tiles.left * 100, tiles.top * 100, tiles.right * 100, tiles.bottom * 100};
   glInterleavedArrays(GL_T2F_N3F_V3F, static_cast<GLsizei>(kScratchVertexBytes), gScratchVertexBuffer);
-  RefreshDrawLists(0);
+  RefreshDrawLists(0, view.eye);
   DrawChar();
   DrawDropItems();
   if (gCharInst* own = player.GetCharInst()) own->UpdateSound();

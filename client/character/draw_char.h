@@ -24,6 +24,7 @@ class gCharAnimSet;
 class gCharItem;
 class gCharMesh;
 class gTex;
+struct gFrameView;
 
 class gDrawChar {
  public:
@@ -42,15 +43,19 @@ class gDrawChar {
   // --- The lists ---
   // Outside the game state both lists are emptied first. With force 0 the
   // countdown runs down by the frame time until it is below 0; then (or
-  // when forced) it restarts at 1.5 s and both lists are rebuilt.
+  // when forced) it restarts at 1.5 s and both lists are rebuilt, nearest
+  // the eye first.
+  void RefreshDrawLists(int force, const gVector3& eye);
+  // The same from the eye of the last frame's camera (gView), for what a
+  // message refreshes between frames.
   void RefreshDrawLists(int force);
   // Empties both visible lists.
   void ClearDrawLists();
 
   // --- The frame pass (draw_char.cpp) ---
   // The character pass of a frame: the lists, every listed character, the
-  // ground items, the own character's sounds.
-  void Render();
+  // ground items inside the view's tiles, the own character's sounds.
+  void Render(const gFrameView& view);
   // Every character of the list.
   void DrawChar();
   // One of the four material modes; mode 0 sets the light.
@@ -103,7 +108,7 @@ class gDrawChar {
   // One frame of a ground item's rise, fall and rest; its spin angle in degrees.
   static float StepDropItem(gCharCtrl::GroundItem& item);
   // The texts over the view; flushes the text queue.
-  void DrawOverlay();
+  void DrawOverlay(const gFrameView& view);
   // The texts of DrawOverlay queued with the text renderer, given the
   // camera's matrices: projection x model-view.
   void QueueOverlayTexts(const gMatrix& viewProjection);
@@ -124,7 +129,7 @@ class gDrawChar {
   // characters in drawing order and the ground items.
   std::vector<gCharInst*> m_visibleChars;
   std::vector<gCharCtrl::GroundItem*> m_visibleGroundItems;
-  // World units: the own character's visible tile rectangle x 100, refreshed by Render.
+  // World units: the view's tile rectangle x 100, refreshed by Render.
   gUtil::RectI m_visibleRect{0, 0, -1, -1};
   // Warrior one-hand weapons drawn so far for the current character.
   int m_oneHandCount = 0;
@@ -132,8 +137,8 @@ class gDrawChar {
   float m_listCountdown = 0;
 
  private:
-  void BuildCharList();
-  void BuildGroundItemList();
+  void BuildCharList(const gVector3& eye);
+  void BuildGroundItemList(const gVector3& eye);
   // Draws one listed character inside the visible rectangle.
   void DrawOneChar(gCharInst& character);
   gTex* GlowTexture();

@@ -21,7 +21,7 @@
 #include "client/core/mouse.h"
 #include "client/core/tex.h"
 #include "client/core/tex_list.h"
-#include "client/world/draw_map.h"
+#include "client/world/frame_view.h"
 #include "platform/keyboard_input.h"
 
 namespace {
@@ -173,27 +173,23 @@ bool gDrawChar::ScreenPosition(const gMatrix& viewProjection, const gVector3& po
   return true;
 }
 
-void gDrawChar::DrawOverlay() {
+void gDrawChar::DrawOverlay(const gFrameView& view) {
   gGL::Disable(GL_TEXTURE_2D);
   gGL::Disable(GL_DEPTH_TEST);
   gGL::Disable(GL_CULL_FACE);
   gGL::Disable(GL_FOG);
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
   gGL::Enable(GL_BLEND);
   gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  gDrawMap::GetInstance().SetupProjection();
+  // The camera's matrices as GL keeps them, in single precision.
   gMatrix projection, modelView, viewProjection;
-  glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
-  glGetFloatv(GL_MODELVIEW_MATRIX, modelView.m);
+  for (int i = 0; i < 16; ++i) {
+    projection.m[i] = static_cast<float>(view.matrices.projection[i]);
+    modelView.m[i] = static_cast<float>(view.matrices.modelView[i]);
+  }
   projection.Multiply(viewProjection, modelView);
   glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
   glPushMatrix();
   glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
   glPushMatrix();
   gMouse::GetInstance().Set2DProjection();
   QueueOverlayTexts(viewProjection);

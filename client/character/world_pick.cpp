@@ -11,7 +11,7 @@
 #include "client/core/mouse.h"
 #include "client/core/ray_hit.h"
 #include "client/core/reset_for_test.h"
-#include "client/world/draw_map.h"
+#include "client/world/frame_view.h"
 #include "client/world/map_tile_prop.h"
 #include "platform/keyboard_input.h"
 #include "platform/process_reset.h"
@@ -91,19 +91,17 @@ bool RayHitCharacter(const gVector3& origin, const gVector3& direction, const gC
 
 }  // namespace
 
-int gWorldPick::PickRay() {
-  // The world's own matrices: the 2-D pass and the cursor leave theirs in GL.
-  const gViewMatrices& view = gDrawMap::GetViewMatrices();
+int gWorldPick::PickRay(const gFrameView& view) {
+  // The frame's own matrices: the 2-D pass and the cursor leave theirs in GL.
+  const gViewMatrices& m = view.matrices;
   const gMouse& mouse = gMouse::GetInstance();
-  const float wx = static_cast<float>(mouse.GetX()) * static_cast<float>(view.viewport[2]) * 0.00125f;
-  const float wy = static_cast<float>(600 - mouse.GetY()) * static_cast<float>(view.viewport[3]) * 0.0016666667f;
+  const float wx = static_cast<float>(mouse.GetX()) * static_cast<float>(m.viewport[2]) * 0.00125f;
+  const float wy = static_cast<float>(600 - mouse.GetY()) * static_cast<float>(m.viewport[3]) * 0.0016666667f;
   double px = 0, py = 0, pz = 0;
-  gVector3 eye, viewDirection;
-  gDrawMap::GetCamera(eye, viewDirection);
-  const bool unprojected = view.viewport[2] > 0 && view.viewport[3] > 0 &&
-                           gluUnProject(wx, wy, 1.0, view.modelView, view.projection, view.viewport, &px, &py, &pz);
-  m_rayOrigin = eye;
-  m_rayDirection = gVector3(static_cast<float>(px), static_cast<float>(py), static_cast<float>(pz)) - eye;
+  const bool unprojected = m.viewport[2] > 0 && m.viewport[3] > 0 &&
+                           gluUnProject(wx, wy, 1.0, m.modelView, m.projection, m.viewport, &px, &py, &pz);
+  m_rayOrigin = view.eye;
+  m_rayDirection = gVector3(static_cast<float>(px), static_cast<float>(py), static_cast<float>(pz)) - view.eye;
   m_rayDirection.Normalize();
   if (!unprojected || !PickGround()) {
     m_groundState = GROUND_NONE;

@@ -1,8 +1,8 @@
 #pragma once
 // The world pick: what lies under the pointer, found along the pointer's ray
-// through the world's last camera set-up and met with the terrain of the
-// player's tile window, the visible ground items and the visible
-// characters; and what it picked.
+// through a frame's camera and met with the terrain of the player's tile
+// window, the visible ground items and the visible characters; and what it
+// picked.
 
 #include <cstdint>
 
@@ -10,6 +10,7 @@
 #include "client/core/vector3.h"
 
 class gCharInst;
+struct gFrameView;
 
 using GroundItem = gCharCtrl::GroundItem;
 // The item lying on the ground under the pointer, or null.
@@ -33,13 +34,13 @@ class gWorldPick {
   // that run many cases.
   static void ResetForTest();
 
-  // What lies under the pointer, unprojected with the matrices of the
-  // world's last camera set-up: 1 when terrain does (the ground point, its
-  // state, then the ground item or else the character there), else 0 with
-  // the ground state -1.
-  int PickRay();
-  // The nearest terrain point on the ray within the player's tile window;
-  // the own character is turned toward it. 0 when the ray meets none.
+  // What lies under the pointer, unprojected with the view's matrices from
+  // its eye: 1 when terrain does (the ground point, its state, then the
+  // ground item or else the character there), else 0 with the ground state -1.
+  int PickRay(const gFrameView& view);
+  // The nearest terrain point on the ray within the tile window around where
+  // the own character stands now; the own character is turned toward it. 0
+  // when the ray meets none.
   int PickGround();
   // The first visible ground item on the ray becomes gPickItem (1); none clears it (0).
   int PickGroundItem();

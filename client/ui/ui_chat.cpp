@@ -250,8 +250,8 @@ void gUIWinCtrl::RequestTrade(const gScriptBase& parsed) {
 }
 
 void gUIWinCtrl::ReturnToStart() {
+  // The camera follows the own character: the next frame's looks at the start point.
   gCharMainPlayer& player = gCharMainPlayer::GetInstance();
-  player.m_cameraEye = player.m_startPos;
   if (gCharInst* own = player.GetCharInst()) {
     own->m_pos = player.m_startPos;
     own->UpdateGroundHeight();

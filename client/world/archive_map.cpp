@@ -195,7 +195,7 @@ int gArchiveMap::LoadMap(const std::string& path) {
 void gArchiveMap::ApplyHeader(const File& file) {
   gView& view = gView::GetInstance();
   view.m_startPos.Set(file.start[0], file.start[1], file.start[2]);
-  view.m_cameraEye = view.m_startPos;
+  view.PutEyeOnStart();
   view.m_mapHeaderWord1 = file.headerWords[0];
   view.m_mapHeaderWord2 = file.headerWords[1];
   m_map.m_mapFolder = file.folder;

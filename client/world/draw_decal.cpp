@@ -10,7 +10,7 @@
 #include "client/core/tex.h"
 #include "client/core/tex_list.h"
 #include "client/core/vector3.h"
-#include "client/world/draw_map.h"
+#include "client/world/frame_view.h"
 #include "platform/process_reset.h"
 
 namespace {
@@ -18,10 +18,6 @@ namespace {
 constexpr float kHalfPi = 1.570796f;
 constexpr float kDegreesPerRadian = 57.29579f;
 constexpr float kRainLength = 100.0f;
-
-// The camera as last fetched from the map renderer.
-gVector3 g_cameraEye;
-gVector3 g_viewDirection;
 
 // atan(num / den), with the limits of the quotient where den is 0 (and 0
 // for 0 / 0, the camera before its first set-up).
@@ -40,10 +36,7 @@ gDrawDecal& gDrawDecal::GetInstance() {
   return queue;
 }
 
-void gDrawDecal::ResetForTest() {
-  RebuildInPlace(GetInstance());
-  g_cameraEye = g_viewDirection = gVector3();
-}
+void gDrawDecal::ResetForTest() { RebuildInPlace(GetInstance()); }
 const plat::ProcessReset kReset(plat::Floor::kWorld, "gDrawDecal", &gDrawDecal::ResetForTest);
 
 void gDrawDecal::AddDecal(const float position[3], int texture, float halfWidth, float halfHeight, float angle,
@@ -61,9 +54,8 @@ void gDrawDecal::AddDecal(const float position[3], int texture, float halfWidth,
   e.texture = texture;
 }
 
-void gDrawDecal::BeginFrame() {
-  gDrawMap::GetInstance().GetCamera(g_cameraEye, g_viewDirection);
-  const float ax = g_viewDirection.x, az = g_viewDirection.z;
+void gDrawDecal::BeginFrame(const gFrameView& view) {
+  const float ax = view.direction.x, az = view.direction.z;
   m_turnAngle = ax > 0 ? kHalfPi - AtanOfQuotient(az, ax) : -AtanOfQuotient(az, ax) - kHalfPi;
   m_tiltAngle = az >= 0 ? AtanOfQuotient(ax, az) - kHalfPi : AtanOfQuotient(ax, az) + kHalfPi;
   m_lastHalfWidth = m_lastHalfHeight = -1;

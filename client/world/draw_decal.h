@@ -14,6 +14,7 @@
 #include <vector>
 
 class gTex;
+struct gFrameView;
 
 struct gDecalEntry {
   float position[3];
@@ -37,9 +38,9 @@ class gDrawDecal {
   // the caller's data.
   static void AddDecal(const float position[3], int texture, float halfWidth, float halfHeight, float angle,
                        std::uint8_t blendMode);
-  // Empties the queue, takes the camera from the map renderer for the
-  // facing angles and sets the pulses from the game clock.
-  void BeginFrame();
+  // Empties the queue, takes the facing angles from the view's direction
+  // and sets the pulses from the game clock.
+  void BeginFrame(const gFrameView& view);
   // Every queued decal as a quad turned towards the camera; depth writes
   // stay off meanwhile and blending stays on afterwards.
   void Draw();

@@ -65,11 +65,8 @@ constexpr Recheck kRechecks[] = {
 };
 
 // The renderer's process-wide values, zero at load.
-gVector3 g_cameraEye;
-gVector3 g_viewDirection;
 float g_cullCountdown = 0;
 std::vector<gMapObject*> g_deferred;
-gViewMatrices g_view;
 
 // Truncated toward zero and saturated to +-limit; not a number gives 0.
 std::int64_t Truncate(float v, double limit) {
@@ -146,10 +143,8 @@ gDrawMap& gDrawMap::GetInstance() {
 
 void gDrawMap::ResetForTest() {
   RebuildInPlace(GetInstance());
-  g_cameraEye = g_viewDirection = gVector3();
   g_cullCountdown = 0;
   g_deferred.clear();
-  g_view = gViewMatrices();
 }
 const plat::ProcessReset kReset(plat::Floor::kWorld, "gDrawMap", &gDrawMap::ResetForTest);
 
@@ -158,17 +153,17 @@ void gDrawMap::ResetCamera() {
   m_pitchFactor = std::sin(m_cameraDistance / kFarthestDistance * kHalfPi);
 }
 
-void gDrawMap::DrawFrame() {
+void gDrawMap::DrawFrame(const gFrameView& view) {
   m_lightGen = &gLightGen::GetInstance();
   m_lightGen->UpdateDynamic();
-  SetupProjection();
-  DrawTerrain();
+  view.Apply();
+  DrawTerrain(view);
 }
 
-void gDrawMap::SetupProjection() {
-  gView& view = gView::GetInstance();
-  const gVector3* own = view.OwnPosition();
-  if (!own) return;
+std::optional<gFrameView> gDrawMap::ComputeView() const {
+  const gView& where = gView::GetInstance();
+  const gVector3* own = where.OwnPosition();
+  if (!own) return std::nullopt;
   const gWinGL& app = gWinGL::GetInstance();
   const int width = app.GetWidth(), height = app.GetHeight();
   glMatrixMode(GL_PROJECTION);
@@ -184,28 +179,18 @@ void gDrawMap::SetupProjection() {
   glLoadIdentity();
   gluLookAt(eye.x, eye.y, eye.z, target.x, target.y, target.z, 0, 1, 0);
 
-  view.m_cameraEye = eye;
-  g_cameraEye = eye;
-  g_viewDirection = target - eye;
-  g_viewDirection.Normalize();
-  glGetDoublev(GL_PROJECTION_MATRIX, g_view.projection);
-  glGetDoublev(GL_MODELVIEW_MATRIX, g_view.modelView);
-  glGetIntegerv(GL_VIEWPORT, g_view.viewport);
+  gFrameView view;
+  view.eye = eye;
+  view.direction = target - eye;
+  view.direction.Normalize();
+  glGetDoublev(GL_PROJECTION_MATRIX, view.matrices.projection);
+  glGetDoublev(GL_MODELVIEW_MATRIX, view.matrices.modelView);
+  glGetIntegerv(GL_VIEWPORT, view.matrices.viewport);
+  where.GetVisibleTileRect(view.visibleTiles);
+  return view;
 }
 
-void gDrawMap::GetCamera(gVector3& eye, gVector3& viewDirection) {
-  eye = g_cameraEye;
-  viewDirection = g_viewDirection;
-}
-
-void gDrawMap::SetCamera(const gVector3& eye, const gVector3& viewDirection) {
-  g_cameraEye = eye;
-  g_viewDirection = viewDirection;
-}
-
-const gViewMatrices& gDrawMap::GetViewMatrices() { return g_view; }
-
-void gDrawMap::DrawTerrain() {
+void gDrawMap::DrawTerrain(const gFrameView& view) {
   gMapTileProp& terrain = gMapTileProp::GetInstance();
   gGL::Enable(GL_TEXTURE_2D);
   gGL::Disable(GL_BLEND);
@@ -216,19 +201,14 @@ void gDrawMap::DrawTerrain() {
   gGL::Enable(GL_FOG);
   if (!terrain.HasWholeGrid()) return;
 
-  gUtil::RectI window;
-  gView::GetInstance().GetVisibleTileRect(window);
-  ComputeTerrainCorners(terrain, window);
-  DrawTerrainTiles(terrain, window);
+  ComputeTerrainCorners(terrain, view.visibleTiles, view.matrices);
+  DrawTerrainTiles(terrain, view.visibleTiles);
   glColor4f(1, 1, 1, 1);
 }
 
-void gDrawMap::ComputeTerrainCorners(const gMapTileProp& terrain, const gUtil::RectI& window) {
+void gDrawMap::ComputeTerrainCorners(const gMapTileProp& terrain, const gUtil::RectI& window,
+                                     const gViewMatrices& matrices) {
   const gLightGen& lights = gLightGen::GetInstance();
-  // The matrices the tiles are drawn with, whoever set them.
-  gViewMatrices view;
-  glGetDoublev(GL_PROJECTION_MATRIX, view.projection);
-  glGetDoublev(GL_MODELVIEW_MATRIX, view.modelView);
   m_cornerColumns = std::max(window.right - window.left + 2, 0);
   const int rows = std::max(window.bottom - window.top + 2, 0);
   const std::size_t count = static_cast<std::size_t>(m_cornerColumns) * static_cast<std::size_t>(rows);
@@ -242,7 +222,7 @@ void gDrawMap::ComputeTerrainCorners(const gMapTileProp& terrain, const gUtil::R
       corner->y = gMapTileProp::HeightOf(terrain.VertexByte(vx, vz));
       corner->z = 100.0f * static_cast<float>(vz);
       lights.GetVertexColor(vx, vz, corner->rgba);
-      *code = ViewCode(*corner, view);
+      *code = ViewCode(*corner, matrices);
     }
 }
 
@@ -524,12 +504,13 @@ void gDrawMap::FlushLayers() {
   }
 }
 
-void gDrawMap::DrawDeferredObjects() {
+void gDrawMap::DrawDeferredObjects(const gFrameView& view) {
   if (g_deferred.empty()) return;
   std::vector<std::size_t> order(std::min(g_deferred.size(), kMaxDeferred));
   std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [](std::size_t a, std::size_t b) { return CompareDepth(a, b) < 0; });
-  SetupProjection();
+  std::sort(order.begin(), order.end(),
+            [&view](std::size_t a, std::size_t b) { return CompareDepth(a, b, view.eye) < 0; });
+  view.Apply();
   gGL::Enable(GL_TEXTURE_2D);
   for (std::size_t i : order) {
     gMapObject& object = *g_deferred[i];
@@ -538,15 +519,15 @@ void gDrawMap::DrawDeferredObjects() {
     glPushMatrix();
     PlaceObject(object);
     if (mesh->fadeSwitch)
-      DrawFadingMesh(object);
+      DrawFadingMesh(object, view);
     else
       DrawMesh(object);
     glPopMatrix();
   }
 }
 
-std::int64_t gDrawMap::CompareDepth(std::size_t a, std::size_t b) {
-  return DistanceSq(g_deferred[b]->position, g_cameraEye) - DistanceSq(g_deferred[a]->position, g_cameraEye);
+std::int64_t gDrawMap::CompareDepth(std::size_t a, std::size_t b, const gVector3& eye) {
+  return DistanceSq(g_deferred[b]->position, eye) - DistanceSq(g_deferred[a]->position, eye);
 }
 
 const float* gDrawMap::MeshVertices(gMapObject& object, bool advance) {
@@ -582,7 +563,7 @@ void gDrawMap::DrawMesh(gMapObject& object) {
   glColor4f(1, 1, 1, 1);
 }
 
-void gDrawMap::DrawFadingMesh(gMapObject& object) {
+void gDrawMap::DrawFadingMesh(gMapObject& object, const gFrameView& view) {
   const gMapMesh* mesh = MeshOf(object);
   if (!mesh) return;
   const int dynamic = gLightGen::GetInstance().IsNearDynamicLight(object);
@@ -590,7 +571,7 @@ void gDrawMap::DrawFadingMesh(gMapObject& object) {
   const gMapMeshPart& part = mesh->parts[0];
   gGL::DepthMask(mesh->depthWrite != 0);
   ApplyMeshBlendMode(mesh->blendMode);
-  const int alpha = StepFade(object);
+  const int alpha = StepFade(object, view);
   if (UsableLayers(part) > 0)
     for (int face = 0; face < part.faceCount; ++face) DrawFaceLayer(object, vertices, face, 0, dynamic, alpha);
   FlushRun();
@@ -599,10 +580,10 @@ void gDrawMap::DrawFadingMesh(gMapObject& object) {
   glColor4f(1, 1, 1, 1);
 }
 
-int gDrawMap::StepFade(gMapObject& object) const {
+int gDrawMap::StepFade(gMapObject& object, const gFrameView& view) const {
   const float step = kFadeSpeed * frameSeconds;
   float& alpha = object.meshInst->alpha;
-  alpha = std::clamp(IsHidingPlayer(object) ? alpha - step : alpha + step, kFadeMin, kFadeMax);
+  alpha = std::clamp(IsHidingPlayer(object, view) ? alpha - step : alpha + step, kFadeMin, kFadeMax);
   if (!(alpha == alpha)) alpha = kFadeMax;
   return static_cast<int>(alpha);
 }
@@ -715,7 +696,7 @@ void gDrawMap::ApplyMeshBlendMode(std::uint32_t mode) {
   }
 }
 
-int gDrawMap::IsHidingPlayer(const gMapObject& object) const {
+int gDrawMap::IsHidingPlayer(const gMapObject& object, const gFrameView& view) const {
   const gMapMesh* mesh = MeshOf(object);
   if (!mesh) return 0;
   const float a = (mesh->boxMax.x - mesh->centre.x) * mesh->fadeBoxScale;
@@ -737,8 +718,8 @@ int gDrawMap::IsHidingPlayer(const gMapObject& object) const {
     wb[i] = object.ToWorld(quadB[i]);
   }
   gVector3 hit;
-  return gMath::RayHitQuad(g_cameraEye, g_viewDirection, wa[0], wa[1], wa[2], wa[3], hit) ||
-         gMath::RayHitQuad(g_cameraEye, g_viewDirection, wb[0], wb[1], wb[2], wb[3], hit);
+  return gMath::RayHitQuad(view.eye, view.direction, wa[0], wa[1], wa[2], wa[3], hit) ||
+         gMath::RayHitQuad(view.eye, view.direction, wb[0], wb[1], wb[2], wb[3], hit);
 }
 
 void gDrawMap::DrawFlare(gMapObject& object) {

@@ -7,11 +7,13 @@
 // and the light flares, which go to the decal queue.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "client/core/map_mesh.h"
 #include "client/core/util.h"
 #include "client/core/vector3.h"
+#include "client/world/frame_view.h"
 #include "client/world/map_vertex.h"
 #include "client/world/vertex_batches.h"
 
@@ -20,13 +22,6 @@ class gMapObject;
 class gMapTileProp;
 class gTex;
 struct gMapTile;
-
-// The projection, model-view matrix and viewport of a camera set-up.
-struct gViewMatrices {
-  double projection[16] = {};
-  double modelView[16] = {};
-  int viewport[4] = {0, 0, 0, 0};
-};
 
 class gDrawMap {
  public:
@@ -47,23 +42,18 @@ class gDrawMap {
   void SetCameraDistance(float distance) { m_cameraDistance = distance; }
   void SetPitchFactor(float factor) { m_pitchFactor = factor; }
 
-  // The start of the world frame: the dynamic lights, the camera, the terrain.
-  void DrawFrame();
-  // Perspective and look-at behind the player's character; stores the eye
-  // (also in the view's camera eye), the view direction and the
-  // matrices. Nothing without the own character.
-  void SetupProjection();
-  // The eye and the unit view direction of the last camera set-up.
-  static void GetCamera(gVector3& eye, gVector3& viewDirection);
-  // Stores them, as the camera set-up does.
-  static void SetCamera(const gVector3& eye, const gVector3& viewDirection);
-  // The matrices and viewport the last camera set-up left; the pick
-  // unprojects with them.
-  static const gViewMatrices& GetViewMatrices();
+  // The start of the world frame: the dynamic lights, the frame's camera
+  // set up in GL, the terrain.
+  void DrawFrame(const gFrameView& view);
+  // The frame's camera: perspective and look-at behind the player's
+  // character, set up in GL and read back, with the tiles around the own
+  // tile. None without the own character.
+  std::optional<gFrameView> ComputeView() const;
 
-  // The tiles of the player's tile rectangle, holes left out, each
-  // corner's position and colour computed once a frame.
-  void DrawTerrain();
+  // The tiles of the view's tile rectangle, holes left out, each corner's
+  // position and colour computed once a frame and sorted against the view's
+  // matrices; drawn under the matrices GL holds.
+  void DrawTerrain(const gFrameView& view);
   // Texture coordinates of a tile corner (0..3: (x, z), (x, z + 1),
   // (x + 1, z + 1), (x + 1, z)) by the tile's turn and mirror flags, inset by
   // 0.01; a tile without a turn flag is drawn unturned.
@@ -79,23 +69,24 @@ class gDrawMap {
   // the CPU; faces drawn without blending are gathered into one array a
   // layer step and texture, drawn when a blended face or the pass ends.
   void DrawObjects();
-  // The second pass: the queued structures back to front.
-  void DrawDeferredObjects();
+  // The second pass: the queued structures back to front from the view's
+  // eye, under its camera.
+  void DrawDeferredObjects(const gFrameView& view);
   // The object's mesh under the current model-view matrix, one draw a run
   // of faces of one texture and depth range.
   void DrawMesh(gMapObject& object);
   // The same for a fading structure: only its first layer, with the
-  // structure's own alpha, which falls while it hides the player.
-  void DrawFadingMesh(gMapObject& object);
+  // structure's own alpha, which falls while it hides the player from the view.
+  void DrawFadingMesh(gMapObject& object, const gFrameView& view);
   // Colour of face corner `corner` into out (red, green, blue, alpha).
   void GetCornerColor(const gMapObject& object, const gTex& texture, int corner, int dynamic,
                       std::uint8_t out[4]) const;
   static void ApplyMeshBlend(const gMapMesh& mesh);
   static void ApplyMeshBlendMode(std::uint32_t mode);
-  // 1 when the structure stands between the camera and the player.
-  int IsHidingPlayer(const gMapObject& object) const;
+  // 1 when the structure stands between the view's camera and the player.
+  int IsHidingPlayer(const gMapObject& object, const gFrameView& view) const;
   // Back to front: |b - eye|^2 - |a - eye|^2 of the deferred entries a and b.
-  static std::int64_t CompareDepth(std::size_t a, std::size_t b);
+  static std::int64_t CompareDepth(std::size_t a, std::size_t b, const gVector3& eye);
   // Queues the flare of a kind-1 subkind-5 object as a decal.
   void DrawFlare(gMapObject& object);
 
@@ -147,9 +138,9 @@ class gDrawMap {
   // The depth range of a layer step; the run ends when it changes.
   void SetRunDepthStep(int depthStep);
   // The fade alpha after this frame's step.
-  int StepFade(gMapObject& object) const;
-  // The position and light colour of every tile corner of the window.
-  void ComputeTerrainCorners(const gMapTileProp& terrain, const gUtil::RectI& window);
+  int StepFade(gMapObject& object, const gFrameView& view) const;
+  // The position, light colour and view code of every tile corner of the window.
+  void ComputeTerrainCorners(const gMapTileProp& terrain, const gUtil::RectI& window, const gViewMatrices& matrices);
   // The window's tiles: those inside the view as one array of triangles a
   // texture, those that GL clips as one array of quads a texture; those beyond one side of
   // the view are left out.

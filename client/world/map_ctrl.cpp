@@ -36,16 +36,15 @@ const std::string& gMapCtrl::GetDataRoot() const { return gUtil::DataRoot(); }
 
 void gMapCtrl::SetDataRoot(const std::string& root) { gUtil::SetDataRoot(root); }
 
-void gMapCtrl::DrawWorld() {
+void gMapCtrl::DrawWorld(const gFrameView& view) {
   gDrawMap& renderer = gDrawMap::GetInstance();
-  renderer.DrawFrame();
+  renderer.DrawFrame(view);
   renderer.DrawObjects();
 }
 
-void gMapCtrl::DrawDeferred() {
-  gDrawMap& renderer = gDrawMap::GetInstance();
-  renderer.SetupProjection();
-  renderer.DrawDeferredObjects();
+void gMapCtrl::DrawDeferred(const gFrameView& view) {
+  view.Apply();
+  gDrawMap::GetInstance().DrawDeferredObjects(view);
 }
 
 int gMapCtrl::GetTerrainHeight(float x, float z, float* out) const {

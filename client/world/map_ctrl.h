@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "client/world/frame_view.h"
 #include "client/world/map_object_prop.h"
 #include "client/world/map_tile_prop.h"
 
@@ -22,9 +23,10 @@ class gMapCtrl {
   void SetDataRoot(const std::string& root);
 
   // The first pass of the world frame: terrain, opaque structures, flares.
-  void DrawWorld();
-  // The pass after characters, effects and weather: blended and fading structures.
-  void DrawDeferred();
+  void DrawWorld(const gFrameView& view);
+  // The pass after characters, effects and weather: blended and fading
+  // structures, the view's camera set up in GL again first.
+  void DrawDeferred(const gFrameView& view);
   // Height of the terrain's two triangles under (x, z): 1 with the height,
   // 0 off the grid or without one (out untouched).
   int GetTerrainHeight(float x, float z, float* out) const;

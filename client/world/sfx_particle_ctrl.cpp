@@ -47,10 +47,7 @@ struct Origin {
   float eyeY;
 };
 
-Origin PlayerOrigin() {
-  const gView& view = gView::GetInstance();
-  return {*view.OwnPosition(), view.m_cameraEye.y};
-}
+Origin PlayerOrigin(const gFrameView& view) { return {*gView::GetInstance().OwnPosition(), view.eye.y}; }
 
 // The wobble of the falling and rising leaves.
 void LeafWobble(gSfxParticle::Params& p) {
@@ -91,10 +88,10 @@ void gSfxParticleCtrl::ParseWeather(std::string_view script) {
   }
 }
 
-void gSfxParticleCtrl::Update() {
+void gSfxParticleCtrl::Update(const gFrameView& view) {
   if (Count() < m_limit && frameClockMs - g_lastTickMs > kTickMs) {
     g_lastTickMs = frameClockMs;
-    SpawnTick();
+    SpawnTick(view);
   }
   gDrawDecal& decals = gDrawDecal::GetInstance();
   decals.Draw();
@@ -105,23 +102,23 @@ void gSfxParticleCtrl::Update() {
     decals.DrawRain();
 }
 
-void gSfxParticleCtrl::SpawnTick() {
+void gSfxParticleCtrl::SpawnTick(const gFrameView& view) {
   if (!gView::GetInstance().OwnPosition()) return;
   for (int i = 0; i < m_perTick; ++i) {
     switch (m_kind) {
-      case kWindDown: SpawnDown(); break;
+      case kWindDown: SpawnDown(view); break;
       case kWindSide:
       case kWindSide + 1:
       case kWindSide + 2:
-      case kWindSide + 3: SpawnSide(m_kind - kWindSide); break;
-      case kWindCenter: SpawnSide(Count() % 4); break;
-      case kWindUp: SpawnUp(); break;
-      case kRain: SpawnRain(); break;
+      case kWindSide + 3: SpawnSide(view, m_kind - kWindSide); break;
+      case kWindCenter: SpawnSide(view, Count() % 4); break;
+      case kWindUp: SpawnUp(view); break;
+      case kRain: SpawnRain(view); break;
       default: return;
     }
   }
   if (m_kind == kWindCenter)
-    for (int i = 0; i < m_perTick; ++i) SpawnUp();
+    for (int i = 0; i < m_perTick; ++i) SpawnUp(view);
 }
 
 gSfxParticle& gSfxParticleCtrl::NewParticle() {
@@ -142,8 +139,8 @@ float gSfxParticleCtrl::SpeedDraw() const {
 
 float gSfxParticleCtrl::DecalAngle() { return static_cast<float>(frameClockMs % 360) * kRadiansPerDegree; }
 
-void gSfxParticleCtrl::SpawnDown() {
-  const Origin o = PlayerOrigin();
+void gSfxParticleCtrl::SpawnDown(const gFrameView& view) {
+  const Origin o = PlayerOrigin(view);
   gSfxParticle& p = NewParticle();
   const float x = Spread(), z = Spread();
   p.position.Set(o.player.x + x - 400, o.eyeY - 300, o.player.z + z + 200);
@@ -154,8 +151,8 @@ void gSfxParticleCtrl::SpawnDown() {
   p.params.life = 6.0f;
 }
 
-void gSfxParticleCtrl::SpawnUp() {
-  const Origin o = PlayerOrigin();
+void gSfxParticleCtrl::SpawnUp(const gFrameView& view) {
+  const Origin o = PlayerOrigin(view);
   gSfxParticle& p = NewParticle();
   const float x = Spread(), z = Spread();
   p.position.Set(o.player.x + x - 400, o.eyeY - 1500, o.player.z + z + 200);
@@ -166,8 +163,8 @@ void gSfxParticleCtrl::SpawnUp() {
   p.params.life = 6.0f;
 }
 
-void gSfxParticleCtrl::SpawnRain() {
-  const Origin o = PlayerOrigin();
+void gSfxParticleCtrl::SpawnRain(const gFrameView& view) {
+  const Origin o = PlayerOrigin(view);
   gSfxParticle& p = NewParticle();
   const float x = Spread(), z = Spread();
   p.position.Set(o.player.x + x - 400, o.eyeY - 300, o.player.z + z + 200);
@@ -177,9 +174,9 @@ void gSfxParticleCtrl::SpawnRain() {
   p.params.life = 6.0f;
 }
 
-void gSfxParticleCtrl::SpawnSide(int side) {
+void gSfxParticleCtrl::SpawnSide(const gFrameView& view, int side) {
   static constexpr float kHeadings[] = {kQuarterTurn, -kQuarterTurn, -kHalfTurn, 0};
-  const Origin o = PlayerOrigin();
+  const Origin o = PlayerOrigin(view);
   gSfxParticle& p = NewParticle();
   p.params.speed = SpeedDraw();
   const float y = o.eyeY - static_cast<float>(plat::Rand() % 800 + 200);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/world/frame_view.h"
 #include "client/world/sfx_particle.h"
 
 class gSfxParticleCtrl {
@@ -44,16 +45,17 @@ class gSfxParticleCtrl {
   void ParseWeather(std::string_view script);
   // Spawn tick, the decal queue drawn, particles moved and queued, and the
   // queue drawn again (wind) or as rain streaks (rain).
-  void Update();
+  void Update(const gFrameView& view);
   // Deletes every particle; the weather settings stay.
   void Clear() { m_particles.clear(); }
 
-  // The spawners: one particle each, appended.
-  void SpawnDown();
-  void SpawnUp();
-  void SpawnRain();
+  // The spawners: one particle each, appended, around the player and below
+  // the view's eye.
+  void SpawnDown(const gFrameView& view);
+  void SpawnUp(const gFrameView& view);
+  void SpawnRain(const gFrameView& view);
   // Side 0 blows towards -x, 1 towards +x, 2 towards -z, 3 towards +z.
-  void SpawnSide(int side);
+  void SpawnSide(const gFrameView& view, int side);
 
   int Kind() const { return m_kind; }
   int Limit() const { return m_limit; }
@@ -64,7 +66,7 @@ class gSfxParticleCtrl {
   int Count() const { return static_cast<int>(m_particles.size()); }
 
  private:
-  void SpawnTick();
+  void SpawnTick(const gFrameView& view);
   // A particle of the weather's texture with wobble x on, appended.
   gSfxParticle& NewParticle();
   // The base speed plus a random part below it (none for base 0).

@@ -1,15 +1,16 @@
 #pragma once
-// What the world is seen from: where the own character stands, the camera
-// eye, the map's start point and its header's two words, and the window of
-// tiles drawn around the own tile. Character points it at the own
-// character; the map loader writes the start point, the eye and the header;
-// the map renderer moves the eye with its camera. The rest of the world only
-// reads it.
+// What the world is seen from: where the own character stands, the map's
+// start point and its header's two words, the window of tiles drawn around
+// the own tile, and the last frame's camera. Character points it at the own
+// character; the map loader writes the start point and the header and puts
+// the camera's eye on the start point; the game core stores each frame's
+// camera. The rest of the world only reads it.
 
 #include <cstdint>
 
 #include "client/core/util.h"
 #include "client/core/vector3.h"
+#include "client/world/frame_view.h"
 
 class gView {
  public:
@@ -25,11 +26,19 @@ class gView {
   // each clamped to the grid; empty (right below left) without a grid.
   void GetVisibleTileRect(gUtil::RectI& rect) const;
 
-  gVector3 m_cameraEye;
+  // The camera of the last frame, which the game core stores once a frame
+  // before it hands the same value to the draw passes.
+  const gFrameView& Camera() const { return m_camera; }
+  void SetCamera(const gFrameView& camera) { m_camera = camera; }
+  // A map's load: until the first frame the eye stands on the start point
+  // (the lists that arrivals refresh sort from it).
+  void PutEyeOnStart() { m_camera.eye = m_startPos; }
+
   gVector3 m_startPos;
   std::uint32_t m_mapHeaderWord1 = 0;
   std::uint32_t m_mapHeaderWord2 = 0;
 
  private:
   const gVector3* m_ownPos = nullptr;
+  gFrameView m_camera;
 };

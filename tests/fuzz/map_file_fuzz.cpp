@@ -195,12 +195,13 @@ void ExerciseRenderer() {
   for (float seconds : {0.1f, 0.3f}) {
     frameSeconds = seconds;
     renderer.UpdateVisibleObjects(1);
-    map.DrawWorld();
+    const gFrameView view = renderer.ComputeView().value();
+    map.DrawWorld(view);
     for (gMapObject& object : map.GetObjectProp().objects) {
       if (object.meshInst) gDrawMap::GetDeferredObjects().push_back(&object);
       if (object.kind == MAP_OBJECT_SPECIAL) renderer.DrawFlare(object);
     }
-    map.DrawDeferred();
+    map.DrawDeferred(view);
   }
   gDrawDecal::GetInstance().Clear();
   renderer.ClearVisibleObjects();

@@ -22,6 +22,7 @@
 #include "client/world/map_ctrl.h"
 #include "client/world/sfx_particle_ctrl.h"
 #include "client/world/sfx_trigger_ctrl.h"
+#include "client/world/view.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tools/data_writers/bmx_writer.h"
 
@@ -59,11 +60,12 @@ void Frames() {
   me.m_pos.Set(150, 0, 150);
   gCharMainPlayer::GetInstance().SetCharInst(&me);
   frameSeconds = 0.5f;
+  const gFrameView& view = gView::GetInstance().Camera();  // the eye on the map's start
   for (int i = 0; i < 4; ++i) {
     frameClockMs += 250;
     gameClockSeconds += frameSeconds;
-    gSfxParticleCtrl::GetInstance().Update();
-    gDrawDecal::GetInstance().BeginFrame();
+    gSfxParticleCtrl::GetInstance().Update(view);
+    gDrawDecal::GetInstance().BeginFrame(view);
     gSfxTriggerCtrl::GetInstance().Update();
   }
   gSfxParticleCtrl::GetInstance().Clear();

@@ -33,6 +33,7 @@
 #include "client/core/win_gl.h"
 #include "client/world/map_ctrl.h"
 #include "client/world/map_tile_prop.h"
+#include "client/world/view.h"
 #include "tests/support/gl_context.h"
 #include "tools/bench/bench_ratio.h"
 #include "tools/bench/gl_call_counts.h"
@@ -149,6 +150,13 @@ Fixture& Data() {
   return *fixture;
 }
 
+// A frame's view: the tiles around the own character and the view's eye.
+gFrameView FrameView() {
+  gFrameView view = gView::GetInstance().Camera();
+  gView::GetInstance().GetVisibleTileRect(view.visibleTiles);
+  return view;
+}
+
 void BM_SkinPart(benchmark::State& state) {
   Fixture& data = Data();
   frameSeconds = state.range(0) ? 1.0f / 60 : 0.25f;
@@ -178,11 +186,12 @@ void BM_RenderFrame(benchmark::State& state) {
   renderer.RefreshDrawLists(1);
   gGL::ForgetState();         // the floor sets GL's state behind the cache
   gGL::Enable(GL_CULL_FACE);  // as the game core leaves it
+  const gFrameView view = FrameView();
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     renderer.m_listCountdown = 1.0f;  // the lists stay
-    renderer.Render();
+    renderer.Render(view);
     glFinish();
   }
   state.counters["drawn"] = static_cast<double>(renderer.m_visibleChars.size());
@@ -316,10 +325,11 @@ void PrintFrameCalls(Fixture& data) {
   gGL::ForgetState();
   gGL::Enable(GL_CULL_FACE);
   renderer.m_listCountdown = 1.0f;
-  renderer.Render();  // the cache learns the frame's state
+  const gFrameView view = FrameView();
+  renderer.Render(view);  // the cache learns the frame's state
   bench::ResetGLCalls();
   renderer.m_listCountdown = 1.0f;
-  renderer.Render();
+  renderer.Render(view);
   bench::PrintGLCalls("200 characters, project", bench::GLCalls());
   bench::ResetGLCalls();
   PlainFrame().Draw(data);

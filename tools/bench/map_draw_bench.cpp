@@ -68,8 +68,9 @@ void BM_DrawMapFrame(benchmark::State& state) {
   gGL::ForgetState();  // the floor sets GL's state behind the cache
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    gMapCtrl::GetInstance().DrawWorld();
-    gMapCtrl::GetInstance().DrawDeferred();
+    const gFrameView view = gDrawMap::GetInstance().ComputeView().value();
+    gMapCtrl::GetInstance().DrawWorld(view);
+    gMapCtrl::GetInstance().DrawDeferred(view);
     glFinish();
   }
 }
@@ -94,11 +95,9 @@ struct Batches {
 // The same camera, quads and triangles, batched by texture (and layer).
 void BM_BatchedByTexture(benchmark::State& state) {
   Fixture& data = Data();
-  gDrawMap::GetInstance().SetupProjection();
+  const gVector3 eye = gDrawMap::GetInstance().ComputeView().value().eye;
   Batches terrain, layers[Scene::kLayers];
   bench::BackToFront fading;
-  gVector3 eye, direction;
-  gDrawMap::GetCamera(eye, direction);
   constexpr float kLayerStep = 0.00007f;
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

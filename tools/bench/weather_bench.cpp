@@ -23,6 +23,7 @@
 #include "client/world/draw_decal.h"
 #include "client/world/draw_map.h"
 #include "client/world/sfx_particle_ctrl.h"
+#include "client/world/view.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/temp_dir.h"
 #include "tools/bench/bench_ratio.h"
@@ -62,11 +63,12 @@ struct Fixture {
   void SetUpCamera() {
     gCharMainPlayer& player = gCharMainPlayer::GetInstance();
     player.SetCharInst(&me);
-    gVector3 view(1, -2 * gDrawMap::GetInstance().GetPitchFactor(), -1);
-    view.Normalize();
-    const gVector3 eye = gVector3(0, 200, 0) - view * 1684.0f;
-    player.m_cameraEye = eye;
-    gDrawMap::GetInstance().SetCamera(eye, view);
+    gFrameView view;
+    view.direction = gVector3(1, -2 * gDrawMap::GetInstance().GetPitchFactor(), -1);
+    view.direction.Normalize();
+    view.eye = gVector3(0, 200, 0) - view.direction * 1684.0f;
+    gView::GetInstance().SetCamera(view);
+    const gVector3& eye = view.eye;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(35, 1, 150, 10000);
@@ -80,8 +82,9 @@ struct Fixture {
     frameSeconds = kFrameMs * 0.001f;
     gameClockSeconds += frameSeconds;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    gDrawDecal::GetInstance().BeginFrame();
-    gSfxParticleCtrl::GetInstance().Update();
+    const gFrameView& view = gView::GetInstance().Camera();
+    gDrawDecal::GetInstance().BeginFrame(view);
+    gSfxParticleCtrl::GetInstance().Update(view);
     glFinish();
   }
 };

@@ -63,6 +63,7 @@
 #include "client/world/effect_res_lighting.h"
 #include "client/world/effect_res_texture.h"
 #include "client/world/map_ctrl.h"
+#include "client/world/view.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/map_bench_scene.h"
 #include "tests/support/sample_world.h"
@@ -276,7 +277,7 @@ struct World {
   }
 
   void GatherFrame() {
-    view = gDrawMap::GetViewMatrices();
+    view = gView::GetInstance().Camera().matrices;
     GatherMap();
     GatherChars();
     GatherParticles();
@@ -305,8 +306,7 @@ struct World {
     }
     fading = Scene::TrianglesOf(visible, true);
     for (const gMapObject& o : gMapCtrl::GetInstance().GetObjectProp().objects) positions.push_back(o.position);
-    gVector3 direction;
-    gDrawMap::GetCamera(eye, direction);
+    eye = gView::GetInstance().Camera().eye;
     terrainOut = terrain;
     for (int l = 0; l < Scene::kLayers; ++l) layersOut[l] = structureLayers[l];
   }

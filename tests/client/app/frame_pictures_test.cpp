@@ -9,6 +9,7 @@
 
 #include "client/core/gl_state_cache.h"
 #include "client/core/win_gl.h"
+#include "client/world/draw_map.h"
 #include "client/world/map_ctrl.h"
 #include "tests/support/frame_picture.h"
 #include "tests/support/gl_context.h"
@@ -38,8 +39,9 @@ TEST(FramePictures, TheMapBenchmarkSceneDrawsAsItsPicture) {
   glClearColor(0.1f, 0.2f, 0.3f, 1);
   for (int frame = 0; frame < 2; ++frame) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    gMapCtrl::GetInstance().DrawWorld();
-    gMapCtrl::GetInstance().DrawDeferred();
+    const gFrameView view = gDrawMap::GetInstance().ComputeView().value();
+    gMapCtrl::GetInstance().DrawWorld(view);
+    gMapCtrl::GetInstance().DrawDeferred(view);
   }
   ExpectPicture("map_bench_scene", gl);
 }

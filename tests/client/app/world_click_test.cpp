@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/app/game_core.h"
 #include "client/app/input_router.h"
 #include "client/character/char_inst_act.h"
 #include "client/character/draw_char.h"
@@ -16,6 +17,7 @@
 #include "client/ui/ui_win_trade.h"
 #include "client/world/draw_map.h"
 #include "client/world/map_tile_prop.h"
+#include "client/world/view.h"
 #include "platform/keyboard_input.h"
 #include "tests/client/app/world_fixture.h"
 
@@ -70,9 +72,10 @@ class WorldClickTest : public world_test::WorldFixture {
 
   // The camera of a frame, and the pointer moved to (x, y) of the 800 x 600 screen.
   void Aim(int x, int y) {
-    gDrawMap::GetInstance().SetupProjection();
+    gGameCore::GetInstance().ComputeView();
     Router().WndProc(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
   }
+  static const gFrameView& View() { return gView::GetInstance().Camera(); }
   // A character standing at p, 120 wide and 200 high.
   static std::unique_ptr<gCharInst> StandIn(std::uint32_t handle, bool player, const gVector3& p) {
     auto c = std::make_unique<gCharInst>();
@@ -105,12 +108,11 @@ class WorldClickTest : public world_test::WorldFixture {
 TEST_F(WorldClickTest, TheGroundPointLiesUnderThePointerOnTheTerrain) {
   for (int y : {150, 300, 450}) {
     Aim(400, y);
-    ASSERT_EQ(Pick().PickRay(), 1) << y;
+    ASSERT_EQ(Pick().PickRay(View()), 1) << y;
     const gVector3& g = Pick().GetGroundPoint();
     EXPECT_NEAR(g.y, 0, 0.01);
     // On the ray from the eye through the pointer.
-    gVector3 eye, view;
-    gDrawMap::GetCamera(eye, view);
+    const gVector3& eye = View().eye;
     gVector3 toGround = g - eye;
     toGround.Normalize();
     EXPECT_NEAR((toGround - Pick().GetRayDirection()).Length(), 0, 1e-3);
@@ -118,7 +120,7 @@ TEST_F(WorldClickTest, TheGroundPointLiesUnderThePointerOnTheTerrain) {
     EXPECT_EQ(own_->m_facingPoint, g);  // the own character faces it
   }
   Aim(400, 300);  // the middle of the screen: the look-at point, in front of the player
-  Pick().PickRay();
+  Pick().PickRay(View());
   EXPECT_NEAR(Pick().GetGroundPoint().x, 2000 - 26, 3);
   EXPECT_NEAR(Pick().GetGroundPoint().z, 2000 + 26, 3);
   EXPECT_EQ(Pick().GetGroundState(), gWorldPick::GROUND_WALKABLE);
@@ -196,7 +198,7 @@ TEST_F(WorldClickTest, AClickSendsWhatThePickFound) {
     gTargetHandle = 77;
     trade_.SetPartner(nullptr);
     Aim(400, c.pointerY);
-    Pick().PickRay();
+    Pick().PickRay(View());
     const gVector3 g = Pick().GetGroundPoint();
 
     std::vector<std::unique_ptr<gCharInst>> chars;
@@ -265,7 +267,7 @@ TEST_F(WorldClickTest, AClickSendsWhatThePickFound) {
 TEST_F(WorldClickTest, AltOnANearPlayerMakesItTheTradePartner) {
   g_regSetting.Community = 1;
   Aim(400, 300);
-  Pick().PickRay();
+  Pick().PickRay(View());
   auto other = StandIn(kPlayer, true, Pick().GetGroundPoint());
   gDrawChar::GetInstance().m_visibleChars = {other.get()};
   plat::SetKeyDown(VK_MENU, true);
@@ -284,7 +286,7 @@ TEST_F(WorldClickTest, NoVisibleCharacterClearsThePickedOne) {
   Aim(400, 300);
   auto gone = StandIn(kMonster, false, {0, 0, 0});
   gPickChar = gone.get();  // picked last frame, no longer listed
-  EXPECT_EQ(Pick().PickRay(), 1);
+  EXPECT_EQ(Pick().PickRay(View()), 1);
   EXPECT_EQ(gPickChar, nullptr);
   // A dead own character picks nobody.
   auto near = StandIn(kMonster, false, Pick().GetGroundPoint());

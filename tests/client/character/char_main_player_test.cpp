@@ -176,9 +176,7 @@ TEST_F(MainPlayerTest, TheOwnCharacterLinkPointsTheViewAtItsPosition) {
   gView::GetInstance().GetVisibleTileRect(rect);
   EXPECT_EQ(rect.left, 35);
   EXPECT_EQ(rect.right, 49);
-  Player().m_cameraEye.Set(1, 2, 3);
   Player().m_mapHeaderWord2 = 9;
-  EXPECT_EQ(gView::GetInstance().m_cameraEye.z, 3);
   EXPECT_EQ(gView::GetInstance().m_mapHeaderWord2, 9u);
   Player().m_pCharInst = nullptr;
   EXPECT_EQ(gView::GetInstance().OwnPosition(), nullptr);

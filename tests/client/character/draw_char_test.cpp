@@ -57,13 +57,12 @@ TEST_F(DrawListTest, ReachShrinksWhenFramesAreSlow) {
 }
 
 TEST_F(DrawListTest, ListsAreSortedNearestTheEyeFirst) {
-  gCharMainPlayer::GetInstance().m_cameraEye = gVector3(2000, 0, 1000);
   gCharInst* near = Char(2, CT_NPC, gVector3(2000, 0, 1500));
   gCharInst* behind = Char(3, CT_NPC, gVector3(2000, 0, 2500));
   gCharCtrl::GroundItem* a = Ground(8, 2000, 2400);
   gCharCtrl::GroundItem* b = Ground(9, 2000, 1800);
   a->y = b->y = 0;
-  renderer_.RefreshDrawLists(1);
+  renderer_.RefreshDrawLists(1, gVector3(2000, 0, 1000));
   EXPECT_EQ(renderer_.m_visibleChars, (std::vector<gCharInst*>{near, own_, behind}));
   EXPECT_EQ(renderer_.m_visibleGroundItems, (std::vector<gCharCtrl::GroundItem*>{b, a}));
 }

@@ -229,7 +229,6 @@ TEST_F(ChatTest, HangoPutsThePlayerOnTheStartPoint) {
   Type("/hango");
   EXPECT_EQ(own_->m_pos.x, 1234);
   EXPECT_EQ(own_->m_pos.z, 2345);
-  EXPECT_EQ(Player().m_cameraEye.x, 1234);
 }
 
 TEST_F(ChatTest, ReceivedChatLinesTakeTheColourOfTheirKind) {

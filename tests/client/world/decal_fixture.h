@@ -1,7 +1,7 @@
 #pragma once
 // What the decal queue and weather tests share: a 64 x 64 GL context with
 // the game's projection and its camera at the default distance looking at
-// the origin (the map renderer's camera values set to match), a black
+// the origin (a frame's view to match), a black
 // frame, and textures of "sfx/sub" added to the texture list.
 
 #include <GL/gl.h>
@@ -17,6 +17,7 @@
 #include "client/core/tex_list.h"
 #include "client/world/draw_decal.h"
 #include "client/world/draw_map.h"
+#include "client/world/frame_view.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/temp_dir.h"
 #include "tools/data_writers/bmx_writer.h"
@@ -42,10 +43,11 @@ class DecalTest : public ::testing::Test {
     gTex::ResetBoundCache();
     frameSeconds = 0;
     gameClockSeconds = 0;
-    gVector3 view(1, -2 * gDrawMap::GetInstance().GetPitchFactor(), -1);
-    view.Normalize();
-    const gVector3 eye = gVector3(0, 0, 0) - view * kDistance;
-    gDrawMap::GetInstance().SetCamera(eye, view);
+    gVector3 direction(1, -2 * gDrawMap::GetInstance().GetPitchFactor(), -1);
+    direction.Normalize();
+    const gVector3 eye = gVector3(0, 0, 0) - direction * kDistance;
+    view_.eye = eye;
+    view_.direction = direction;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(35, 1, 150, 10000);
@@ -104,6 +106,7 @@ class DecalTest : public ::testing::Test {
 
   testing_support::GLContext gl_{kSize, kSize};
   testing_support::TempDir dir_;
+  gFrameView view_;  // the camera's eye and direction
 };
 
 }  // namespace decal_testing

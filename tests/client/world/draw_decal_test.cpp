@@ -25,7 +25,7 @@ constexpr float kLeft = -200, kRight = 200;
 TEST_F(DecalTest, AFrameQueuesAtMost1024AndBeginFrameEmptiesIt) {
   const int red = AddTexture("red.bmx", {255, 0, 0});
   const int green = AddTexture("green.bmx", {0, 255, 0});
-  Queue().BeginFrame();
+  Queue().BeginFrame(view_);
   for (int i = 0; i < gDrawDecal::kCapacity; ++i) Add(kLeft, kLeft, red, kHalf, 1);
   Add(kRight, kRight, green, kHalf, 1);  // the 1025th
   EXPECT_EQ(Queue().Count(), 1024);
@@ -36,7 +36,7 @@ TEST_F(DecalTest, AFrameQueuesAtMost1024AndBeginFrameEmptiesIt) {
   EXPECT_EQ(At(left), (Rgb{255, 0, 0}));
   EXPECT_EQ(At(right), kBlack);
 
-  Queue().BeginFrame();
+  Queue().BeginFrame(view_);
   EXPECT_EQ(Queue().Count(), 0);
   glClear(GL_COLOR_BUFFER_BIT);
   Queue().Draw();
@@ -50,7 +50,7 @@ TEST_F(DecalTest, AnEntryKeepsTheWholeTextureIndexAndOneNamingNoTextureDrawsNoth
     last = AddTexture("t" + std::to_string(i) + ".bmx", colour);
   }
   ASSERT_EQ(last, 300);
-  Queue().BeginFrame();
+  Queue().BeginFrame(view_);
   Add(0, 0, 300, kHalf, 0);
   Add(kLeft, kLeft, -1, kHalf, 1);
   Add(kRight, kRight, 301, kHalf, 1);
@@ -72,7 +72,7 @@ TEST_F(DecalTest, EqualExtentsKeepTheFirstDecalsTextureRotation) {
     const Spot c = Project(at, 0, at);
     return Sides{At({c.x - 3, c.y}), At({c.x + 3, c.y})};
   };
-  Queue().BeginFrame();
+  Queue().BeginFrame(view_);
   Add(kLeft, kLeft, halves, kHalf, 0, 0);
   Add(kRight, kRight, halves, kHalf, 0, kPi);
   Queue().Draw();
@@ -82,7 +82,7 @@ TEST_F(DecalTest, EqualExtentsKeepTheFirstDecalsTextureRotation) {
 
   // Alone, the half turn shows: the halves change sides.
   glClear(GL_COLOR_BUFFER_BIT);
-  Queue().BeginFrame();
+  Queue().BeginFrame(view_);
   Add(kRight, kRight, halves, kHalf, 0, kPi);
   Queue().Draw();
   EXPECT_EQ(sides(kRight), (Sides{first.right, first.left}));
@@ -94,7 +94,7 @@ TEST_F(DecalTest, TheBlendModeChangesOnlyWithTheBoundTextureAndFromSevenOnNotAtA
   gameClockSeconds = kPi / 100;  // the fast pulse at 1.0
   const Spot a = Project(kLeft, 0, kLeft), b = Project(0, 0, 0), c = Project(kRight, 0, kRight);
 
-  Queue().BeginFrame();
+  Queue().BeginFrame(view_);
   Add(kLeft, kLeft, white, kHalf, 5);  // (pulse, pulse, pulse x 0.1)
   Add(0, 0, white, kHalf, 2);          // same texture: still mode 5
   Add(kRight, kRight, other, kHalf, 9);
@@ -107,7 +107,7 @@ TEST_F(DecalTest, TheBlendModeChangesOnlyWithTheBoundTextureAndFromSevenOnNotAtA
 
   glClear(GL_COLOR_BUFFER_BIT);
   gTex::ResetBoundCache();
-  Queue().BeginFrame();
+  Queue().BeginFrame(view_);
   Add(0, 0, white, kHalf, 2);  // first of its texture: its own mode
   Queue().Draw();
   EXPECT_EQ(At(b), (Rgb{255, 255, 255}));
@@ -127,7 +127,7 @@ TEST_F(DecalTest, PulsesFollowTheGameClockAndModesThreeAndSixShowThem) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.clock);
     gameClockSeconds = c.clock;
-    Queue().BeginFrame();
+    Queue().BeginFrame(view_);
     EXPECT_NEAR(Queue().FastPulse(), c.fast, 1e-4);
     EXPECT_NEAR(Queue().SlowPulse(), c.slow, 1e-4);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -142,7 +142,7 @@ TEST_F(DecalTest, PulsesFollowTheGameClockAndModesThreeAndSixShowThem) {
 
 TEST_F(DecalTest, DrawLeavesBlendingOnAndRainStreaksRiseAHundredUnitsWithoutTextures) {
   const int white = AddTexture("white.bmx", {255, 255, 255});
-  Queue().BeginFrame();
+  Queue().BeginFrame(view_);
   Add(0, 0, white, kHalf, 1);
   Queue().Draw();
   EXPECT_TRUE(glIsEnabled(GL_BLEND));
@@ -163,12 +163,11 @@ TEST_F(DecalTest, DrawLeavesBlendingOnAndRainStreaksRiseAHundredUnitsWithoutText
 
 TEST_F(DecalTest, TheCameraSetsTheFacingAngles) {
   // The game's diagonal: turned 135 degrees and tilted 45.
-  Queue().BeginFrame();
+  Queue().BeginFrame(view_);
   EXPECT_NEAR(Queue().TurnAngle(), 3 * kPi / 4, 1e-5);
   EXPECT_NEAR(Queue().TiltAngle(), kPi / 4, 1e-5);
   // Before the first projection the camera is zero: the angles stay numbers.
-  gDrawMap::GetInstance().SetCamera(gVector3(), gVector3());
-  Queue().BeginFrame();
+  Queue().BeginFrame(gFrameView());
   EXPECT_NEAR(Queue().TurnAngle(), -kPi / 2, 1e-5);
   EXPECT_NEAR(Queue().TiltAngle(), -kPi / 2, 1e-5);
 }

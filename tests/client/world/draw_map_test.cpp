@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "client/core/tex_list.h"
 #include "client/world/draw_decal.h"
 #include "client/world/light_gen.h"
+#include "client/world/view.h"
 #include "tests/client/world/map_fixture.h"
 
 namespace {
@@ -125,9 +127,17 @@ class DrawMapTest : public map_testing::MapTest {
     Renderer().SetCameraDistance(distance);
     Renderer().SetPitchFactor(std::sin(distance / 2800.0f * 1.570796f));
   }
-  // The window pixel of a world point under the last camera set-up, as RGB.
+  // A frame's camera behind the own character, stored as the view's as the
+  // game core stores it.
+  static gFrameView View() {
+    const std::optional<gFrameView> view = Renderer().ComputeView();
+    EXPECT_TRUE(view.has_value());
+    gView::GetInstance().SetCamera(view.value_or(gFrameView()));
+    return gView::GetInstance().Camera();
+  }
+  // The window pixel of a world point under the last frame's camera, as RGB.
   static std::uint32_t PixelOf(const testing_support::GLContext& gl, const gVector3& p) {
-    const gViewMatrices& m = gDrawMap::GetViewMatrices();
+    const gViewMatrices& m = gView::GetInstance().Camera().matrices;
     double wx = 0, wy = 0, wz = 0;
     gluProject(p.x, p.y, p.z, m.modelView, m.projection, m.viewport, &wx, &wy, &wz);
     return gl.PixelAt(static_cast<int>(wx), static_cast<int>(wy)) & 0xFFFFFF00u;
@@ -152,16 +162,13 @@ TEST_F(DrawMapTest, CameraDistancesGiveTheirPitchAndTheLookAtFollowsThePlayer) {
   own_.m_pos = {1234, 56, 789};
   for (float distance : {700.0f, 1684.0f, 2800.0f}) {
     SetDistance(distance);
-    Renderer().SetupProjection();
+    const gFrameView view = View();
     const float p = Renderer().GetPitchFactor();
     const gVector3 target = own_.m_pos + gVector3(0, 200 - 300 * p, 0);
     const float length = std::sqrt(2 + 4 * p * p);
     const gVector3 eye = target + gVector3(-1, 2 * p, 1) * (distance / length);
-    gVector3 storedEye, direction;
-    gDrawMap::GetCamera(storedEye, direction);
-    EXPECT_NEAR((storedEye - eye).Length(), 0, 0.01) << distance;
-    EXPECT_NEAR((gCharMainPlayer::GetInstance().m_cameraEye - eye).Length(), 0, 0.01);
-    EXPECT_NEAR((direction - gVector3(1, -2 * p, -1) * (1 / length)).Length(), 0, 1e-5);
+    EXPECT_NEAR((view.eye - eye).Length(), 0, 0.01) << distance;
+    EXPECT_NEAR((view.direction - gVector3(1, -2 * p, -1) * (1 / length)).Length(), 0, 1e-5);
 
     // The model-view matrix GL holds takes the eye to the origin and the
     // look-at point onto the -z axis at the camera distance.
@@ -174,25 +181,20 @@ TEST_F(DrawMapTest, CameraDistancesGiveTheirPitchAndTheLookAtFollowsThePlayer) {
     EXPECT_NEAR(apply(target, 0), 0, 0.05);
     EXPECT_NEAR(apply(target, 1), 0, 0.05);
     EXPECT_NEAR(apply(target, 2), -distance, 0.05);
-    EXPECT_EQ(gDrawMap::GetViewMatrices().viewport[2], kSide);
+    EXPECT_EQ(view.matrices.viewport[2], kSide);
   }
 }
 
-TEST_F(DrawMapTest, WithoutTheOwnCharacterTheCameraStays) {
+TEST_F(DrawMapTest, WithoutTheOwnCharacterThereIsNoCamera) {
   own_.m_pos = {500, 0, 500};
-  Renderer().SetupProjection();
-  gVector3 eye, direction;
-  gDrawMap::GetCamera(eye, direction);
+  ASSERT_TRUE(Renderer().ComputeView().has_value());
   gCharMainPlayer::GetInstance().SetCharInst(nullptr);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  Renderer().SetupProjection();
+  EXPECT_FALSE(Renderer().ComputeView().has_value());
   float mv[16];
   glGetFloatv(GL_MODELVIEW_MATRIX, mv);
   EXPECT_EQ(mv[12], 0.0f);  // not set again
-  gVector3 after, afterDirection;
-  gDrawMap::GetCamera(after, afterDirection);
-  EXPECT_EQ(after, eye);
 }
 
 TEST_F(DrawMapTest, TileCoordinatesOfEveryFlagCombination) {
@@ -245,7 +247,7 @@ TEST_F(DrawMapTest, AHoleShowsTheClearColourAndItsNeighboursTheTerrain) {
   glFogi(GL_FOG_MODE, GL_LINEAR);
   glFogf(GL_FOG_START, 3000);
   glFogf(GL_FOG_END, 3200);
-  Renderer().DrawFrame();
+  Renderer().DrawFrame(View());
   glFinish();
   EXPECT_EQ(PixelOf(gl_, {150, 0, 150}), 0xFF00FF00u);  // the hole
   EXPECT_NE(PixelOf(gl_, {50, 0, 150}), 0xFF00FF00u);   // its neighbours
@@ -253,26 +255,27 @@ TEST_F(DrawMapTest, AHoleShowsTheClearColourAndItsNeighboursTheTerrain) {
 }
 
 // The terrain is sorted into tiles inside, across and beyond the view by
-// the matrices it is drawn with, not by those of the last camera set-up.
-TEST_F(DrawMapTest, TheTerrainDrawsUnderTheMatricesItFinds) {
+// the matrices of the view it is handed, which GL holds as it draws.
+TEST_F(DrawMapTest, TheTerrainDrawsUnderTheMatricesOfItsView) {
   WriteDefaultTexture();
   dw::RpgMap map = EmptyMap();
   map.textures = {"default.bmx"};
   dw::FlatGrid(map, 3, 3);
   ASSERT_EQ(Load(WriteMap(map)), 1);
   Terrain().litColours.assign(Terrain().litColours.size(), 255);
-  own_.m_pos = {5000, 0, 5000};
-  Renderer().SetupProjection();  // a camera far away, which the drawing below does not use
   own_.m_pos = {150, 0, 150};
+  gFrameView view = Renderer().ComputeView().value();  // the tiles around the player
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glOrtho(50, 300, -300, 0, -1000, 1000);  // top down; column 0 crosses the left side
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glRotatef(90, 1, 0, 0);
+  glGetDoublev(GL_PROJECTION_MATRIX, view.matrices.projection);
+  glGetDoublev(GL_MODELVIEW_MATRIX, view.matrices.modelView);
   glClearColor(1, 0, 1, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  Renderer().DrawTerrain();
+  Renderer().DrawTerrain(view);
   glFinish();
   for (const int wx : {60, 150, 250})  // across the side, then inside
     for (const int wz : {50, 150, 250}) {
@@ -376,7 +379,7 @@ TEST_F(DrawMapTest, BlendedAndFadingStructuresWaitForTheSecondPass) {
   }
   EXPECT_EQ(next, deferred.size());
   // Blend mode 2 alone draws as a plain mesh: only the fading ones fade.
-  Renderer().DrawDeferredObjects();
+  Renderer().DrawDeferredObjects(View());
   EXPECT_EQ(Objects().objects[2].meshInst->alpha, 100.0f);
   EXPECT_EQ(Objects().objects[3].meshInst->alpha, 100.0f);
   EXPECT_EQ(Objects().objects[4].meshInst->alpha, 105.0f);
@@ -446,7 +449,7 @@ TEST_F(DrawMapTest, TheOpaquePassDrawsAsEachStructureDrawnAloneInTurn) {
     glFogi(GL_FOG_MODE, GL_LINEAR);
     glFogf(GL_FOG_START, 3000);
     glFogf(GL_FOG_END, 3200);
-    Renderer().DrawFrame();
+    Renderer().DrawFrame(View());
     if (gathered) {
       Renderer().DrawObjects();
     } else {
@@ -498,7 +501,7 @@ TEST_F(DrawMapTest, OnlyTheFirst1023DeferredStructuresAreDrawn) {
     deferred.push_back(&object);
   }
   frameSeconds = 0.01f;  // each drawn one fades in by 5
-  Renderer().DrawDeferredObjects();
+  Renderer().DrawDeferredObjects(View());
   for (int i = 0; i < 1500; ++i)
     ASSERT_EQ(Objects().objects[std::size_t(i)].meshInst->alpha, i < 1023 ? 105.0f : 100.0f) << i;
 }
@@ -509,9 +512,8 @@ TEST_F(DrawMapTest, TheSecondPassDrawsBackToFront) {
   UseTextures({{255, 0, 0}, {0, 0, 255}});
   const int red = 0, blue = 1;
   SetDistance(1684);
-  Renderer().SetupProjection();
-  gVector3 eye, direction;
-  gDrawMap::GetCamera(eye, direction);
+  const gFrameView view = View();
+  const gVector3 eye = view.eye;
   const gVector3 target = own_.m_pos + gVector3(0, 200 - 300 * Renderer().GetPitchFactor(), 0);
   for (auto [slot, t] : {std::pair{red, 0.5f}, std::pair{blue, 0.9f}}) {
     gMapMesh mesh = SquareMesh(300);
@@ -528,7 +530,7 @@ TEST_F(DrawMapTest, TheSecondPassDrawsBackToFront) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_FOG);
-  Renderer().DrawDeferredObjects();
+  Renderer().DrawDeferredObjects(view);
   glFinish();
   const std::uint32_t centre = gl_.PixelAt(kSide / 2, kSide / 2);
   EXPECT_NEAR(int(centre >> 24), 128, 3);         // the near one, red
@@ -537,9 +539,7 @@ TEST_F(DrawMapTest, TheSecondPassDrawsBackToFront) {
 
 TEST_F(DrawMapTest, TheSortKeyIsTheSquaredDistanceOfThePositionsInWholeUnits) {
   own_.m_pos = {0, 0, 0};
-  Renderer().SetupProjection();
-  gVector3 eye, direction;
-  gDrawMap::GetCamera(eye, direction);
+  const gVector3 eye = View().eye;
   std::vector<gMapObject>& objects = Objects().objects;
   objects.resize(4);
   objects[0].position = eye + gVector3(10, 0, 0);
@@ -548,11 +548,11 @@ TEST_F(DrawMapTest, TheSortKeyIsTheSquaredDistanceOfThePositionsInWholeUnits) {
   objects[3].position = eye + gVector3(0, 0, 60000);
   std::vector<gMapObject*>& deferred = gDrawMap::GetDeferredObjects();
   for (gMapObject& o : objects) deferred.push_back(&o);
-  EXPECT_GT(gDrawMap::CompareDepth(0, 1), 0);  // the farther first
-  EXPECT_LT(gDrawMap::CompareDepth(1, 0), 0);
-  EXPECT_LT(gDrawMap::CompareDepth(3, 2), 0);
-  EXPECT_GT(gDrawMap::CompareDepth(0, 3), 0);
-  EXPECT_EQ(gDrawMap::CompareDepth(2, 2), 0);
+  EXPECT_GT(gDrawMap::CompareDepth(0, 1, eye), 0);  // the farther first
+  EXPECT_LT(gDrawMap::CompareDepth(1, 0, eye), 0);
+  EXPECT_LT(gDrawMap::CompareDepth(3, 2, eye), 0);
+  EXPECT_GT(gDrawMap::CompareDepth(0, 3, eye), 0);
+  EXPECT_EQ(gDrawMap::CompareDepth(2, 2, eye), 0);
 }
 
 TEST_F(DrawMapTest, EachBlendModeSetsItsState) {
@@ -602,15 +602,15 @@ TEST_F(DrawMapTest, AFadingStructureStaysWithin64And255) {
   mesh.fadeBoxScale = 1;
   mesh.boxMax = {300, 100, 300};  // the player within 300 units is hidden
   gMapObject& object = AddStructure(std::move(mesh), {0, 0, 0});
-  Renderer().SetupProjection();
+  gFrameView view = View();
   frameSeconds = 0.5f;  // 250 a frame
-  Renderer().DrawFadingMesh(object);
+  Renderer().DrawFadingMesh(object, view);
   EXPECT_EQ(object.meshInst->alpha, 64.0f);
-  Renderer().DrawFadingMesh(object);
+  Renderer().DrawFadingMesh(object, view);
   EXPECT_EQ(object.meshInst->alpha, 64.0f);
   own_.m_pos = {5000, 0, 5000};
-  Renderer().SetupProjection();
-  Renderer().DrawFadingMesh(object);
+  view = View();
+  Renderer().DrawFadingMesh(object, view);
   EXPECT_EQ(object.meshInst->alpha, 255.0f);  // 64 + 250, capped
 }
 
@@ -619,10 +619,8 @@ TEST_F(DrawMapTest, TheHidingTestTurnsTheStructureAsItIsDrawn) {
   // player: turned by -45 degrees in the drawing's sense it stands across
   // that line, in the opposite sense along it.
   SetDistance(2800);
-  Renderer().SetupProjection();
-  gVector3 eye, direction;
-  gDrawMap::GetCamera(eye, direction);
-  const gVector3 middle = (eye + own_.m_pos) * 0.5f;
+  const gFrameView view = View();
+  const gVector3 middle = (view.eye + own_.m_pos) * 0.5f;
   const gVector3 aside = gVector3(1, 0, 1) * (100 / std::sqrt(2.0f));
   for (auto [yaw, hiding] : {std::pair{-45, 1}, std::pair{45, 0}, std::pair{315, 1}}) {
     gMapMesh mesh;
@@ -631,7 +629,7 @@ TEST_F(DrawMapTest, TheHidingTestTurnsTheStructureAsItIsDrawn) {
     mesh.boxMax = {400, 1000, 1};
     mesh.fadeBoxScale = 1;
     gMapObject& wall = AddStructure(std::move(mesh), gVector3(middle.x, -500, middle.z) + aside, yaw);
-    EXPECT_EQ(Renderer().IsHidingPlayer(wall), hiding) << yaw;
+    EXPECT_EQ(Renderer().IsHidingPlayer(wall, view), hiding) << yaw;
   }
 }
 
@@ -642,7 +640,7 @@ TEST_F(DrawMapTest, AFrameLongerThan02SecondsKeepsTheKeyFramesOfOpaqueMeshes) {
   frameSeconds = 0.3f;
   Renderer().DrawMesh(object);
   EXPECT_EQ(object.meshInst->phase, 0.0f);
-  Renderer().DrawFadingMesh(object);  // fading ones move whatever the frame
+  Renderer().DrawFadingMesh(object, gFrameView());  // fading ones move whatever the frame
   EXPECT_FLOAT_EQ(object.meshInst->phase, 0.3f);
   frameSeconds = 0.2f;
   Renderer().DrawMesh(object);
@@ -659,7 +657,7 @@ TEST_F(DrawMapTest, A6000VertexKeyFramedMeshAndBadSlotsDraw) {
   object.meshInst->rate = 1;
   frameSeconds = 0.1f;
   Renderer().DrawMesh(object);
-  Renderer().DrawFadingMesh(object);
+  Renderer().DrawFadingMesh(object, gFrameView());
   EXPECT_FLOAT_EQ(object.meshInst->phase, 0.2f);
   glFinish();
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -709,13 +707,13 @@ TEST_F(DrawMapTest, AFlareNeedsFourArgumentsAndAKnownTexture) {
       {"", false},
   };
   for (const Case& c : cases) {
-    gDrawDecal::GetInstance().BeginFrame();
+    gDrawDecal::GetInstance().BeginFrame(gFrameView());
     gMapObject& flare = AddSpecial(MAP_LIGHT_FLARE, {10, 20, 30}, c.script);
     Renderer().DrawFlare(flare);
     Renderer().DrawFlare(flare);  // read once, queued each time
     ASSERT_EQ(gDrawDecal::GetInstance().Count(), c.queued ? 2 : 0) << c.script;
   }
-  gDrawDecal::GetInstance().BeginFrame();
+  gDrawDecal::GetInstance().BeginFrame(gFrameView());
   Renderer().DrawFlare(Objects().objects[1]);
   const gDecalEntry& d = gDrawDecal::GetInstance().Entry(0);
   EXPECT_EQ(d.texture, glow);
@@ -734,7 +732,7 @@ TEST_F(DrawMapTest, AFlareTexturePastTheFirst256OfTheListIsDrawn) {
   }
   const int last = gTexList::GetInstance().IndexOf("glow256.bmx");
   ASSERT_GT(last, 255);
-  gDrawDecal::GetInstance().BeginFrame();
+  gDrawDecal::GetInstance().BeginFrame(gFrameView());
   Renderer().DrawFlare(AddSpecial(MAP_LIGHT_FLARE, {0, 0, 0}, "light_flare_prop glow256.bmx 60 40 4\n"));
   ASSERT_EQ(gDrawDecal::GetInstance().Count(), 1);
   EXPECT_EQ(gDrawDecal::GetInstance().Entry(0).texture, last);

@@ -36,7 +36,7 @@ class WeatherTest : public DecalTest {
     DecalTest::SetUp();
     me_.m_pos.Set(120, 0, -340);
     gCharMainPlayer::GetInstance().SetCharInst(&me_);
-    gCharMainPlayer::GetInstance().m_cameraEye.Set(0, 1300, 0);
+    view_.eye.Set(0, 1300, 0);
     frameClockMs = 100000;
     leaf_ = AddTexture("wind_leaf.bmx", {200, 120, 30});
     rain_ = AddTexture("rain.bmx", {200, 200, 255});
@@ -50,9 +50,9 @@ class WeatherTest : public DecalTest {
   static gSfxParticleCtrl& Weather() { return gSfxParticleCtrl::GetInstance(); }
   // One frame of the draw pass: the flare the map would queue, then the weather.
   void Frame(bool flare = false) {
-    Queue().BeginFrame();
+    Queue().BeginFrame(view_);
     if (flare) Add(0, 0, grey_, 150, 1);
-    Weather().Update();
+    Weather().Update(view_);
   }
 
   gCharInst me_;
@@ -90,7 +90,7 @@ TEST_F(WeatherTest, OnlyFiveArgumentLinesSetTheWeatherWithLimitAndPerTickCapped)
 
 TEST_F(WeatherTest, ATickSpawnsAWholeRoundBelowTheLimitEveryMoreThan200Ms) {
   Weather().ParseWeather("weather SFXC_WIND_DOWN 100 30 10 wind_leaf.bmx");
-  for (int i = 0; i < 99; ++i) Weather().SpawnDown();
+  for (int i = 0; i < 99; ++i) Weather().SpawnDown(view_);
   Frame();
   EXPECT_EQ(Weather().Count(), 129);
   frameClockMs += 1000;
@@ -186,13 +186,13 @@ TEST_F(WeatherTest, EachSpawnerTakesItsDrawsInItsOrder) {
     Weather().Clear();
     plat::SRand(4711);
     if (spawner == "down")
-      Weather().SpawnDown();
+      Weather().SpawnDown(view_);
     else if (spawner == "up")
-      Weather().SpawnUp();
+      Weather().SpawnUp(view_);
     else if (spawner == "rain")
-      Weather().SpawnRain();
+      Weather().SpawnRain(view_);
     else
-      Weather().SpawnSide(spawner[4] - '0');
+      Weather().SpawnSide(view_, spawner[4] - '0');
     Lcg g{4711};
     ASSERT_EQ(Weather().Count(), 1);
     const gSfxParticle& got = *Weather().Particles()[0];
@@ -204,7 +204,7 @@ TEST_F(WeatherTest, EachSpawnerTakesItsDrawsInItsOrder) {
 
 TEST_F(WeatherTest, TheCentreWindAddsConsecutiveSidesThenAsManyRisingLeaves) {
   Weather().ParseWeather("weather SFXC_WIND_CENTER 100 3 10 wind_leaf.bmx");
-  Weather().SpawnDown();  // the count 1 starts the sides at 1
+  Weather().SpawnDown(view_);  // the count 1 starts the sides at 1
   Frame();
   ASSERT_EQ(Weather().Count(), 7);
   const float headings[] = {-kQuarterTurn, -3.1415758f, 0};
@@ -217,7 +217,7 @@ TEST_F(WeatherTest, TheCentreWindAddsConsecutiveSidesThenAsManyRisingLeaves) {
 TEST_F(WeatherTest, ASpeedThatTruncatesToZeroGivesStillParticlesAndKeepsTheDraws) {
   Weather().ParseWeather("weather SFXC_WIND_DOWN 100 1 0.5 wind_leaf.bmx");
   plat::SRand(99);
-  Weather().SpawnDown();
+  Weather().SpawnDown(view_);
   Lcg g{99};
   for (int i = 0; i < 6; ++i) g.Next();
   EXPECT_EQ(Weather().Particles()[0]->params.speed, 0);
@@ -260,8 +260,8 @@ TEST_F(WeatherTest, AParticleSteersByPitchThenHeadingAndWobblesUnscaled) {
 
 TEST_F(WeatherTest, AParticleWhoseLifeRunsOutIsDrawnThatFrameAndRemovedInTheNext) {
   Weather().ParseWeather("weather SFXC_WIND_DOWN 0 1 10 wind_leaf.bmx");  // no tick spawns
-  Weather().SpawnDown();
-  Weather().SpawnDown();
+  Weather().SpawnDown(view_);
+  Weather().SpawnDown(view_);
   Weather().Particles()[0]->params.life = 0.01f;
   Weather().Particles()[1]->templateFlag = 1;  // neither moved nor drawn, but kept
   const gVector3 held = Weather().Particles()[1]->position;
