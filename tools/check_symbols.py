@@ -8,7 +8,11 @@ the build folder BUILD (platform/libplatform.a, client/<floor>/libclient_<floor>
 and prints each finding, failing when there is one:
 - an object file holds process-wide state and registers no reset
   (plat::ProcessReset), save the state that KEPT_FOR_THE_RUN names with its
-  reason and the members-less objects of WITHOUT_MEMBERS.
+  reason and the members-less objects of WITHOUT_MEMBERS;
+- an object file needs a symbol that only a higher floor defines (what the
+  include check cannot see: a header of a low floor that declares what a
+  higher one defines);
+- a class (or namespace) has functions defined out of line on two floors.
 """
 
 import fnmatch
@@ -169,6 +173,51 @@ def reset_findings(libraries, names):
     return findings
 
 
+def upward_findings(libraries, names):
+    """Each object file that needs a symbol which only the libraries of higher floors define."""
+    lowest = {}  # symbol: the lowest floor (index into libraries) that defines it
+    for index, library in enumerate(libraries):
+        for _, symbol, letter, _, _ in library.symbols:
+            if letter not in ("U", "w", "v"):
+                lowest.setdefault(symbol, index)
+    findings = []
+    for index, library in enumerate(libraries):
+        needs = {}
+        for member, symbol, letter, _, _ in library.symbols:
+            if letter == "U" and lowest.get(symbol, index) > index:
+                needs.setdefault((member, symbol), libraries[lowest[symbol]].floor)
+        for (member, symbol), floor in sorted(needs.items()):
+            findings.append(f"{library.floor}/{member}: needs {names.get(symbol, symbol)}, "
+                            f"which {floor} defines, a floor above it")
+    return findings
+
+
+THUNK = re.compile(r"^(non-virtual |virtual )?thunk to ")
+
+
+def scope_of(name):
+    """The class or namespace of a demangled function name, or None for a free function."""
+    return "::".join(split_scopes(THUNK.sub("", name))[:-1]) or None
+
+
+def spread_findings(libraries, names):
+    """Each class or namespace with functions defined (strong, out of line) on two floors or more."""
+    floors = {}  # scope: {floor: first object file}
+    for library in libraries:
+        for member, symbol, letter, _, _ in library.symbols:
+            name = names.get(symbol, symbol)
+            if letter != "T" or GENERATED.match(name):
+                continue
+            scope = scope_of(name)
+            if scope and not scope.startswith(("std::", "__gnu_cxx::", "(anonymous namespace)")) and scope != "std":
+                floors.setdefault(scope, {}).setdefault(library.floor, f"{library.floor}/{member}")
+    findings = []
+    for scope, where in sorted(floors.items()):
+        if len(where) > 1:
+            findings.append(f"{scope}: functions defined on {len(where)} floors ({', '.join(where.values())})")
+    return findings
+
+
 def load(build, root):
     """The libraries of the floors that the source tree at root has; a floor without its library is missing."""
     libraries, missing = [], []
@@ -186,7 +235,7 @@ def check(build, root):
     if missing:
         return [f"{path}: not built" for path in missing]
     names = demangle(symbol for library in libraries for _, symbol, _, _, _ in library.symbols)
-    return reset_findings(libraries, names)
+    return reset_findings(libraries, names) + upward_findings(libraries, names) + spread_findings(libraries, names)
 
 
 def main(argv):
@@ -200,7 +249,8 @@ def main(argv):
     if findings:
         print(f"check_symbols: {len(findings)} findings")
         return 1
-    print("check_symbols: every file's process-wide state registers its reset")
+    print("check_symbols: every file's process-wide state registers its reset, no floor needs a symbol of a "
+          "floor above it, no class has functions on two floors")
     return 0
 
 

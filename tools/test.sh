@@ -2,12 +2,13 @@
 # Checks the layering (tools/check_layers.sh) and that GL state changes go
 # through the GL state cache (tools/check_gl_state.sh), installs what is
 # missing, checks the sources' layout (tools/format.sh), builds everything
-# with the sanitizers, checks that each file's process-wide state registers
-# its reset (tools/check_symbols.sh) and runs every test with leak detection on
-# (tests/lsan.supp names the libraries' own leaks), builds the release
-# configuration with the tests off and the benchmarks on (it must link;
-# nothing of it runs), then runs every fuzz target for 10 seconds on its
-# seed corpus (tools/fuzz.sh --ci). Fails when a check fails, any test
+# with the sanitizers, checks the built floors (tools/check_symbols.sh: each
+# file's process-wide state registers its reset, no floor needs a symbol of a
+# floor above it, no class has functions on two floors) and runs every test
+# with leak detection on (tests/lsan.supp names the libraries' own leaks),
+# builds the release configuration with the tests off and the benchmarks on
+# (it must link; nothing of it runs), then runs every fuzz target for 10
+# seconds on its seed corpus (tools/fuzz.sh --ci). Fails when a check fails, any test
 # fails, a build fails or a target finds a crash.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)

@@ -41,6 +41,12 @@ OFFENCES = [
     # State in a header's inline function lands in each file that uses it.
     ("core", "counter_user.cpp", '#include "client/core/counter.h"\nint Use() { return ++Counter(); }\n',
      "core/counter_user.cpp.o: process-wide state (Counter()::n) and no reset registered"),
+    # A low floor's header that declares what only a higher floor defines.
+    ("core", "asks_up.cpp", "class gRouter { public: int Route(); };\nint AskRouter() { return gRouter().Route(); }\n",
+     "core/asks_up.cpp.o: needs gRouter::Route(), which app defines, a floor above it"),
+    # One class whose functions stand on two floors (the router's in app).
+    ("world", "router_pick.cpp", "class gRouter { public: int Pick(); };\nint gRouter::Pick() { return 1; }\n",
+     "gRouter: functions defined on 2 floors (world/router_pick.cpp.o, app/router.cpp.o)"),
 ]
 
 
