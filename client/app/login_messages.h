@@ -15,6 +15,9 @@
 
 class gLoginMessages : public gLoginMessageSink {
  public:
+  // One for the process and without members: the hub keeps its address as
+  // its login sink from app::WireSubsystems on; what the handlers change
+  // lives in the login core and the objects they hand it to.
   static gLoginMessages& GetInstance();
 
   void Dispatch(std::uint16_t id, const std::uint8_t* body, std::size_t length) override;

@@ -9,6 +9,9 @@
 
 class gPostHandlers : public gPostSink {
  public:
+  // One for the process and without members: the delayed queue keeps its
+  // address as its sink from app::WireSubsystems on; what the handlers
+  // change lives in the objects they hand it to.
   static gPostHandlers& GetInstance();
 
   // The handler of the record's id; an id without one is dropped.

@@ -23,6 +23,9 @@ class gServerAct : public gGameMessageSink {
     Handler handler;
   };
 
+  // One for the process and without members: the hub keeps its address as
+  // its game sink from app::WireSubsystems on; what the handlers change
+  // lives in the objects they hand it to.
   static gServerAct& GetInstance();
 
   // The handled ids in ascending order, each with its handler.

@@ -9,6 +9,9 @@
 
 class gUINotice : public gNoticeSink {
  public:
+  // One for the process and without members: core keeps its address as the
+  // notice sink from app::WireSubsystems on, before any window exists, so
+  // no window nor the window manager could own it.
   static gUINotice& GetInstance();
 
   void SystemLine(const std::string& line, int kind) override;

@@ -8,6 +8,9 @@
 
 class gUIPlayerEvents final : public gPlayerEvents, public gSessionEvents {
  public:
+  // One for the process and without members: character and session keep
+  // its address as their listener from app::WireSubsystems on, whether or
+  // not the windows it hands the events to exist.
   static gUIPlayerEvents& GetInstance();
 
   // Every window lets go of the record (gUIWinInven::ForgetItem).

@@ -1,13 +1,15 @@
 #pragma once
 // Map control: the map the player is in, with its names and script, the
-// terrain and the placed objects. It answers the height queries and hands
-// the two drawing passes to the map renderer.
+// terrain, the placed objects and what they are seen from (gView). It
+// answers the height queries and hands the two drawing passes to the map
+// renderer.
 
 #include <string>
 
 #include "client/world/frame_view.h"
 #include "client/world/map_object_prop.h"
 #include "client/world/map_tile_prop.h"
+#include "client/world/view.h"
 
 class gMapCtrl {
  public:
@@ -45,6 +47,7 @@ class gMapCtrl {
   const gMapTileProp& GetTileProp() const { return m_tileProp; }
   gMapObjectProp& GetObjectProp() { return m_objectProp; }
   const gMapObjectProp& GetObjectProp() const { return m_objectProp; }
+  gView& GetView() { return m_view; }
 
  private:
   friend class gArchiveMap;
@@ -58,4 +61,5 @@ class gMapCtrl {
   std::string m_mapScript;      // "title" and "weather" lines
   gMapTileProp m_tileProp;
   gMapObjectProp m_objectProp;
+  gView m_view;
 };

@@ -2,14 +2,10 @@
 
 #include <algorithm>
 
+#include "client/world/map_ctrl.h"
 #include "client/world/map_tile_prop.h"
-#include "platform/process_reset.h"
 
-gView& gView::GetInstance() {
-  static gView view;
-  return view;
-}
-const plat::ProcessReset kReset(plat::Floor::kWorld, "gView", [] { gView::GetInstance() = gView(); });
+gView& gView::GetInstance() { return gMapCtrl::GetInstance().GetView(); }
 
 void gView::GetVisibleTileRect(gUtil::RectI& rect) const {
   const gMapTileProp& grid = gMapTileProp::GetInstance();

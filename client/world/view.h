@@ -14,6 +14,7 @@
 
 class gView {
  public:
+  // The one of the map control.
   static gView& GetInstance();
 
   // The own character's position, read where it lives, so a reader sees
