@@ -25,10 +25,10 @@
 #include "client/net/server_msg.h"
 #include "client/net/server_post.h"
 #include "client/session/session.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_dlg.h"
 #include "client/ui/ui_win_exit.h"
-#include "client/ui/ui_win_inven.h"
 #include "client/ui/ui_win_trade.h"
 #include "client/ui/ui_win_under.h"
 #include "client/world/archive_map.h"
@@ -150,8 +150,7 @@ void gGameCore::OnKeyDown(const std::uint32_t*, int key) {
 }
 
 void gGameCore::OnEscape() {
-  if (const gUIWinInven* inventory = gUIWinInven::GetInstance(); inventory && inventory->m_heldItem)
-    return PlaySound("ui_error.ssx");
+  if (gUIHeld::GetInstance().HoldsItem()) return PlaySound("ui_error.ssx");
   gUIWinCtrl& windows = gUIWinCtrl::GetInstance();
   if (gUIWinDlg* dialog = gUIWinDlg::GetInstance(); Shown(dialog)) {
     dialog->Cancel();

@@ -17,11 +17,11 @@
 #include "client/core/win_gl.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_dlg.h"
 #include "client/ui/ui_win_exit.h"
 #include "client/ui/ui_win_inven.h"
-#include "client/ui/ui_win_skill.h"
 #include "client/ui/ui_win_trade.h"
 #include "client/world/draw_map.h"
 #include "platform/keyboard_input.h"
@@ -144,14 +144,13 @@ LRESULT gMouse::OnLButtonDown(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (IsModal()) return 0;
-  gUIWinInven* inven = gUIWinInven::GetInstance();
-  if (inven && inven->m_heldItem) {
-    inven->DropHeldItem(wParam, m_x, m_y);
+  gUIHeld& held = gUIHeld::GetInstance();
+  if (held.HoldsItem()) {
+    if (gUIWinInven* inven = gUIWinInven::GetInstance()) inven->DropHeldItem(wParam, m_x, m_y);
     return 0;
   }
-  gUIWinSkill* skill = gUIWinSkill::GetInstance();
-  if (skill && skill->m_heldSkill) {
-    skill->m_heldSkill = nullptr;
+  if (held.Skill()) {
+    held.HoldSkill(nullptr);
     return 0;
   }
   m_heldInWorld = 1;

@@ -1,10 +1,10 @@
 #include "client/ui/ui_player_events.h"
 
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_win_bank.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_inven.h"
 #include "client/ui/ui_win_party.h"
-#include "client/ui/ui_win_skill.h"
 #include "client/ui/ui_win_vendor.h"
 
 namespace {
@@ -27,9 +27,7 @@ gUIPlayerEvents& gUIPlayerEvents::GetInstance() {
 
 void gUIPlayerEvents::ItemFreed(const gPlayerItem& item) { gUIWinInven::ForgetItem(&item); }
 
-void gUIPlayerEvents::SkillFreed(const gSkillRecord& skill) {
-  if (gUIWinSkill* window = gUIWinSkill::GetInstance()) window->ForgetSkill(&skill);
-}
+void gUIPlayerEvents::SkillFreed(const gSkillRecord& skill) { gUIHeld::GetInstance().Forget(skill); }
 
 void gUIPlayerEvents::ItemUsed(gPlayerItem& item) {
   if (gUIWinInven* inventory = gUIWinInven::GetInstance()) inventory->UseItem(&item);

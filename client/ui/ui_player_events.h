@@ -12,7 +12,7 @@ class gUIPlayerEvents final : public gPlayerEvents, public gSessionEvents {
 
   // Every window lets go of the record (gUIWinInven::ForgetItem).
   void ItemFreed(const gPlayerItem& item) override;
-  // The skill window lets go of its held skill.
+  // The pointer lets go of the skill.
   void SkillFreed(const gSkillRecord& skill) override;
   // The inventory uses the item.
   void ItemUsed(gPlayerItem& item) override;

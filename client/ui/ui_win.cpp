@@ -8,9 +8,9 @@
 #include "client/core/tex.h"
 #include "client/core/tex_list.h"
 #include "client/core/util.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_skin.h"
 #include "client/ui/ui_win_ctrl.h"
-#include "client/ui/ui_win_inven.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ void gUIWin::OnLButtonUp(WPARAM flags, int x, int y) {
   if (IsJustShown() || !m_shown) return;
   const gUIButton* under = GetButtonUnder(x, y);
   if (under && under->m_visible && under->m_file == kCloseButtonFile) {
-    if (gUIWinInven::HoldsItem()) {
+    if (gUIHeld::GetInstance().HoldsItem()) {
       gSoundCtrl::GetInstance().Play("ui_error.ssx", 0);
       return;
     }

@@ -16,6 +16,7 @@
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
 #include "client/ui/ui_amount.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_reach.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_dlg.h"
@@ -32,6 +33,8 @@ constexpr int kDragPixelsSq = 100;
 constexpr gUtil::RectF kMoneyBox = {58, 421, 170, 438};
 
 void Play(const char* sound) { gSoundCtrl::GetInstance().Play(sound, 0); }
+
+gUIHeld& Held() { return gUIHeld::GetInstance(); }
 
 template <std::size_t N>
 void Send(std::uint16_t id, const gBody<N>& body) {
@@ -149,7 +152,7 @@ void gUIWinBank::CheckBankerRange() {
     gUIWin::Show(0);
     Forget();
   }
-  if (!gUIWinInven::HoldsItem()) m_takenHandle = 0;
+  if (!Held().HoldsItem()) m_takenHandle = 0;
 }
 
 // ---- Mouse ----
@@ -172,8 +175,7 @@ void gUIWinBank::OnLButtonDown(WPARAM flags, int x, int y) {
   if (!HitTest(static_cast<float>(x), static_cast<float>(y))) return;
   UseGrid();
   gUIWinInven* inven = gUIWinInven::GetInstance();
-  if (gUIWinInven::HoldsItem()) {
-    const gPlayerItem* held = inven->m_heldItem;
+  if (const gPlayerItem* held = Held().Item()) {
     if (held->dwItemHandle != m_takenHandle && gCharMainPlayer::GetInstance().m_gold < StorageFee(held->dwPrice)) {
       gUtil::SystemMessage(0, "카엘가 부족합니다.");
       Play("ui_error.ssx");
@@ -189,15 +191,13 @@ void gUIWinBank::OnLButtonDown(WPARAM flags, int x, int y) {
 }
 
 void gUIWinBank::SendItemMove(const gUIItemGrid::Drop& drop) {
-  gUIWinInven* inven = gUIWinInven::GetInstance();
-  gPlayerItem* held = inven ? inven->m_heldItem : nullptr;
+  gPlayerItem* held = Held().Item();
   gPlayerItem* covered = drop.covered;
   if (!held || (covered && !m_grid.Holds(*covered))) return;
   if (covered && Stackable(*held, *covered)) {
     const auto body = gGameMsg::BuildStackMergeAsk(covered->dwItemHandle, covered->nX, covered->nY, held->dwItemHandle);
     Send(gGameMsg::vp_bankitemmove_ask, body);
-    inven->m_heldItem = nullptr;
-    inven->m_heldTemplate = nullptr;
+    Held().DropItem();
     return;
   }
   m_grid.SetCell(*held, drop.c0, drop.r0);
@@ -206,19 +206,16 @@ void gUIWinBank::SendItemMove(const gUIItemGrid::Drop& drop) {
   if (covered) covered->nWHERE = ITEM_WHERE_POINTER;
   gUIWinInven::SendItemMove(held, covered);
   gUIWinInven::PlayItemSound(held->nKind);
-  inven->m_heldItem = covered;
-  inven->m_heldTemplate = covered ? drop.coveredTemplate : nullptr;
+  Held().HoldItem(covered, covered ? drop.coveredTemplate : nullptr);
   if (covered) m_grid.WarpToCell(covered->nX, covered->nY);
 }
 
 void gUIWinBank::PickUpItem() {
-  gUIWinInven* inven = gUIWinInven::GetInstance();
   gPlayerItem* item = m_grid.ItemUnderPointer();
-  if (!item || !inven) return;
+  if (!item) return;
   m_grid.WarpToCell(item->nX, item->nY);
   gUIWinInven::PlaySound("ui_pickup.ssx");
-  inven->m_heldItem = item;
-  inven->m_heldTemplate = gUIItemGrid::ModelTemplate(*item);
+  Held().HoldItem(item, gUIItemGrid::ModelTemplate(*item));
   item->nWHERE = ITEM_WHERE_POINTER;
   m_takenHandle = item->dwItemHandle;
   gCharMainPlayer::GetInstance().SyncInstItem();
@@ -236,7 +233,7 @@ void gUIWinBank::OnLButtonUp(WPARAM flags, int x, int y) {
     Play(kClickSound);
     return;
   }
-  if (!gUIWinInven::HoldsItem()) return;
+  if (!Held().HoldsItem()) return;
   int px = 0, py = 0;
   PointerPixels(px, py);
   const int dx = px - m_pressX, dy = py - m_pressY;

@@ -59,8 +59,8 @@ class gUIWinCtrl {
   gUIWin* FindWindow(const std::string& skinFile);
   // Every window forgets its per-world state (leaving the world).
   void ResetWindows();
-  // Sets the mouse's holding flag: 1 while the inventory holds an item or the
-  // skill window a skill on the pointer, else 0; returns it.
+  // Sets the mouse's holding flag: 1 while an item or a skill is on the
+  // pointer (gUIHeld), else 0; returns it.
   int UpdateDragState();
   // Whether a shown window other than the bottom bar is of the left,
   // respectively the right group.

@@ -20,6 +20,7 @@
 #include "client/net/server_msg.h"
 #include "client/net/server_post.h"
 #include "client/ui/ui_button.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_win_inven_rules.h"
 #include "client/ui/ui_win_trade.h"
 #include "client/ui/ui_win_under.h"
@@ -29,6 +30,7 @@ namespace {
 
 gUIWinInven* g_instance = nullptr;
 
+using inven_rules::HeldItem;
 using inven_rules::Name;
 using inven_rules::Player;
 
@@ -96,18 +98,13 @@ void gUIWinInven::ResetForTest() {
 }
 const plat::ProcessReset kReset(plat::Floor::kUi, "gUIWinInven", &gUIWinInven::ResetForTest);
 
-bool gUIWinInven::HoldsItem() { return g_instance && g_instance->m_heldItem; }
-
 void gUIWinInven::ForgetItem(const gPlayerItem* item) {
   if (!item) return;
   if (gUIWinUnder* bar = gUIWinUnder::GetInstance())
     for (gPlayerItem*& potion : bar->m_potionItems)
       if (potion == item) potion = nullptr;
+  gUIHeld::GetInstance().Forget(*item);
   if (!g_instance) return;
-  if (g_instance->m_heldItem == item) {
-    g_instance->m_heldItem = nullptr;
-    g_instance->m_heldTemplate = nullptr;
-  }
   std::erase(g_instance->m_dropped, item);
 }
 
@@ -125,8 +122,7 @@ int gUIWinInven::Create(const std::string& folder, const std::string& file, int 
 
 void gUIWinInven::Reset() {
   gUIWin::Reset();
-  m_heldItem = nullptr;
-  m_heldTemplate = nullptr;
+  gUIHeld::GetInstance().DropItem();
 }
 
 int gUIWinInven::OnMouseMove(WPARAM flags, int x, int y) {
@@ -162,7 +158,7 @@ bool gUIWinInven::IsDropped(const gPlayerItem& item) const {
 }
 
 bool gUIWinInven::IsGridItem(const gPlayerItem& item) const {
-  return item.nWHERE == ITEM_WHERE_GRID && &item != m_heldItem && !IsDropped(item) &&
+  return item.nWHERE == ITEM_WHERE_GRID && &item != HeldItem() && !IsDropped(item) &&
          inven_rules::ModelOf(inven_rules::TemplateOf(item));
 }
 
@@ -206,12 +202,13 @@ int gUIWinInven::PlaceInFreeCell(gPlayerItem* item) const {
 }
 
 bool gUIWinInven::FindDropTarget(DropTarget* target) const {
-  if (!m_heldItem || m_heldItem->nWidth == 0 || m_heldItem->nHeight == 0) return false;
+  const gPlayerItem* held = HeldItem();
+  if (!held || held->nWidth == 0 || held->nHeight == 0) return false;
   DropTarget t;
   t.firstColumn = static_cast<int>((MouseX() - kGridLeft) * 0.05f);
   t.firstRow = static_cast<int>((MouseY() - kGridTop) * 0.049751244f);
-  t.lastColumn = t.firstColumn + m_heldItem->nWidth - 1;
-  t.lastRow = t.firstRow + m_heldItem->nHeight - 1;
+  t.lastColumn = t.firstColumn + held->nWidth - 1;
+  t.lastRow = t.firstRow + held->nHeight - 1;
   if (t.firstColumn < 0 || t.firstRow < 0 || t.lastColumn >= kColumns || t.lastRow >= kRows) return false;
   for (int r = t.firstRow; r <= t.lastRow; ++r) {
     for (int c = t.firstColumn; c <= t.lastColumn; ++c) {
@@ -230,18 +227,18 @@ bool gUIWinInven::FindDropTarget(DropTarget* target) const {
 // ---- Holding ----
 
 void gUIWinInven::Hold(gPlayerItem* item) {
-  m_heldItem = item;
-  m_heldTemplate = item ? inven_rules::TemplateOf(*item) : nullptr;
+  gUIHeld::GetInstance().HoldItem(item, item ? inven_rules::TemplateOf(*item) : nullptr);
 }
 
 void gUIWinInven::RetargetHeldPlace() {
-  if (!m_heldItem) return;
+  gPlayerItem* item = HeldItem();
+  if (!item) return;
   const int place = PlaceAt(MouseX(), MouseY());
-  const int held = m_heldItem->nSlotType;
-  const bool hand = m_heldItem->nKind == 16 && (place == 1 || place == 2);
+  const int held = item->nSlotType;
+  const bool hand = item->nKind == 16 && (place == 1 || place == 2);
   const bool ring = (held == 11 || held == 12) && (place == 11 || place == 12);
   if ((hand || ring) && held != place) {
-    m_heldItem->nSlotType = static_cast<std::uint8_t>(place);
+    item->nSlotType = static_cast<std::uint8_t>(place);
     Player().SyncInstItem();
   }
 }
@@ -265,11 +262,12 @@ int gUIWinInven::SendItemMove(const gPlayerItem* item, const gPlayerItem* second
 }
 
 int gUIWinInven::DropHeldItem(WPARAM, int, int) {
-  if (!m_heldItem || TradeShown()) return 0;
-  const auto body = gGameMsg::BuildItemHandleAsk(m_heldItem->dwItemHandle);
+  gPlayerItem* held = HeldItem();
+  if (!held || TradeShown()) return 0;
+  const auto body = gGameMsg::BuildItemHandleAsk(held->dwItemHandle);
   gServerMsg::GetInstance().SendGame(gGameMsg::vp_itemdrop_ask, static_cast<int>(body.size()), body.data());
-  m_heldItem->nWHERE = ITEM_WHERE_GRID;
-  m_dropped.push_back(m_heldItem);
+  held->nWHERE = ITEM_WHERE_GRID;
+  m_dropped.push_back(held);
   Hold(nullptr);
   return 1;
 }
@@ -282,8 +280,8 @@ void gUIWinInven::OnLButtonDown(WPARAM flags, int x, int y) {
   s_pressX = s_pressY = -1;
   const float mx = MouseX(), my = MouseY();
   if (!HitTest(mx, my)) return;
-  if (m_heldItem && TradeShown()) return PutBackForTrade();
-  if (m_heldItem) {
+  if (HeldItem() && TradeShown()) return PutBackForTrade();
+  if (HeldItem()) {
     DropTarget target;
     if (FindDropTarget(&target))
       DropIntoGrid(target);
@@ -299,15 +297,16 @@ void gUIWinInven::OnLButtonDown(WPARAM flags, int x, int y) {
 
 void gUIWinInven::OnLButtonUp(WPARAM flags, int x, int y) {
   gUIWin::OnLButtonUp(flags, x, y);
-  if (IsJustShown() || !m_heldItem || TradeShown()) return;
+  if (IsJustShown() || !HeldItem() || TradeShown()) return;
   const int dx = gMouse::GetInstance().GetClientX() - s_pressX, dy = gMouse::GetInstance().GetClientY() - s_pressY;
   if (dx * dx + dy * dy < kDragPixelsSquared) return;
   OnLButtonDown(flags, x, y);
 }
 
 void gUIWinInven::PutBackForTrade() {
-  m_heldItem->nWHERE = m_heldItem->nX == 255 ? ITEM_WHERE_EQUIPPED : ITEM_WHERE_GRID;
-  SendItemMove(m_heldItem, nullptr);
+  gPlayerItem* held = HeldItem();
+  held->nWHERE = held->nX == 255 ? ITEM_WHERE_EQUIPPED : ITEM_WHERE_GRID;
+  SendItemMove(held, nullptr);
   Hold(nullptr);
 }
 
@@ -348,7 +347,7 @@ void gUIWinInven::PickUp(float mx, float my) {
 }
 
 void gUIWinInven::DropIntoGrid(const DropTarget& target) {
-  gPlayerItem* held = m_heldItem;
+  gPlayerItem* held = HeldItem();
   gPlayerItem* under = target.item;
   if (under && under->nKind == held->nKind && under->dwItemIDX == held->dwItemIDX && IsStack(under->nKind) &&
       under->nCount + held->nCount < kMaxStackPlusOne) {
@@ -376,7 +375,7 @@ void gUIWinInven::DropIntoGrid(const DropTarget& target) {
 
 void gUIWinInven::EquipHeld(float mx, float my) {
   if (!InEquipArea(mx, my)) return;
-  gPlayerItem* held = m_heldItem;
+  gPlayerItem* held = HeldItem();
   const int kind = held->nKind;
   gPlayerItem* occupant = EquippedAt(held->nSlotType);
   if (!CheckRequirements(*held) || held->nSlotType == 0) return CannotEquip(false);
@@ -411,7 +410,7 @@ void gUIWinInven::EquipHeld(float mx, float my) {
 // ---- Right press ----
 
 void gUIWinInven::OnRButtonDown(WPARAM, int, int) {
-  if (m_heldItem || IsJustShown() || TradeShown()) return;
+  if (HeldItem() || IsJustShown() || TradeShown()) return;
   const float mx = MouseX(), my = MouseY();
   for (const auto& item : Player().m_items)
     if (IsGridItem(*item) && gUtil::PtInRect(mx, my, GridRect(*item))) return EquipFromGrid(item.get());

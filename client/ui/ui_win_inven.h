@@ -6,10 +6,10 @@
 // item is drawn as its turning model. The window changes the main player's
 // item records at once and reports each change to the game server.
 //
-// It also owns the item on the pointer, which the trade, bank and vendor
-// windows and the window manager read and clear, and the item operations
-// those windows share: model and count drawing, sounds, the free-cell
-// search, the move request, the requirement check and the use of an item.
+// The item it carries is the one on the pointer (gUIHeld). It also keeps
+// the item operations the trade, bank and vendor windows share: model and
+// count drawing, sounds, the free-cell search, the move request, the
+// requirement check and the use of an item.
 //
 // Positions are in the 800 x 600 layout with y downward; the window's
 // offset is not added to them.
@@ -46,7 +46,7 @@ class gUIWinInven : public gUIWin {
   // The base creation, then the close button at (778, 3).
   int Create(const std::string& folder, const std::string& file, int sideType, int shown) override;
   void Draw() override;
-  // Nothing is held any more (no request).
+  // Nothing is on the pointer any more (no request).
   void Reset() override;
   void OnLButtonDown(WPARAM flags, int x, int y) override;
   void OnLButtonUp(WPARAM flags, int x, int y) override;
@@ -54,10 +54,9 @@ class gUIWinInven : public gUIWin {
   void OnRButtonDown(WPARAM flags, int x, int y) override;
 
   // ---- What the other windows share ----
-  // Whether the inventory window exists and an item hangs on its pointer.
-  static bool HoldsItem();
-  // Clears every window's pointer to the record before it is freed: the
-  // held item and template, and the record's place among the dropped items.
+  // Clears every pointer to the record before it is freed: the bottom
+  // bar's potion slot, the pointer's item and template, and the record's
+  // place among the dropped items.
   static void ForgetItem(const gPlayerItem* item);
   // The template's model at the current transform (the item may be null).
   static void DrawItemModel(const gPlayerItem* item, const gCharItem* tmpl, const gCharItemModel* model);
@@ -117,9 +116,6 @@ class gUIWinInven : public gUIWin {
   // The equipped item of a place, or null.
   static gPlayerItem* EquippedAt(int place);
 
-  // The record on the pointer and its template; both null or both set.
-  gPlayerItem* m_heldItem = nullptr;
-  const gCharItem* m_heldTemplate = nullptr;
   // The system pointer in client pixels at the last left press on the
   // window; (-1, -1) after a press that missed it.
   static int s_pressX, s_pressY;

@@ -1,7 +1,8 @@
 #pragma once
 // What the inventory window's sources share: the inclusive rectangle test,
-// an item's template and drawable model, its name within its field, and
-// the IT_ kinds of a template's mesh that the window looks at.
+// the record on the pointer, an item's template and drawable model, its
+// name within its field, and the IT_ kinds of a template's mesh that the
+// window looks at.
 
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 #include "client/character/char_mesh.h"
 #include "client/character/player_item.h"
 #include "client/core/util.h"
+#include "client/ui/ui_held.h"
 
 namespace inven_rules {
 
@@ -21,6 +23,9 @@ enum : int { IT_HP = 17, IT_MP = 18, IT_SP = 19, IT_SCROLL_RE = 23 };
 inline constexpr gUtil::RectF kEquipArea = {612, 35, 792, 227};
 
 inline gCharMainPlayer& Player() { return gCharMainPlayer::GetInstance(); }
+
+// The record on the pointer, or null.
+inline gPlayerItem* HeldItem() { return gUIHeld::GetInstance().Item(); }
 
 // Edges included (the place, area and cell-centre tests).
 inline bool Holds(const gUtil::RectF& r, float x, float y) {

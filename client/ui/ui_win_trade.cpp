@@ -19,6 +19,7 @@
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
 #include "client/ui/ui_amount.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_win_bank.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_dlg.h"
@@ -46,6 +47,8 @@ constexpr OfferLayout kPartnerOffer = {ITEM_WHERE_PARTNER_OFFER, 20, 135, {44, 1
 constexpr gUtil::RectF kMoneyField = {19, 327, 158, 346};
 
 void Play(const char* sound) { gSoundCtrl::GetInstance().Play(sound, 0); }
+
+gUIHeld& Held() { return gUIHeld::GetInstance(); }
 
 void Send(std::uint16_t id, const std::uint8_t* body, std::size_t size) {
   gServerMsg::GetInstance().SendGame(id, static_cast<int>(size), body);
@@ -292,7 +295,7 @@ void gUIWinTrade::OnLButtonDown(WPARAM flags, int x, int y) {
     dialog->Show(1);
     return;
   }
-  if (gUIWinInven::HoldsItem()) {
+  if (Held().HoldsItem()) {
     const gUIItemGrid::Drop drop = FindDropCells();
     if (drop.ok) PlaceHeldItem(drop);
   } else {
@@ -309,27 +312,23 @@ int gUIWinTrade::OnMoneyInput(const std::string& entered) {
 }
 
 void gUIWinTrade::PlaceHeldItem(const gUIItemGrid::Drop& drop) {
-  gUIWinInven* inven = gUIWinInven::GetInstance();
-  gPlayerItem* held = inven ? inven->m_heldItem : nullptr;
+  gPlayerItem* held = Held().Item();
   if (!held || (drop.covered && drop.covered->nWHERE != m_grid.place)) return;
   m_grid.SetCell(*held, drop.c0, drop.r0);
   held->nWHERE = m_grid.place;
   if (drop.covered) drop.covered->nWHERE = ITEM_WHERE_POINTER;
   gUIWinInven::SendItemMove(held, drop.covered);
   gUIWinInven::PlayItemSound(held->nKind);
-  inven->m_heldItem = drop.covered;
-  inven->m_heldTemplate = drop.covered ? drop.coveredTemplate : nullptr;
+  Held().HoldItem(drop.covered, drop.covered ? drop.coveredTemplate : nullptr);
   if (drop.covered) m_grid.WarpToCell(m_grid.Column(*drop.covered), m_grid.Row(*drop.covered));
 }
 
 void gUIWinTrade::PickUpItem() {
-  gUIWinInven* inven = gUIWinInven::GetInstance();
   gPlayerItem* item = m_grid.ItemUnderPointer();
-  if (!item || !inven) return;
+  if (!item) return;
   m_grid.WarpToCell(m_grid.Column(*item), m_grid.Row(*item));
   gUIWinInven::PlaySound("ui_pickup.ssx");
-  inven->m_heldItem = item;
-  inven->m_heldTemplate = gUIItemGrid::ModelTemplate(*item);
+  Held().HoldItem(item, gUIItemGrid::ModelTemplate(*item));
   item->nWHERE = ITEM_WHERE_POINTER;
   gCharMainPlayer::GetInstance().SyncInstItem();
 }
@@ -347,7 +346,7 @@ void gUIWinTrade::OnLButtonUp(WPARAM flags, int x, int y) {
     CancelTrade(1);
     Play(kClickSound);
   } else if (m_okButton && m_okButton->HitTest(px, py)) {
-    if (gUIWinInven::HoldsItem()) return;
+    if (Held().HoldsItem()) return;
     if (!PartnerItemsFit()) {
       Play("ui_error.ssx");
       gUtil::SystemMessage(0, "상대방의 물품이 너무 많습니다.");

@@ -17,6 +17,7 @@
 #include "client/core/util.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_reach.h"
 #include "client/ui/ui_tooltip.h"
 #include "client/ui/ui_win_ctrl.h"
@@ -33,6 +34,8 @@ constexpr float kSpinDegreesPerSecond = 150.0f;
 constexpr std::size_t kShopIdAt = 24;
 
 void Play(const char* sound) { gSoundCtrl::GetInstance().Play(sound, 0); }
+
+gUIHeld& Held() { return gUIHeld::GetInstance(); }
 
 template <std::size_t N>
 void Send(std::uint16_t id, const gBody<N>& body) {
@@ -144,7 +147,7 @@ void gUIWinVendor::Draw() {
 void gUIWinVendor::GetItemList(const std::vector<const Goods*>& page) {
   gGL::Enable(GL_BLEND);
   m_hovered = nullptr;
-  const bool holding = gUIWinInven::HoldsItem();
+  const bool holding = Held().HoldsItem();
   const gMouse& mouse = gMouse::GetInstance();
   gUtil::RectF hoveredRect{};
   for (const Goods* goods : page) {
@@ -207,7 +210,7 @@ void gUIWinVendor::OnLButtonDown(WPARAM flags, int x, int y) {
   if (!m_hasVendor || SelectPage(x, y) || IsJustShown()) return;
   const gUIWinDlg* dialog = gUIWinDlg::GetInstance();
   if (!dialog || dialog->IsShow()) return;
-  if (gUIWinInven::HoldsItem())
+  if (Held().HoldsItem())
     AskSale(x, y);
   else
     AskPurchase();
@@ -215,7 +218,7 @@ void gUIWinVendor::OnLButtonDown(WPARAM flags, int x, int y) {
 
 void gUIWinVendor::OnRButtonDown(WPARAM, int x, int y) {
   if (!m_hasVendor || SelectPage(x, y) || IsJustShown()) return;
-  if (gUIWinInven::HoldsItem()) {
+  if (Held().HoldsItem()) {
     if (HitTest(static_cast<float>(x), static_cast<float>(y))) Sell();
   } else {
     Buy(m_hovered);
@@ -224,14 +227,12 @@ void gUIWinVendor::OnRButtonDown(WPARAM, int x, int y) {
 
 void gUIWinVendor::AskSale(int x, int y) {
   if (!HitTest(static_cast<float>(x), static_cast<float>(y))) return;
-  gUIWinInven* inven = gUIWinInven::GetInstance();
-  const gPlayerItem& item = *inven->m_heldItem;
+  const gPlayerItem& item = *Held().Item();
   const std::uint32_t handle = item.dwItemHandle;
   gUIWinDlg* dialog = gUIWinDlg::GetInstance();
   dialog->Setup(gUIWinDlg::LAYOUT_OK_CANCEL, gUIWinDlg::INPUT_NONE, "아이템을 판매할까요?",
                 PriceLine(item, item.dwPrice / 4));
-  inven->m_heldItem = nullptr;
-  inven->m_heldTemplate = nullptr;
+  Held().DropItem();
   dialog->SetAnswers({[this, handle](const std::string&) {
                         GiveBack(handle);
                         Sell();
@@ -242,11 +243,9 @@ void gUIWinVendor::AskSale(int x, int y) {
 }
 
 void gUIWinVendor::GiveBack(std::uint32_t handle) {
-  gUIWinInven* inven = gUIWinInven::GetInstance();
   gPlayerItem* item = gCharMainPlayer::GetInstance().FindItemByUID(handle);
-  if (!inven || !item || inven->m_heldItem) return;
-  inven->m_heldItem = item;
-  inven->m_heldTemplate = gCharCtrl::GetInstance().FindCharItem(static_cast<int>(item->dwItemIDX));
+  if (!item || Held().HoldsItem()) return;
+  Held().HoldItem(item, gCharCtrl::GetInstance().FindCharItem(static_cast<int>(item->dwItemIDX)));
 }
 
 void gUIWinVendor::AskPurchase() {
@@ -268,11 +267,10 @@ void gUIWinVendor::AskPurchase() {
 }
 
 int gUIWinVendor::Sell() {
-  gUIWinInven* inven = gUIWinInven::GetInstance();
-  if (!inven || !inven->m_heldItem) return 0;
-  Send(gGameMsg::vp_vendorlist_ask, gGameMsg::BuildU32Ask(inven->m_heldItem->dwItemHandle));
-  inven->m_heldItem = nullptr;
-  inven->m_heldTemplate = nullptr;
+  const gPlayerItem* held = Held().Item();
+  if (!held) return 0;
+  Send(gGameMsg::vp_vendorlist_ask, gGameMsg::BuildU32Ask(held->dwItemHandle));
+  Held().DropItem();
   return 1;
 }
 

@@ -21,6 +21,7 @@
 #include "client/net/protocol_game.h"
 #include "client/net/scramble.h"
 #include "client/net/server_msg.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_win_bank.h"
 #include "client/ui/ui_win_dlg.h"
 #include "client/ui/ui_win_inven.h"
@@ -217,11 +218,10 @@ class ItemWindowsTest : public ui_testing::UiTest {
     Player().m_items.push_back(std::move(item));
     return ref;
   }
-  // The inventory holds the item (taken from its place).
+  // The item on the pointer (taken from its place).
   void Hold(gPlayerItem& item) {
     item.nWHERE = ITEM_WHERE_POINTER;
-    inven_->m_heldItem = &item;
-    inven_->m_heldTemplate = gCharCtrl::GetInstance().FindCharItem(static_cast<int>(item.dwItemIDX));
+    gUIHeld::GetInstance().HoldItem(&item, gCharCtrl::GetInstance().FindCharItem(static_cast<int>(item.dwItemIDX)));
   }
 
   static void MoveTo(int x, int y) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/ui/ui_held.h"
 #include "tests/client/ui/item_windows_fixture.h"
 
 namespace {
@@ -51,17 +52,17 @@ TEST_F(BankTest, StoringCostsTheFeeButAnItemTakenFromTheBankGoesBackFree) {
   gPlayerItem& carried = AddItem(31, kSmall, ITEM_WHERE_GRID, 0, 0);
   Hold(carried);
   PressCell(5, 5);
-  EXPECT_EQ(inven_->m_heldItem, &carried);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), &carried);
   EXPECT_EQ(SystemLines().back(), "카엘가 부족합니다.");
   EXPECT_TRUE(TakeSent().empty());
 
   carried.nWHERE = ITEM_WHERE_GRID;
-  inven_->m_heldItem = nullptr, inven_->m_heldTemplate = nullptr;
+  gUIHeld::GetInstance().DropItem();
   PressCell(1, 1);  // picks the banked item up: nothing sent
-  EXPECT_EQ(inven_->m_heldItem, &banked);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), &banked);
   EXPECT_TRUE(TakeSent().empty());
   PressCell(4, 7);  // and back, free of charge
-  EXPECT_EQ(inven_->m_heldItem, nullptr);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), nullptr);
   EXPECT_EQ(banked.nWHERE, ITEM_WHERE_BANK);
   EXPECT_EQ(std::make_pair(banked.nX, banked.nY), std::make_pair(std::uint8_t{4}, std::uint8_t{7}));
   EXPECT_EQ(TakeSent(), std::vector<Sent>{Move(banked)});
@@ -73,14 +74,14 @@ TEST_F(BankTest, PotionsMergeBelowSixAndSwapOtherwise) {
   gPlayerItem& held = Potion(41, ITEM_WHERE_GRID, 3);
   Hold(held);
   PressCell(2, 3);
-  EXPECT_EQ(inven_->m_heldItem, nullptr);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), nullptr);
   EXPECT_EQ(held.nWHERE, ITEM_WHERE_POINTER);  // until the server's item messages
   EXPECT_EQ(TakeSent(), (std::vector<Sent>{{gGameMsg::vp_bankitemmove_ask, Cat({U32(40), {2, 0, 3, 0}, U32(41)})}}));
 
   banked.nCount = 3;
   Hold(held);
   PressCell(2, 3);
-  EXPECT_EQ(inven_->m_heldItem, &banked);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), &banked);
   EXPECT_EQ(held.nWHERE, ITEM_WHERE_BANK);
   EXPECT_EQ(TakeSent(), (std::vector<Sent>{Move(held), Move(banked)}));
 }
@@ -90,26 +91,26 @@ TEST_F(BankTest, ItemsOfOtherPagesAreNotInTheGridAndOnlyOpenTabsAreChosen) {
   gPlayerItem& other = AddItem(50, kSmall, ITEM_WHERE_BANK, 1, 1);
   other.nPage = 1;
   PressCell(1, 1);
-  EXPECT_EQ(inven_->m_heldItem, nullptr);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), nullptr);
   Press(*bank_, 18 + 39 + 10, 70);  // the second tab: not open, falls through to the grid
   EXPECT_EQ(bank_->m_page, 0u);
   bank_->m_openPage = 1;
   Press(*bank_, 18 + 39 + 10, 70);
   EXPECT_EQ(bank_->m_page, 1u);
   PressCell(1, 1);
-  EXPECT_EQ(inven_->m_heldItem, &other);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), &other);
 }
 
 TEST_F(BankTest, AReleaseTenPixelsAwayPutsTheItemDown) {
   Open();
   gPlayerItem& banked = AddItem(60, kSmall, ITEM_WHERE_BANK, 0, 0);
   PressCell(0, 0);
-  ASSERT_EQ(inven_->m_heldItem, &banked);
+  ASSERT_EQ(gUIHeld::GetInstance().Item(), &banked);
   Later();
   Release(*bank_, CellX(0) + 6, CellY(0) + 6);  // 8.5 pixels
-  EXPECT_EQ(inven_->m_heldItem, &banked);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), &banked);
   Release(*bank_, CellX(3), CellY(0));
-  EXPECT_EQ(inven_->m_heldItem, nullptr);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), nullptr);
   EXPECT_EQ(banked.nX, 3);
   EXPECT_EQ(TakeSent(), std::vector<Sent>{Move(banked)});
 }

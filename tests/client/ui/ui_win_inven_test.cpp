@@ -14,6 +14,7 @@
 
 #include "client/character/char_mesh.h"
 #include "client/core/mouse.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_win_trade.h"
 #include "client/world/map_tile_prop.h"
 #include "tests/client/app/world_fixture.h"
@@ -132,10 +133,12 @@ class InvenTest : public world_test::WorldFixture {
   void Hold(std::uint32_t handle) {
     gPlayerItem* item = Find(handle);
     item->nWHERE = ITEM_WHERE_POINTER;
-    inven_.m_heldItem = item;
-    inven_.m_heldTemplate = Chars().FindCharItem(static_cast<int>(item->dwItemIDX));
+    gUIHeld::GetInstance().HoldItem(item, Chars().FindCharItem(static_cast<int>(item->dwItemIDX)));
   }
-  std::uint32_t HeldHandle() const { return inven_.m_heldItem ? inven_.m_heldItem->dwItemHandle : 0; }
+  static std::uint32_t HeldHandle() {
+    const gPlayerItem* held = gUIHeld::GetInstance().Item();
+    return held ? held->dwItemHandle : 0;
+  }
 
   static gMouse& Mouse() { return gMouse::GetInstance(); }
   static void Point(float x, float y) { Mouse().SetCursorPos(static_cast<int>(x), static_cast<int>(y)); }
@@ -260,7 +263,7 @@ TEST_F(InvenSceneTest, PressesReleasesAndRightPresses) {
          s.Press(CellX(0) + 3, CellY(0) + 3);  // the pointer jumps to (630, 285)
          s.Point(635, 285);
          s.Release();
-         EXPECT_EQ(s.Inven().m_heldItem, s.Find(10));
+         EXPECT_EQ(gUIHeld::GetInstance().Item(), s.Find(10));
          s.Point(645, 285);
          s.Release();
        },
@@ -532,8 +535,8 @@ TEST_F(InvenTest, CreateAddsACopyAndDeleteOfTheHeldItemEmptiesTheHand) {
   Dispatch(gGameMsg::vp_inventorydelete_rep, Bytes{20, 0, 0});  // below 4 bytes: ignored
   EXPECT_EQ(HeldHandle(), 20u);
   Dispatch(gGameMsg::vp_inventorydelete_rep, Bytes{20, 0, 0, 0});
-  EXPECT_EQ(inven_.m_heldItem, nullptr);
-  EXPECT_EQ(inven_.m_heldTemplate, nullptr);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), nullptr);
+  EXPECT_EQ(gUIHeld::GetInstance().ItemTemplate(), nullptr);
   EXPECT_EQ(Find(20), nullptr);
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "client/app/game_core.h"
+#include "client/ui/ui_held.h"
 #include "tests/client/ui/item_windows_fixture.h"
 #include "tests/support/gl_context.h"
 
@@ -64,12 +65,12 @@ TEST_F(TradeTest, AWideItemFitsAtColumnSixButNotSeven) {
   gPlayerItem& wide = AddItem(50, kWide, ITEM_WHERE_GRID, 0, 0);
   Hold(wide);
   PressCell(7, 2);  // columns 7 and 8: outside the grid
-  EXPECT_EQ(inven_->m_heldItem, &wide);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), &wide);
   EXPECT_TRUE(TakeSent().empty());
 
   PressCell(6, 2);
-  EXPECT_EQ(inven_->m_heldItem, nullptr);
-  EXPECT_EQ(inven_->m_heldTemplate, nullptr);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), nullptr);
+  EXPECT_EQ(gUIHeld::GetInstance().ItemTemplate(), nullptr);
   EXPECT_EQ(wide.nWHERE, ITEM_WHERE_OWN_OFFER);
   EXPECT_EQ(TakeSent(),
             (std::vector<Sent>{{gGameMsg::vp_itemmove_ask, Cat({U32(50), {0, 3, 0, 0, 0, 0, 0, 0, 6, 0, 2, 0}})}}));
@@ -85,11 +86,11 @@ TEST_F(TradeTest, CoveringOneItemSwapsAndTwoItemsRefuse) {
   Hold(wide);
 
   PressCell(3, 1);  // over both offered items
-  EXPECT_EQ(inven_->m_heldItem, &wide);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), &wide);
   EXPECT_TRUE(TakeSent().empty());
 
   PressCell(2, 1);  // over the first only
-  EXPECT_EQ(inven_->m_heldItem, &offered);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), &offered);
   EXPECT_EQ(offered.nWHERE, ITEM_WHERE_POINTER);
   EXPECT_EQ(wide.nWHERE, ITEM_WHERE_OWN_OFFER);
   EXPECT_EQ(TakeSent(), (std::vector<Sent>{Move(wide), Move(offered)}));
@@ -100,7 +101,7 @@ TEST_F(TradeTest, PickingFromTheOfferSendsNothing) {
   gPlayerItem& offered = AddItem(70, kSmall, ITEM_WHERE_OWN_OFFER, 2, 3);
   offered.nAux1 = 1, offered.nAux2 = 0;
   PressCell(1, 0);
-  EXPECT_EQ(inven_->m_heldItem, &offered);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), &offered);
   EXPECT_EQ(offered.nWHERE, ITEM_WHERE_POINTER);
   EXPECT_TRUE(TakeSent().empty());
 }
@@ -128,7 +129,7 @@ TEST_F(TradeTest, OkSendsEachTimeAndFreezesTheOffer) {
   EXPECT_EQ(trade_->m_ownConfirmed, 1);
   PressCell(0, 0);
   Press(*trade_, 100, 335);
-  EXPECT_EQ(inven_->m_heldItem, nullptr);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), nullptr);
   EXPECT_EQ(offered.nWHERE, ITEM_WHERE_OWN_OFFER);
   EXPECT_FALSE(dialog_->IsShow());
   const Sent ok = {gGameMsg::vp_tradeconfirm_ask, {}};
@@ -302,10 +303,10 @@ TEST_F(TradeTest, ServerRepliesUpdateAddAndDeleteItems) {
 
   Receive(*trade_, &gUIWinTrade::OnTradeItemDeleteRep, U32(22));
   EXPECT_EQ(Player().FindItemByUID(22), nullptr);
-  inven_->m_heldItem = &own;  // a held record that is deleted leaves the hand first
+  gUIHeld::GetInstance().HoldItem(&own, nullptr);  // a held record that is deleted leaves the hand first
   Receive(*trade_, &gUIWinTrade::OnTradeItemDeleteRep, U32(20));
-  EXPECT_EQ(inven_->m_heldItem, nullptr);
-  EXPECT_EQ(inven_->m_heldTemplate, nullptr);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), nullptr);
+  EXPECT_EQ(gUIHeld::GetInstance().ItemTemplate(), nullptr);
   Receive(*trade_, &gUIWinTrade::OnTradeMoneyRep, U32(77));
   Receive(*trade_, &gUIWinTrade::OnTradeMoneyRep, {1, 2, 3});
   EXPECT_EQ(trade_->m_partnerMoney, 77u);

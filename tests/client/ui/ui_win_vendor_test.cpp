@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_text_out.h"
 #include "tests/client/ui/item_windows_fixture.h"
 #include "tests/support/fatal_trap.h"
@@ -109,11 +110,11 @@ TEST_F(VendorTest, TheSaleQuestionNamesAQuarterOfThePrice) {
     Hold(item);
     Press(*vendor_, 100, 200);
     ASSERT_TRUE(dialog_->IsShow());
-    EXPECT_EQ(inven_->m_heldItem, nullptr);  // out of the hand while asked
+    EXPECT_EQ(gUIHeld::GetInstance().Item(), nullptr);  // out of the hand while asked
     EXPECT_EQ(DialogLines(), (std::vector<std::string>{"아이템을 판매할까요?", "검 (" + named + " 카엘)"}));
     dialog_->Cancel();
-    EXPECT_EQ(inven_->m_heldItem, &item);  // back in the hand
-    inven_->m_heldItem = nullptr;
+    EXPECT_EQ(gUIHeld::GetInstance().Item(), &item);  // back in the hand
+    gUIHeld::GetInstance().DropItem();
   }
   EXPECT_TRUE(TakeSent().empty());
 }
@@ -124,12 +125,12 @@ TEST_F(VendorTest, ASaleReplacedByAnotherQuestionGivesTheItemBackAndOkSells) {
   Hold(item);
   Press(*vendor_, 100, 200);
   dialog_->Setup(gUIWinDlg::LAYOUT_OK_CANCEL, gUIWinDlg::INPUT_NONE, "[누구]", "파티에 초대합니다.");
-  EXPECT_EQ(inven_->m_heldItem, &item);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), &item);
   dialog_->Cancel();
 
   Press(*vendor_, 100, 200);
   dialog_->Confirm();
-  EXPECT_EQ(inven_->m_heldItem, nullptr);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), nullptr);
   EXPECT_EQ(Player().FindItemByUID(30), &item);  // until the server removes it
   EXPECT_EQ(TakeSent(), (std::vector<Sent>{{gGameMsg::vp_vendorlist_ask, U32(30)}}));
 }
