@@ -27,7 +27,6 @@
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_inven.h"
 #include "client/ui/ui_win_trade.h"
-#include "client/ui/ui_win_vendor.h"
 
 namespace {
 
@@ -359,13 +358,8 @@ int gServerAct::OnItemDeleteRep(std::uint8_t* body, std::size_t length, LoginSoc
   return 1;
 }
 
-int gServerAct::OnItemSellListRep(std::uint8_t* body, std::size_t length, LoginSocket& connection) {
-  const ItemSellListRep list(body, length);
-  for (std::size_t i = 0; i < list.Count(); ++i) {
-    const gBodyReader record = list.Record(i);
-    ToWindow(&gUIWinVendor::OnItemSellListRep, record.Data(), record.Length(), connection);
-  }
-  return 1;
+int gServerAct::OnItemSellListRep(std::uint8_t* body, std::size_t length, LoginSocket&) {
+  return ToModel(Session().Vendor(), &gVendor::OnItemSellListRep, body, length);
 }
 
 int gServerAct::OnMoveServerRep(std::uint8_t* body, std::size_t length, LoginSocket& connection) {

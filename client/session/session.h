@@ -1,5 +1,6 @@
 #pragma once
-// The player's dealings in the world, below the windows: the party. The
+// The player's dealings in the world, below the windows: the party and the
+// vendor's goods. The
 // game message table writes them; the windows draw them, take the mouse
 // and send the player's requests through them.
 //
@@ -8,6 +9,7 @@
 // it as a member, must not know its types.
 
 #include "client/session/party.h"
+#include "client/session/vendor.h"
 
 class gSession {
  public:
@@ -19,7 +21,9 @@ class gSession {
   void Reset();
 
   gParty& Party() { return m_party; }
+  gVendor& Vendor() { return m_vendor; }
 
  private:
   gParty m_party;
+  gVendor m_vendor;
 };

@@ -21,6 +21,7 @@
 #include "client/net/protocol_game.h"
 #include "client/net/scramble.h"
 #include "client/net/server_msg.h"
+#include "client/session/session.h"
 #include "client/ui/ui_held.h"
 #include "client/ui/ui_win_bank.h"
 #include "client/ui/ui_win_dlg.h"
@@ -253,6 +254,12 @@ class ItemWindowsTest : public ui_testing::UiTest {
                      const Bytes& b) {
     return (w.*handler)(b.empty() ? nullptr : b.data(), b.size(), gServerMsg::GetInstance().GameConnection());
   }
+  // A received message through its model's handler.
+  template <typename Model>
+  static int Receive(Model& m, int (Model::*handler)(const std::uint8_t*, std::size_t), const Bytes& b) {
+    return (m.*handler)(b.empty() ? nullptr : b.data(), b.size());
+  }
+  static gVendor& Vendor() { return gSession::GetInstance().Vendor(); }
 
   // The game connection to a peer of our own, on a window that ignores its notifications.
   void ConnectGame() {

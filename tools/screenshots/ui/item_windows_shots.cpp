@@ -12,6 +12,7 @@
 #include "client/core/win_gl.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
+#include "client/session/session.h"
 #include "client/ui/ui_win_bank.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_dlg.h"
@@ -66,9 +67,7 @@ void PlaceWorld() {
     player.AddItem(std::move(item));
   }
   const auto goods = world::ShopGoods();
-  const gGameMsg::ItemSellListRep shop(goods.data(), goods.size());
-  for (std::size_t i = 0; i < shop.Count(); ++i)
-    gUIWinVendor::GetInstance()->OnItemSellListRep(shop.Record(i).Data(), shop.Record(i).Length(), Connection());
+  gSession::GetInstance().Vendor().OnItemSellListRep(goods.data(), goods.size());
 }
 
 void MovePointer(int x, int y) {
