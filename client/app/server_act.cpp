@@ -23,7 +23,6 @@
 #include "client/net/server_msg.h"
 #include "client/net/server_post.h"
 #include "client/session/session.h"
-#include "client/ui/ui_win_bank.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_inven.h"
 #include "client/ui/ui_win_trade.h"
@@ -438,8 +437,8 @@ int gServerAct::OnChangeExpRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
 int gServerAct::OnChangeGoldRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
   return ToChars(&gCharAct::OnChangeGold, b, n);
 }
-int gServerAct::OnBankRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return ToWindow(&gUIWinBank::OnBankMoneyRep, b, n, c);
+int gServerAct::OnBankRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
+  return ToModel(Session().Bank(), &gBank::OnBankMoneyRep, b, n);
 }
 int gServerAct::OnChangeHpRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
   return ToChars(&gCharAct::OnChangeHp, b, n);

@@ -1,6 +1,6 @@
 #pragma once
-// The player's dealings in the world, below the windows: the party and the
-// vendor's goods. The
+// The player's dealings in the world, below the windows: the party, the
+// vendor's goods and the bank. The
 // game message table writes them; the windows draw them, take the mouse
 // and send the player's requests through them.
 //
@@ -8,6 +8,7 @@
 // windows themselves both reach it, and the floors below, which could own
 // it as a member, must not know its types.
 
+#include "client/session/bank.h"
 #include "client/session/party.h"
 #include "client/session/vendor.h"
 
@@ -22,8 +23,10 @@ class gSession {
 
   gParty& Party() { return m_party; }
   gVendor& Vendor() { return m_vendor; }
+  gBank& Bank() { return m_bank; }
 
  private:
   gParty m_party;
   gVendor m_vendor;
+  gBank m_bank;
 };

@@ -11,8 +11,8 @@
 #include "client/core/draw_text.h"
 #include "client/core/gl_state_cache.h"
 #include "client/net/protocol.h"
+#include "client/session/bank.h"
 #include "client/ui/ui_text_out.h"
-#include "client/ui/ui_win_bank.h"
 #include "client/ui/ui_win_dlg.h"
 #include "client/ui/ui_win_exit.h"
 #include "client/ui/ui_win_skill.h"
@@ -162,7 +162,7 @@ void AddModeLines(Lines& lines, const gUIToolTip& tip, const gPlayerItem& item) 
   const gCharMainPlayer& player = gCharMainPlayer::GetInstance();
   switch (tip.GetMode()) {
     case gUIToolTip::MODE_BANK:
-      AddValue(lines, "창고보관료 : %i", static_cast<int>(gUIWinBank::StorageFee(item.dwPrice)), kGreen);
+      AddValue(lines, "창고보관료 : %i", static_cast<int>(gBank::StorageFee(item.dwPrice)), kGreen);
       break;
     case gUIToolTip::MODE_SELL: AddValue(lines, "가격 : %i", static_cast<int>(item.dwPrice / 4), kGreen); break;
     case gUIToolTip::MODE_BUY:

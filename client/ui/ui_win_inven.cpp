@@ -19,6 +19,7 @@
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
 #include "client/net/server_post.h"
+#include "client/session/inventory.h"
 #include "client/ui/ui_button.h"
 #include "client/ui/ui_held.h"
 #include "client/ui/ui_win_inven_rules.h"
@@ -62,8 +63,6 @@ void WarpToFirstCell(const gPlayerItem& item) {
 bool IsTwoHanded(int kind) { return kind == 17 || kind == 19 || kind == 20 || kind == 22; }
 bool IsLeftHand(int kind) { return kind == 8 || kind == 18; }
 bool IsOneHanded(int kind) { return kind == 16 || kind == 21; }
-bool IsStack(int kind) { return kind >= 2 && kind <= 5; }
-constexpr int kMaxStackPlusOne = 6;
 
 void CannotEquip(bool withSound) {
   if (withSound) gUIWinInven::PlaySound("ui_error.ssx");
@@ -243,24 +242,6 @@ void gUIWinInven::RetargetHeldPlace() {
   }
 }
 
-int gUIWinInven::SendItemMove(const gPlayerItem* item, const gPlayerItem* second) {
-  for (const gPlayerItem* it : {item, second}) {
-    if (!it) continue;
-    gGameMsg::ItemMoveAsk move;
-    move.handle = it->dwItemHandle;
-    move.page = it->nPage;
-    move.where = it->nWHERE;
-    move.slotType = it->nSlotType;
-    move.x = it->nX;
-    move.y = it->nY;
-    move.aux1 = it->nAux1;
-    move.aux2 = it->nAux2;
-    const auto body = gGameMsg::BuildItemMoveAsk(move);
-    gServerMsg::GetInstance().SendGame(gGameMsg::vp_itemmove_ask, static_cast<int>(body.size()), body.data());
-  }
-  return 1;
-}
-
 int gUIWinInven::DropHeldItem(WPARAM, int, int) {
   gPlayerItem* held = HeldItem();
   if (!held || TradeShown()) return 0;
@@ -306,7 +287,7 @@ void gUIWinInven::OnLButtonUp(WPARAM flags, int x, int y) {
 void gUIWinInven::PutBackForTrade() {
   gPlayerItem* held = HeldItem();
   held->nWHERE = held->nX == 255 ? ITEM_WHERE_EQUIPPED : ITEM_WHERE_GRID;
-  SendItemMove(held, nullptr);
+  gInventory::SendItemMove(held, nullptr);
   Hold(nullptr);
 }
 
@@ -339,7 +320,7 @@ void gUIWinInven::PickUp(float mx, float my) {
     gPlayerItem* second = EquippedAt(2);
     if (second && second->nNeedClass == 1 && second->nKind == 16) {
       second->nSlotType = 1;
-      SendItemMove(second, nullptr);
+      gInventory::SendItemMove(second, nullptr);
       item->nSlotType = 1;
     }
   }
@@ -349,10 +330,8 @@ void gUIWinInven::PickUp(float mx, float my) {
 void gUIWinInven::DropIntoGrid(const DropTarget& target) {
   gPlayerItem* held = HeldItem();
   gPlayerItem* under = target.item;
-  if (under && under->nKind == held->nKind && under->dwItemIDX == held->dwItemIDX && IsStack(under->nKind) &&
-      under->nCount + held->nCount < kMaxStackPlusOne) {
-    const auto body = gGameMsg::BuildStackMergeAsk(under->dwItemHandle, under->nX, under->nY, held->dwItemHandle);
-    gServerMsg::GetInstance().SendGame(gGameMsg::vp_bankitemmove_ask, static_cast<int>(body.size()), body.data());
+  if (under && gInventory::Stackable(*held, *under)) {
+    gInventory::SendStackMerge(*under, *held);
     held->nWHERE = ITEM_WHERE_GRID;
     Hold(nullptr);
     return;
@@ -361,13 +340,13 @@ void gUIWinInven::DropIntoGrid(const DropTarget& target) {
   held->nY = static_cast<std::uint8_t>(target.firstRow);
   held->nWHERE = ITEM_WHERE_GRID;
   if (!under) {
-    SendItemMove(held, nullptr);
+    gInventory::SendItemMove(held, nullptr);
     PlayItemSound(held->nKind);
     Hold(nullptr);
     return;
   }
   under->nWHERE = ITEM_WHERE_POINTER;
-  SendItemMove(held, under);
+  gInventory::SendItemMove(held, under);
   PlayItemSound(held->nKind);
   Hold(under);
   WarpToFirstCell(*under);
@@ -402,7 +381,7 @@ void gUIWinInven::EquipHeld(float mx, float my) {
   PlayItemSound(kind);
   held->nWHERE = ITEM_WHERE_EQUIPPED;
   if (occupant) occupant->nWHERE = ITEM_WHERE_POINTER;
-  SendItemMove(held, occupant);
+  gInventory::SendItemMove(held, occupant);
   Hold(occupant);
   Player().SyncInstItem();
 }
@@ -455,7 +434,7 @@ void gUIWinInven::EquipFromGrid(gPlayerItem* item) {
   } else {
     PlayItemSound(kind);
     item->nWHERE = ITEM_WHERE_EQUIPPED;
-    SendItemMove(item, nullptr);
+    gInventory::SendItemMove(item, nullptr);
   }
   if (item->nWHERE == ITEM_WHERE_EQUIPPED) item->nX = item->nY = 255;
 }
@@ -473,7 +452,7 @@ int gUIWinInven::SwapEquip(gPlayerItem* occupant, gPlayerItem* item) {
   }
   occupant->nWHERE = ITEM_WHERE_GRID;
   item->nWHERE = ITEM_WHERE_EQUIPPED;
-  SendItemMove(occupant, item);
+  gInventory::SendItemMove(occupant, item);
   PlayItemSound(item->nKind);
   return 1;
 }
@@ -490,7 +469,7 @@ void gUIWinInven::UnequipToGrid(float mx, float my) {
     return;
   }
   item->nWHERE = ITEM_WHERE_GRID;
-  SendItemMove(item, nullptr);
+  gInventory::SendItemMove(item, nullptr);
   PlayItemSound(item->nKind);
   if (IsOneHanded(item->nKind)) {
     item->nSlotType = 1;
@@ -502,7 +481,7 @@ void gUIWinInven::MoveSecondWeaponToFirst() {
   gPlayerItem* second = EquippedAt(2);
   if (!second || second->nNeedClass != 1 || second->nKind != 16) return;
   second->nSlotType = 1;
-  SendItemMove(second, nullptr);
+  gInventory::SendItemMove(second, nullptr);
 }
 
 // ---- Requirements and use ----

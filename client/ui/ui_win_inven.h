@@ -8,8 +8,8 @@
 //
 // The item it carries is the one on the pointer (gUIHeld). It also keeps
 // the item operations the trade, bank and vendor windows share: model and
-// count drawing, sounds, the free-cell search, the move request, the
-// requirement check and the use of an item.
+// count drawing, sounds, the free-cell search, the requirement check and
+// the use of an item.
 //
 // Positions are in the 800 x 600 layout with y downward; the window's
 // offset is not added to them.
@@ -72,8 +72,6 @@ class gUIWinInven : public gUIWin {
   int FindFreeCell(int w, int h, int* column, int* row) const;
   // Writes the first free cell for the item into its nX, nY; 1, or 0.
   int PlaceInFreeCell(gPlayerItem* item) const;
-  // One 162 for the item, then one for the second item; 1.
-  static int SendItemMove(const gPlayerItem* item, const gPlayerItem* second);
   // The held item's place follows the place under the mouse (hands, rings).
   void RetargetHeldPlace();
   // 1 when the main player may equip or use the item (gInventoryRules).

@@ -18,6 +18,7 @@
 #include "client/core/util.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
+#include "client/session/inventory.h"
 #include "client/ui/ui_amount.h"
 #include "client/ui/ui_held.h"
 #include "client/ui/ui_win_bank.h"
@@ -317,7 +318,7 @@ void gUIWinTrade::PlaceHeldItem(const gUIItemGrid::Drop& drop) {
   m_grid.SetCell(*held, drop.c0, drop.r0);
   held->nWHERE = m_grid.place;
   if (drop.covered) drop.covered->nWHERE = ITEM_WHERE_POINTER;
-  gUIWinInven::SendItemMove(held, drop.covered);
+  gInventory::SendItemMove(held, drop.covered);
   gUIWinInven::PlayItemSound(held->nKind);
   Held().HoldItem(drop.covered, drop.covered ? drop.coveredTemplate : nullptr);
   if (drop.covered) m_grid.WarpToCell(m_grid.Column(*drop.covered), m_grid.Row(*drop.covered));
@@ -425,7 +426,7 @@ int gUIWinTrade::OnTradeItemAddRep(const gPlayerItem& item, LoginSocket& connect
     if (inven->FindFreeCell(record.nWidth, record.nHeight, &column, &row)) {
       record.nX = static_cast<std::uint8_t>(column);
       record.nY = static_cast<std::uint8_t>(row);
-      gUIWinInven::SendItemMove(&record, nullptr);
+      gInventory::SendItemMove(&record, nullptr);
     }
   }
   inven->OnInventoryCreateRep(record, connection);
@@ -486,8 +487,8 @@ void gUIWinTrade::ReturnEquipment(gPlayerItem& item) {
   if (weapons[0]->nSlotType != weapons[1]->nSlotType) return;
   weapons[0]->nSlotType = 1;
   weapons[1]->nSlotType = 2;
-  gUIWinInven::SendItemMove(weapons[0], nullptr);
-  gUIWinInven::SendItemMove(weapons[1], nullptr);
+  gInventory::SendItemMove(weapons[0], nullptr);
+  gInventory::SendItemMove(weapons[1], nullptr);
 }
 
 // ---- Drawing ----

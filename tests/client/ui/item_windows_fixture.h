@@ -260,6 +260,7 @@ class ItemWindowsTest : public ui_testing::UiTest {
     return (m.*handler)(b.empty() ? nullptr : b.data(), b.size());
   }
   static gVendor& Vendor() { return gSession::GetInstance().Vendor(); }
+  static gBank& Bank() { return gSession::GetInstance().Bank(); }
 
   // The game connection to a peer of our own, on a window that ignores its notifications.
   void ConnectGame() {

@@ -1,6 +1,5 @@
-// The bank window: the storage fee, putting items down and picking them up
-// on the current page, stack merges, the money questions and the banker's
-// range.
+// The bank window: putting items down and picking them up on the current
+// page, stack merges, the money questions and the banker's range.
 
 #include "client/ui/ui_win_bank.h"
 
@@ -30,11 +29,6 @@ class BankTest : public ItemWindowsTest {
   }
 };
 
-TEST_F(BankTest, TheStorageFeeIsAHundredthAndAtLeastTen) {
-  const std::pair<std::uint32_t, std::uint32_t> cases[] = {{0, 10}, {999, 10}, {1099, 10}, {2500, 25}, {100000, 1000}};
-  for (const auto& [price, fee] : cases) EXPECT_EQ(gUIWinBank::StorageFee(price), fee) << price;
-}
-
 TEST_F(BankTest, OpeningShowsBankAndInventoryAndClosesTheOthers) {
   Ctrl().Windows().push_back(trade_.get());
   vendor_->Show(1);
@@ -42,7 +36,7 @@ TEST_F(BankTest, OpeningShowsBankAndInventoryAndClosesTheOthers) {
   EXPECT_TRUE(bank_->IsShow());
   EXPECT_TRUE(inven_->IsShow());
   EXPECT_FALSE(vendor_->IsShow());
-  EXPECT_EQ(bank_->GetBanker(), Char(kBanker));
+  EXPECT_EQ(Bank().GetBanker(), Char(kBanker));
 }
 
 TEST_F(BankTest, StoringCostsTheFeeButAnItemTakenFromTheBankGoesBackFree) {
@@ -93,10 +87,10 @@ TEST_F(BankTest, ItemsOfOtherPagesAreNotInTheGridAndOnlyOpenTabsAreChosen) {
   PressCell(1, 1);
   EXPECT_EQ(gUIHeld::GetInstance().Item(), nullptr);
   Press(*bank_, 18 + 39 + 10, 70);  // the second tab: not open, falls through to the grid
-  EXPECT_EQ(bank_->m_page, 0u);
-  bank_->m_openPage = 1;
+  EXPECT_EQ(Bank().m_page, 0u);
+  Bank().m_openPage = 1;
   Press(*bank_, 18 + 39 + 10, 70);
-  EXPECT_EQ(bank_->m_page, 1u);
+  EXPECT_EQ(Bank().m_page, 1u);
   PressCell(1, 1);
   EXPECT_EQ(gUIHeld::GetInstance().Item(), &other);
 }
@@ -133,8 +127,8 @@ TEST_F(BankTest, DepositAndWithdrawal) {
                                            {gGameMsg::vp_bankwithdraw_ask, U32(5)},
                                            {gGameMsg::vp_bankwithdraw_ask, U32(5)},
                                            {gGameMsg::vp_bankwithdraw_ask, U32(3)}}));
-  Receive(*bank_, &gUIWinBank::OnBankMoneyRep, U32(4321));
-  Receive(*bank_, &gUIWinBank::OnBankMoneyRep, {9, 9, 9});
+  Receive(Bank(), &gBank::OnBankMoneyRep, U32(4321));
+  Receive(Bank(), &gBank::OnBankMoneyRep, {9, 9, 9});
   EXPECT_EQ(Player().m_valueBase120, 4321u);
 }
 
@@ -146,7 +140,7 @@ TEST_F(BankTest, TheBankClosesSilentlyPast700UnitsOrWithoutItsBanker) {
   Char(kBanker)->m_pos.x = 1000 + 701;
   bank_->Draw();
   EXPECT_FALSE(bank_->IsShow());
-  EXPECT_EQ(bank_->GetBanker(), nullptr);
+  EXPECT_EQ(Bank().GetBanker(), nullptr);
   Char(kBanker)->m_pos.x = 1200;
   bank_->Show(0);
   Open();

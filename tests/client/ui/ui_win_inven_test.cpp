@@ -14,6 +14,7 @@
 
 #include "client/character/char_mesh.h"
 #include "client/core/mouse.h"
+#include "client/session/inventory.h"
 #include "client/ui/ui_held.h"
 #include "client/ui/ui_win_trade.h"
 #include "client/world/map_tile_prop.h"
@@ -408,7 +409,7 @@ TEST_F(InvenTest, TheMoveRequestCarriesPageAndTradeCells) {
   item->nAux1 = 4;
   item->nAux2 = 5;
   const std::uint32_t before = Sequence();
-  gUIWinInven::SendItemMove(item, nullptr);
+  gInventory::SendItemMove(item, nullptr);
   const Sent expected = {gGameMsg::vp_itemmove_ask, {4, 3, 2, 1, 3, 0, 0, 0, 7, 0, 9, 0, 4, 0, 5, 0}};
   EXPECT_EQ(SentSince(before), std::vector<Sent>{expected});
 }
