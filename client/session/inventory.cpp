@@ -1,5 +1,11 @@
 #include "client/session/inventory.h"
 
+#include <algorithm>
+
+#include "client/character/char_ctrl.h"
+#include "client/character/char_item.h"
+#include "client/character/char_main_player.h"
+#include "client/character/char_mesh.h"
 #include "client/character/player_item.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
@@ -10,7 +16,68 @@ constexpr int kMaxStackPlusOne = 6;
 
 gServerMsg& Hub() { return gServerMsg::GetInstance(); }
 
+bool Drawn(const gPlayerItem& item) {
+  return gInventory::ModelOf(gCharCtrl::GetInstance().FindCharItem(static_cast<int>(item.dwItemIDX)));
+}
+
+// Whether the record's block of cells holds the cell.
+bool Covers(const gPlayerItem& item, int column, int row) {
+  return column >= item.nX && column < item.nX + item.nWidth && row >= item.nY && row < item.nY + item.nHeight;
+}
+
 }  // namespace
+
+const gCharItemModel* gInventory::ModelOf(const gCharItem* tmpl) {
+  if (!tmpl || !tmpl->mesh || !tmpl->mesh->interfaceModel) return nullptr;
+  const gCharItemModel* model = tmpl->mesh->interfaceModel.get();
+  return model->vertexCount > 0 && model->triangleCount > 0 ? model : nullptr;
+}
+
+bool gInventory::IsGridItem(const gPlayerItem& item, const gPlayerItem* held) const {
+  return item.nWHERE == ITEM_WHERE_GRID && &item != held && !IsDropped(item) && Drawn(item);
+}
+
+bool gInventory::BlockFree(int column, int row, int w, int h, const gPlayerItem* except,
+                           const gPlayerItem* held) const {
+  for (int r = row; r < row + h; ++r)
+    for (int c = column; c < column + w; ++c)
+      for (const auto& item : gCharMainPlayer::GetInstance().m_items)
+        if (item.get() != except && IsGridItem(*item, held) && Covers(*item, c, r)) return false;
+  return true;
+}
+
+int gInventory::FindFreeCell(int w, int h, const gPlayerItem* held, int* column, int* row) const {
+  if (w <= 0 || h <= 0 || w > kColumns || h > kRows) return 0;
+  for (int r = 0; r <= kRows - h; ++r) {
+    for (int c = 0; c <= kColumns - w; ++c) {
+      if (!BlockFree(c, r, w, h, nullptr, held)) continue;
+      *column = c;
+      *row = r;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int gInventory::PlaceInFreeCell(gPlayerItem* item, const gPlayerItem* held) const {
+  int column = 0, row = 0;
+  if (!item || !FindFreeCell(item->nWidth, item->nHeight, held, &column, &row)) return 0;
+  item->nX = static_cast<std::uint8_t>(column);
+  item->nY = static_cast<std::uint8_t>(row);
+  return 1;
+}
+
+void gInventory::Drop(gPlayerItem& item) {
+  Hub().SendGameBody(gGameMsg::vp_itemdrop_ask, gGameMsg::BuildItemHandleAsk(item.dwItemHandle));
+  item.nWHERE = ITEM_WHERE_GRID;
+  m_dropped.push_back(&item);
+}
+
+bool gInventory::IsDropped(const gPlayerItem& item) const {
+  return std::find(m_dropped.begin(), m_dropped.end(), &item) != m_dropped.end();
+}
+
+void gInventory::Forget(const gPlayerItem& item) { std::erase(m_dropped, &item); }
 
 int gInventory::SendItemMove(const gPlayerItem* item, const gPlayerItem* second) {
   for (const gPlayerItem* it : {item, second}) {

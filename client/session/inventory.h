@@ -1,13 +1,44 @@
 #pragma once
-// The player's inventory grid below the windows: the requests that move
-// the player's item records and the rule of stacks they follow.
+// The player's inventory grid below the windows: the 8 x 10 cells of the
+// carried items, the free-cell search, the items dropped on the ground and
+// waiting for the server's deletion, and the requests that move the
+// player's item records with the rule of stacks they follow.
+//
+// A record on the pointer is in no cell, whatever its place says: the
+// searches take it as `held` and leave it out.
 
 #include <cstdint>
+#include <vector>
 
+class gCharItem;
+class gCharItemModel;
 struct gPlayerItem;
 
 class gInventory {
  public:
+  static constexpr int kColumns = 8, kRows = 10;
+
+  // The template's interface model when it has mesh data, else null: an
+  // item is drawn, and takes cells, only with one.
+  static const gCharItemModel* ModelOf(const gCharItem* tmpl);
+
+  // A record of the grid: in the grid, not `held`, not dropped, and drawn
+  // (its template has a model with mesh data).
+  bool IsGridItem(const gPlayerItem& item, const gPlayerItem* held) const;
+  // Whether no grid record other than `except` takes a cell of the block.
+  bool BlockFree(int column, int row, int w, int h, const gPlayerItem* except, const gPlayerItem* held) const;
+  // The first free block of w x h cells, rows first; 1 and its cell, or 0.
+  int FindFreeCell(int w, int h, const gPlayerItem* held, int* column, int* row) const;
+  // Writes the first free cell for the item into its nX, nY; 1, or 0.
+  int PlaceInFreeCell(gPlayerItem* item, const gPlayerItem* held) const;
+
+  // 176 for the record, which goes back to the grid's place and waits
+  // there, in no cell and not drawn, until the server deletes it.
+  void Drop(gPlayerItem& item);
+  bool IsDropped(const gPlayerItem& item) const;
+  // Before a record is freed: it leaves the dropped items.
+  void Forget(const gPlayerItem& item);
+
   // One 162 for the item as its fields stand, then one for the second
   // item; null items are skipped. Returns 1.
   static int SendItemMove(const gPlayerItem* item, const gPlayerItem* second);
@@ -16,4 +47,8 @@ class gInventory {
   static bool Stackable(const gPlayerItem& held, const gPlayerItem& onto);
   // 168: `held` merges into the stack `onto` at its cell.
   static void SendStackMerge(const gPlayerItem& onto, const gPlayerItem& held);
+
+ private:
+  // Dropped on the ground, waiting for the server's deletion; not owned.
+  std::vector<const gPlayerItem*> m_dropped;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // The player's dealings in the world, below the windows: the party, the
-// vendor's goods and the bank. The
+// vendor's goods, the bank and the inventory grid. The
 // game message table writes them; the windows draw them, take the mouse
 // and send the player's requests through them.
 //
@@ -9,6 +9,7 @@
 // it as a member, must not know its types.
 
 #include "client/session/bank.h"
+#include "client/session/inventory.h"
 #include "client/session/party.h"
 #include "client/session/vendor.h"
 
@@ -24,9 +25,11 @@ class gSession {
   gParty& Party() { return m_party; }
   gVendor& Vendor() { return m_vendor; }
   gBank& Bank() { return m_bank; }
+  gInventory& Inventory() { return m_inventory; }
 
  private:
   gParty m_party;
   gVendor m_vendor;
   gBank m_bank;
+  gInventory m_inventory;
 };

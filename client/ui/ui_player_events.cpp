@@ -1,5 +1,6 @@
 #include "client/ui/ui_player_events.h"
 
+#include "client/session/session.h"
 #include "client/ui/ui_held.h"
 #include "client/ui/ui_win_bank.h"
 #include "client/ui/ui_win_ctrl.h"
@@ -44,8 +45,7 @@ bool gUIPlayerEvents::BankerReached(const gCharInst& keeper) { return OpenSite(g
 bool gUIPlayerEvents::HasInventory() const { return gUIWinInven::GetInstance() != nullptr; }
 
 int gUIPlayerEvents::FindFreeCell(int w, int h, int* column, int* row) const {
-  const gUIWinInven* inventory = gUIWinInven::GetInstance();
-  return inventory ? inventory->FindFreeCell(w, h, column, row) : 0;
+  return gSession::GetInstance().Inventory().FindFreeCell(w, h, gUIHeld::GetInstance().Item(), column, row);
 }
 
 void gUIPlayerEvents::PartyInvitation(const std::string& inviter) {

@@ -32,6 +32,8 @@ namespace {
 gUIWinInven* g_instance = nullptr;
 
 using inven_rules::HeldItem;
+using inven_rules::Inventory;
+using inven_rules::IsGridItem;
 using inven_rules::Name;
 using inven_rules::Player;
 
@@ -103,8 +105,7 @@ void gUIWinInven::ForgetItem(const gPlayerItem* item) {
     for (gPlayerItem*& potion : bar->m_potionItems)
       if (potion == item) potion = nullptr;
   gUIHeld::GetInstance().Forget(*item);
-  if (!g_instance) return;
-  std::erase(g_instance->m_dropped, item);
+  Inventory().Forget(*item);
 }
 
 int gUIWinInven::Create(const std::string& folder, const std::string& file, int sideType, int shown) {
@@ -152,52 +153,11 @@ gUtil::RectF gUIWinInven::GridRect(const gPlayerItem& item) {
   return {left, top, kGridLeft + kCellW * (item.nX + item.nWidth), kGridTop + kCellH * (item.nY + item.nHeight)};
 }
 
-bool gUIWinInven::IsDropped(const gPlayerItem& item) const {
-  return std::find(m_dropped.begin(), m_dropped.end(), &item) != m_dropped.end();
-}
-
-bool gUIWinInven::IsGridItem(const gPlayerItem& item) const {
-  return item.nWHERE == ITEM_WHERE_GRID && &item != HeldItem() && !IsDropped(item) &&
-         inven_rules::ModelOf(inven_rules::TemplateOf(item));
-}
-
 gPlayerItem* gUIWinInven::EquippedAt(int place) {
   if (!PlaceRect(place)) return nullptr;
   for (const auto& item : Player().m_items)
     if (item->nWHERE == ITEM_WHERE_EQUIPPED && item->nSlotType == place) return item.get();
   return nullptr;
-}
-
-bool gUIWinInven::BlockFree(int column, int row, int w, int h, const gPlayerItem* except) const {
-  for (int r = row; r < row + h; ++r) {
-    for (int c = column; c < column + w; ++c) {
-      const float cx = kGridLeft + kCellW * c + 10, cy = kGridTop + kCellH * r + 10.05f;
-      for (const auto& item : Player().m_items)
-        if (item.get() != except && IsGridItem(*item) && inven_rules::Holds(GridRect(*item), cx, cy)) return false;
-    }
-  }
-  return true;
-}
-
-int gUIWinInven::FindFreeCell(int w, int h, int* column, int* row) const {
-  if (w <= 0 || h <= 0 || w > kColumns || h > kRows) return 0;
-  for (int r = 0; r <= kRows - h; ++r) {
-    for (int c = 0; c <= kColumns - w; ++c) {
-      if (!BlockFree(c, r, w, h, nullptr)) continue;
-      *column = c;
-      *row = r;
-      return 1;
-    }
-  }
-  return 0;
-}
-
-int gUIWinInven::PlaceInFreeCell(gPlayerItem* item) const {
-  int column = 0, row = 0;
-  if (!item || !FindFreeCell(item->nWidth, item->nHeight, &column, &row)) return 0;
-  item->nX = static_cast<std::uint8_t>(column);
-  item->nY = static_cast<std::uint8_t>(row);
-  return 1;
 }
 
 bool gUIWinInven::FindDropTarget(DropTarget* target) const {
@@ -245,10 +205,7 @@ void gUIWinInven::RetargetHeldPlace() {
 int gUIWinInven::DropHeldItem(WPARAM, int, int) {
   gPlayerItem* held = HeldItem();
   if (!held || TradeShown()) return 0;
-  const auto body = gGameMsg::BuildItemHandleAsk(held->dwItemHandle);
-  gServerMsg::GetInstance().SendGame(gGameMsg::vp_itemdrop_ask, static_cast<int>(body.size()), body.data());
-  held->nWHERE = ITEM_WHERE_GRID;
-  m_dropped.push_back(held);
+  Inventory().Drop(*held);
   Hold(nullptr);
   return 1;
 }
@@ -441,12 +398,13 @@ void gUIWinInven::EquipFromGrid(gPlayerItem* item) {
 
 int gUIWinInven::SwapEquip(gPlayerItem* occupant, gPlayerItem* item) {
   const bool larger = occupant->nWidth > item->nWidth || occupant->nHeight > item->nHeight;
-  const bool fits = !larger || (item->nX + occupant->nWidth <= kColumns && item->nY + occupant->nHeight <= kRows &&
-                                BlockFree(item->nX, item->nY, occupant->nWidth, occupant->nHeight, item));
+  const bool fits =
+      !larger || (item->nX + occupant->nWidth <= kColumns && item->nY + occupant->nHeight <= kRows &&
+                  Inventory().BlockFree(item->nX, item->nY, occupant->nWidth, occupant->nHeight, item, HeldItem()));
   if (fits) {
     occupant->nX = item->nX;
     occupant->nY = item->nY;
-  } else if (!PlaceInFreeCell(occupant)) {
+  } else if (!Inventory().PlaceInFreeCell(occupant, HeldItem())) {
     gUtil::SystemMessage(0, "[%s] 장착 공간이 부족", Name(*occupant).c_str());
     return 0;
   }
@@ -463,7 +421,7 @@ void gUIWinInven::UnequipToGrid(float mx, float my) {
   gPlayerItem* item = EquippedAt(place);
   if (!item && place == 1) item = EquippedAt(3);
   if (!item) return;
-  if (!PlaceInFreeCell(item)) {
+  if (!Inventory().PlaceInFreeCell(item, HeldItem())) {
     PlaySound("ui_error.ssx");
     gUtil::SystemMessage(0, "아이템을 저장할 공간이 부족합니다.");
     return;

@@ -8,8 +8,8 @@
 //
 // The item it carries is the one on the pointer (gUIHeld). It also keeps
 // the item operations the trade, bank and vendor windows share: model and
-// count drawing, sounds, the free-cell search, the requirement check and
-// the use of an item.
+// count drawing, sounds, the requirement check and the use of an item.
+// The grid's free cells and dropped items are gInventory's.
 //
 // Positions are in the 800 x 600 layout with y downward; the window's
 // offset is not added to them.
@@ -68,16 +68,12 @@ class gUIWinInven : public gUIWin {
   static void PlayItemSound(int kind);
   // Plays an interface sound once (only while sound effects are on).
   static void PlaySound(const char* file);
-  // The first free block of w x h cells, rows first; 1 and its cell, or 0.
-  int FindFreeCell(int w, int h, int* column, int* row) const;
-  // Writes the first free cell for the item into its nX, nY; 1, or 0.
-  int PlaceInFreeCell(gPlayerItem* item) const;
   // The held item's place follows the place under the mouse (hands, rings).
   void RetargetHeldPlace();
   // 1 when the main player may equip or use the item (gInventoryRules).
   static int CheckRequirements(const gPlayerItem& item);
-  // While an item is held and the trade window is hidden: 176, and the
-  // record waits hidden for the server's deletion; 1. Otherwise 0.
+  // While an item is held and the trade window is hidden: the record is
+  // dropped (gInventory::Drop) and leaves the pointer; 1. Otherwise 0.
   int DropHeldItem(WPARAM flags, int x, int y);
   // Potions, the return scroll and skill scrolls of the grid: 178; 1 when
   // the item is of a usable kind and was handled.
@@ -108,9 +104,6 @@ class gUIWinInven : public gUIWin {
   // Only while an item is held: the block under the mouse, and the one item
   // under it if any; false off the grid or over two items.
   bool FindDropTarget(DropTarget* target) const;
-  // A record of the grid that the tests see: in the grid, drawn (its
-  // template has a model with mesh data), not held, not dropped.
-  bool IsGridItem(const gPlayerItem& item) const;
   // The equipped item of a place, or null.
   static gPlayerItem* EquippedAt(int place);
 
@@ -134,8 +127,6 @@ class gUIWinInven : public gUIWin {
   int SwapEquip(gPlayerItem* occupant, gPlayerItem* item);
   // A second kind-16 weapon of class 1 in place 2 moves to place 1.
   void MoveSecondWeaponToFirst();
-  // Cells of the block taken by a grid item other than `except`.
-  bool BlockFree(int column, int row, int w, int h, const gPlayerItem* except) const;
   void Hold(gPlayerItem* item);
   // Drawing a frame.
   void DrawItems(std::vector<gPlayerItem*>& hovered);
@@ -143,8 +134,4 @@ class gUIWinInven : public gUIWin {
   void DrawGold() const;
   void DrawTooltips(const std::vector<gPlayerItem*>& hovered) const;
   bool IsHovered(const gPlayerItem& item, int placeUnder, const DropTarget* target) const;
-  bool IsDropped(const gPlayerItem& item) const;
-
-  // Dropped on the ground, waiting for the server's deletion; not owned.
-  std::vector<const gPlayerItem*> m_dropped;
 };

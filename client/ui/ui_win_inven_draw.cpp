@@ -20,7 +20,7 @@
 namespace {
 
 using inven_rules::HeldItem;
-using inven_rules::ModelOf;
+using inven_rules::Inventory;
 using inven_rules::Player;
 using inven_rules::TemplateOf;
 
@@ -147,9 +147,9 @@ void gUIWinInven::DrawItems(std::vector<gPlayerItem*>& hovered) {
   for (const auto& owned : Player().m_items) {
     gPlayerItem& item = *owned;
     if (item.nWHERE != ITEM_WHERE_GRID && item.nWHERE != ITEM_WHERE_EQUIPPED) continue;
-    if (IsDropped(item)) continue;
+    if (Inventory().IsDropped(item)) continue;
     const gCharItem* tmpl = TemplateOf(item);
-    const gCharItemModel* model = ModelOf(tmpl);
+    const gCharItemModel* model = gInventory::ModelOf(tmpl);
     if (!model) continue;
     const bool grid = item.nWHERE == ITEM_WHERE_GRID;
     const gUtil::RectF* place = grid ? nullptr : PlaceRect(item.nSlotType);
@@ -232,7 +232,7 @@ int gUIWinInven::DrawHeldItem() {
   gPlayerItem* held = HeldItem();
   const gCharItem* heldTemplate = gUIHeld::GetInstance().ItemTemplate();
   if (!m_shown || !held) return 0;
-  const gCharItemModel* model = ModelOf(heldTemplate);
+  const gCharItemModel* model = gInventory::ModelOf(heldTemplate);
   if (!model) return 0;
   gGL::Enable(GL_TEXTURE_2D);
   gGL::Disable(GL_CULL_FACE);

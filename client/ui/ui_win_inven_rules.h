@@ -1,6 +1,6 @@
 #pragma once
 // What the inventory window's sources share: the inclusive rectangle test,
-// the record on the pointer, an item's template and drawable model, its
+// the record on the pointer, the inventory grid, an item's template, its
 // name within its field, and the IT_ kinds of a template's mesh that the
 // window looks at.
 
@@ -13,6 +13,7 @@
 #include "client/character/char_mesh.h"
 #include "client/character/player_item.h"
 #include "client/core/util.h"
+#include "client/session/session.h"
 #include "client/ui/ui_held.h"
 
 namespace inven_rules {
@@ -36,12 +37,9 @@ inline const gCharItem* TemplateOf(const gPlayerItem& item) {
   return gCharCtrl::GetInstance().FindCharItem(static_cast<int>(item.dwItemIDX));
 }
 
-// The template's interface model when it has mesh data, else null.
-inline const gCharItemModel* ModelOf(const gCharItem* tmpl) {
-  if (!tmpl || !tmpl->mesh || !tmpl->mesh->interfaceModel) return nullptr;
-  const gCharItemModel* model = tmpl->mesh->interfaceModel.get();
-  return model->vertexCount > 0 && model->triangleCount > 0 ? model : nullptr;
-}
+inline gInventory& Inventory() { return gSession::GetInstance().Inventory(); }
+// A record of the grid, which the mouse finds (gInventory::IsGridItem).
+inline bool IsGridItem(const gPlayerItem& item) { return Inventory().IsGridItem(item, HeldItem()); }
 
 // The display name within its 50 bytes, terminated or not.
 inline std::string Name(const gPlayerItem& item) {

@@ -18,7 +18,7 @@
 #include "client/core/util.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
-#include "client/session/inventory.h"
+#include "client/session/session.h"
 #include "client/ui/ui_amount.h"
 #include "client/ui/ui_held.h"
 #include "client/ui/ui_win_bank.h"
@@ -50,6 +50,7 @@ constexpr gUtil::RectF kMoneyField = {19, 327, 158, 346};
 void Play(const char* sound) { gSoundCtrl::GetInstance().Play(sound, 0); }
 
 gUIHeld& Held() { return gUIHeld::GetInstance(); }
+gInventory& Inventory() { return gSession::GetInstance().Inventory(); }
 
 void Send(std::uint16_t id, const std::uint8_t* body, std::size_t size) {
   gServerMsg::GetInstance().SendGame(id, static_cast<int>(size), body);
@@ -360,8 +361,6 @@ void gUIWinTrade::OnLButtonUp(WPARAM flags, int x, int y) {
 }
 
 bool gUIWinTrade::PartnerItemsFit() {
-  gUIWinInven* inven = gUIWinInven::GetInstance();
-  if (!inven) return false;
   struct Placed {
     gPlayerItem* item;
     std::uint8_t x, y;
@@ -372,7 +371,7 @@ bool gUIWinTrade::PartnerItemsFit() {
     gPlayerItem& item = *owned;
     if (item.nWHERE != ITEM_WHERE_PARTNER_OFFER) continue;
     int column = 0, row = 0;
-    if (!inven->FindFreeCell(item.nWidth, item.nHeight, &column, &row)) {
+    if (!Inventory().FindFreeCell(item.nWidth, item.nHeight, Held().Item(), &column, &row)) {
       fit = false;
       break;
     }
@@ -423,7 +422,7 @@ int gUIWinTrade::OnTradeItemAddRep(const gPlayerItem& item, LoginSocket& connect
   gPlayerItem record = item;
   if (record.nWHERE == ITEM_WHERE_GRID) {
     int column = 0, row = 0;
-    if (inven->FindFreeCell(record.nWidth, record.nHeight, &column, &row)) {
+    if (Inventory().FindFreeCell(record.nWidth, record.nHeight, Held().Item(), &column, &row)) {
       record.nX = static_cast<std::uint8_t>(column);
       record.nY = static_cast<std::uint8_t>(row);
       gInventory::SendItemMove(&record, nullptr);

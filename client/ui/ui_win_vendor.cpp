@@ -234,8 +234,7 @@ int gUIWinVendor::Sell() {
 }
 
 int gUIWinVendor::Buy(const Goods* goods) {
-  gUIWinInven* inven = gUIWinInven::GetInstance();
-  if (!goods || !inven) return 0;
+  if (!goods) return 0;
   const gPlayerItem& item = goods->item;
   gCharMainPlayer& player = gCharMainPlayer::GetInstance();
   if (player.m_gold < item.dwPrice) {
@@ -248,7 +247,8 @@ int gUIWinVendor::Buy(const Goods* goods) {
     column = stack->nX;
     row = stack->nY;
     stackHandle = stack->dwItemHandle;
-  } else if (!inven->FindFreeCell(item.nWidth, item.nHeight, &column, &row)) {
+  } else if (!gSession::GetInstance().Inventory().FindFreeCell(item.nWidth, item.nHeight, Held().Item(), &column,
+                                                               &row)) {
     Play("ui_error.ssx");
     return 0;
   }

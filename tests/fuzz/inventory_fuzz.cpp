@@ -20,6 +20,8 @@
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
 #include "client/net/server_post.h"
+#include "client/session/session.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_tooltip.h"
 #include "client/ui/ui_win_inven.h"
 #include "client/ui/ui_win_trade.h"
@@ -113,7 +115,8 @@ void RunStep(fuzz::InputSplitter& in, gUIWinInven& inven) {
     case kTrade: Trade().Show(Trade().IsShow() ? 0 : 1); break;
     default: {
       int column = 0, row = 0;
-      inven.FindFreeCell(in.Byte() % 12, in.Byte() % 12, &column, &row);
+      gSession::GetInstance().Inventory().FindFreeCell(in.Byte() % 12, in.Byte() % 12, gUIHeld::GetInstance().Item(),
+                                                       &column, &row);
       gUIWinInven::DropTarget target;
       inven.FindDropTarget(&target);
       inven.RetargetHeldPlace();

@@ -15,6 +15,7 @@
 #include "client/character/char_mesh.h"
 #include "client/core/mouse.h"
 #include "client/session/inventory.h"
+#include "client/session/session.h"
 #include "client/ui/ui_held.h"
 #include "client/ui/ui_win_trade.h"
 #include "client/world/map_tile_prop.h"
@@ -142,6 +143,7 @@ class InvenTest : public world_test::WorldFixture {
   }
 
   static gMouse& Mouse() { return gMouse::GetInstance(); }
+  static gInventory& Grid() { return gSession::GetInstance().Inventory(); }
   static void Point(float x, float y) { Mouse().SetCursorPos(static_cast<int>(x), static_cast<int>(y)); }
   void Press(float x, float y) {
     Point(x, y);
@@ -421,9 +423,9 @@ TEST_F(InvenTest, ADroppedItemIsHiddenFromTheGridUntilTheServerDeletesIt) {
   EXPECT_EQ(inven_.DropHeldItem(0, 0, 0), 1);
   EXPECT_EQ(SentSince(before), std::vector<Sent>{Handle(gGameMsg::vp_itemdrop_ask, 10)});
   EXPECT_EQ(Find(10)->nWHERE, G);
-  EXPECT_FALSE(inven_.IsGridItem(*Find(10)));
+  EXPECT_FALSE(Grid().IsGridItem(*Find(10), gUIHeld::GetInstance().Item()));
   int column = -1, row = -1;
-  EXPECT_EQ(inven_.FindFreeCell(2, 3, &column, &row), 1);
+  EXPECT_EQ(Grid().FindFreeCell(2, 3, gUIHeld::GetInstance().Item(), &column, &row), 1);
   EXPECT_EQ(column, 0);
   EXPECT_EQ(row, 0);
   EXPECT_EQ(inven_.DropHeldItem(0, 0, 0), 0);  // nothing held any more
@@ -442,15 +444,15 @@ TEST_F(InvenTest, FreeCellsAreSearchedRowsFirstAndOversizedItemsFitNowhere) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
     column = row = -1;
-    EXPECT_EQ(inven_.FindFreeCell(c.w, c.h, &column, &row), c.found);
+    EXPECT_EQ(Grid().FindFreeCell(c.w, c.h, nullptr, &column, &row), c.found);
     EXPECT_EQ(column, c.column);
     EXPECT_EQ(row, c.row);
   }
   // A record of width 0 (no template) is placed nowhere.
   gPlayerItem* odd = Add({12, kPotion, 2, E, 0, 0, 1});
   odd->nWidth = 0;
-  EXPECT_EQ(inven_.PlaceInFreeCell(odd), 0);
-  EXPECT_EQ(inven_.PlaceInFreeCell(nullptr), 0);
+  EXPECT_EQ(Grid().PlaceInFreeCell(odd, nullptr), 0);
+  EXPECT_EQ(Grid().PlaceInFreeCell(nullptr, nullptr), 0);
 }
 
 TEST_F(InvenTest, RequirementsFollowTheMainPlayer) {
