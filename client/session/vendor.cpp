@@ -5,9 +5,11 @@
 
 #include "client/character/char_ctrl.h"
 #include "client/character/char_inst.h"
+#include "client/character/char_main_player.h"
 #include "client/core/log.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
+#include "client/session/session.h"
 
 namespace {
 
@@ -63,6 +65,25 @@ bool gVendor::Listed(const Goods* goods) const {
 
 void gVendor::Sell(const gPlayerItem& item) {
   gServerMsg::GetInstance().SendGameBody(gGameMsg::vp_vendorlist_ask, gGameMsg::BuildU32Ask(item.dwItemHandle));
+}
+
+gVendor::Purchase gVendor::Buy(const Goods& goods, const gPlayerItem* held) {
+  const gPlayerItem& item = goods.item;
+  const gCharMainPlayer& player = gCharMainPlayer::GetInstance();
+  if (player.m_gold < item.dwPrice) return Purchase::kTooDear;
+  int column = 0, row = 0;
+  std::uint32_t stackHandle = 0;
+  if (const gPlayerItem* stack = player.FindStackableItem(item.nKind, item.dwItemIDX, item.nCount)) {
+    column = stack->nX;
+    row = stack->nY;
+    stackHandle = stack->dwItemHandle;
+  } else if (!gSession::GetInstance().Inventory().FindFreeCell(item.nWidth, item.nHeight, held, &column, &row)) {
+    return Purchase::kNoRoom;
+  }
+  gServerMsg::GetInstance().SendGameBody(
+      gGameMsg::vp_vendortrade_ask, gGameMsg::BuildVendorBuyAsk(item.dwItemHandle, static_cast<std::uint16_t>(column),
+                                                                static_cast<std::uint16_t>(row), stackHandle));
+  return Purchase::kSent;
 }
 
 void gVendor::Reset() {

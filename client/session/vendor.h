@@ -2,7 +2,9 @@
 // The goods of the shops and the vendor the player stands at. The goods of
 // every shop arrive in advance (179) and are kept as received until the
 // world is left; the vendor character is kept by handle, as it may leave
-// the world at any time. The player sells the record on the pointer (181).
+// the world at any time. The player buys goods into a stack of the same
+// item or a free block of the inventory grid (180) and sells the record on
+// the pointer (181).
 
 #include <array>
 #include <cstddef>
@@ -48,6 +50,12 @@ class gVendor {
 
   // 181 for the record; it stays the player's until the server removes it.
   static void Sell(const gPlayerItem& item);
+  // What a purchase did.
+  enum class Purchase { kSent, kTooDear, kNoRoom };
+  // 180 for the goods into a stack that takes their count or else the
+  // first free block of the grid (`held` is the record on the pointer);
+  // nothing when the gold does not pay the price or nothing has room.
+  static Purchase Buy(const Goods& goods, const gPlayerItem* held);
 
   // Leaving the world: no goods and no vendor.
   void Reset();

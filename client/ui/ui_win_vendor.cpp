@@ -11,8 +11,6 @@
 #include "client/core/mouse.h"
 #include "client/core/sound_ctrl.h"
 #include "client/core/util.h"
-#include "client/net/protocol_game.h"
-#include "client/net/server_msg.h"
 #include "client/session/session.h"
 #include "client/ui/ui_held.h"
 #include "client/ui/ui_reach.h"
@@ -33,11 +31,6 @@ void Play(const char* sound) { gSoundCtrl::GetInstance().Play(sound, 0); }
 
 gUIHeld& Held() { return gUIHeld::GetInstance(); }
 gVendor& Vendor() { return gSession::GetInstance().Vendor(); }
-
-template <std::size_t N>
-void Send(std::uint16_t id, const gBody<N>& body) {
-  gServerMsg::GetInstance().SendGame(id, static_cast<int>(body.size()), body.data());
-}
 
 std::string PriceLine(const gPlayerItem& item, std::uint32_t price) {
   return std::string(item.szName) + " (" + std::to_string(price) + " 카엘)";
@@ -235,24 +228,7 @@ int gUIWinVendor::Sell() {
 
 int gUIWinVendor::Buy(const Goods* goods) {
   if (!goods) return 0;
-  const gPlayerItem& item = goods->item;
-  gCharMainPlayer& player = gCharMainPlayer::GetInstance();
-  if (player.m_gold < item.dwPrice) {
-    Play("ui_error.ssx");
-    return 0;
-  }
-  int column = 0, row = 0;
-  std::uint32_t stackHandle = 0;
-  if (const gPlayerItem* stack = player.FindStackableItem(item.nKind, item.dwItemIDX, item.nCount)) {
-    column = stack->nX;
-    row = stack->nY;
-    stackHandle = stack->dwItemHandle;
-  } else if (!gSession::GetInstance().Inventory().FindFreeCell(item.nWidth, item.nHeight, Held().Item(), &column,
-                                                               &row)) {
-    Play("ui_error.ssx");
-    return 0;
-  }
-  Send(gGameMsg::vp_vendortrade_ask, gGameMsg::BuildVendorBuyAsk(item.dwItemHandle, static_cast<std::uint16_t>(column),
-                                                                 static_cast<std::uint16_t>(row), stackHandle));
-  return 1;
+  if (gVendor::Buy(*goods, Held().Item()) == gVendor::Purchase::kSent) return 1;
+  Play("ui_error.ssx");
+  return 0;
 }

@@ -52,9 +52,10 @@ class gUIWinVendor : public gUIWin {
   // The cell rectangle of a goods item.
   static gUtil::RectF CellRect(const gPlayerItem& item);
   int SelectPage(int x, int y);
-  // 181 for the held item, which leaves the hand; 0 without one.
+  // The sale of the record on the pointer, which leaves it; 0 without one.
   int Sell();
-  // 180 for the goods entry into a stack or a free cell; 0 when nothing is sent.
+  // The purchase of the goods entry (gVendor::Buy), with the error sound
+  // when nothing is sent (0).
   int Buy(const Goods* goods);
 
   std::uint32_t m_page = 0;
