@@ -319,24 +319,13 @@ int gServerAct::OnInventoryAct(std::uint8_t*, std::size_t, LoginSocket&) {
   return 1;
 }
 
-int gServerAct::OnInventoryCreateRep(std::uint8_t* body, std::size_t length, LoginSocket& connection) {
+int gServerAct::OnInventoryCreateRep(std::uint8_t* body, std::size_t length, LoginSocket&) {
   gPlayerItem item;
   if (!gPlayerItem::FromWire(item, body, length)) {
     TellUnshownItem(item);
     return 1;
   }
-  gUIWinInven* inventory = gUIWinInven::GetInstance();
-  return inventory ? inventory->OnInventoryCreateRep(item, connection) : 1;
-}
-
-int gServerAct::OnItemGetRep(std::uint8_t* body, std::size_t length, LoginSocket& connection) {
-  gUIWinInven* inventory = gUIWinInven::GetInstance();
-  return inventory ? inventory->OnItemCountRep(body, length, connection, 1) : 1;
-}
-
-int gServerAct::OnItemUseRep(std::uint8_t* body, std::size_t length, LoginSocket& connection) {
-  gUIWinInven* inventory = gUIWinInven::GetInstance();
-  return inventory ? inventory->OnItemCountRep(body, length, connection, 0) : 1;
+  return gInventory::OnInventoryCreateRep(item);
 }
 
 int gServerAct::OnItemCreateRep(std::uint8_t* body, std::size_t length, LoginSocket&) {
@@ -452,9 +441,11 @@ int gServerAct::OnChatMsgRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
 int gServerAct::OnWhisperRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
   return gUIWinCtrl::GetInstance().OnWhisperRep(b, n, c);
 }
-int gServerAct::OnInventoryDeleteRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return ToWindow(&gUIWinInven::OnInventoryDeleteRep, b, n, c);
+int gServerAct::OnInventoryDeleteRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
+  return gInventory::OnInventoryDeleteRep(b, n);
 }
+int gServerAct::OnItemGetRep(std::uint8_t* b, std::size_t n, LoginSocket&) { return gInventory::OnItemGetRep(b, n); }
+int gServerAct::OnItemUseRep(std::uint8_t* b, std::size_t n, LoginSocket&) { return gInventory::OnItemUseRep(b, n); }
 int gServerAct::OnNpcCreateRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
   return ToChars(&gCharAct::OnNpcCreate, b, n);
 }

@@ -1,14 +1,18 @@
 #include "client/session/inventory.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
 #include "client/character/char_ctrl.h"
 #include "client/character/char_item.h"
 #include "client/character/char_main_player.h"
 #include "client/character/char_mesh.h"
 #include "client/character/player_item.h"
+#include "client/core/util.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
+#include "client/session/session_events.h"
 
 namespace {
 
@@ -18,6 +22,22 @@ gServerMsg& Hub() { return gServerMsg::GetInstance(); }
 
 bool Drawn(const gPlayerItem& item) {
   return gInventory::ModelOf(gCharCtrl::GetInstance().FindCharItem(static_cast<int>(item.dwItemIDX)));
+}
+
+gCharMainPlayer& Player() { return gCharMainPlayer::GetInstance(); }
+
+// 166 and 167: the new count and price; the kind's sound only for an item got.
+int OnItemCountRep(const std::uint8_t* body, std::size_t length, bool got) {
+  const gGameMsg::ItemCountRep rep(body, length);
+  if (!rep.Complete()) return 1;
+  gPlayerItem* item = Player().FindItemByUID(rep.Handle());
+  if (!item) return 1;
+  gUtil::SystemMessage(0, item->nCount < rep.Count() ? "[%s]을 획득" : "[%s]를 사용", item->Name().c_str());
+  item->nCount = rep.Count();
+  item->dwPrice = rep.Price();
+  Player().RefreshPotionSlots();
+  if (got) gSessionEvents::Get().ItemGot(item->nKind);
+  return 1;
 }
 
 // Whether the record's block of cells holds the cell.
@@ -41,7 +61,7 @@ bool gInventory::BlockFree(int column, int row, int w, int h, const gPlayerItem*
                            const gPlayerItem* held) const {
   for (int r = row; r < row + h; ++r)
     for (int c = column; c < column + w; ++c)
-      for (const auto& item : gCharMainPlayer::GetInstance().m_items)
+      for (const auto& item : Player().m_items)
         if (item.get() != except && IsGridItem(*item, held) && Covers(*item, c, r)) return false;
   return true;
 }
@@ -104,4 +124,30 @@ bool gInventory::Stackable(const gPlayerItem& held, const gPlayerItem& onto) {
 void gInventory::SendStackMerge(const gPlayerItem& onto, const gPlayerItem& held) {
   Hub().SendGameBody(gGameMsg::vp_bankitemmove_ask,
                      gGameMsg::BuildStackMergeAsk(onto.dwItemHandle, onto.nX, onto.nY, held.dwItemHandle));
+}
+
+// ---- The server's replies ----
+
+int gInventory::OnInventoryCreateRep(const gPlayerItem& item) {
+  auto copy = std::make_unique<gPlayerItem>(item);
+  const std::string name = copy->Name();
+  const int kind = copy->nKind;
+  Player().AddItem(std::move(copy));
+  gUtil::SystemMessage(0, "[%s]을 획득", name.c_str());
+  gSessionEvents::Get().ItemGot(kind);
+  return 1;
+}
+
+int gInventory::OnInventoryDeleteRep(const std::uint8_t* body, std::size_t length) {
+  const gGameMsg::InventoryDeleteRep rep(body, length);
+  if (rep.Complete()) Player().RemoveItemByUID(rep.Handle());
+  return 1;
+}
+
+int gInventory::OnItemGetRep(const std::uint8_t* body, std::size_t length) {
+  return OnItemCountRep(body, length, true);
+}
+
+int gInventory::OnItemUseRep(const std::uint8_t* body, std::size_t length) {
+  return OnItemCountRep(body, length, false);
 }

@@ -1,12 +1,14 @@
 #pragma once
 // The player's inventory grid below the windows: the 8 x 10 cells of the
 // carried items, the free-cell search, the items dropped on the ground and
-// waiting for the server's deletion, and the requests that move the
-// player's item records with the rule of stacks they follow.
+// waiting for the server's deletion, the requests that move the player's
+// item records with the rule of stacks they follow, and the server's item
+// replies (164 to 167).
 //
 // A record on the pointer is in no cell, whatever its place says: the
 // searches take it as `held` and leave it out.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -47,6 +49,16 @@ class gInventory {
   static bool Stackable(const gPlayerItem& held, const gPlayerItem& onto);
   // 168: `held` merges into the stack `onto` at its cell.
   static void SendStackMerge(const gPlayerItem& onto, const gPlayerItem& held);
+
+  // ---- The server's replies; each returns 1 ----
+  // 164: a new item of the player (a copy is kept), its line and sound.
+  static int OnInventoryCreateRep(const gPlayerItem& item);
+  // 165: the item with the body's handle is gone.
+  static int OnInventoryDeleteRep(const std::uint8_t* body, std::size_t length);
+  // 166 (got, with the kind's sound) and 167 (used): an item's new count
+  // and price, and its line.
+  static int OnItemGetRep(const std::uint8_t* body, std::size_t length);
+  static int OnItemUseRep(const std::uint8_t* body, std::size_t length);
 
  private:
   // Dropped on the ground, waiting for the server's deletion; not owned.

@@ -21,4 +21,8 @@ class gSessionEvents {
   virtual void PartyMembersChanged() {}
   // A member's chat line (the name and the text as received).
   virtual void PartyChat(const std::string& /*name*/, const std::string& /*text*/) {}
+
+  // ---- The inventory ----
+  // An item came or a stack grew (164, 166): the sound of its kind.
+  virtual void ItemGot(int /*kind*/) {}
 };

@@ -59,3 +59,5 @@ void gUIPlayerEvents::PartyMembersChanged() {
 void gUIPlayerEvents::PartyChat(const std::string& name, const std::string& text) {
   gUIWinCtrl::GetInstance().GetChatLines().AddLine("[" + name + "](파티): " + text, kPartyChatColor, 0);
 }
+
+void gUIPlayerEvents::ItemGot(int kind) { gUIWinInven::PlayItemSound(kind); }

@@ -30,4 +30,6 @@ class gUIPlayerEvents final : public gPlayerEvents, public gSessionEvents {
   void PartyMembersChanged() override;
   // "[name](파티): text" among the chat lines.
   void PartyChat(const std::string& name, const std::string& text) override;
+  // The inventory's sound of the kind.
+  void ItemGot(int kind) override;
 };

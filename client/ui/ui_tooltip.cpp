@@ -3,7 +3,6 @@
 #include <GL/gl.h>
 
 #include <cstdio>
-#include <cstring>
 
 #include "client/character/char_main_player.h"
 #include "client/character/player_item.h"
@@ -196,8 +195,7 @@ Lines gUIToolTip::ItemLines(const gPlayerItem& item) const {
   Lines lines;
   AddModeLines(lines, *this, item);
   if (item.nKind >= 2 && item.nKind <= 7) AddValue(lines, "수량 : %i", item.nCount, kGreen);
-  // Within its 50 bytes, terminated or not.
-  AddText(lines, std::string(item.szName, strnlen(item.szName, sizeof item.szName)));
+  AddText(lines, item.Name());
   if (item.nKind == 17) AddText(lines, "(두손무기)");
   AddClass(lines, item.nNeedClass);
   if (item.nAttackMin || item.nAttackMax) {

@@ -34,7 +34,6 @@ gUIWinInven* g_instance = nullptr;
 using inven_rules::HeldItem;
 using inven_rules::Inventory;
 using inven_rules::IsGridItem;
-using inven_rules::Name;
 using inven_rules::Player;
 
 constexpr float kCloseX = 778, kCloseY = 3;
@@ -73,7 +72,7 @@ void CannotEquip(bool withSound) {
 
 void NoRoomFor(const gPlayerItem& item, bool withSound) {
   if (withSound) gUIWinInven::PlaySound("ui_error.ssx");
-  gUtil::SystemMessage(0, "[%s] 장착 공간이 부족", Name(item).c_str());
+  gUtil::SystemMessage(0, "[%s] 장착 공간이 부족", item.Name().c_str());
 }
 
 }  // namespace
@@ -405,7 +404,7 @@ int gUIWinInven::SwapEquip(gPlayerItem* occupant, gPlayerItem* item) {
     occupant->nX = item->nX;
     occupant->nY = item->nY;
   } else if (!Inventory().PlaceInFreeCell(occupant, HeldItem())) {
-    gUtil::SystemMessage(0, "[%s] 장착 공간이 부족", Name(*occupant).c_str());
+    gUtil::SystemMessage(0, "[%s] 장착 공간이 부족", occupant->Name().c_str());
     return 0;
   }
   occupant->nWHERE = ITEM_WHERE_GRID;

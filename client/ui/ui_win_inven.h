@@ -24,7 +24,6 @@
 class gCharItem;
 class gCharItemModel;
 struct gPlayerItem;
-class LoginSocket;
 
 class gUIWinInven : public gUIWin {
  public:
@@ -80,14 +79,6 @@ class gUIWinInven : public gUIWin {
   int UseItem(gPlayerItem* item);
   // The held item at the pointer, after every window; 1 when drawn.
   int DrawHeldItem();
-
-  // ---- The server's replies; each returns 1 ----
-  // 164: a new item of the player (the window keeps its own copy).
-  int OnInventoryCreateRep(const gPlayerItem& item, LoginSocket& connection);
-  // 165: the item with the body's handle is gone.
-  int OnInventoryDeleteRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);
-  // 166 (got: flag 1, with the kind's sound) and 167 (used: flag 0): an item's new count and price.
-  int OnItemCountRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection, int got);
 
   // ---- Geometry and searches (the grid tests) ----
   // The rectangle of a place 1 to 12 (3 shares place 1's); null for others.

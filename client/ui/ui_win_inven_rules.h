@@ -1,11 +1,7 @@
 #pragma once
 // What the inventory window's sources share: the inclusive rectangle test,
-// the record on the pointer, the inventory grid, an item's template, its
-// name within its field, and the IT_ kinds of a template's mesh that the
-// window looks at.
-
-#include <cstring>
-#include <string>
+// the record on the pointer, the inventory grid, an item's template and the
+// IT_ kinds of a template's mesh that the window looks at.
 
 #include "client/character/char_ctrl.h"
 #include "client/character/char_item.h"
@@ -40,10 +36,5 @@ inline const gCharItem* TemplateOf(const gPlayerItem& item) {
 inline gInventory& Inventory() { return gSession::GetInstance().Inventory(); }
 // A record of the grid, which the mouse finds (gInventory::IsGridItem).
 inline bool IsGridItem(const gPlayerItem& item) { return Inventory().IsGridItem(item, HeldItem()); }
-
-// The display name within its 50 bytes, terminated or not.
-inline std::string Name(const gPlayerItem& item) {
-  return std::string(item.szName, strnlen(item.szName, sizeof item.szName));
-}
 
 }  // namespace inven_rules

@@ -416,9 +416,7 @@ int gUIWinTrade::OnTradeReadyRep(const std::uint8_t*, std::size_t, LoginSocket&)
   return 1;
 }
 
-int gUIWinTrade::OnTradeItemAddRep(const gPlayerItem& item, LoginSocket& connection) {
-  gUIWinInven* inven = gUIWinInven::GetInstance();
-  if (!inven) return 1;
+int gUIWinTrade::OnTradeItemAddRep(const gPlayerItem& item, LoginSocket&) {
   gPlayerItem record = item;
   if (record.nWHERE == ITEM_WHERE_GRID) {
     int column = 0, row = 0;
@@ -428,14 +426,13 @@ int gUIWinTrade::OnTradeItemAddRep(const gPlayerItem& item, LoginSocket& connect
       gInventory::SendItemMove(&record, nullptr);
     }
   }
-  inven->OnInventoryCreateRep(record, connection);
+  gInventory::OnInventoryCreateRep(record);
   return 1;
 }
 
-int gUIWinTrade::OnTradeItemDeleteRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection) {
+int gUIWinTrade::OnTradeItemDeleteRep(const std::uint8_t* body, std::size_t length, LoginSocket&) {
   const gGameMsg::U32Rep rep(body, length);
-  gUIWinInven* inven = gUIWinInven::GetInstance();
-  if (rep.Complete() && inven) inven->OnInventoryDeleteRep(body, length, connection);
+  if (rep.Complete()) gInventory::OnInventoryDeleteRep(body, length);
   return 1;
 }
 

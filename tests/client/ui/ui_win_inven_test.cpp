@@ -529,7 +529,7 @@ TEST_F(InvenTest, CreateAddsACopyAndDeleteOfTheHeldItemEmptiesTheHand) {
   made.dwItemHandle = 20;
   made.nKind = 2;
   std::snprintf(made.szName, sizeof made.szName, "선물 (35%%)");
-  inven_.OnInventoryCreateRep(made, Hub().GameConnection());
+  gInventory::OnInventoryCreateRep(made);
   ASSERT_NE(Find(20), nullptr);
   EXPECT_NE(Find(20), &made);
   EXPECT_EQ(LastLine(), "[선물 (35%)]을 획득");
