@@ -154,8 +154,8 @@ void gGameCore::OnEscape() {
   gUIWinCtrl& windows = gUIWinCtrl::GetInstance();
   if (gUIWinDlg* dialog = gUIWinDlg::GetInstance(); Shown(dialog)) {
     dialog->Cancel();
-  } else if (gUIWinTrade* trade = gUIWinTrade::GetInstance(); Shown(trade)) {
-    trade->CancelTrade(1);
+  } else if (Shown(gUIWinTrade::GetInstance())) {
+    gSession::GetInstance().Trade().Cancel(1);
     windows.CloseSideWindows();
   } else if (windows.CloseSideWindows() == 0) {
     if (gUIWinExit* exit = gUIWinExit::GetInstance()) exit->Show(!exit->IsShow());

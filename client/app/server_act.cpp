@@ -23,9 +23,8 @@
 #include "client/net/server_msg.h"
 #include "client/net/server_post.h"
 #include "client/session/session.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_win_ctrl.h"
-#include "client/ui/ui_win_inven.h"
-#include "client/ui/ui_win_trade.h"
 
 namespace {
 
@@ -34,14 +33,6 @@ using namespace gGameMsg;
 constexpr int kCountdownSeconds = 5;
 constexpr std::uint32_t kCountdownMs = 5000;
 constexpr std::uint32_t kItemFallMs = 800, kItemFallSoonMs = 10;
-
-// The window's handler of the message, or 1 while that window does not exist.
-template <typename Window>
-int ToWindow(int (Window::*handler)(const std::uint8_t*, std::size_t, LoginSocket&), const std::uint8_t* body,
-             std::size_t length, LoginSocket& connection) {
-  Window* window = Window::GetInstance();
-  return window ? (window->*handler)(body, length, connection) : 1;
-}
 
 gSession& Session() { return gSession::GetInstance(); }
 
@@ -354,14 +345,13 @@ int gServerAct::OnMoveServerRep(std::uint8_t* body, std::size_t length, LoginSoc
   return gGameCore::GetInstance().MoveServer(body, length, connection);
 }
 
-int gServerAct::OnTradeItemAddRep(std::uint8_t* body, std::size_t length, LoginSocket& connection) {
+int gServerAct::OnTradeItemAddRep(std::uint8_t* body, std::size_t length, LoginSocket&) {
   gPlayerItem item;
   if (!gPlayerItem::FromWire(item, body, length)) {
     TellUnshownItem(item);
     return 1;
   }
-  gUIWinTrade* trade = gUIWinTrade::GetInstance();
-  return trade ? trade->OnTradeItemAddRep(item, connection) : 1;
+  return Session().Trade().OnTradeItemAddRep(item, gUIHeld::GetInstance().Item());
 }
 
 int gServerAct::OnDisconnect(std::uint8_t*, std::size_t, LoginSocket&) {
@@ -449,29 +439,29 @@ int gServerAct::OnItemUseRep(std::uint8_t* b, std::size_t n, LoginSocket&) { ret
 int gServerAct::OnNpcCreateRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
   return ToChars(&gCharAct::OnNpcCreate, b, n);
 }
-int gServerAct::OnTradeRequestFor(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return ToWindow(&gUIWinTrade::OnTradeRequestFor, b, n, c);
+int gServerAct::OnTradeRequestFor(std::uint8_t* b, std::size_t n, LoginSocket&) {
+  return ToModel(Session().Trade(), &gTrade::OnTradeRequestFor, b, n);
 }
-int gServerAct::OnTradeRefuseRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return ToWindow(&gUIWinTrade::OnTradeRefuseRep, b, n, c);
+int gServerAct::OnTradeRefuseRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
+  return ToModel(Session().Trade(), &gTrade::OnTradeRefuseRep, b, n);
 }
-int gServerAct::OnTradeStartRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return ToWindow(&gUIWinTrade::OnTradeStartRep, b, n, c);
+int gServerAct::OnTradeStartRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
+  return ToModel(Session().Trade(), &gTrade::OnTradeStartRep, b, n);
 }
-int gServerAct::OnTradeItemUpdateRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return ToWindow(&gUIWinTrade::OnTradeItemUpdateRep, b, n, c);
+int gServerAct::OnTradeItemUpdateRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
+  return ToModel(Session().Trade(), &gTrade::OnTradeItemUpdateRep, b, n);
 }
-int gServerAct::OnTradeMoneyRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return ToWindow(&gUIWinTrade::OnTradeMoneyRep, b, n, c);
+int gServerAct::OnTradeMoneyRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
+  return ToModel(Session().Trade(), &gTrade::OnTradeMoneyRep, b, n);
 }
-int gServerAct::OnTradeReadyRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return ToWindow(&gUIWinTrade::OnTradeReadyRep, b, n, c);
+int gServerAct::OnTradeReadyRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
+  return ToModel(Session().Trade(), &gTrade::OnTradeReadyRep, b, n);
 }
-int gServerAct::OnTradeCompleteRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return ToWindow(&gUIWinTrade::OnTradeCompleteRep, b, n, c);
+int gServerAct::OnTradeCompleteRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
+  return ToModel(Session().Trade(), &gTrade::OnTradeCompleteRep, b, n);
 }
-int gServerAct::OnTradeItemDeleteRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return ToWindow(&gUIWinTrade::OnTradeItemDeleteRep, b, n, c);
+int gServerAct::OnTradeItemDeleteRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
+  return ToModel(Session().Trade(), &gTrade::OnTradeItemDeleteRep, b, n);
 }
 int gServerAct::OnFindPlayerRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
   return gUIWinCtrl::GetInstance().OnFindPlayerRep(b, n, c);

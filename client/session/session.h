@@ -1,6 +1,6 @@
 #pragma once
 // The player's dealings in the world, below the windows: the party, the
-// vendor's goods, the bank and the inventory grid. The
+// vendor's goods, the bank, the trade and the inventory grid. The
 // game message table writes them; the windows draw them, take the mouse
 // and send the player's requests through them.
 //
@@ -11,6 +11,7 @@
 #include "client/session/bank.h"
 #include "client/session/inventory.h"
 #include "client/session/party.h"
+#include "client/session/trade.h"
 #include "client/session/vendor.h"
 
 class gSession {
@@ -25,11 +26,13 @@ class gSession {
   gParty& Party() { return m_party; }
   gVendor& Vendor() { return m_vendor; }
   gBank& Bank() { return m_bank; }
+  gTrade& Trade() { return m_trade; }
   gInventory& Inventory() { return m_inventory; }
 
  private:
   gParty m_party;
   gVendor m_vendor;
   gBank m_bank;
+  gTrade m_trade;
   gInventory m_inventory;
 };

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class gCharInst;
 struct gPlayerItem;
@@ -39,6 +40,9 @@ class gTrade {
   static int IsPartnerInRange(const gCharInst* character);
   // From the start until the trade is cancelled or completed.
   bool IsOpen() const { return m_open; }
+  // The name of a character's player record, as the trade names players;
+  // empty without one.
+  static std::string PlayerName(const gCharInst& character);
 
   // ---- Requests ----
   // 189 to the partner, and its line; 0 without a partner.
@@ -76,16 +80,16 @@ class gTrade {
   // ---- The trade messages; each returns 1 (193: 0 when ignored or cancelled) ----
   // 190: within the quiet period the automatic refusal, else the window answers.
   int OnTradeRequestFor(const std::uint8_t* body, std::size_t length);
-  int OnTradeRefuseRep(const std::uint8_t* body, std::size_t length);     // 192: the lines by reason
-  int OnTradeStartRep(const std::uint8_t* body, std::size_t length);      // 193
-  int OnTradeItemUpdateRep(const std::uint8_t* body, std::size_t length); // 195
-  int OnTradeMoneyRep(const std::uint8_t* body, std::size_t length);      // 197
-  int OnTradeReadyRep(const std::uint8_t* body, std::size_t length);      // 199
-  int OnTradeCompleteRep(const std::uint8_t* body, std::size_t length);   // 201
+  int OnTradeRefuseRep(const std::uint8_t* body, std::size_t length);      // 192: the lines by reason
+  int OnTradeStartRep(const std::uint8_t* body, std::size_t length);       // 193
+  int OnTradeItemUpdateRep(const std::uint8_t* body, std::size_t length);  // 195
+  int OnTradeMoneyRep(const std::uint8_t* body, std::size_t length);       // 197
+  int OnTradeReadyRep(const std::uint8_t* body, std::size_t length);       // 199
+  int OnTradeCompleteRep(const std::uint8_t* body, std::size_t length);    // 201
   // 202: an item of the trade; one for the grid takes the first free cell
   // (leaving out `held`, the record on the pointer) and is moved there.
   int OnTradeItemAddRep(const gPlayerItem& item, const gPlayerItem* held);
-  int OnTradeItemDeleteRep(const std::uint8_t* body, std::size_t length); // 203
+  int OnTradeItemDeleteRep(const std::uint8_t* body, std::size_t length);  // 203
 
   int m_partnerConfirmed = 0;
   int m_ownConfirmed = 0;

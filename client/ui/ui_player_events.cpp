@@ -6,6 +6,7 @@
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_inven.h"
 #include "client/ui/ui_win_party.h"
+#include "client/ui/ui_win_trade.h"
 #include "client/ui/ui_win_vendor.h"
 
 namespace {
@@ -58,6 +59,26 @@ void gUIPlayerEvents::PartyMembersChanged() {
 
 void gUIPlayerEvents::PartyChat(const std::string& name, const std::string& text) {
   gUIWinCtrl::GetInstance().GetChatLines().AddLine("[" + name + "](파티): " + text, kPartyChatColor, 0);
+}
+
+void gUIPlayerEvents::TradeRequested(std::uint32_t requester) {
+  if (gUIWinTrade* trade = gUIWinTrade::GetInstance()) trade->OnTradeRequested(requester);
+}
+
+void gUIPlayerEvents::TradeStarted() {
+  if (gUIWinTrade* trade = gUIWinTrade::GetInstance()) trade->OnTradeStarted();
+}
+
+void gUIPlayerEvents::TradeEnded() {
+  if (gUIWinTrade* trade = gUIWinTrade::GetInstance()) trade->OnTradeEnded();
+}
+
+void gUIPlayerEvents::TradeCompleted() {
+  if (gUIWinTrade* trade = gUIWinTrade::GetInstance()) trade->OnTradeCompleted();
+}
+
+void gUIPlayerEvents::TradePartnerConfirmed() {
+  if (gUIWinTrade* trade = gUIWinTrade::GetInstance()) trade->OnPartnerConfirmed();
 }
 
 void gUIPlayerEvents::ItemGot(int kind) { gUIWinInven::PlayItemSound(kind); }

@@ -30,6 +30,12 @@ class gUIPlayerEvents final : public gPlayerEvents, public gSessionEvents {
   void PartyMembersChanged() override;
   // "[name](파티): text" among the chat lines.
   void PartyChat(const std::string& name, const std::string& text) override;
+  // The trade window answers, shows and hides.
+  void TradeRequested(std::uint32_t requester) override;
+  void TradeStarted() override;
+  void TradeEnded() override;
+  void TradeCompleted() override;
+  void TradePartnerConfirmed() override;
   // The inventory's sound of the kind.
   void ItemGot(int kind) override;
 };

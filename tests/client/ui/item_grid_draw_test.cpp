@@ -115,7 +115,7 @@ TEST_F(ItemGridDrawTest, TheBanksItemsAreShadedAndCountedInTheirOwnCells) {
 }
 
 TEST_F(ItemGridDrawTest, BothTradeOffersAreShadedAndCountedInTheirOwnCells) {
-  ASSERT_EQ(Receive(*trade_, &gUIWinTrade::OnTradeStartRep, U32(kPartner)), 1);
+  ASSERT_EQ(Receive(Trade(), &gTrade::OnTradeStartRep, U32(kPartner)), 1);
   gPlayerItem& own = Potion(41, ITEM_WHERE_OWN_OFFER, 2, 4, 4);
   own.nAux1 = 3, own.nAux2 = 1;
   gPlayerItem& partners = Potion(42, ITEM_WHERE_PARTNER_OFFER, 0, 0, 5);

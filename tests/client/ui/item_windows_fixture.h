@@ -261,6 +261,7 @@ class ItemWindowsTest : public ui_testing::UiTest {
   }
   static gVendor& Vendor() { return gSession::GetInstance().Vendor(); }
   static gBank& Bank() { return gSession::GetInstance().Bank(); }
+  static gTrade& Trade() { return gSession::GetInstance().Trade(); }
 
   // The game connection to a peer of our own, on a window that ignores its notifications.
   void ConnectGame() {
