@@ -17,6 +17,7 @@
 namespace {
 
 constexpr int kMaxStackPlusOne = 6;
+constexpr std::uint16_t kMoneyIndex = 1;
 
 gServerMsg& Hub() { return gServerMsg::GetInstance(); }
 
@@ -40,6 +41,11 @@ int OnItemCountRep(const std::uint8_t* body, std::size_t length, bool got) {
   return 1;
 }
 
+void SendPickup(std::uint32_t item, int column, int row, std::uint32_t stack) {
+  Hub().SendGameBody(gGameMsg::vp_pickup_ask, gGameMsg::BuildPickupAsk(item, static_cast<std::uint16_t>(column),
+                                                                       static_cast<std::uint16_t>(row), stack));
+}
+
 // Whether the record's block of cells holds the cell.
 bool Covers(const gPlayerItem& item, int column, int row) {
   return column >= item.nX && column < item.nX + item.nWidth && row >= item.nY && row < item.nY + item.nHeight;
@@ -51,6 +57,13 @@ const gCharItemModel* gInventory::ModelOf(const gCharItem* tmpl) {
   if (!tmpl || !tmpl->mesh || !tmpl->mesh->interfaceModel) return nullptr;
   const gCharItemModel* model = tmpl->mesh->interfaceModel.get();
   return model->vertexCount > 0 && model->triangleCount > 0 ? model : nullptr;
+}
+
+int gInventory::ItemSkillBonus() {
+  int bonus = 0;
+  for (const auto& item : Player().m_items)
+    if (item->nWHERE == ITEM_WHERE_EQUIPPED) bonus += item->nAllSkills;
+  return bonus;
 }
 
 bool gInventory::IsGridItem(const gPlayerItem& item, const gPlayerItem* held) const {
@@ -85,6 +98,47 @@ int gInventory::PlaceInFreeCell(gPlayerItem* item, const gPlayerItem* held) cons
   item->nX = static_cast<std::uint8_t>(column);
   item->nY = static_cast<std::uint8_t>(row);
   return 1;
+}
+
+bool gInventory::FindDropTarget(int column, int row, const gPlayerItem* held, DropTarget* target) const {
+  if (!held || held->nWidth == 0 || held->nHeight == 0) return false;
+  DropTarget t;
+  t.firstColumn = column;
+  t.firstRow = row;
+  t.lastColumn = t.firstColumn + held->nWidth - 1;
+  t.lastRow = t.firstRow + held->nHeight - 1;
+  if (t.firstColumn < 0 || t.firstRow < 0 || t.lastColumn >= kColumns || t.lastRow >= kRows) return false;
+  for (int r = t.firstRow; r <= t.lastRow; ++r) {
+    for (int c = t.firstColumn; c <= t.lastColumn; ++c) {
+      for (const auto& item : Player().m_items) {
+        if (!IsGridItem(*item, held) || !Covers(*item, c, r)) continue;
+        if (t.item && t.item != item.get()) return false;  // two different items
+        t.item = item.get();
+      }
+    }
+  }
+  *target = t;
+  return true;
+}
+
+void gInventory::PickUp(const gGroundItemRecord& record, const gPlayerItem* held) const {
+  int width = 1, height = 1;  // an item without a template takes one cell
+  if (const gCharItem* item = gCharCtrl::GetInstance().FindCharItem(record.itemIndex)) {
+    width = item->width;
+    height = item->height;
+  }
+  if (width < 1 || height < 1) {
+    char name[kItemNameBytes] = {};
+    gCharItem::NameFromShort(name, record);
+    gUtil::FatalError(1, "INVALIDATE ITEM SIZE = %s", name);
+    return;
+  }
+  if (const gPlayerItem* stack = Player().FindStackableItem(record.itemType, record.itemIndex, record.count))
+    return SendPickup(record.handle, stack->nX, stack->nY, stack->dwItemHandle);
+  int column = 0, row = 0;
+  if (FindFreeCell(width, height, held, &column, &row)) return SendPickup(record.handle, column, row, 0);
+  if (record.itemIndex == kMoneyIndex) return SendPickup(record.handle, 0, 0, 0);
+  gUtil::SystemMessage(1, "아이템을 저장할 공간이 부족합니다.");
 }
 
 void gInventory::Drop(gPlayerItem& item) {

@@ -14,6 +14,7 @@
 
 class gCharItem;
 class gCharItemModel;
+struct gGroundItemRecord;
 struct gPlayerItem;
 
 class gInventory {
@@ -23,6 +24,9 @@ class gInventory {
   // The template's interface model when it has mesh data, else null: an
   // item is drawn, and takes cells, only with one.
   static const gCharItemModel* ModelOf(const gCharItem* tmpl);
+  // The skill levels that the equipped items add: the sum of their
+  // all-skills bonus, the same for every skill.
+  static int ItemSkillBonus();
 
   // A record of the grid: in the grid, not `held`, not dropped, and drawn
   // (its template has a model with mesh data).
@@ -33,6 +37,20 @@ class gInventory {
   int FindFreeCell(int w, int h, const gPlayerItem* held, int* column, int* row) const;
   // Writes the first free cell for the item into its nX, nY; 1, or 0.
   int PlaceInFreeCell(gPlayerItem* item, const gPlayerItem* held) const;
+  // Where the held record would go down: the block of its size from a
+  // cell, and the one grid item under it if any.
+  struct DropTarget {
+    int firstColumn = 0, firstRow = 0, lastColumn = 0, lastRow = 0;
+    gPlayerItem* item = nullptr;
+  };
+  // The block of the held record from the cell (column, row); false
+  // without a held record of some size, off the grid, or over two items.
+  bool FindDropTarget(int column, int row, const gPlayerItem* held, DropTarget* target) const;
+
+  // The own character reached a ground item to pick up (119): onto a stack
+  // that takes its count, into the first free block of its size (leaving
+  // out `held`), money anywhere, else the line that there is no room.
+  void PickUp(const gGroundItemRecord& record, const gPlayerItem* held) const;
 
   // 176 for the record, which goes back to the grid's place and waits
   // there, in no cell and not drawn, until the server deletes it.

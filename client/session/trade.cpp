@@ -93,7 +93,9 @@ void gTrade::RefuseAutomatically(std::uint32_t requester) {
   Hub().SendGameBody(vp_tradeanswer_ask, BuildTradeAnswerAsk(requester, kTradeAutoRefuse));
 }
 
-void gTrade::AnswerBusy(std::uint32_t requester) { Hub().SendGameBody(vp_tradestate_ask, BuildTradeBusyAsk(requester)); }
+void gTrade::AnswerBusy(std::uint32_t requester) {
+  Hub().SendGameBody(vp_tradestate_ask, BuildTradeBusyAsk(requester));
+}
 
 void gTrade::OfferMoney(std::uint32_t amount) {
   m_ownMoney = amount;

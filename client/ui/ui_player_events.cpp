@@ -7,6 +7,7 @@
 #include "client/ui/ui_win_inven.h"
 #include "client/ui/ui_win_party.h"
 #include "client/ui/ui_win_trade.h"
+#include "client/ui/ui_win_under.h"
 #include "client/ui/ui_win_vendor.h"
 
 namespace {
@@ -27,7 +28,13 @@ gUIPlayerEvents& gUIPlayerEvents::GetInstance() {
   return events;
 }
 
-void gUIPlayerEvents::ItemFreed(const gPlayerItem& item) { gUIWinInven::ForgetItem(&item); }
+void gUIPlayerEvents::ItemFreed(const gPlayerItem& item) {
+  if (gUIWinUnder* bar = gUIWinUnder::GetInstance())
+    for (gPlayerItem*& potion : bar->m_potionItems)
+      if (potion == &item) potion = nullptr;
+  gUIHeld::GetInstance().Forget(item);
+  gSession::GetInstance().Inventory().Forget(item);
+}
 
 void gUIPlayerEvents::SkillFreed(const gSkillRecord& skill) { gUIHeld::GetInstance().Forget(skill); }
 
@@ -43,10 +50,8 @@ bool gUIPlayerEvents::VendorReached(const gCharInst& keeper) { return OpenSite(g
 
 bool gUIPlayerEvents::BankerReached(const gCharInst& keeper) { return OpenSite(gUIWinBank::GetInstance(), keeper); }
 
-bool gUIPlayerEvents::HasInventory() const { return gUIWinInven::GetInstance() != nullptr; }
-
-int gUIPlayerEvents::FindFreeCell(int w, int h, int* column, int* row) const {
-  return gSession::GetInstance().Inventory().FindFreeCell(w, h, gUIHeld::GetInstance().Item(), column, row);
+void gUIPlayerEvents::GroundItemReached(const gGroundItemRecord& record) {
+  gSession::GetInstance().Inventory().PickUp(record, gUIHeld::GetInstance().Item());
 }
 
 void gUIPlayerEvents::PartyInvitation(const std::string& inviter) {

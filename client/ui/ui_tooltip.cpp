@@ -11,10 +11,10 @@
 #include "client/core/gl_state_cache.h"
 #include "client/net/protocol.h"
 #include "client/session/bank.h"
+#include "client/session/inventory.h"
 #include "client/ui/ui_text_out.h"
 #include "client/ui/ui_win_dlg.h"
 #include "client/ui/ui_win_exit.h"
-#include "client/ui/ui_win_skill.h"
 
 namespace {
 
@@ -154,9 +154,6 @@ const char* SkillTypeName(int type) {
   return type >= 0 && type <= 9 ? kNames[type] : nullptr;
 }
 
-// The skill levels that the equipped items add (the skill window's sum).
-int ItemSkillBonus() { return gUIWinSkill::GetItemBonus(); }
-
 void AddModeLines(Lines& lines, const gUIToolTip& tip, const gPlayerItem& item) {
   const gCharMainPlayer& player = gCharMainPlayer::GetInstance();
   switch (tip.GetMode()) {
@@ -226,7 +223,7 @@ Lines gUIToolTip::SkillLines(const gSkillRecord& skill) const {
   AddClass(lines, r.U8(kClass));
   if (const char* type = SkillTypeName(r.U16(kType))) AddText(lines, type);
   AddValue(lines, "스킬레벨 : %i", r.U16(kLevel));
-  AddValue(lines, "(아이템으로 증가 : %i)", ItemSkillBonus());
+  AddValue(lines, "(아이템으로 증가 : %i)", gInventory::ItemSkillBonus());
   AddValue(lines, "(레벨요구 : %i)", r.U16(kNeedLevel));
   std::size_t line = 0;
   for (std::size_t at = kSkillStatsFirst; at <= kSkillStatsLast; at += 2) {

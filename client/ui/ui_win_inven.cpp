@@ -24,7 +24,6 @@
 #include "client/ui/ui_held.h"
 #include "client/ui/ui_win_inven_rules.h"
 #include "client/ui/ui_win_trade.h"
-#include "client/ui/ui_win_under.h"
 #include "platform/process_reset.h"
 
 namespace {
@@ -98,15 +97,6 @@ void gUIWinInven::ResetForTest() {
 }
 const plat::ProcessReset kReset(plat::Floor::kUi, "gUIWinInven", &gUIWinInven::ResetForTest);
 
-void gUIWinInven::ForgetItem(const gPlayerItem* item) {
-  if (!item) return;
-  if (gUIWinUnder* bar = gUIWinUnder::GetInstance())
-    for (gPlayerItem*& potion : bar->m_potionItems)
-      if (potion == item) potion = nullptr;
-  gUIHeld::GetInstance().Forget(*item);
-  Inventory().Forget(*item);
-}
-
 int gUIWinInven::Create(const std::string& folder, const std::string& file, int sideType, int shown) {
   const int created = gUIWin::Create(folder, file, sideType, shown);
   if (created) {
@@ -160,26 +150,9 @@ gPlayerItem* gUIWinInven::EquippedAt(int place) {
 }
 
 bool gUIWinInven::FindDropTarget(DropTarget* target) const {
-  const gPlayerItem* held = HeldItem();
-  if (!held || held->nWidth == 0 || held->nHeight == 0) return false;
-  DropTarget t;
-  t.firstColumn = static_cast<int>((MouseX() - kGridLeft) * 0.05f);
-  t.firstRow = static_cast<int>((MouseY() - kGridTop) * 0.049751244f);
-  t.lastColumn = t.firstColumn + held->nWidth - 1;
-  t.lastRow = t.firstRow + held->nHeight - 1;
-  if (t.firstColumn < 0 || t.firstRow < 0 || t.lastColumn >= kColumns || t.lastRow >= kRows) return false;
-  for (int r = t.firstRow; r <= t.lastRow; ++r) {
-    for (int c = t.firstColumn; c <= t.lastColumn; ++c) {
-      const float cx = kGridLeft + kCellW * c + 10, cy = kGridTop + kCellH * r + 10.05f;
-      for (const auto& item : Player().m_items) {
-        if (!IsGridItem(*item) || !inven_rules::Holds(GridRect(*item), cx, cy)) continue;
-        if (t.item && t.item != item.get()) return false;  // two different items
-        t.item = item.get();
-      }
-    }
-  }
-  *target = t;
-  return true;
+  const int column = static_cast<int>((MouseX() - kGridLeft) * 0.05f);
+  const int row = static_cast<int>((MouseY() - kGridTop) * 0.049751244f);
+  return Inventory().FindDropTarget(column, row, HeldItem(), target);
 }
 
 // ---- Holding ----

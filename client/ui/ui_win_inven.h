@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "client/core/util.h"
+#include "client/session/inventory.h"
 #include "client/ui/ui_win.h"
 
 class gCharItem;
@@ -28,7 +29,7 @@ struct gPlayerItem;
 class gUIWinInven : public gUIWin {
  public:
   // The grid and its cells.
-  static constexpr int kColumns = 8, kRows = 10;
+  static constexpr int kColumns = gInventory::kColumns, kRows = gInventory::kRows;
   static constexpr float kGridLeft = 620, kGridTop = 275, kCellW = 20, kCellH = 20.1f;
   // Equipment places 1 to 12 (0: none).
   static constexpr int kPlaceCount = 13;
@@ -53,10 +54,6 @@ class gUIWinInven : public gUIWin {
   void OnRButtonDown(WPARAM flags, int x, int y) override;
 
   // ---- What the other windows share ----
-  // Clears every pointer to the record before it is freed: the bottom
-  // bar's potion slot, the pointer's item and template, and the record's
-  // place among the dropped items.
-  static void ForgetItem(const gPlayerItem* item);
   // The template's model at the current transform (the item may be null).
   static void DrawItemModel(const gPlayerItem* item, const gCharItem* tmpl, const gCharItemModel* model);
   // The stack count of a potion or return scroll at `at`, or at the item's origin.
@@ -87,13 +84,10 @@ class gUIWinInven : public gUIWin {
   static int PlaceAt(float x, float y);
   // The rectangle an item covers in the grid.
   static gUtil::RectF GridRect(const gPlayerItem& item);
-  // The result of a drop-target search: the block and the item under it.
-  struct DropTarget {
-    int firstColumn = 0, firstRow = 0, lastColumn = 0, lastRow = 0;
-    gPlayerItem* item = nullptr;
-  };
+  using DropTarget = gInventory::DropTarget;
   // Only while an item is held: the block under the mouse, and the one item
-  // under it if any; false off the grid or over two items.
+  // under it if any (gInventory::FindDropTarget); false off the grid or
+  // over two items.
   bool FindDropTarget(DropTarget* target) const;
   // The equipped item of a place, or null.
   static gPlayerItem* EquippedAt(int place);

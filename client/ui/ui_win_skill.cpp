@@ -13,6 +13,7 @@
 #include "client/core/sound_ctrl.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
+#include "client/session/inventory.h"
 #include "client/ui/ui_held.h"
 #include "client/ui/ui_skin.h"
 #include "client/ui/ui_text_out.h"
@@ -110,13 +111,6 @@ int gUIWinSkill::RowAt(int x, int y) const {
   return -1;
 }
 
-int gUIWinSkill::GetItemBonus() {
-  int bonus = 0;
-  for (const auto& item : gCharMainPlayer::GetInstance().m_items)
-    if (item->nWHERE == ITEM_WHERE_EQUIPPED) bonus += item->nAllSkills;
-  return bonus;
-}
-
 std::string gUIWinSkill::LowerQuestion(std::uint32_t level) {
   char line[96];
   const long long price = static_cast<long long>(level) * level * 100;
@@ -153,7 +147,7 @@ void gUIWinSkill::Draw() {
 
 void gUIWinSkill::DrawRows() {
   gGL::Disable(GL_DEPTH_TEST);
-  const int bonus = GetItemBonus();
+  const int bonus = gInventory::ItemSkillBonus();
   const gUIWinUnder* bar = gUIWinUnder::GetInstance();
   for (std::size_t i = 0; i < m_tabList.size(); ++i) {
     const gSkillRecord& skill = *m_tabList[i];

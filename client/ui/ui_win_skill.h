@@ -49,9 +49,6 @@ class gUIWinSkill : public gUIWin {
   const std::vector<const gSkillRecord*>& TabList() const { return m_tabList; }
   // The row whose icon rectangle holds the point, or -1.
   int RowAt(int x, int y) const;
-  // The skill levels that the equipped items add: the sum of their
-  // all-skills bonus, the same for every skill.
-  static int GetItemBonus();
   // The text of the lowering question.
   static std::string LowerQuestion(std::uint32_t level);
   // Tests record the texts; the text renderer by default.
