@@ -82,30 +82,6 @@ std::uint16_t ClassTag(int classId) {
   }
 }
 
-void RefreshCharacters(const gCharCtrl::TileRect& rect) {
-  gCharCtrl& chars = gCharCtrl::GetInstance();
-  gLoginCore& login = gLoginCore::GetInstance();
-  gCharCtrl::CharDropList dropped;
-  chars.DetachCharsInRect(rect, dropped);
-  for (const auto& record : login.m_pendingPlayers) chars.RefreshPlayer(record, dropped);
-  login.m_pendingPlayers.clear();
-  for (const auto& record : login.m_pendingNpcs) chars.RefreshNpc(record, dropped);
-  login.m_pendingNpcs.clear();
-  // What the drop list still holds has left the visible area and goes with it.
-  for (const auto& [handle, c] : dropped) gCharCtrl::ForgetPointers(c.get());
-}
-
-void RefreshGroundItems(const gCharCtrl::TileRect& rect) {
-  gCharCtrl& chars = gCharCtrl::GetInstance();
-  gLoginCore& login = gLoginCore::GetInstance();
-  gCharCtrl::GroundItemDropList dropped;
-  chars.DetachGroundItemsInRect(rect, dropped);
-  for (const auto& record : login.m_pendingGroundItems) chars.RefreshGroundItem(record, dropped);
-  login.m_pendingGroundItems.clear();
-  for (const auto& [handle, item] : dropped) gCharCtrl::ForgetPointers(item.get());
-  // The items still in the drop list are gone from the ground.
-}
-
 constexpr gServerAct::Entry kHandlers[] = {
     {vp_logmsg_rep, &gServerAct::OnLogMsgRep},
     {vp_move_rep, &gServerAct::OnMoveRep},
@@ -221,25 +197,23 @@ int gServerAct::OnMoveZoneRep(std::uint8_t* body, std::size_t length, LoginSocke
 }
 
 int gServerAct::OnCellPlayerListRep(std::uint8_t* body, std::size_t length, LoginSocket&) {
-  AppendRecord<PlayerRecord>(gLoginCore::GetInstance().m_pendingPlayers, body, length);
+  AppendRecord<PlayerRecord>(gCharCtrl::GetInstance().m_pendingPlayers, body, length);
   return 1;
 }
 
 int gServerAct::OnCellNpcListRep(std::uint8_t* body, std::size_t length, LoginSocket&) {
-  AppendRecord<NpcRecord>(gLoginCore::GetInstance().m_pendingNpcs, body, length);
+  AppendRecord<NpcRecord>(gCharCtrl::GetInstance().m_pendingNpcs, body, length);
   return 1;
 }
 
 int gServerAct::OnCellItemListRep(std::uint8_t* body, std::size_t length, LoginSocket&) {
-  AppendRecord<GroundItemRecord>(gLoginCore::GetInstance().m_pendingGroundItems, body, length);
+  AppendRecord<GroundItemRecord>(gCharCtrl::GetInstance().m_pendingGroundItems, body, length);
   return 1;
 }
 
 int gServerAct::OnCellRefreshRep(std::uint8_t* body, std::size_t length, LoginSocket&) {
   const CellRefreshRep area(body, length);
-  const gCharCtrl::TileRect rect{area.X0(), area.Z0(), area.X1(), area.Z1()};
-  RefreshCharacters(rect);
-  RefreshGroundItems(rect);
+  gCharCtrl::GetInstance().RefreshArea({area.X0(), area.Z0(), area.X1(), area.Z1()});
   gDrawChar::GetInstance().RefreshDrawLists(1);
   return 1;
 }
