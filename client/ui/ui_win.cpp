@@ -10,7 +10,7 @@
 #include "client/core/util.h"
 #include "client/ui/ui_held.h"
 #include "client/ui/ui_skin.h"
-#include "client/ui/ui_win_ctrl.h"
+#include "client/ui/ui_win_host.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ void gUIWin::LoadSkinFile(const std::string& folder, const std::string& file, in
 void gUIWin::PrepareSkin(const std::string& folder, const std::vector<std::string>& names, int useUIList) {
   gUISkin::PrepareFlat(m_skin, true);
   gUISkin::MapSlots(m_skin, [&](int slot) {
-    if (useUIList) return gUIWinCtrl::GetInstance().AddUITexture(names, slot, m_skinFile);
+    if (useUIList) return gUIWinHost::Get().AddUITexture(names, slot, m_skinFile);
     if (!gUISkin::CheckSlot(names, slot, m_skinFile)) return -1;
     return gTexList::GetInstance().Add(folder, names[static_cast<std::size_t>(slot)], 0);
   });
@@ -70,7 +70,7 @@ void gUIWin::Release() {
 }
 
 gTex* gUIWin::SkinTexture(int slot) const {
-  if (m_textureSource == TEX_UI_LIST) return gUIWinCtrl::GetInstance().GetUITexture(slot);
+  if (m_textureSource == TEX_UI_LIST) return gUIWinHost::Get().GetUITexture(slot);
   return gTexList::GetInstance().Get(slot);
 }
 

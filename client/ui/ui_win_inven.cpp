@@ -22,8 +22,8 @@
 #include "client/session/inventory.h"
 #include "client/ui/ui_button.h"
 #include "client/ui/ui_held.h"
+#include "client/ui/ui_win_host.h"
 #include "client/ui/ui_win_inven_rules.h"
-#include "client/ui/ui_win_trade.h"
 #include "platform/process_reset.h"
 
 namespace {
@@ -38,10 +38,7 @@ using inven_rules::Player;
 constexpr float kCloseX = 778, kCloseY = 3;
 constexpr int kDragPixelsSquared = 100;
 
-bool TradeShown() {
-  const gUIWinTrade* trade = gUIWinTrade::GetInstance();
-  return trade && trade->IsShow();
-}
+bool TradeShown() { return gUIWinHost::Get().DealingShown(gUIDealing::kTrade); }
 
 float MouseX() { return static_cast<float>(gMouse::GetInstance().GetX()); }
 float MouseY() { return static_cast<float>(gMouse::GetInstance().GetY()); }

@@ -12,10 +12,9 @@
 #include "client/core/tex_list.h"
 #include "client/ui/ui_held.h"
 #include "client/ui/ui_tooltip.h"
-#include "client/ui/ui_win_bank.h"
+#include "client/ui/ui_win_host.h"
 #include "client/ui/ui_win_inven.h"
 #include "client/ui/ui_win_inven_rules.h"
-#include "client/ui/ui_win_vendor.h"
 
 namespace {
 
@@ -34,7 +33,6 @@ struct Rgb {
 };
 constexpr Rgb kHoverGrey = {0.4f, 0.4f, 0.4f}, kAllowedBlue = {0, 0, 0.2f}, kRefusedRed = {0.2f, 0, 0};
 
-bool Shown(const gUIWin* w) { return w && w->IsShow(); }
 float MouseX() { return static_cast<float>(gMouse::GetInstance().GetX()); }
 float MouseY() { return static_cast<float>(gMouse::GetInstance().GetY()); }
 
@@ -204,9 +202,9 @@ void gUIWinInven::DrawGold() const {
 void gUIWinInven::DrawTooltips(const std::vector<gPlayerItem*>& hovered) const {
   for (const gPlayerItem* item : hovered) {
     gUIToolTip tip;
-    if (Shown(gUIWinBank::GetInstance()))
+    if (gUIWinHost::Get().DealingShown(gUIDealing::kBank))
       tip.SetMode(gUIToolTip::MODE_BANK);
-    else if (Shown(gUIWinVendor::GetInstance()))
+    else if (gUIWinHost::Get().DealingShown(gUIDealing::kVendor))
       tip.SetMode(gUIToolTip::MODE_SELL);
     const gUtil::RectF* place = item->nWHERE == ITEM_WHERE_EQUIPPED ? PlaceRect(item->nSlotType) : nullptr;
     const gUtil::RectF r = place ? *place : GridRect(*item);
