@@ -30,9 +30,10 @@ class gSession {
   gInventory& Inventory() { return m_inventory; }
 
  private:
-  gParty m_party;
-  gVendor m_vendor;
-  gBank m_bank;
-  gTrade m_trade;
+  // The grid first: the vendor and the trade look for room in it.
   gInventory m_inventory;
+  gParty m_party;
+  gVendor m_vendor{m_inventory};
+  gBank m_bank;
+  gTrade m_trade{m_inventory};
 };

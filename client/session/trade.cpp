@@ -13,7 +13,6 @@
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
 #include "client/session/inventory.h"
-#include "client/session/session.h"
 #include "client/session/session_events.h"
 
 namespace {
@@ -122,14 +121,13 @@ bool gTrade::PartnerItemsFit(const gPlayerItem* held) const {
     gPlayerItem* item;
     std::uint8_t x, y;
   };
-  const gInventory& grid = gSession::GetInstance().Inventory();
   std::vector<Placed> placed;
   bool fit = true;
   for (const auto& owned : Player().m_items) {
     gPlayerItem& item = *owned;
     if (item.nWHERE != ITEM_WHERE_PARTNER_OFFER) continue;
     int column = 0, row = 0;
-    if (!grid.FindFreeCell(item.nWidth, item.nHeight, held, &column, &row)) {
+    if (!m_grid.FindFreeCell(item.nWidth, item.nHeight, held, &column, &row)) {
       fit = false;
       break;
     }
@@ -304,7 +302,7 @@ int gTrade::OnTradeItemAddRep(const gPlayerItem& item, const gPlayerItem* held) 
   gPlayerItem record = item;
   if (record.nWHERE == ITEM_WHERE_GRID) {
     int column = 0, row = 0;
-    if (gSession::GetInstance().Inventory().FindFreeCell(record.nWidth, record.nHeight, held, &column, &row)) {
+    if (m_grid.FindFreeCell(record.nWidth, record.nHeight, held, &column, &row)) {
       record.nX = static_cast<std::uint8_t>(column);
       record.nY = static_cast<std::uint8_t>(row);
       gInventory::SendItemMove(&record, nullptr);

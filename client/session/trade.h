@@ -14,10 +14,15 @@
 #include <string>
 
 class gCharInst;
+class gInventory;
 struct gPlayerItem;
 
 class gTrade {
  public:
+  // The trade looks for room for the partner's offer in `grid`, the
+  // player's inventory grid.
+  explicit gTrade(const gInventory& grid) : m_grid(grid) {}
+
   // The reasons of 192 that the trade shows.
   enum : std::uint8_t {
     STATE_REFUSED = 0,
@@ -104,6 +109,7 @@ class gTrade {
   static void ReturnEquipment(gPlayerItem& item);
   static void FreePartnerOffer();
 
+  const gInventory& m_grid;
   bool m_open = false;
   bool m_hasPartner = false;
   std::uint32_t m_partnerHandle = 0;

@@ -9,7 +9,7 @@
 #include "client/core/log.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
-#include "client/session/session.h"
+#include "client/session/inventory.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ void gVendor::Sell(const gPlayerItem& item) {
   gServerMsg::GetInstance().SendGameBody(gGameMsg::vp_vendorlist_ask, gGameMsg::BuildU32Ask(item.dwItemHandle));
 }
 
-gVendor::Purchase gVendor::Buy(const Goods& goods, const gPlayerItem* held) {
+gVendor::Purchase gVendor::Buy(const Goods& goods, const gPlayerItem* held) const {
   const gPlayerItem& item = goods.item;
   const gCharMainPlayer& player = gCharMainPlayer::GetInstance();
   if (player.m_gold < item.dwPrice) return Purchase::kTooDear;
@@ -77,7 +77,7 @@ gVendor::Purchase gVendor::Buy(const Goods& goods, const gPlayerItem* held) {
     column = stack->nX;
     row = stack->nY;
     stackHandle = stack->dwItemHandle;
-  } else if (!gSession::GetInstance().Inventory().FindFreeCell(item.nWidth, item.nHeight, held, &column, &row)) {
+  } else if (!m_grid.FindFreeCell(item.nWidth, item.nHeight, held, &column, &row)) {
     return Purchase::kNoRoom;
   }
   gServerMsg::GetInstance().SendGameBody(

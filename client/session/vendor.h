@@ -15,9 +15,13 @@
 #include "client/character/player_item.h"
 
 class gCharInst;
+class gInventory;
 
 class gVendor {
  public:
+  // The purchases look for room in `grid`, the player's inventory grid.
+  explicit gVendor(const gInventory& grid) : m_grid(grid) {}
+
   // One goods entry, the 196 bytes as received: the shop id, the page and
   // the goods item.
   struct Goods {
@@ -55,12 +59,13 @@ class gVendor {
   // 180 for the goods into a stack that takes their count or else the
   // first free block of the grid (`held` is the record on the pointer);
   // nothing when the gold does not pay the price or nothing has room.
-  static Purchase Buy(const Goods& goods, const gPlayerItem* held);
+  Purchase Buy(const Goods& goods, const gPlayerItem* held) const;
 
   // Leaving the world: no goods and no vendor.
   void Reset();
 
  private:
+  const gInventory& m_grid;
   std::vector<std::unique_ptr<Goods>> m_goods;
   bool m_hasVendor = false;
   std::uint32_t m_vendorHandle = 0;

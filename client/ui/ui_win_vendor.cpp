@@ -228,7 +228,7 @@ int gUIWinVendor::Sell() {
 
 int gUIWinVendor::Buy(const Goods* goods) {
   if (!goods) return 0;
-  if (gVendor::Buy(*goods, Held().Item()) == gVendor::Purchase::kSent) return 1;
+  if (Vendor().Buy(*goods, Held().Item()) == gVendor::Purchase::kSent) return 1;
   Play("ui_error.ssx");
   return 0;
 }
