@@ -9,12 +9,17 @@ Prints each offending `file:line: #include` and fails when
   stands with app); only `#include "client/<floor>/..."` lines count;
 - a source outside platform/ includes a header of a library that only the
   platform wraps (SDL, OpenAL, FreeType, fontconfig, iconv, libcurl, POSIX
-  sockets), or the client or the updater's core includes the GTK toolkit.
+  sockets), or the client or the updater's core includes the GTK toolkit;
+- an include circle inside a floor passes its bound (include_circles.py),
+  whose circles it prints first.
 """
 
 import os
 import re
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import include_circles  # noqa: E402  the circles inside the floors
 
 FLOORS = ["core", "net", "world", "character", "session", "ui", "app"]
 FILES_WITH_A_FLOOR = {"client/main.cpp": "app"}
@@ -103,13 +108,17 @@ def main(argv):
     if len(argv) != 2 or not os.path.isdir(argv[1]):
         print("usage: check_layers.py ROOT", file=sys.stderr)
         return 2
-    findings = check(argv[1])
+    circles, bounded = include_circles.report(argv[1])
+    for line in circles:
+        print(line)
+    findings = check(argv[1]) + bounded
     for finding in findings:
         print(finding)
     if findings:
         print(f"check_layers: {len(findings)} findings")
         return 1
-    print("check_layers: every floor includes only the floors below it, each library header stands where it may")
+    print("check_layers: every floor includes only the floors below it, each library header stands where it may, "
+          "no include circle passes its bound")
     return 0
 
 

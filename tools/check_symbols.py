@@ -67,6 +67,7 @@ KEPT_FOR_THE_RUN = {
     ("session/session_events.cpp.o", "g_listener"): "an interface that app::WireSubsystems registers again "
                                                     "after the resets",
     ("character/skill_icon.cpp.o", "g_look"): "an interface that app::WireSubsystems registers again after the resets",
+    ("ui/ui_win_host.cpp.o", "g_host"): "an interface that app::WireSubsystems registers again after the resets",
     ("core/scratch_vertex_buffer.cpp.o", "gScratchVertexBuffer"): "scratch space that each user fills before it reads",
     ("world/path_finder.cpp.o", "store"): "scratch space that each search empties first",
     ("world/effect_*.cpp.o", "s_instance"): "the live object's own address, set and cleared by the object",
@@ -83,6 +84,7 @@ WITHOUT_MEMBERS = {
     ("ui/ui_text_out.cpp.o", "out"): 1,
     ("character/player_events.cpp.o", "none"): 1,
     ("session/session_events.cpp.o", "none"): 1,
+    ("ui/ui_win_host.cpp.o", "none"): 1,
     ("app/login_messages.cpp.o", "handlers"): 1,
     ("app/post_handlers.cpp.o", "handlers"): 1,
     ("app/server_act.cpp.o", "handlers"): 1,

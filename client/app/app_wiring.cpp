@@ -14,6 +14,8 @@
 #include "client/ui/ui_button.h"
 #include "client/ui/ui_notice.h"
 #include "client/ui/ui_player_events.h"
+#include "client/ui/ui_win_ctrl.h"
+#include "client/ui/ui_win_host.h"
 
 namespace app {
 
@@ -24,6 +26,7 @@ void WireSubsystems() {
   gPlayerEvents::SetListener(&gUIPlayerEvents::GetInstance());
   gSessionEvents::SetListener(&gUIPlayerEvents::GetInstance());
   gSkillIcon::SetLook(gUIButton::ApplyLook);
+  gUIWinHost::Set(&gUIWinCtrl::GetInstance());
   gServerMsg::SetGameSink(&gServerAct::GetInstance());
   gServerMsg::SetLoginSink(&gLoginMessages::GetInstance());
   gServerPost::GetInstance().SetSink(&gPostHandlers::GetInstance());

@@ -27,10 +27,10 @@
 #include "client/net/server_msg.h"
 #include "client/net/server_post.h"
 #include "client/session/session.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_dlg.h"
 #include "client/ui/ui_win_exit.h"
-#include "client/ui/ui_win_inven.h"
 #include "client/ui/ui_win_trade.h"
 #include "client/ui/ui_win_under.h"
 #include "client/world/archive_map.h"
@@ -160,13 +160,12 @@ void gGameCore::OnKeyDown(const std::uint32_t*, int key) {
 }
 
 void gGameCore::OnEscape() {
-  if (const gUIWinInven* inventory = gUIWinInven::GetInstance(); inventory && inventory->m_heldItem)
-    return PlaySound("ui_error.ssx");
+  if (gUIHeld::GetInstance().HoldsItem()) return PlaySound("ui_error.ssx");
   gUIWinCtrl& windows = gUIWinCtrl::GetInstance();
   if (gUIWinDlg* dialog = gUIWinDlg::GetInstance(); Shown(dialog)) {
     dialog->Cancel();
-  } else if (gUIWinTrade* trade = gUIWinTrade::GetInstance(); Shown(trade)) {
-    trade->CancelTrade(1);
+  } else if (Shown(gUIWinTrade::GetInstance())) {
+    gSession::GetInstance().Trade().Cancel(1);
     windows.CloseSideWindows();
   } else if (windows.CloseSideWindows() == 0) {
     if (gUIWinExit* exit = gUIWinExit::GetInstance()) exit->Show(!exit->IsShow());

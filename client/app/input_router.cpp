@@ -14,11 +14,11 @@
 #include "client/core/win_gl.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_dlg.h"
 #include "client/ui/ui_win_exit.h"
 #include "client/ui/ui_win_inven.h"
-#include "client/ui/ui_win_skill.h"
 #include "client/ui/ui_win_trade.h"
 #include "client/world/draw_map.h"
 #include "client/world/view.h"
@@ -130,14 +130,13 @@ LRESULT gInputRouter::OnLButtonDown(UINT message, WPARAM wParam, LPARAM lParam) 
     return 0;
   }
   if (IsModal()) return 0;
-  gUIWinInven* inven = gUIWinInven::GetInstance();
-  if (inven && inven->m_heldItem) {
-    inven->DropHeldItem(wParam, mouse.GetX(), mouse.GetY());
+  gUIHeld& held = gUIHeld::GetInstance();
+  if (held.HoldsItem()) {
+    if (gUIWinInven* inven = gUIWinInven::GetInstance()) inven->DropHeldItem(wParam, mouse.GetX(), mouse.GetY());
     return 0;
   }
-  gUIWinSkill* skill = gUIWinSkill::GetInstance();
-  if (skill && skill->m_heldSkill) {
-    skill->m_heldSkill = nullptr;
+  if (held.Skill()) {
+    held.HoldSkill(nullptr);
     return 0;
   }
   mouse.SetHeldInWorld(1);

@@ -285,19 +285,17 @@ class gLoginCore {
   std::uint32_t m_accountGrade = 0;   // byte 109 of login message 11
 
   // ---- Entering the world (login_enter.cpp) ----
-  // Forgets every pending record (a new game connection).
+  // Forgets every pending record, the character manager's cell records
+  // too (a new game connection).
   void ClearPending();
   // "<name>.blk" for a map "<name>.map" when "ui/loading" holds that file,
   // else "loading.blk".
   static std::string LoadingPicture(const std::string& mapName);
 
-  // The records that arrive before the world is entered (and, in the world,
-  // between a visible area's records and its refresh), copied whole.
-  std::unique_ptr<std::array<std::uint8_t, 128>> m_pendingBase;    // 125
-  std::vector<std::unique_ptr<gPlayerItem>> m_pendingItems;        // 126, 127
-  std::vector<std::array<std::uint8_t, 84>> m_pendingPlayers;      // 128, 106
-  std::vector<std::array<std::uint8_t, 68>> m_pendingNpcs;         // 182, 107
-  std::vector<std::array<std::uint8_t, 20>> m_pendingGroundItems;  // 108
+  // The player's records that arrive before the world is entered, copied
+  // whole; the cell records wait in the character manager.
+  std::unique_ptr<std::array<std::uint8_t, 128>> m_pendingBase;  // 125
+  std::vector<std::unique_ptr<gPlayerItem>> m_pendingItems;      // 126, 127
 
   std::unique_ptr<CSoundOgg> m_musicPlayer;  // the process-wide music player, from Init
   std::unique_ptr<gSound> m_logoSound;       // "logo.ssx", played once by ShowLogo

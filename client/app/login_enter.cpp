@@ -61,9 +61,7 @@ std::string gLoginCore::LoadingPicture(const std::string& mapName) {
 void gLoginCore::ClearPending() {
   m_pendingBase.reset();
   m_pendingItems.clear();
-  m_pendingPlayers.clear();
-  m_pendingNpcs.clear();
-  m_pendingGroundItems.clear();
+  gCharCtrl::GetInstance().ClearPending();
 }
 
 bool gLoginCore::EnterGame() {
@@ -71,16 +69,16 @@ bool gLoginCore::EnterGame() {
   const auto loading = std::make_unique<gUIWinLoading>();
   loading->Load(LoadingPicture(mapName), kLoadingFolder);
   // Without the player's own record there would be a world without its player.
+  gCharCtrl& chars = gCharCtrl::GetInstance();
   const std::uint32_t own = m_pendingBase ? HandleOf(m_pendingBase->data()) : 0;
   bool ownListed = false;
-  for (const auto& record : m_pendingPlayers) ownListed = ownListed || HandleOf(record.data()) == own;
+  for (const auto& record : chars.m_pendingPlayers) ownListed = ownListed || HandleOf(record.data()) == own;
   if (!m_pendingBase || !ownListed) return false;
 
   ReleaseUI();
   SetState(kEnterGame);  // the world is login state 7
-  gCharCtrl& chars = gCharCtrl::GetInstance();
-  for (const auto& record : m_pendingPlayers) chars.AddPlayer(record);
-  m_pendingPlayers.clear();
+  for (const auto& record : chars.m_pendingPlayers) chars.AddPlayer(record);
+  chars.m_pendingPlayers.clear();
 
   gCharMainPlayer& player = gCharMainPlayer::GetInstance();
   player.SetPlayerBase(*m_pendingBase);
@@ -93,8 +91,8 @@ bool gLoginCore::EnterGame() {
 
   LoadWorldMap(mapName);
   for (auto& [handle, character] : chars.m_chars) character->UpdateGroundHeight();
-  for (const auto& record : m_pendingNpcs) chars.AddNpc(record);
-  m_pendingNpcs.clear();
+  for (const auto& record : chars.m_pendingNpcs) chars.AddNpc(record);
+  chars.m_pendingNpcs.clear();
 
   gServerMsg::GetInstance().SendGame(gGameMsg::vp_ready_ask, 0, nullptr);
   gSoundCtrl::GetInstance().eax_SetListenerEnv("room");

@@ -23,11 +23,8 @@
 #include "client/net/server_msg.h"
 #include "client/net/server_post.h"
 #include "client/session/session.h"
-#include "client/ui/ui_win_bank.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_win_ctrl.h"
-#include "client/ui/ui_win_inven.h"
-#include "client/ui/ui_win_trade.h"
-#include "client/ui/ui_win_vendor.h"
 
 namespace {
 
@@ -36,14 +33,6 @@ using namespace gGameMsg;
 constexpr int kCountdownSeconds = 5;
 constexpr std::uint32_t kCountdownMs = 5000;
 constexpr std::uint32_t kItemFallMs = 800, kItemFallSoonMs = 10;
-
-// The window's handler of the message, or 1 while that window does not exist.
-template <typename Window>
-int ToWindow(int (Window::*handler)(const std::uint8_t*, std::size_t, LoginSocket&), const std::uint8_t* body,
-             std::size_t length, LoginSocket& connection) {
-  Window* window = Window::GetInstance();
-  return window ? (window->*handler)(body, length, connection) : 1;
-}
 
 gSession& Session() { return gSession::GetInstance(); }
 
@@ -91,30 +80,6 @@ std::uint16_t ClassTag(int classId) {
     case 3: return SkillTargetRep::kTagClass3;
     default: return SkillTargetRep::kTagOther;
   }
-}
-
-void RefreshCharacters(const gCharCtrl::TileRect& rect) {
-  gCharCtrl& chars = gCharCtrl::GetInstance();
-  gLoginCore& login = gLoginCore::GetInstance();
-  gCharCtrl::CharDropList dropped;
-  chars.DetachCharsInRect(rect, dropped);
-  for (const auto& record : login.m_pendingPlayers) chars.RefreshPlayer(record, dropped);
-  login.m_pendingPlayers.clear();
-  for (const auto& record : login.m_pendingNpcs) chars.RefreshNpc(record, dropped);
-  login.m_pendingNpcs.clear();
-  // What the drop list still holds has left the visible area and goes with it.
-  for (const auto& [handle, c] : dropped) gCharCtrl::ForgetPointers(c.get());
-}
-
-void RefreshGroundItems(const gCharCtrl::TileRect& rect) {
-  gCharCtrl& chars = gCharCtrl::GetInstance();
-  gLoginCore& login = gLoginCore::GetInstance();
-  gCharCtrl::GroundItemDropList dropped;
-  chars.DetachGroundItemsInRect(rect, dropped);
-  for (const auto& record : login.m_pendingGroundItems) chars.RefreshGroundItem(record, dropped);
-  login.m_pendingGroundItems.clear();
-  for (const auto& [handle, item] : dropped) gCharCtrl::ForgetPointers(item.get());
-  // The items still in the drop list are gone from the ground.
 }
 
 constexpr gServerAct::Entry kHandlers[] = {
@@ -232,25 +197,23 @@ int gServerAct::OnMoveZoneRep(std::uint8_t* body, std::size_t length, LoginSocke
 }
 
 int gServerAct::OnCellPlayerListRep(std::uint8_t* body, std::size_t length, LoginSocket&) {
-  AppendRecord<PlayerRecord>(gLoginCore::GetInstance().m_pendingPlayers, body, length);
+  AppendRecord<PlayerRecord>(gCharCtrl::GetInstance().m_pendingPlayers, body, length);
   return 1;
 }
 
 int gServerAct::OnCellNpcListRep(std::uint8_t* body, std::size_t length, LoginSocket&) {
-  AppendRecord<NpcRecord>(gLoginCore::GetInstance().m_pendingNpcs, body, length);
+  AppendRecord<NpcRecord>(gCharCtrl::GetInstance().m_pendingNpcs, body, length);
   return 1;
 }
 
 int gServerAct::OnCellItemListRep(std::uint8_t* body, std::size_t length, LoginSocket&) {
-  AppendRecord<GroundItemRecord>(gLoginCore::GetInstance().m_pendingGroundItems, body, length);
+  AppendRecord<GroundItemRecord>(gCharCtrl::GetInstance().m_pendingGroundItems, body, length);
   return 1;
 }
 
 int gServerAct::OnCellRefreshRep(std::uint8_t* body, std::size_t length, LoginSocket&) {
   const CellRefreshRep area(body, length);
-  const gCharCtrl::TileRect rect{area.X0(), area.Z0(), area.X1(), area.Z1()};
-  RefreshCharacters(rect);
-  RefreshGroundItems(rect);
+  gCharCtrl::GetInstance().RefreshArea({area.X0(), area.Z0(), area.X1(), area.Z1()});
   gDrawChar::GetInstance().RefreshDrawLists(1);
   return 1;
 }
@@ -321,24 +284,13 @@ int gServerAct::OnInventoryAct(std::uint8_t*, std::size_t, LoginSocket&) {
   return 1;
 }
 
-int gServerAct::OnInventoryCreateRep(std::uint8_t* body, std::size_t length, LoginSocket& connection) {
+int gServerAct::OnInventoryCreateRep(std::uint8_t* body, std::size_t length, LoginSocket&) {
   gPlayerItem item;
   if (!gPlayerItem::FromWire(item, body, length)) {
     TellUnshownItem(item);
     return 1;
   }
-  gUIWinInven* inventory = gUIWinInven::GetInstance();
-  return inventory ? inventory->OnInventoryCreateRep(item, connection) : 1;
-}
-
-int gServerAct::OnItemGetRep(std::uint8_t* body, std::size_t length, LoginSocket& connection) {
-  gUIWinInven* inventory = gUIWinInven::GetInstance();
-  return inventory ? inventory->OnItemCountRep(body, length, connection, 1) : 1;
-}
-
-int gServerAct::OnItemUseRep(std::uint8_t* body, std::size_t length, LoginSocket& connection) {
-  gUIWinInven* inventory = gUIWinInven::GetInstance();
-  return inventory ? inventory->OnItemCountRep(body, length, connection, 0) : 1;
+  return gInventory::OnInventoryCreateRep(item);
 }
 
 int gServerAct::OnItemCreateRep(std::uint8_t* body, std::size_t length, LoginSocket&) {
@@ -359,27 +311,21 @@ int gServerAct::OnItemDeleteRep(std::uint8_t* body, std::size_t length, LoginSoc
   return 1;
 }
 
-int gServerAct::OnItemSellListRep(std::uint8_t* body, std::size_t length, LoginSocket& connection) {
-  const ItemSellListRep list(body, length);
-  for (std::size_t i = 0; i < list.Count(); ++i) {
-    const gBodyReader record = list.Record(i);
-    ToWindow(&gUIWinVendor::OnItemSellListRep, record.Data(), record.Length(), connection);
-  }
-  return 1;
+int gServerAct::OnItemSellListRep(std::uint8_t* body, std::size_t length, LoginSocket&) {
+  return ToModel(Session().Vendor(), &gVendor::OnItemSellListRep, body, length);
 }
 
 int gServerAct::OnMoveServerRep(std::uint8_t* body, std::size_t length, LoginSocket& connection) {
   return gGameCore::GetInstance().MoveServer(body, length, connection);
 }
 
-int gServerAct::OnTradeItemAddRep(std::uint8_t* body, std::size_t length, LoginSocket& connection) {
+int gServerAct::OnTradeItemAddRep(std::uint8_t* body, std::size_t length, LoginSocket&) {
   gPlayerItem item;
   if (!gPlayerItem::FromWire(item, body, length)) {
     TellUnshownItem(item);
     return 1;
   }
-  gUIWinTrade* trade = gUIWinTrade::GetInstance();
-  return trade ? trade->OnTradeItemAddRep(item, connection) : 1;
+  return Session().Trade().OnTradeItemAddRep(item, gUIHeld::GetInstance().Item());
 }
 
 int gServerAct::OnDisconnect(std::uint8_t*, std::size_t, LoginSocket&) {
@@ -444,8 +390,8 @@ int gServerAct::OnChangeExpRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
 int gServerAct::OnChangeGoldRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
   return ToChars(&gCharAct::OnChangeGold, b, n);
 }
-int gServerAct::OnBankRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return ToWindow(&gUIWinBank::OnBankMoneyRep, b, n, c);
+int gServerAct::OnBankRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
+  return ToModel(Session().Bank(), &gBank::OnBankMoneyRep, b, n);
 }
 int gServerAct::OnChangeHpRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
   return ToChars(&gCharAct::OnChangeHp, b, n);
@@ -459,35 +405,37 @@ int gServerAct::OnChatMsgRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
 int gServerAct::OnWhisperRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
   return gUIWinCtrl::GetInstance().OnWhisperRep(b, n, c);
 }
-int gServerAct::OnInventoryDeleteRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return ToWindow(&gUIWinInven::OnInventoryDeleteRep, b, n, c);
+int gServerAct::OnInventoryDeleteRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
+  return gInventory::OnInventoryDeleteRep(b, n);
 }
+int gServerAct::OnItemGetRep(std::uint8_t* b, std::size_t n, LoginSocket&) { return gInventory::OnItemGetRep(b, n); }
+int gServerAct::OnItemUseRep(std::uint8_t* b, std::size_t n, LoginSocket&) { return gInventory::OnItemUseRep(b, n); }
 int gServerAct::OnNpcCreateRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
   return ToChars(&gCharAct::OnNpcCreate, b, n);
 }
-int gServerAct::OnTradeRequestFor(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return ToWindow(&gUIWinTrade::OnTradeRequestFor, b, n, c);
+int gServerAct::OnTradeRequestFor(std::uint8_t* b, std::size_t n, LoginSocket&) {
+  return ToModel(Session().Trade(), &gTrade::OnTradeRequestFor, b, n);
 }
-int gServerAct::OnTradeRefuseRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return ToWindow(&gUIWinTrade::OnTradeRefuseRep, b, n, c);
+int gServerAct::OnTradeRefuseRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
+  return ToModel(Session().Trade(), &gTrade::OnTradeRefuseRep, b, n);
 }
-int gServerAct::OnTradeStartRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return ToWindow(&gUIWinTrade::OnTradeStartRep, b, n, c);
+int gServerAct::OnTradeStartRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
+  return ToModel(Session().Trade(), &gTrade::OnTradeStartRep, b, n);
 }
-int gServerAct::OnTradeItemUpdateRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return ToWindow(&gUIWinTrade::OnTradeItemUpdateRep, b, n, c);
+int gServerAct::OnTradeItemUpdateRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
+  return ToModel(Session().Trade(), &gTrade::OnTradeItemUpdateRep, b, n);
 }
-int gServerAct::OnTradeMoneyRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return ToWindow(&gUIWinTrade::OnTradeMoneyRep, b, n, c);
+int gServerAct::OnTradeMoneyRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
+  return ToModel(Session().Trade(), &gTrade::OnTradeMoneyRep, b, n);
 }
-int gServerAct::OnTradeReadyRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return ToWindow(&gUIWinTrade::OnTradeReadyRep, b, n, c);
+int gServerAct::OnTradeReadyRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
+  return ToModel(Session().Trade(), &gTrade::OnTradeReadyRep, b, n);
 }
-int gServerAct::OnTradeCompleteRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return ToWindow(&gUIWinTrade::OnTradeCompleteRep, b, n, c);
+int gServerAct::OnTradeCompleteRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
+  return ToModel(Session().Trade(), &gTrade::OnTradeCompleteRep, b, n);
 }
-int gServerAct::OnTradeItemDeleteRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return ToWindow(&gUIWinTrade::OnTradeItemDeleteRep, b, n, c);
+int gServerAct::OnTradeItemDeleteRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
+  return ToModel(Session().Trade(), &gTrade::OnTradeItemDeleteRep, b, n);
 }
 int gServerAct::OnFindPlayerRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
   return gUIWinCtrl::GetInstance().OnFindPlayerRep(b, n, c);

@@ -35,7 +35,6 @@ constexpr float kPickupReachSq = 40000.0f;  // 200 world units
 constexpr std::uint16_t kLastMonsterKind = 99;
 constexpr std::size_t kNpcKind = 26;
 constexpr std::uint32_t kNpcBlowMs = 600;
-constexpr std::uint16_t kMoneyIndex = 1;
 constexpr float kEffectRise = 300.0f, kSpawnRise = 10.0f;
 
 gCharCtrl& Chars() { return gCharCtrl::GetInstance(); }
@@ -109,36 +108,6 @@ std::uint32_t DeathDelay(const DeadRep& dead) {
   }
 }
 
-void SendPickup(std::uint32_t item, int column, int row, std::uint32_t stack) {
-  Hub().SendGameBody(vp_pickup_ask,
-                     BuildPickupAsk(item, static_cast<std::uint16_t>(column), static_cast<std::uint16_t>(row), stack));
-}
-
-// The player's own pick-up within reach: onto a stack, into a free place,
-// money anywhere, else the line that the inventory is full.
-void PickUp(const gCharCtrl::GroundItem& ground) {
-  gGroundItemRecord record{};
-  static_assert(sizeof record == sizeof ground.record);
-  std::memcpy(&record, ground.record.data(), sizeof record);
-  int width = 1, height = 1;  // an item without a template takes one cell
-  if (const gCharItem* item = Chars().FindCharItem(record.itemIndex)) {
-    width = item->width;
-    height = item->height;
-  }
-  if (width < 1 || height < 1) {
-    char name[kItemNameBytes] = {};
-    gCharItem::NameFromShort(name, record);
-    gUtil::FatalError(1, "INVALIDATE ITEM SIZE = %s", name);
-    return;
-  }
-  if (const gPlayerItem* stack = Player().FindStackableItem(record.itemType, record.itemIndex, record.count))
-    return SendPickup(record.handle, stack->nX, stack->nY, stack->dwItemHandle);
-  int column = 0, row = 0;
-  if (gPlayerEvents::Get().FindFreeCell(width, height, &column, &row)) return SendPickup(record.handle, column, row, 0);
-  if (record.itemIndex == kMoneyIndex) return SendPickup(record.handle, 0, 0, 0);
-  gUtil::SystemMessage(1, "아이템을 저장할 공간이 부족합니다.");
-}
-
 }  // namespace
 
 gCharAct& gCharAct::GetInstance() {
@@ -202,7 +171,11 @@ int gCharAct::OnMovePickup(const std::uint8_t* body, std::size_t length) {
     if (StartPath(*actor, move, move.Run())) actor->m_approachTarget = 0;
     return 1;
   }
-  if (Player().IsMainPlayer(actor)) PickUp(ground);
+  if (!Player().IsMainPlayer(actor)) return 1;
+  gGroundItemRecord record{};
+  static_assert(sizeof record == sizeof ground.record);
+  std::memcpy(&record, ground.record.data(), sizeof record);
+  gPlayerEvents::Get().GroundItemReached(record);
   return 1;
 }
 

@@ -414,3 +414,34 @@ int gCharCtrl::RefreshGroundItem(const GroundItemRecord& record, GroundItemDropL
   m_groundItems.emplace(handle, std::move(item));  // a known item outside the rectangle stays
   return 1;
 }
+
+void gCharCtrl::RefreshArea(const TileRect& rect) {
+  RefreshCharsIn(rect);
+  RefreshGroundItemsIn(rect);
+}
+
+void gCharCtrl::RefreshCharsIn(const TileRect& rect) {
+  CharDropList dropped;
+  DetachCharsInRect(rect, dropped);
+  for (const auto& record : m_pendingPlayers) RefreshPlayer(record, dropped);
+  m_pendingPlayers.clear();
+  for (const auto& record : m_pendingNpcs) RefreshNpc(record, dropped);
+  m_pendingNpcs.clear();
+  // What the drop list still holds has left the visible area and goes with it.
+  for (const auto& [handle, c] : dropped) ForgetPointers(c.get());
+}
+
+void gCharCtrl::RefreshGroundItemsIn(const TileRect& rect) {
+  GroundItemDropList dropped;
+  DetachGroundItemsInRect(rect, dropped);
+  for (const auto& record : m_pendingGroundItems) RefreshGroundItem(record, dropped);
+  m_pendingGroundItems.clear();
+  // The items still in the drop list are gone from the ground.
+  for (const auto& [handle, item] : dropped) ForgetPointers(item.get());
+}
+
+void gCharCtrl::ClearPending() {
+  m_pendingPlayers.clear();
+  m_pendingNpcs.clear();
+  m_pendingGroundItems.clear();
+}

@@ -130,6 +130,18 @@ class gCharCtrl {
   // Takes the item of the record's handle back from `drops`, or makes it
   // lying on the ground at the record's x and z. Returns 1.
   int RefreshGroundItem(const GroundItemRecord& record, GroundItemDropList& drops);
+  // 109: the characters and then the ground items of the rectangle become
+  // those of the pending records, which are used up; what the records leave
+  // out is deleted.
+  void RefreshArea(const TileRect& rect);
+  // Forgets every pending record (a new game connection).
+  void ClearPending();
+
+  // The cell records that arrive before the world is entered and, in the
+  // world, between a visible area's records and its refresh, copied whole.
+  std::vector<gCharInst::PlayerRecord> m_pendingPlayers;  // 128, 106
+  std::vector<gCharInst::NpcRecord> m_pendingNpcs;        // 182, 107
+  std::vector<GroundItemRecord> m_pendingGroundItems;     // 108
 
   std::map<std::int32_t, std::unique_ptr<gCharInst>> m_chars;         // by server handle
   std::map<std::int32_t, std::unique_ptr<GroundItem>> m_groundItems;  // by handle
@@ -139,4 +151,8 @@ class gCharCtrl {
   std::map<int, std::unique_ptr<gCharSkill>> m_skills;                // by skill id
   gCharMainPlayer m_mainPlayer;
   float m_purgeCountdown = 0;  // seconds to the next purge run
+
+ private:
+  void RefreshCharsIn(const TileRect& rect);
+  void RefreshGroundItemsIn(const TileRect& rect);
 };

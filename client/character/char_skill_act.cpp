@@ -57,8 +57,7 @@ gPlayerEvents& Events() { return gPlayerEvents::Get(); }
 
 const gSkillRecord* Selected() { return Slots().shown ? Slots().selectedSkill : nullptr; }
 
-// An item the player may use, checked only with an inventory window.
-bool MayUse(const gPlayerItem& item) { return Events().HasInventory() && gInventoryRules::CheckRequirements(item); }
+bool MayUse(const gPlayerItem& item) { return gInventoryRules::CheckRequirements(item); }
 
 const gCharSkill* EntryOf(const gSkillRecord& record) { return Chars().FindSkill(record.SkillId()); }
 

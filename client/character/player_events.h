@@ -1,13 +1,10 @@
 #pragma once
-// What character tells the game windows about the player, and the little it
-// asks them. ui registers its listener once, at start-up; without one every
-// event does nothing and every question is answered as if no game window
-// existed.
-
-#include <cstdint>
-#include <string>
+// What character tells the game windows about the player. ui registers its
+// listener once, at start-up; without one every event does nothing, so
+// character runs alone in its tests.
 
 class gCharInst;
+struct gGroundItemRecord;
 struct gPlayerItem;
 struct gSkillRecord;
 
@@ -31,12 +28,7 @@ class gPlayerEvents {
   // window opened for the keeper (the character then stands).
   virtual bool VendorReached(const gCharInst&) { return false; }
   virtual bool BankerReached(const gCharInst&) { return false; }
-
-  // ---- Questions ----
-  // Whether an inventory window exists (the items the player may use are
-  // checked only with one).
-  virtual bool HasInventory() const { return false; }
-  // The inventory window's first free block of w x h grid cells, rows
-  // first: 1 and its cell, else 0 (also without the window).
-  virtual int FindFreeCell(int /*w*/, int /*h*/, int* /*column*/, int* /*row*/) const { return 0; }
+  // The own character reached the ground item it walked up to (its record
+  // as received): the inventory picks it up.
+  virtual void GroundItemReached(const gGroundItemRecord&) {}
 };

@@ -134,3 +134,5 @@ int gPlayerItem::FromWire(gPlayerItem& item, const gWireItem& wire) {
 int gPlayerItem::FromWire(gPlayerItem& item, const void* wire, std::size_t length) {
   return FromWire(item, gWireItem::FromBytes(wire, length));
 }
+
+std::string gPlayerItem::Name() const { return std::string(szName, strnlen(szName, sizeof szName)); }

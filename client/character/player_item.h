@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 static_assert(std::endian::native == std::endian::little, "the records are wire layouts");
 
@@ -147,6 +148,8 @@ struct gPlayerItem {
   static int FromWire(gPlayerItem& item, const gWireItem& wire);
   // The same from the first `length` bytes of a record, the rest read as zero.
   static int FromWire(gPlayerItem& item, const void* wire, std::size_t length);
+  // The display name within its 50 bytes, terminated or not.
+  std::string Name() const;
 
   // Where option `type` (1 to 41) is kept: its offset in the record and its
   // width in bytes, 0 for a type that sets nothing.

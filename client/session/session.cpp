@@ -11,4 +11,7 @@ gSession& gSession::GetInstance() {
 void gSession::ResetForTest() { RebuildInPlace(GetInstance()); }
 const plat::ProcessReset kReset(plat::Floor::kSession, "gSession", &gSession::ResetForTest);
 
-void gSession::Reset() { m_party.Reset(); }
+void gSession::Reset() {
+  m_party.Reset();
+  m_vendor.Reset();
+}

@@ -1,5 +1,6 @@
 #pragma once
-// The player's dealings in the world, below the windows: the party. The
+// The player's dealings in the world, below the windows: the party, the
+// vendor's goods, the bank, the trade and the inventory grid. The
 // game message table writes them; the windows draw them, take the mouse
 // and send the player's requests through them.
 //
@@ -7,7 +8,11 @@
 // windows themselves both reach it, and the floors below, which could own
 // it as a member, must not know its types.
 
+#include "client/session/bank.h"
+#include "client/session/inventory.h"
 #include "client/session/party.h"
+#include "client/session/trade.h"
+#include "client/session/vendor.h"
 
 class gSession {
  public:
@@ -19,7 +24,16 @@ class gSession {
   void Reset();
 
   gParty& Party() { return m_party; }
+  gVendor& Vendor() { return m_vendor; }
+  gBank& Bank() { return m_bank; }
+  gTrade& Trade() { return m_trade; }
+  gInventory& Inventory() { return m_inventory; }
 
  private:
+  // The grid first: the vendor and the trade look for room in it.
+  gInventory m_inventory;
   gParty m_party;
+  gVendor m_vendor{m_inventory};
+  gBank m_bank;
+  gTrade m_trade{m_inventory};
 };

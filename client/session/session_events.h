@@ -4,6 +4,7 @@
 // its listener once, at start-up; without one every event does nothing, so
 // the dealings run alone in their tests.
 
+#include <cstdint>
 #include <string>
 
 class gSessionEvents {
@@ -21,4 +22,19 @@ class gSessionEvents {
   virtual void PartyMembersChanged() {}
   // A member's chat line (the name and the text as received).
   virtual void PartyChat(const std::string& /*name*/, const std::string& /*text*/) {}
+
+  // ---- The trade ----
+  // A player asks for a trade outside the quiet period (190): the answer
+  // depends on the windows shown.
+  virtual void TradeRequested(std::uint32_t /*requester*/) {}
+  // The trade began (193), was cancelled or was completed (201).
+  virtual void TradeStarted() {}
+  virtual void TradeEnded() {}
+  virtual void TradeCompleted() {}
+  // The partner confirmed (199).
+  virtual void TradePartnerConfirmed() {}
+
+  // ---- The inventory ----
+  // An item came or a stack grew (164, 166): the sound of its kind.
+  virtual void ItemGot(int /*kind*/) {}
 };

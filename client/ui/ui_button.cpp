@@ -6,7 +6,7 @@
 #include "client/core/tex.h"
 #include "client/core/util.h"
 #include "client/ui/ui_skin.h"
-#include "client/ui/ui_win_ctrl.h"
+#include "client/ui/ui_win_host.h"
 
 namespace {
 
@@ -73,12 +73,12 @@ void gUIButton::Draw() {
 
 void gUIButton::ApplyLook(gMapMesh& quad, const std::vector<std::string>& textures, const std::string& file) {
   gUISkin::PrepareFlat(quad, false);
-  gUIWinCtrl& windows = gUIWinCtrl::GetInstance();
+  gUIWinHost& windows = gUIWinHost::Get();
   gUISkin::MapSlots(quad, [&](int slot) { return windows.AddUITexture(textures, slot, file); });
 }
 
 void gUIButton::DrawQuad(const gMapMesh& quad, float x, float y, int& state) {
-  const gUIWinCtrl& windows = gUIWinCtrl::GetInstance();
+  const gUIWinHost& windows = gUIWinHost::Get();
   gUISkin::DrawFlat(quad, x, y, [&](int slot) {
     gTex* tex = windows.GetUITexture(slot);
     if (!tex) return false;

@@ -11,6 +11,7 @@
 #include "client/core/frame_time.h"
 #include "client/core/gl_state_cache.h"
 #include "client/core/mouse.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_tooltip.h"
 #include "client/ui/ui_win_inven.h"
 
@@ -20,10 +21,7 @@ constexpr float kCellToColumn = 0.05f, kCellToRow = 0.049751244f;
 constexpr float kSpinDegreesPerSecond = 150.0f;
 constexpr float kModelDepth = -150.0f, kOutlineDepth = -290.0f;
 
-gPlayerItem* Held() {
-  const gUIWinInven* inven = gUIWinInven::GetInstance();
-  return inven ? inven->m_heldItem : nullptr;
-}
+gPlayerItem* Held() { return gUIHeld::GetInstance().Item(); }
 
 bool Inside(const gUtil::RectF& r, float x, float y) {
   return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
@@ -169,7 +167,7 @@ void gUIItemGrid::DrawDropOutline(bool pointerInWindow) const {
 }
 
 void gUIItemGrid::DrawTooltips(const std::vector<gPlayerItem*>& hovered) const {
-  if (gUIWinInven::HoldsItem()) return;
+  if (gUIHeld::GetInstance().HoldsItem()) return;
   for (const gPlayerItem* item : hovered) {
     if (!Holds(*item)) continue;
     const int x = static_cast<int>(ox + kCellWidth * (Column(*item) + item->nWidth));

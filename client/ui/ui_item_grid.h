@@ -1,7 +1,7 @@
 #pragma once
 // An item grid of the trade and bank windows: the player's items of one
 // place (and one bank page) laid out on cells 20 wide and 20.1 high from an
-// origin, with the drop-cell search for the item the inventory holds, the
+// origin, with the drop-cell search for the item on the pointer, the
 // items under a point and under the pointer, the pointer's jump to a cell,
 // and the drawing of the grid's items as the inventory draws them.
 
@@ -53,7 +53,7 @@ class gUIItemGrid {
   // The first item of the grid with a model whose rectangle holds the
   // pointer (edges excluded), or null.
   gPlayerItem* ItemUnderPointer() const;
-  // Where the item the inventory holds would go with the pointer over its
+  // Where the item on the pointer would go with the pointer over its
   // first cell; fails without a held item, outside the grid, or over two
   // or more different items.
   Drop FindDropCells() const;

@@ -1,10 +1,13 @@
 #include "client/ui/ui_player_events.h"
 
+#include "client/session/session.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_win_bank.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_inven.h"
 #include "client/ui/ui_win_party.h"
-#include "client/ui/ui_win_skill.h"
+#include "client/ui/ui_win_trade.h"
+#include "client/ui/ui_win_under.h"
 #include "client/ui/ui_win_vendor.h"
 
 namespace {
@@ -25,11 +28,15 @@ gUIPlayerEvents& gUIPlayerEvents::GetInstance() {
   return events;
 }
 
-void gUIPlayerEvents::ItemFreed(const gPlayerItem& item) { gUIWinInven::ForgetItem(&item); }
-
-void gUIPlayerEvents::SkillFreed(const gSkillRecord& skill) {
-  if (gUIWinSkill* window = gUIWinSkill::GetInstance()) window->ForgetSkill(&skill);
+void gUIPlayerEvents::ItemFreed(const gPlayerItem& item) {
+  if (gUIWinUnder* bar = gUIWinUnder::GetInstance())
+    for (gPlayerItem*& potion : bar->m_potionItems)
+      if (potion == &item) potion = nullptr;
+  gUIHeld::GetInstance().Forget(item);
+  gSession::GetInstance().Inventory().Forget(item);
 }
+
+void gUIPlayerEvents::SkillFreed(const gSkillRecord& skill) { gUIHeld::GetInstance().Forget(skill); }
 
 void gUIPlayerEvents::ItemUsed(gPlayerItem& item) {
   if (gUIWinInven* inventory = gUIWinInven::GetInstance()) inventory->UseItem(&item);
@@ -43,11 +50,8 @@ bool gUIPlayerEvents::VendorReached(const gCharInst& keeper) { return OpenSite(g
 
 bool gUIPlayerEvents::BankerReached(const gCharInst& keeper) { return OpenSite(gUIWinBank::GetInstance(), keeper); }
 
-bool gUIPlayerEvents::HasInventory() const { return gUIWinInven::GetInstance() != nullptr; }
-
-int gUIPlayerEvents::FindFreeCell(int w, int h, int* column, int* row) const {
-  const gUIWinInven* inventory = gUIWinInven::GetInstance();
-  return inventory ? inventory->FindFreeCell(w, h, column, row) : 0;
+void gUIPlayerEvents::GroundItemReached(const gGroundItemRecord& record) {
+  gSession::GetInstance().Inventory().PickUp(record, gUIHeld::GetInstance().Item());
 }
 
 void gUIPlayerEvents::PartyInvitation(const std::string& inviter) {
@@ -61,3 +65,25 @@ void gUIPlayerEvents::PartyMembersChanged() {
 void gUIPlayerEvents::PartyChat(const std::string& name, const std::string& text) {
   gUIWinCtrl::GetInstance().GetChatLines().AddLine("[" + name + "](파티): " + text, kPartyChatColor, 0);
 }
+
+void gUIPlayerEvents::TradeRequested(std::uint32_t requester) {
+  if (gUIWinTrade* trade = gUIWinTrade::GetInstance()) trade->OnTradeRequested(requester);
+}
+
+void gUIPlayerEvents::TradeStarted() {
+  if (gUIWinTrade* trade = gUIWinTrade::GetInstance()) trade->OnTradeStarted();
+}
+
+void gUIPlayerEvents::TradeEnded() {
+  if (gUIWinTrade* trade = gUIWinTrade::GetInstance()) trade->OnTradeEnded();
+}
+
+void gUIPlayerEvents::TradeCompleted() {
+  if (gUIWinTrade* trade = gUIWinTrade::GetInstance()) trade->OnTradeCompleted();
+}
+
+void gUIPlayerEvents::TradePartnerConfirmed() {
+  if (gUIWinTrade* trade = gUIWinTrade::GetInstance()) trade->OnPartnerConfirmed();
+}
+
+void gUIPlayerEvents::ItemGot(int kind) { gUIWinInven::PlayItemSound(kind); }

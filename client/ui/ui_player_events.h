@@ -1,7 +1,7 @@
 #pragma once
 // The game windows' side of the events of the player's records and of the
-// player's dealings: each event reaches the window it concerns when that
-// window exists, and the questions are answered from the inventory window.
+// player's dealings: each event reaches the window (or the dealing) it
+// concerns when that window exists.
 
 #include "client/character/player_events.h"
 #include "client/session/session_events.h"
@@ -13,9 +13,10 @@ class gUIPlayerEvents final : public gPlayerEvents, public gSessionEvents {
   // not the windows it hands the events to exist.
   static gUIPlayerEvents& GetInstance();
 
-  // Every window lets go of the record (gUIWinInven::ForgetItem).
+  // Every pointer to the record goes: the bottom bar's potion slot, the
+  // pointer's item and the record's place among the dropped items.
   void ItemFreed(const gPlayerItem& item) override;
-  // The skill window lets go of its held skill.
+  // The pointer lets go of the skill.
   void SkillFreed(const gSkillRecord& skill) override;
   // The inventory uses the item.
   void ItemUsed(gPlayerItem& item) override;
@@ -25,12 +26,21 @@ class gUIPlayerEvents final : public gPlayerEvents, public gSessionEvents {
   bool VendorReached(const gCharInst& keeper) override;
   bool BankerReached(const gCharInst& keeper) override;
 
-  bool HasInventory() const override;
-  int FindFreeCell(int w, int h, int* column, int* row) const override;
+  // The inventory grid picks the item up, leaving out the record on the
+  // pointer.
+  void GroundItemReached(const gGroundItemRecord& record) override;
 
   // The party window asks; it places its row buttons anew.
   void PartyInvitation(const std::string& inviter) override;
   void PartyMembersChanged() override;
   // "[name](파티): text" among the chat lines.
   void PartyChat(const std::string& name, const std::string& text) override;
+  // The trade window answers, shows and hides.
+  void TradeRequested(std::uint32_t requester) override;
+  void TradeStarted() override;
+  void TradeEnded() override;
+  void TradeCompleted() override;
+  void TradePartnerConfirmed() override;
+  // The inventory's sound of the kind.
+  void ItemGot(int kind) override;
 };

@@ -3,7 +3,6 @@
 #include <GL/gl.h>
 
 #include <cstdio>
-#include <cstring>
 
 #include "client/character/char_main_player.h"
 #include "client/character/player_item.h"
@@ -11,11 +10,11 @@
 #include "client/core/draw_text.h"
 #include "client/core/gl_state_cache.h"
 #include "client/net/protocol.h"
+#include "client/session/bank.h"
+#include "client/session/inventory.h"
 #include "client/ui/ui_text_out.h"
-#include "client/ui/ui_win_bank.h"
 #include "client/ui/ui_win_dlg.h"
 #include "client/ui/ui_win_exit.h"
-#include "client/ui/ui_win_skill.h"
 
 namespace {
 
@@ -155,14 +154,11 @@ const char* SkillTypeName(int type) {
   return type >= 0 && type <= 9 ? kNames[type] : nullptr;
 }
 
-// The skill levels that the equipped items add (the skill window's sum).
-int ItemSkillBonus() { return gUIWinSkill::GetItemBonus(); }
-
 void AddModeLines(Lines& lines, const gUIToolTip& tip, const gPlayerItem& item) {
   const gCharMainPlayer& player = gCharMainPlayer::GetInstance();
   switch (tip.GetMode()) {
     case gUIToolTip::MODE_BANK:
-      AddValue(lines, "창고보관료 : %i", static_cast<int>(gUIWinBank::StorageFee(item.dwPrice)), kGreen);
+      AddValue(lines, "창고보관료 : %i", static_cast<int>(gBank::StorageFee(item.dwPrice)), kGreen);
       break;
     case gUIToolTip::MODE_SELL: AddValue(lines, "가격 : %i", static_cast<int>(item.dwPrice / 4), kGreen); break;
     case gUIToolTip::MODE_BUY:
@@ -196,8 +192,7 @@ Lines gUIToolTip::ItemLines(const gPlayerItem& item) const {
   Lines lines;
   AddModeLines(lines, *this, item);
   if (item.nKind >= 2 && item.nKind <= 7) AddValue(lines, "수량 : %i", item.nCount, kGreen);
-  // Within its 50 bytes, terminated or not.
-  AddText(lines, std::string(item.szName, strnlen(item.szName, sizeof item.szName)));
+  AddText(lines, item.Name());
   if (item.nKind == 17) AddText(lines, "(두손무기)");
   AddClass(lines, item.nNeedClass);
   if (item.nAttackMin || item.nAttackMax) {
@@ -228,7 +223,7 @@ Lines gUIToolTip::SkillLines(const gSkillRecord& skill) const {
   AddClass(lines, r.U8(kClass));
   if (const char* type = SkillTypeName(r.U16(kType))) AddText(lines, type);
   AddValue(lines, "스킬레벨 : %i", r.U16(kLevel));
-  AddValue(lines, "(아이템으로 증가 : %i)", ItemSkillBonus());
+  AddValue(lines, "(아이템으로 증가 : %i)", gInventory::ItemSkillBonus());
   AddValue(lines, "(레벨요구 : %i)", r.U16(kNeedLevel));
   std::size_t line = 0;
   for (std::size_t at = kSkillStatsFirst; at <= kSkillStatsLast; at += 2) {

@@ -8,9 +8,9 @@
 #include "client/core/tex.h"
 #include "client/core/tex_list.h"
 #include "client/core/util.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_skin.h"
-#include "client/ui/ui_win_ctrl.h"
-#include "client/ui/ui_win_inven.h"
+#include "client/ui/ui_win_host.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ void gUIWin::LoadSkinFile(const std::string& folder, const std::string& file, in
 void gUIWin::PrepareSkin(const std::string& folder, const std::vector<std::string>& names, int useUIList) {
   gUISkin::PrepareFlat(m_skin, true);
   gUISkin::MapSlots(m_skin, [&](int slot) {
-    if (useUIList) return gUIWinCtrl::GetInstance().AddUITexture(names, slot, m_skinFile);
+    if (useUIList) return gUIWinHost::Get().AddUITexture(names, slot, m_skinFile);
     if (!gUISkin::CheckSlot(names, slot, m_skinFile)) return -1;
     return gTexList::GetInstance().Add(folder, names[static_cast<std::size_t>(slot)], 0);
   });
@@ -70,7 +70,7 @@ void gUIWin::Release() {
 }
 
 gTex* gUIWin::SkinTexture(int slot) const {
-  if (m_textureSource == TEX_UI_LIST) return gUIWinCtrl::GetInstance().GetUITexture(slot);
+  if (m_textureSource == TEX_UI_LIST) return gUIWinHost::Get().GetUITexture(slot);
   return gTexList::GetInstance().Get(slot);
 }
 
@@ -90,7 +90,7 @@ void gUIWin::OnLButtonUp(WPARAM flags, int x, int y) {
   if (IsJustShown() || !m_shown) return;
   const gUIButton* under = GetButtonUnder(x, y);
   if (under && under->m_visible && under->m_file == kCloseButtonFile) {
-    if (gUIWinInven::HoldsItem()) {
+    if (gUIHeld::GetInstance().HoldsItem()) {
       gSoundCtrl::GetInstance().Play("ui_error.ssx", 0);
       return;
     }

@@ -41,8 +41,8 @@ class gUIWin {
   // The skin, then every button; nothing while hidden.
   virtual void Draw();
   virtual void Reset() {}
-  // The close button hides the window (not while the inventory holds an
-  // item); then every button under the point gets the release.
+  // The close button hides the window (not while an item is on the
+  // pointer); then every button under the point gets the release.
   virtual void OnLButtonUp(WPARAM flags, int x, int y);
   // The visible button under the point gets the press.
   virtual void OnLButtonDown(WPARAM flags, int x, int y);

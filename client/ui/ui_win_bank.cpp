@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "client/character/char_ctrl.h"
 #include "client/character/char_main_player.h"
 #include "client/character/player_item.h"
 #include "client/core/draw_text.h"
@@ -13,9 +12,9 @@
 #include "client/core/mouse.h"
 #include "client/core/sound_ctrl.h"
 #include "client/core/util.h"
-#include "client/net/protocol_game.h"
-#include "client/net/server_msg.h"
+#include "client/session/session.h"
 #include "client/ui/ui_amount.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_reach.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_dlg.h"
@@ -33,21 +32,14 @@ constexpr gUtil::RectF kMoneyBox = {58, 421, 170, 438};
 
 void Play(const char* sound) { gSoundCtrl::GetInstance().Play(sound, 0); }
 
-template <std::size_t N>
-void Send(std::uint16_t id, const gBody<N>& body) {
-  gServerMsg::GetInstance().SendGame(id, static_cast<int>(body.size()), body.data());
-}
+gUIHeld& Held() { return gUIHeld::GetInstance(); }
+gBank& Bank() { return gSession::GetInstance().Bank(); }
 
 // The pointer in pixels of the client area.
 void PointerPixels(int& x, int& y) {
   const gMouse& mouse = gMouse::GetInstance();
   x = mouse.GetX() * mouse.GetClientWidth() / 800;
   y = mouse.GetY() * mouse.GetClientHeight() / 600;
-}
-
-bool Stackable(const gPlayerItem& held, const gPlayerItem& covered) {
-  return held.nKind == covered.nKind && held.dwItemIDX == covered.dwItemIDX && held.nCount + covered.nCount < 6 &&
-         held.nKind >= 2 && held.nKind <= 5;
 }
 
 }  // namespace
@@ -69,14 +61,9 @@ gUIWinBank::~gUIWinBank() {
 
 gUIWinBank* gUIWinBank::GetInstance() { return g_instance; }
 
-std::uint32_t gUIWinBank::StorageFee(std::uint32_t price) {
-  constexpr std::uint32_t kMinimumFee = 10;
-  return price / 100 < kMinimumFee ? kMinimumFee : price / 100;
-}
-
 int gUIWinBank::Create(const std::string& folder, const std::string& file, int sideType, int shown) {
   if (!gUIWin::Create(folder, file, sideType, shown)) return 0;
-  for (int i = 0; i < kPages; ++i)
+  for (int i = 0; i < gBank::kPages; ++i)
     m_tabStrips[i].gUIWin::Create(kFolder, "bank_tab" + std::to_string(i + 1) + ".blk", 3, 1);
   m_tabShade.gUIWin::Create(kFolder, "ui_tab_under.blk", 3, 1);
   auto close = std::make_unique<gUIButton>();
@@ -92,31 +79,21 @@ int gUIWinBank::Create(const std::string& folder, const std::string& file, int s
   return 1;
 }
 
-void gUIWinBank::UseGrid() { m_grid.page = static_cast<int>(m_page); }
+void gUIWinBank::UseGrid() { m_grid.page = static_cast<int>(Bank().m_page); }
 
 void gUIWinBank::OpenAt(const gCharInst& banker) {
   if (IsShow()) return;
   gUIWinCtrl::GetInstance().CloseSideWindows();
   Show(1);
-  m_hasBanker = true;
-  m_bankerHandle = static_cast<std::uint32_t>(banker.m_handle);
+  Bank().SetBanker(&banker);
   if (gUIWinInven* inven = gUIWinInven::GetInstance()) inven->Show(1);
   Play("ui_win.ssx");
-}
-
-gCharInst* gUIWinBank::GetBanker() const {
-  return m_hasBanker ? gCharCtrl::GetInstance().FindChar(m_bankerHandle) : nullptr;
-}
-
-void gUIWinBank::Forget() {
-  m_hasBanker = false;
-  m_bankerHandle = 0;
 }
 
 // ---- Drawing ----
 
 void gUIWinBank::Draw() {
-  if (!IsShow() || !m_hasBanker) return;
+  if (!IsShow() || !Bank().HasBanker()) return;
   gUIWin::Draw();
   DrawPageTabs();
   UseGrid();
@@ -136,29 +113,30 @@ void gUIWinBank::Draw() {
 }
 
 void gUIWinBank::DrawPageTabs() {
-  m_tabStrips[m_openPage < kPages ? m_openPage : 0].Draw();
-  for (int i = 0; i < kPages; ++i) {
-    if (i == static_cast<int>(m_page)) continue;
+  const gBank& bank = Bank();
+  m_tabStrips[bank.m_openPage < gBank::kPages ? bank.m_openPage : 0].Draw();
+  for (int i = 0; i < gBank::kPages; ++i) {
+    if (i == static_cast<int>(bank.m_page)) continue;
     m_tabShade.SetPos(18 + 40 * i, 79);
     m_tabShade.Draw();
   }
 }
 
 void gUIWinBank::CheckBankerRange() {
-  if (!gUIReach::Within(GetBanker(), kBankerReachSq)) {
+  if (!gUIReach::Within(Bank().GetBanker(), kBankerReachSq)) {
     gUIWin::Show(0);
-    Forget();
+    Bank().SetBanker(nullptr);
   }
-  if (!gUIWinInven::HoldsItem()) m_takenHandle = 0;
+  if (!Held().HoldsItem()) Bank().m_takenHandle = 0;
 }
 
 // ---- Mouse ----
 
 int gUIWinBank::SelectPageTab(int x, int y) {
-  for (std::uint32_t i = 0; i <= m_openPage && i < kPages; ++i) {
+  for (std::uint32_t i = 0; i <= Bank().m_openPage && i < gBank::kPages; ++i) {
     const float left = 18.0f + 39.0f * static_cast<float>(i);
     if (!gUtil::PtInRect(static_cast<float>(x), static_cast<float>(y), {left, 60, left + 37, 80})) continue;
-    m_page = i;
+    Bank().m_page = i;
     Play(kClickSound);
     return 1;
   }
@@ -172,9 +150,8 @@ void gUIWinBank::OnLButtonDown(WPARAM flags, int x, int y) {
   if (!HitTest(static_cast<float>(x), static_cast<float>(y))) return;
   UseGrid();
   gUIWinInven* inven = gUIWinInven::GetInstance();
-  if (gUIWinInven::HoldsItem()) {
-    const gPlayerItem* held = inven->m_heldItem;
-    if (held->dwItemHandle != m_takenHandle && gCharMainPlayer::GetInstance().m_gold < StorageFee(held->dwPrice)) {
+  if (const gPlayerItem* held = Held().Item()) {
+    if (!Bank().MayStore(*held)) {
       gUtil::SystemMessage(0, "카엘가 부족합니다.");
       Play("ui_error.ssx");
       return;
@@ -189,39 +166,25 @@ void gUIWinBank::OnLButtonDown(WPARAM flags, int x, int y) {
 }
 
 void gUIWinBank::SendItemMove(const gUIItemGrid::Drop& drop) {
-  gUIWinInven* inven = gUIWinInven::GetInstance();
-  gPlayerItem* held = inven ? inven->m_heldItem : nullptr;
-  gPlayerItem* covered = drop.covered;
-  if (!held || (covered && !m_grid.Holds(*covered))) return;
-  if (covered && Stackable(*held, *covered)) {
-    const auto body = gGameMsg::BuildStackMergeAsk(covered->dwItemHandle, covered->nX, covered->nY, held->dwItemHandle);
-    Send(gGameMsg::vp_bankitemmove_ask, body);
-    inven->m_heldItem = nullptr;
-    inven->m_heldTemplate = nullptr;
-    return;
+  gPlayerItem* held = Held().Item();
+  if (!held) return;
+  switch (Bank().PutDown(*held, drop.covered, drop.c0, drop.r0)) {
+    case gBank::Put::kNothing: return;
+    case gBank::Put::kMerged: return Held().DropItem();
+    case gBank::Put::kMoved: break;
   }
-  m_grid.SetCell(*held, drop.c0, drop.r0);
-  held->nWHERE = ITEM_WHERE_BANK;
-  held->nPage = static_cast<std::uint8_t>(m_page);
-  if (covered) covered->nWHERE = ITEM_WHERE_POINTER;
-  gUIWinInven::SendItemMove(held, covered);
   gUIWinInven::PlayItemSound(held->nKind);
-  inven->m_heldItem = covered;
-  inven->m_heldTemplate = covered ? drop.coveredTemplate : nullptr;
-  if (covered) m_grid.WarpToCell(covered->nX, covered->nY);
+  Held().HoldItem(drop.covered, drop.covered ? drop.coveredTemplate : nullptr);
+  if (drop.covered) m_grid.WarpToCell(drop.covered->nX, drop.covered->nY);
 }
 
 void gUIWinBank::PickUpItem() {
-  gUIWinInven* inven = gUIWinInven::GetInstance();
   gPlayerItem* item = m_grid.ItemUnderPointer();
-  if (!item || !inven) return;
+  if (!item) return;
   m_grid.WarpToCell(item->nX, item->nY);
   gUIWinInven::PlaySound("ui_pickup.ssx");
-  inven->m_heldItem = item;
-  inven->m_heldTemplate = gUIItemGrid::ModelTemplate(*item);
-  item->nWHERE = ITEM_WHERE_POINTER;
-  m_takenHandle = item->dwItemHandle;
-  gCharMainPlayer::GetInstance().SyncInstItem();
+  Held().HoldItem(item, gUIItemGrid::ModelTemplate(*item));
+  Bank().TakeUp(*item);
 }
 
 void gUIWinBank::OnLButtonUp(WPARAM flags, int x, int y) {
@@ -236,7 +199,7 @@ void gUIWinBank::OnLButtonUp(WPARAM flags, int x, int y) {
     Play(kClickSound);
     return;
   }
-  if (!gUIWinInven::HoldsItem()) return;
+  if (!Held().HoldsItem()) return;
   int px = 0, py = 0;
   PointerPixels(px, py);
   const int dx = px - m_pressX, dy = py - m_pressY;
@@ -274,19 +237,13 @@ std::uint32_t EnteredAmount(const std::string& entered, std::uint32_t limit, boo
 int gUIWinBank::OnDepositInput(const std::string& entered) {
   bool ok = false;
   const std::uint32_t amount = EnteredAmount(entered, gCharMainPlayer::GetInstance().m_gold, ok);
-  if (ok) Send(gGameMsg::vp_bankdeposit_ask, gGameMsg::BuildU32Ask(amount));
+  if (ok) gBank::SendDeposit(amount);
   return ok ? 1 : 0;
 }
 
 int gUIWinBank::OnWithdrawInput(const std::string& entered) {
   bool ok = false;
   const std::uint32_t amount = EnteredAmount(entered, gCharMainPlayer::GetInstance().m_valueBase120, ok);
-  if (ok) Send(gGameMsg::vp_bankwithdraw_ask, gGameMsg::BuildU32Ask(amount));
+  if (ok) gBank::SendWithdrawal(amount);
   return ok ? 1 : 0;
-}
-
-int gUIWinBank::OnBankMoneyRep(const std::uint8_t* body, std::size_t length, LoginSocket&) {
-  const gGameMsg::U32Rep rep(body, length);
-  if (rep.Complete()) gCharMainPlayer::GetInstance().m_valueBase120 = rep.Value();
-  return 1;
 }

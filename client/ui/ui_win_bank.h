@@ -1,35 +1,27 @@
 #pragma once
-// The bank window: the stored items on an 8 x 15 grid of one page at a
-// time, the page tabs, the money kept in the bank, and the deposit and
-// withdrawal questions. Items move between the inventory and the bank by
-// picking them up and putting them down (162; stacks merge with 168);
-// storing an item that does not come from the bank costs a storage fee in
-// gold. The banker is kept by handle; the bank closes itself when the
-// banker is gone or farther than 700 units.
+// The bank window: a view of the bank (gBank) with the stored items of the
+// page in use on an 8 x 15 grid, the page tabs, the money kept in the bank
+// and the deposit and withdrawal questions. Items move between the
+// inventory and the bank by picking them up and putting them down. The bank
+// closes itself when the banker is gone or farther than 700 units.
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "client/session/bank.h"
 #include "client/ui/ui_item_grid.h"
 #include "client/ui/ui_win.h"
 
 class gCharInst;
 struct gPlayerItem;
-class LoginSocket;
 
 class gUIWinBank : public gUIWin {
  public:
-  static constexpr int kPages = 4;
-
   // Registers itself as the one window of its kind and starts hidden, as after Create.
   gUIWinBank();
   ~gUIWinBank() override;
   // The registered window, or null when none exists.
   static gUIWinBank* GetInstance();
-
-  // The fee for storing an item of that price: a hundredth, at least 10.
-  static std::uint32_t StorageFee(std::uint32_t price);
 
   // The base Create, the four tab strips and the tab shade, then the close,
   // deposit, withdrawal and lock buttons. 0 when the base fails.
@@ -43,16 +35,13 @@ class gUIWinBank : public gUIWin {
   void OnLButtonUp(WPARAM flags, int x, int y) override;
 
   // The opening at a banker (the character manager's): unless the bank is
-  // shown, the side windows close and the bank and the inventory show.
+  // shown, the side windows close, the banker is kept and the bank and the
+  // inventory show.
   void OpenAt(const gCharInst& banker);
-  // The banker, or null when none is kept or it is gone.
-  gCharInst* GetBanker() const;
 
   // The dialog's answers: 169 and 170 with the amount entered; 1 when sent.
   int OnDepositInput(const std::string& entered);
   int OnWithdrawInput(const std::string& entered);
-  // 155: the banked money; returns 1.
-  int OnBankMoneyRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);
 
   int SelectPageTab(int x, int y);
   void DrawPageTabs();
@@ -63,22 +52,14 @@ class gUIWinBank : public gUIWin {
   // than 700 units; forgets the taken item once nothing is held.
   void CheckBankerRange();
 
-  std::uint32_t m_openPage = 0;  // the highest page the player may choose
-  std::uint32_t m_page = 0;      // the page shown
-  // The handle of the bank item picked up (0 for none): kept by handle, as
-  // the record may be freed while it is held.
-  std::uint32_t m_takenHandle = 0;
   const gUIItemGrid& Grid() const { return m_grid; }
 
  private:
   void UseGrid();
   void Ask(const char* line, int (gUIWinBank::*answer)(const std::string&));
-  void Forget();
 
-  gUIWin m_tabStrips[kPages];
+  gUIWin m_tabStrips[gBank::kPages];
   gUIWin m_tabShade;
-  bool m_hasBanker = false;
-  std::uint32_t m_bankerHandle = 0;
   gUIItemGrid m_grid;
   float m_hoverAngle = 0;
   int m_pressX = -1, m_pressY = -1;  // screen pixels of the last press on the window

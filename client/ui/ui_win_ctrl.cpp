@@ -8,6 +8,7 @@
 #include "client/core/reset_for_test.h"
 #include "client/core/sound_ctrl.h"
 #include "client/net/protocol_game.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_skin.h"
 #include "client/ui/ui_win.h"
 #include "client/ui/ui_win_bank.h"
@@ -218,8 +219,8 @@ void gUIWinCtrl::DrawWindows(int leftShown) {
 }
 
 void gUIWinCtrl::DrawHeld() {
-  if (gUIWinInven::HoldsItem()) {
-    gUIWinInven::GetInstance()->DrawHeldItem();
+  if (gUIHeld::GetInstance().HoldsItem()) {
+    if (gUIWinInven* inventory = gUIWinInven::GetInstance()) inventory->DrawHeldItem();
   } else if (gUIWinSkill* skill = gUIWinSkill::GetInstance()) {
     skill->DrawHeldSkill();
   }
@@ -262,10 +263,18 @@ void gUIWinCtrl::ResetWindows() {
 }
 
 int gUIWinCtrl::UpdateDragState() {
-  const gUIWinSkill* skill = gUIWinSkill::GetInstance();
-  const int holding = gUIWinInven::HoldsItem() || (skill && skill->m_heldSkill) ? 1 : 0;
+  const int holding = gUIHeld::GetInstance().HoldsAnything() ? 1 : 0;
   gMouse::GetInstance().SetDragging(holding);
   return holding;
+}
+
+bool gUIWinCtrl::DealingShown(gUIDealing dealing) const {
+  switch (dealing) {
+    case gUIDealing::kTrade: return Shown(gUIWinTrade::GetInstance());
+    case gUIDealing::kBank: return Shown(gUIWinBank::GetInstance());
+    case gUIDealing::kVendor: return Shown(gUIWinVendor::GetInstance());
+  }
+  return false;
 }
 
 void gUIWinCtrl::GetSideState(int& leftShown, int& rightShown) {

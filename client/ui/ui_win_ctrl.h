@@ -1,6 +1,7 @@
 #pragma once
 // The window manager of the game interface: it owns the fourteen game
-// windows and the UI texture list, draws the interface pass, routes the
+// windows and the UI texture list (the windows reach it as their
+// gUIWinHost), draws the interface pass, routes the
 // mouse (the exit window, then the dialog, take it alone while shown), and
 // opens and closes windows by skin file name so that the windows of one side
 // group exclude each other. It also holds the chat and system lines.
@@ -19,15 +20,15 @@
 #include "client/core/tex.h"
 #include "client/ui/ui_edit.h"
 #include "client/ui/ui_string_list.h"
+#include "client/ui/ui_win_host.h"
 #include "platform/win_types.h"
 
 class gScriptBase;
 class gUIWin;
 class LoginSocket;
 
-class gUIWinCtrl {
+class gUIWinCtrl : public gUIWinHost {
  public:
-  virtual ~gUIWinCtrl() = default;
   static gUIWinCtrl& GetInstance();
   // Back to the state at load, for test programs that run many cases.
   static void ResetForTest();
@@ -59,12 +60,14 @@ class gUIWinCtrl {
   gUIWin* FindWindow(const std::string& skinFile);
   // Every window forgets its per-world state (leaving the world).
   void ResetWindows();
-  // Sets the mouse's holding flag: 1 while the inventory holds an item or the
-  // skill window a skill on the pointer, else 0; returns it.
+  // Sets the mouse's holding flag: 1 while an item or a skill is on the
+  // pointer (gUIHeld), else 0; returns it.
   int UpdateDragState();
   // Whether a shown window other than the bottom bar is of the left,
   // respectively the right group.
   void GetSideState(int& leftShown, int& rightShown);
+  // Whether the trade, bank or vendor window exists and is shown.
+  bool DealingShown(gUIDealing dealing) const override;
 
   // The game windows in creation order, the order of drawing and of mouse
   // routing. CreateWindows fills it with the windows it owns; tests may fill
@@ -87,9 +90,9 @@ class gUIWinCtrl {
   // The index of the texture names[slot], loaded from the current folder
   // when no texture of that name is listed yet; -1 for a negative slot. A
   // slot past the names is the mesh loader's fatal error naming meshFile.
-  int AddUITexture(const std::vector<std::string>& names, int slot, const std::string& meshFile);
+  int AddUITexture(const std::vector<std::string>& names, int slot, const std::string& meshFile) override;
   // Null for an index outside the list.
-  gTex* GetUITexture(int index) const;
+  gTex* GetUITexture(int index) const override;
   int UITextureCount() const { return static_cast<int>(m_uiTextures.size()); }
   // Deletes every UI texture; DestroyWindows runs it after the windows.
   void ReleaseUITextures();

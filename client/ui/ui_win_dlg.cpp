@@ -5,8 +5,8 @@
 #include "client/core/draw_text.h"
 #include "client/core/sound_ctrl.h"
 #include "client/core/win_gl.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_text_out.h"
-#include "client/ui/ui_win_inven.h"
 #include "platform/message_queue.h"
 
 namespace {
@@ -143,7 +143,7 @@ void gUIWinDlg::OnLButtonUp(WPARAM flags, int x, int y) {
   if (Over(m_closeButton, x, y)) {
     const bool justShown = IsJustShown();  // before Cancel hides and stamps the time
     Cancel();
-    if (!justShown) PlaySound(gUIWinInven::HoldsItem() ? "ui_error.ssx" : kClickSound);
+    if (!justShown) PlaySound(gUIHeld::GetInstance().HoldsItem() ? "ui_error.ssx" : kClickSound);
     return;
   }
   gUIWin::OnLButtonUp(flags, x, y);

@@ -19,26 +19,26 @@
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
 #include "client/net/server_post.h"
+#include "client/session/inventory.h"
 #include "client/ui/ui_button.h"
+#include "client/ui/ui_held.h"
+#include "client/ui/ui_win_host.h"
 #include "client/ui/ui_win_inven_rules.h"
-#include "client/ui/ui_win_trade.h"
-#include "client/ui/ui_win_under.h"
 #include "platform/process_reset.h"
 
 namespace {
 
 gUIWinInven* g_instance = nullptr;
 
-using inven_rules::Name;
+using inven_rules::HeldItem;
+using inven_rules::Inventory;
+using inven_rules::IsGridItem;
 using inven_rules::Player;
 
 constexpr float kCloseX = 778, kCloseY = 3;
 constexpr int kDragPixelsSquared = 100;
 
-bool TradeShown() {
-  const gUIWinTrade* trade = gUIWinTrade::GetInstance();
-  return trade && trade->IsShow();
-}
+bool TradeShown() { return gUIWinHost::Get().DealingShown(gUIDealing::kTrade); }
 
 float MouseX() { return static_cast<float>(gMouse::GetInstance().GetX()); }
 float MouseY() { return static_cast<float>(gMouse::GetInstance().GetY()); }
@@ -60,8 +60,6 @@ void WarpToFirstCell(const gPlayerItem& item) {
 bool IsTwoHanded(int kind) { return kind == 17 || kind == 19 || kind == 20 || kind == 22; }
 bool IsLeftHand(int kind) { return kind == 8 || kind == 18; }
 bool IsOneHanded(int kind) { return kind == 16 || kind == 21; }
-bool IsStack(int kind) { return kind >= 2 && kind <= 5; }
-constexpr int kMaxStackPlusOne = 6;
 
 void CannotEquip(bool withSound) {
   if (withSound) gUIWinInven::PlaySound("ui_error.ssx");
@@ -70,7 +68,7 @@ void CannotEquip(bool withSound) {
 
 void NoRoomFor(const gPlayerItem& item, bool withSound) {
   if (withSound) gUIWinInven::PlaySound("ui_error.ssx");
-  gUtil::SystemMessage(0, "[%s] 장착 공간이 부족", Name(item).c_str());
+  gUtil::SystemMessage(0, "[%s] 장착 공간이 부족", item.Name().c_str());
 }
 
 }  // namespace
@@ -96,21 +94,6 @@ void gUIWinInven::ResetForTest() {
 }
 const plat::ProcessReset kReset(plat::Floor::kUi, "gUIWinInven", &gUIWinInven::ResetForTest);
 
-bool gUIWinInven::HoldsItem() { return g_instance && g_instance->m_heldItem; }
-
-void gUIWinInven::ForgetItem(const gPlayerItem* item) {
-  if (!item) return;
-  if (gUIWinUnder* bar = gUIWinUnder::GetInstance())
-    for (gPlayerItem*& potion : bar->m_potionItems)
-      if (potion == item) potion = nullptr;
-  if (!g_instance) return;
-  if (g_instance->m_heldItem == item) {
-    g_instance->m_heldItem = nullptr;
-    g_instance->m_heldTemplate = nullptr;
-  }
-  std::erase(g_instance->m_dropped, item);
-}
-
 int gUIWinInven::Create(const std::string& folder, const std::string& file, int sideType, int shown) {
   const int created = gUIWin::Create(folder, file, sideType, shown);
   if (created) {
@@ -125,8 +108,7 @@ int gUIWinInven::Create(const std::string& folder, const std::string& file, int 
 
 void gUIWinInven::Reset() {
   gUIWin::Reset();
-  m_heldItem = nullptr;
-  m_heldTemplate = nullptr;
+  gUIHeld::GetInstance().DropItem();
 }
 
 int gUIWinInven::OnMouseMove(WPARAM flags, int x, int y) {
@@ -157,15 +139,6 @@ gUtil::RectF gUIWinInven::GridRect(const gPlayerItem& item) {
   return {left, top, kGridLeft + kCellW * (item.nX + item.nWidth), kGridTop + kCellH * (item.nY + item.nHeight)};
 }
 
-bool gUIWinInven::IsDropped(const gPlayerItem& item) const {
-  return std::find(m_dropped.begin(), m_dropped.end(), &item) != m_dropped.end();
-}
-
-bool gUIWinInven::IsGridItem(const gPlayerItem& item) const {
-  return item.nWHERE == ITEM_WHERE_GRID && &item != m_heldItem && !IsDropped(item) &&
-         inven_rules::ModelOf(inven_rules::TemplateOf(item));
-}
-
 gPlayerItem* gUIWinInven::EquippedAt(int place) {
   if (!PlaceRect(place)) return nullptr;
   for (const auto& item : Player().m_items)
@@ -173,103 +146,35 @@ gPlayerItem* gUIWinInven::EquippedAt(int place) {
   return nullptr;
 }
 
-bool gUIWinInven::BlockFree(int column, int row, int w, int h, const gPlayerItem* except) const {
-  for (int r = row; r < row + h; ++r) {
-    for (int c = column; c < column + w; ++c) {
-      const float cx = kGridLeft + kCellW * c + 10, cy = kGridTop + kCellH * r + 10.05f;
-      for (const auto& item : Player().m_items)
-        if (item.get() != except && IsGridItem(*item) && inven_rules::Holds(GridRect(*item), cx, cy)) return false;
-    }
-  }
-  return true;
-}
-
-int gUIWinInven::FindFreeCell(int w, int h, int* column, int* row) const {
-  if (w <= 0 || h <= 0 || w > kColumns || h > kRows) return 0;
-  for (int r = 0; r <= kRows - h; ++r) {
-    for (int c = 0; c <= kColumns - w; ++c) {
-      if (!BlockFree(c, r, w, h, nullptr)) continue;
-      *column = c;
-      *row = r;
-      return 1;
-    }
-  }
-  return 0;
-}
-
-int gUIWinInven::PlaceInFreeCell(gPlayerItem* item) const {
-  int column = 0, row = 0;
-  if (!item || !FindFreeCell(item->nWidth, item->nHeight, &column, &row)) return 0;
-  item->nX = static_cast<std::uint8_t>(column);
-  item->nY = static_cast<std::uint8_t>(row);
-  return 1;
-}
-
 bool gUIWinInven::FindDropTarget(DropTarget* target) const {
-  if (!m_heldItem || m_heldItem->nWidth == 0 || m_heldItem->nHeight == 0) return false;
-  DropTarget t;
-  t.firstColumn = static_cast<int>((MouseX() - kGridLeft) * 0.05f);
-  t.firstRow = static_cast<int>((MouseY() - kGridTop) * 0.049751244f);
-  t.lastColumn = t.firstColumn + m_heldItem->nWidth - 1;
-  t.lastRow = t.firstRow + m_heldItem->nHeight - 1;
-  if (t.firstColumn < 0 || t.firstRow < 0 || t.lastColumn >= kColumns || t.lastRow >= kRows) return false;
-  for (int r = t.firstRow; r <= t.lastRow; ++r) {
-    for (int c = t.firstColumn; c <= t.lastColumn; ++c) {
-      const float cx = kGridLeft + kCellW * c + 10, cy = kGridTop + kCellH * r + 10.05f;
-      for (const auto& item : Player().m_items) {
-        if (!IsGridItem(*item) || !inven_rules::Holds(GridRect(*item), cx, cy)) continue;
-        if (t.item && t.item != item.get()) return false;  // two different items
-        t.item = item.get();
-      }
-    }
-  }
-  *target = t;
-  return true;
+  const int column = static_cast<int>((MouseX() - kGridLeft) * 0.05f);
+  const int row = static_cast<int>((MouseY() - kGridTop) * 0.049751244f);
+  return Inventory().FindDropTarget(column, row, HeldItem(), target);
 }
 
 // ---- Holding ----
 
 void gUIWinInven::Hold(gPlayerItem* item) {
-  m_heldItem = item;
-  m_heldTemplate = item ? inven_rules::TemplateOf(*item) : nullptr;
+  gUIHeld::GetInstance().HoldItem(item, item ? inven_rules::TemplateOf(*item) : nullptr);
 }
 
 void gUIWinInven::RetargetHeldPlace() {
-  if (!m_heldItem) return;
+  gPlayerItem* item = HeldItem();
+  if (!item) return;
   const int place = PlaceAt(MouseX(), MouseY());
-  const int held = m_heldItem->nSlotType;
-  const bool hand = m_heldItem->nKind == 16 && (place == 1 || place == 2);
+  const int held = item->nSlotType;
+  const bool hand = item->nKind == 16 && (place == 1 || place == 2);
   const bool ring = (held == 11 || held == 12) && (place == 11 || place == 12);
   if ((hand || ring) && held != place) {
-    m_heldItem->nSlotType = static_cast<std::uint8_t>(place);
+    item->nSlotType = static_cast<std::uint8_t>(place);
     Player().SyncInstItem();
   }
 }
 
-int gUIWinInven::SendItemMove(const gPlayerItem* item, const gPlayerItem* second) {
-  for (const gPlayerItem* it : {item, second}) {
-    if (!it) continue;
-    gGameMsg::ItemMoveAsk move;
-    move.handle = it->dwItemHandle;
-    move.page = it->nPage;
-    move.where = it->nWHERE;
-    move.slotType = it->nSlotType;
-    move.x = it->nX;
-    move.y = it->nY;
-    move.aux1 = it->nAux1;
-    move.aux2 = it->nAux2;
-    const auto body = gGameMsg::BuildItemMoveAsk(move);
-    gServerMsg::GetInstance().SendGame(gGameMsg::vp_itemmove_ask, static_cast<int>(body.size()), body.data());
-  }
-  return 1;
-}
-
 int gUIWinInven::DropHeldItem(WPARAM, int, int) {
-  if (!m_heldItem || TradeShown()) return 0;
-  const auto body = gGameMsg::BuildItemHandleAsk(m_heldItem->dwItemHandle);
-  gServerMsg::GetInstance().SendGame(gGameMsg::vp_itemdrop_ask, static_cast<int>(body.size()), body.data());
-  m_heldItem->nWHERE = ITEM_WHERE_GRID;
-  m_dropped.push_back(m_heldItem);
+  gPlayerItem* held = HeldItem();
+  if (!held || TradeShown()) return 0;
+  Inventory().Drop(*held);
   Hold(nullptr);
   return 1;
 }
@@ -282,8 +187,8 @@ void gUIWinInven::OnLButtonDown(WPARAM flags, int x, int y) {
   s_pressX = s_pressY = -1;
   const float mx = MouseX(), my = MouseY();
   if (!HitTest(mx, my)) return;
-  if (m_heldItem && TradeShown()) return PutBackForTrade();
-  if (m_heldItem) {
+  if (HeldItem() && TradeShown()) return PutBackForTrade();
+  if (HeldItem()) {
     DropTarget target;
     if (FindDropTarget(&target))
       DropIntoGrid(target);
@@ -299,15 +204,16 @@ void gUIWinInven::OnLButtonDown(WPARAM flags, int x, int y) {
 
 void gUIWinInven::OnLButtonUp(WPARAM flags, int x, int y) {
   gUIWin::OnLButtonUp(flags, x, y);
-  if (IsJustShown() || !m_heldItem || TradeShown()) return;
+  if (IsJustShown() || !HeldItem() || TradeShown()) return;
   const int dx = gMouse::GetInstance().GetClientX() - s_pressX, dy = gMouse::GetInstance().GetClientY() - s_pressY;
   if (dx * dx + dy * dy < kDragPixelsSquared) return;
   OnLButtonDown(flags, x, y);
 }
 
 void gUIWinInven::PutBackForTrade() {
-  m_heldItem->nWHERE = m_heldItem->nX == 255 ? ITEM_WHERE_EQUIPPED : ITEM_WHERE_GRID;
-  SendItemMove(m_heldItem, nullptr);
+  gPlayerItem* held = HeldItem();
+  held->nWHERE = held->nX == 255 ? ITEM_WHERE_EQUIPPED : ITEM_WHERE_GRID;
+  gInventory::SendItemMove(held, nullptr);
   Hold(nullptr);
 }
 
@@ -340,7 +246,7 @@ void gUIWinInven::PickUp(float mx, float my) {
     gPlayerItem* second = EquippedAt(2);
     if (second && second->nNeedClass == 1 && second->nKind == 16) {
       second->nSlotType = 1;
-      SendItemMove(second, nullptr);
+      gInventory::SendItemMove(second, nullptr);
       item->nSlotType = 1;
     }
   }
@@ -348,12 +254,10 @@ void gUIWinInven::PickUp(float mx, float my) {
 }
 
 void gUIWinInven::DropIntoGrid(const DropTarget& target) {
-  gPlayerItem* held = m_heldItem;
+  gPlayerItem* held = HeldItem();
   gPlayerItem* under = target.item;
-  if (under && under->nKind == held->nKind && under->dwItemIDX == held->dwItemIDX && IsStack(under->nKind) &&
-      under->nCount + held->nCount < kMaxStackPlusOne) {
-    const auto body = gGameMsg::BuildStackMergeAsk(under->dwItemHandle, under->nX, under->nY, held->dwItemHandle);
-    gServerMsg::GetInstance().SendGame(gGameMsg::vp_bankitemmove_ask, static_cast<int>(body.size()), body.data());
+  if (under && gInventory::Stackable(*held, *under)) {
+    gInventory::SendStackMerge(*under, *held);
     held->nWHERE = ITEM_WHERE_GRID;
     Hold(nullptr);
     return;
@@ -362,13 +266,13 @@ void gUIWinInven::DropIntoGrid(const DropTarget& target) {
   held->nY = static_cast<std::uint8_t>(target.firstRow);
   held->nWHERE = ITEM_WHERE_GRID;
   if (!under) {
-    SendItemMove(held, nullptr);
+    gInventory::SendItemMove(held, nullptr);
     PlayItemSound(held->nKind);
     Hold(nullptr);
     return;
   }
   under->nWHERE = ITEM_WHERE_POINTER;
-  SendItemMove(held, under);
+  gInventory::SendItemMove(held, under);
   PlayItemSound(held->nKind);
   Hold(under);
   WarpToFirstCell(*under);
@@ -376,7 +280,7 @@ void gUIWinInven::DropIntoGrid(const DropTarget& target) {
 
 void gUIWinInven::EquipHeld(float mx, float my) {
   if (!InEquipArea(mx, my)) return;
-  gPlayerItem* held = m_heldItem;
+  gPlayerItem* held = HeldItem();
   const int kind = held->nKind;
   gPlayerItem* occupant = EquippedAt(held->nSlotType);
   if (!CheckRequirements(*held) || held->nSlotType == 0) return CannotEquip(false);
@@ -403,7 +307,7 @@ void gUIWinInven::EquipHeld(float mx, float my) {
   PlayItemSound(kind);
   held->nWHERE = ITEM_WHERE_EQUIPPED;
   if (occupant) occupant->nWHERE = ITEM_WHERE_POINTER;
-  SendItemMove(held, occupant);
+  gInventory::SendItemMove(held, occupant);
   Hold(occupant);
   Player().SyncInstItem();
 }
@@ -411,7 +315,7 @@ void gUIWinInven::EquipHeld(float mx, float my) {
 // ---- Right press ----
 
 void gUIWinInven::OnRButtonDown(WPARAM, int, int) {
-  if (m_heldItem || IsJustShown() || TradeShown()) return;
+  if (HeldItem() || IsJustShown() || TradeShown()) return;
   const float mx = MouseX(), my = MouseY();
   for (const auto& item : Player().m_items)
     if (IsGridItem(*item) && gUtil::PtInRect(mx, my, GridRect(*item))) return EquipFromGrid(item.get());
@@ -456,25 +360,26 @@ void gUIWinInven::EquipFromGrid(gPlayerItem* item) {
   } else {
     PlayItemSound(kind);
     item->nWHERE = ITEM_WHERE_EQUIPPED;
-    SendItemMove(item, nullptr);
+    gInventory::SendItemMove(item, nullptr);
   }
   if (item->nWHERE == ITEM_WHERE_EQUIPPED) item->nX = item->nY = 255;
 }
 
 int gUIWinInven::SwapEquip(gPlayerItem* occupant, gPlayerItem* item) {
   const bool larger = occupant->nWidth > item->nWidth || occupant->nHeight > item->nHeight;
-  const bool fits = !larger || (item->nX + occupant->nWidth <= kColumns && item->nY + occupant->nHeight <= kRows &&
-                                BlockFree(item->nX, item->nY, occupant->nWidth, occupant->nHeight, item));
+  const bool fits =
+      !larger || (item->nX + occupant->nWidth <= kColumns && item->nY + occupant->nHeight <= kRows &&
+                  Inventory().BlockFree(item->nX, item->nY, occupant->nWidth, occupant->nHeight, item, HeldItem()));
   if (fits) {
     occupant->nX = item->nX;
     occupant->nY = item->nY;
-  } else if (!PlaceInFreeCell(occupant)) {
-    gUtil::SystemMessage(0, "[%s] 장착 공간이 부족", Name(*occupant).c_str());
+  } else if (!Inventory().PlaceInFreeCell(occupant, HeldItem())) {
+    gUtil::SystemMessage(0, "[%s] 장착 공간이 부족", occupant->Name().c_str());
     return 0;
   }
   occupant->nWHERE = ITEM_WHERE_GRID;
   item->nWHERE = ITEM_WHERE_EQUIPPED;
-  SendItemMove(occupant, item);
+  gInventory::SendItemMove(occupant, item);
   PlayItemSound(item->nKind);
   return 1;
 }
@@ -485,13 +390,13 @@ void gUIWinInven::UnequipToGrid(float mx, float my) {
   gPlayerItem* item = EquippedAt(place);
   if (!item && place == 1) item = EquippedAt(3);
   if (!item) return;
-  if (!PlaceInFreeCell(item)) {
+  if (!Inventory().PlaceInFreeCell(item, HeldItem())) {
     PlaySound("ui_error.ssx");
     gUtil::SystemMessage(0, "아이템을 저장할 공간이 부족합니다.");
     return;
   }
   item->nWHERE = ITEM_WHERE_GRID;
-  SendItemMove(item, nullptr);
+  gInventory::SendItemMove(item, nullptr);
   PlayItemSound(item->nKind);
   if (IsOneHanded(item->nKind)) {
     item->nSlotType = 1;
@@ -503,7 +408,7 @@ void gUIWinInven::MoveSecondWeaponToFirst() {
   gPlayerItem* second = EquippedAt(2);
   if (!second || second->nNeedClass != 1 || second->nKind != 16) return;
   second->nSlotType = 1;
-  SendItemMove(second, nullptr);
+  gInventory::SendItemMove(second, nullptr);
 }
 
 // ---- Requirements and use ----

@@ -6,10 +6,10 @@
 // item is drawn as its turning model. The window changes the main player's
 // item records at once and reports each change to the game server.
 //
-// It also owns the item on the pointer, which the trade, bank and vendor
-// windows and the window manager read and clear, and the item operations
-// those windows share: model and count drawing, sounds, the free-cell
-// search, the move request, the requirement check and the use of an item.
+// The item it carries is the one on the pointer (gUIHeld). It also keeps
+// the item operations the trade, bank and vendor windows share: model and
+// count drawing, sounds, the requirement check and the use of an item.
+// The grid's free cells and dropped items are gInventory's.
 //
 // Positions are in the 800 x 600 layout with y downward; the window's
 // offset is not added to them.
@@ -19,17 +19,17 @@
 #include <vector>
 
 #include "client/core/util.h"
+#include "client/session/inventory.h"
 #include "client/ui/ui_win.h"
 
 class gCharItem;
 class gCharItemModel;
 struct gPlayerItem;
-class LoginSocket;
 
 class gUIWinInven : public gUIWin {
  public:
   // The grid and its cells.
-  static constexpr int kColumns = 8, kRows = 10;
+  static constexpr int kColumns = gInventory::kColumns, kRows = gInventory::kRows;
   static constexpr float kGridLeft = 620, kGridTop = 275, kCellW = 20, kCellH = 20.1f;
   // Equipment places 1 to 12 (0: none).
   static constexpr int kPlaceCount = 13;
@@ -46,7 +46,7 @@ class gUIWinInven : public gUIWin {
   // The base creation, then the close button at (778, 3).
   int Create(const std::string& folder, const std::string& file, int sideType, int shown) override;
   void Draw() override;
-  // Nothing is held any more (no request).
+  // Nothing is on the pointer any more (no request).
   void Reset() override;
   void OnLButtonDown(WPARAM flags, int x, int y) override;
   void OnLButtonUp(WPARAM flags, int x, int y) override;
@@ -54,11 +54,6 @@ class gUIWinInven : public gUIWin {
   void OnRButtonDown(WPARAM flags, int x, int y) override;
 
   // ---- What the other windows share ----
-  // Whether the inventory window exists and an item hangs on its pointer.
-  static bool HoldsItem();
-  // Clears every window's pointer to the record before it is freed: the
-  // held item and template, and the record's place among the dropped items.
-  static void ForgetItem(const gPlayerItem* item);
   // The template's model at the current transform (the item may be null).
   static void DrawItemModel(const gPlayerItem* item, const gCharItem* tmpl, const gCharItemModel* model);
   // The stack count of a potion or return scroll at `at`, or at the item's origin.
@@ -69,32 +64,18 @@ class gUIWinInven : public gUIWin {
   static void PlayItemSound(int kind);
   // Plays an interface sound once (only while sound effects are on).
   static void PlaySound(const char* file);
-  // The first free block of w x h cells, rows first; 1 and its cell, or 0.
-  int FindFreeCell(int w, int h, int* column, int* row) const;
-  // Writes the first free cell for the item into its nX, nY; 1, or 0.
-  int PlaceInFreeCell(gPlayerItem* item) const;
-  // One 162 for the item, then one for the second item; 1.
-  static int SendItemMove(const gPlayerItem* item, const gPlayerItem* second);
   // The held item's place follows the place under the mouse (hands, rings).
   void RetargetHeldPlace();
   // 1 when the main player may equip or use the item (gInventoryRules).
   static int CheckRequirements(const gPlayerItem& item);
-  // While an item is held and the trade window is hidden: 176, and the
-  // record waits hidden for the server's deletion; 1. Otherwise 0.
+  // While an item is held and the trade window is hidden: the record is
+  // dropped (gInventory::Drop) and leaves the pointer; 1. Otherwise 0.
   int DropHeldItem(WPARAM flags, int x, int y);
   // Potions, the return scroll and skill scrolls of the grid: 178; 1 when
   // the item is of a usable kind and was handled.
   int UseItem(gPlayerItem* item);
   // The held item at the pointer, after every window; 1 when drawn.
   int DrawHeldItem();
-
-  // ---- The server's replies; each returns 1 ----
-  // 164: a new item of the player (the window keeps its own copy).
-  int OnInventoryCreateRep(const gPlayerItem& item, LoginSocket& connection);
-  // 165: the item with the body's handle is gone.
-  int OnInventoryDeleteRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);
-  // 166 (got: flag 1, with the kind's sound) and 167 (used: flag 0): an item's new count and price.
-  int OnItemCountRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection, int got);
 
   // ---- Geometry and searches (the grid tests) ----
   // The rectangle of a place 1 to 12 (3 shares place 1's); null for others.
@@ -103,23 +84,14 @@ class gUIWinInven : public gUIWin {
   static int PlaceAt(float x, float y);
   // The rectangle an item covers in the grid.
   static gUtil::RectF GridRect(const gPlayerItem& item);
-  // The result of a drop-target search: the block and the item under it.
-  struct DropTarget {
-    int firstColumn = 0, firstRow = 0, lastColumn = 0, lastRow = 0;
-    gPlayerItem* item = nullptr;
-  };
+  using DropTarget = gInventory::DropTarget;
   // Only while an item is held: the block under the mouse, and the one item
-  // under it if any; false off the grid or over two items.
+  // under it if any (gInventory::FindDropTarget); false off the grid or
+  // over two items.
   bool FindDropTarget(DropTarget* target) const;
-  // A record of the grid that the tests see: in the grid, drawn (its
-  // template has a model with mesh data), not held, not dropped.
-  bool IsGridItem(const gPlayerItem& item) const;
   // The equipped item of a place, or null.
   static gPlayerItem* EquippedAt(int place);
 
-  // The record on the pointer and its template; both null or both set.
-  gPlayerItem* m_heldItem = nullptr;
-  const gCharItem* m_heldTemplate = nullptr;
   // The system pointer in client pixels at the last left press on the
   // window; (-1, -1) after a press that missed it.
   static int s_pressX, s_pressY;
@@ -140,8 +112,6 @@ class gUIWinInven : public gUIWin {
   int SwapEquip(gPlayerItem* occupant, gPlayerItem* item);
   // A second kind-16 weapon of class 1 in place 2 moves to place 1.
   void MoveSecondWeaponToFirst();
-  // Cells of the block taken by a grid item other than `except`.
-  bool BlockFree(int column, int row, int w, int h, const gPlayerItem* except) const;
   void Hold(gPlayerItem* item);
   // Drawing a frame.
   void DrawItems(std::vector<gPlayerItem*>& hovered);
@@ -149,8 +119,4 @@ class gUIWinInven : public gUIWin {
   void DrawGold() const;
   void DrawTooltips(const std::vector<gPlayerItem*>& hovered) const;
   bool IsHovered(const gPlayerItem& item, int placeUnder, const DropTarget* target) const;
-  bool IsDropped(const gPlayerItem& item) const;
-
-  // Dropped on the ground, waiting for the server's deletion; not owned.
-  std::vector<const gPlayerItem*> m_dropped;
 };

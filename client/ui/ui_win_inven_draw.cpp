@@ -10,15 +10,16 @@
 #include "client/core/registry.h"
 #include "client/core/tex.h"
 #include "client/core/tex_list.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_tooltip.h"
-#include "client/ui/ui_win_bank.h"
+#include "client/ui/ui_win_host.h"
 #include "client/ui/ui_win_inven.h"
 #include "client/ui/ui_win_inven_rules.h"
-#include "client/ui/ui_win_vendor.h"
 
 namespace {
 
-using inven_rules::ModelOf;
+using inven_rules::HeldItem;
+using inven_rules::Inventory;
 using inven_rules::Player;
 using inven_rules::TemplateOf;
 
@@ -32,7 +33,6 @@ struct Rgb {
 };
 constexpr Rgb kHoverGrey = {0.4f, 0.4f, 0.4f}, kAllowedBlue = {0, 0, 0.2f}, kRefusedRed = {0.2f, 0, 0};
 
-bool Shown(const gUIWin* w) { return w && w->IsShow(); }
 float MouseX() { return static_cast<float>(gMouse::GetInstance().GetX()); }
 float MouseY() { return static_cast<float>(gMouse::GetInstance().GetY()); }
 
@@ -128,13 +128,13 @@ void gUIWinInven::DrawCellQuad(const gPlayerItem& item) {
 
 bool gUIWinInven::IsHovered(const gPlayerItem& item, int placeUnder, const DropTarget* target) const {
   const bool equipped = item.nWHERE == ITEM_WHERE_EQUIPPED;
-  if (!m_heldItem) {
+  const gPlayerItem* held = HeldItem();
+  if (!held) {
     if (equipped) return placeUnder == item.nSlotType || (placeUnder == 1 && item.nSlotType == 3);
     return gUtil::PtInRect(MouseX(), MouseY(), GridRect(item));
   }
-  if (&item == m_heldItem) return true;
-  if (equipped)
-    return HandOf(item.nSlotType) == HandOf(placeUnder) && HandOf(placeUnder) == HandOf(m_heldItem->nSlotType);
+  if (&item == held) return true;
+  if (equipped) return HandOf(item.nSlotType) == HandOf(placeUnder) && HandOf(placeUnder) == HandOf(held->nSlotType);
   return target && target->item == &item;
 }
 
@@ -145,9 +145,9 @@ void gUIWinInven::DrawItems(std::vector<gPlayerItem*>& hovered) {
   for (const auto& owned : Player().m_items) {
     gPlayerItem& item = *owned;
     if (item.nWHERE != ITEM_WHERE_GRID && item.nWHERE != ITEM_WHERE_EQUIPPED) continue;
-    if (IsDropped(item)) continue;
+    if (Inventory().IsDropped(item)) continue;
     const gCharItem* tmpl = TemplateOf(item);
-    const gCharItemModel* model = ModelOf(tmpl);
+    const gCharItemModel* model = gInventory::ModelOf(tmpl);
     if (!model) continue;
     const bool grid = item.nWHERE == ITEM_WHERE_GRID;
     const gUtil::RectF* place = grid ? nullptr : PlaceRect(item.nSlotType);
@@ -160,7 +160,7 @@ void gUIWinInven::DrawItems(std::vector<gPlayerItem*>& hovered) {
       AdditiveFill(*place, shade);
       if (item.nSlotType == 3) AdditiveFill(*PlaceRect(2), kRefusedRed);
     }
-    if (&item == m_heldItem) continue;
+    if (&item == HeldItem()) continue;
     DrawSpun(item, tmpl, model, ModelOrigin(item, place), kModelDepth, hover);
     if (grid) DrawCount(item, tmpl, nullptr);
     if (hover) hovered.push_back(&item);
@@ -168,17 +168,18 @@ void gUIWinInven::DrawItems(std::vector<gPlayerItem*>& hovered) {
 }
 
 void gUIWinInven::DrawOutline() const {
-  if (!m_heldItem || !HitTest(MouseX(), MouseY())) return;
+  const gPlayerItem* held = HeldItem();
+  if (!held || !HitTest(MouseX(), MouseY())) return;
   DropTarget t;
   if (FindDropTarget(&t)) {
     YellowLoop({kGridLeft + kCellW * t.firstColumn, kGridTop + kCellH * t.firstRow,
                 kGridLeft + kCellW * (t.lastColumn + 1), kGridTop + kCellH * (t.lastRow + 1)});
     return;
   }
-  const int kind = m_heldItem->nKind;
-  if ((kind >= 1 && kind <= 5) || kind == 27 || !CheckRequirements(*m_heldItem)) return;
+  const int kind = held->nKind;
+  if ((kind >= 1 && kind <= 5) || kind == 27 || !CheckRequirements(*held)) return;
   if (!inven_rules::Holds(inven_rules::kEquipArea, MouseX(), MouseY())) return;
-  const int place = m_heldItem->nSlotType;
+  const int place = held->nSlotType;
   if (kind == 16) {
     YellowLoop(*PlaceRect(1));
     YellowLoop(*PlaceRect(2));
@@ -201,9 +202,9 @@ void gUIWinInven::DrawGold() const {
 void gUIWinInven::DrawTooltips(const std::vector<gPlayerItem*>& hovered) const {
   for (const gPlayerItem* item : hovered) {
     gUIToolTip tip;
-    if (Shown(gUIWinBank::GetInstance()))
+    if (gUIWinHost::Get().DealingShown(gUIDealing::kBank))
       tip.SetMode(gUIToolTip::MODE_BANK);
-    else if (Shown(gUIWinVendor::GetInstance()))
+    else if (gUIWinHost::Get().DealingShown(gUIDealing::kVendor))
       tip.SetMode(gUIToolTip::MODE_SELL);
     const gUtil::RectF* place = item->nWHERE == ITEM_WHERE_EQUIPPED ? PlaceRect(item->nSlotType) : nullptr;
     const gUtil::RectF r = place ? *place : GridRect(*item);
@@ -220,19 +221,21 @@ void gUIWinInven::Draw() {
   RetargetHeldPlace();
   DrawOutline();
   DrawGold();
-  if (!m_heldItem) DrawTooltips(hovered);
+  if (!HeldItem()) DrawTooltips(hovered);
   gGL::Disable(GL_DEPTH_TEST);
   gGL::Enable(GL_TEXTURE_2D);
 }
 
 int gUIWinInven::DrawHeldItem() {
-  if (!m_shown || !m_heldItem) return 0;
-  const gCharItemModel* model = ModelOf(m_heldTemplate);
+  gPlayerItem* held = HeldItem();
+  const gCharItem* heldTemplate = gUIHeld::GetInstance().ItemTemplate();
+  if (!m_shown || !held) return 0;
+  const gCharItemModel* model = gInventory::ModelOf(heldTemplate);
   if (!model) return 0;
   gGL::Enable(GL_TEXTURE_2D);
   gGL::Disable(GL_CULL_FACE);
   glClear(GL_DEPTH_BUFFER_BIT);
-  DrawSpun(*m_heldItem, m_heldTemplate, model, {MouseX() - 10, MouseY() - 10.05f}, kHeldDepth, true);
+  DrawSpun(*held, heldTemplate, model, {MouseX() - 10, MouseY() - 10.05f}, kHeldDepth, true);
   gGL::Disable(GL_DEPTH_TEST);
   gGL::Enable(GL_CULL_FACE);
   return 1;

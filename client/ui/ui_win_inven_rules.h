@@ -1,10 +1,7 @@
 #pragma once
 // What the inventory window's sources share: the inclusive rectangle test,
-// an item's template and drawable model, its name within its field, and
-// the IT_ kinds of a template's mesh that the window looks at.
-
-#include <cstring>
-#include <string>
+// the record on the pointer, the inventory grid, an item's template and the
+// IT_ kinds of a template's mesh that the window looks at.
 
 #include "client/character/char_ctrl.h"
 #include "client/character/char_item.h"
@@ -12,6 +9,8 @@
 #include "client/character/char_mesh.h"
 #include "client/character/player_item.h"
 #include "client/core/util.h"
+#include "client/session/session.h"
+#include "client/ui/ui_held.h"
 
 namespace inven_rules {
 
@@ -22,6 +21,9 @@ inline constexpr gUtil::RectF kEquipArea = {612, 35, 792, 227};
 
 inline gCharMainPlayer& Player() { return gCharMainPlayer::GetInstance(); }
 
+// The record on the pointer, or null.
+inline gPlayerItem* HeldItem() { return gUIHeld::GetInstance().Item(); }
+
 // Edges included (the place, area and cell-centre tests).
 inline bool Holds(const gUtil::RectF& r, float x, float y) {
   return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
@@ -31,16 +33,8 @@ inline const gCharItem* TemplateOf(const gPlayerItem& item) {
   return gCharCtrl::GetInstance().FindCharItem(static_cast<int>(item.dwItemIDX));
 }
 
-// The template's interface model when it has mesh data, else null.
-inline const gCharItemModel* ModelOf(const gCharItem* tmpl) {
-  if (!tmpl || !tmpl->mesh || !tmpl->mesh->interfaceModel) return nullptr;
-  const gCharItemModel* model = tmpl->mesh->interfaceModel.get();
-  return model->vertexCount > 0 && model->triangleCount > 0 ? model : nullptr;
-}
-
-// The display name within its 50 bytes, terminated or not.
-inline std::string Name(const gPlayerItem& item) {
-  return std::string(item.szName, strnlen(item.szName, sizeof item.szName));
-}
+inline gInventory& Inventory() { return gSession::GetInstance().Inventory(); }
+// A record of the grid, which the mouse finds (gInventory::IsGridItem).
+inline bool IsGridItem(const gPlayerItem& item) { return Inventory().IsGridItem(item, HeldItem()); }
 
 }  // namespace inven_rules

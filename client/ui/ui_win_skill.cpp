@@ -13,6 +13,8 @@
 #include "client/core/sound_ctrl.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
+#include "client/session/inventory.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_skin.h"
 #include "client/ui/ui_text_out.h"
 #include "client/ui/ui_tooltip.h"
@@ -109,13 +111,6 @@ int gUIWinSkill::RowAt(int x, int y) const {
   return -1;
 }
 
-int gUIWinSkill::GetItemBonus() {
-  int bonus = 0;
-  for (const auto& item : gCharMainPlayer::GetInstance().m_items)
-    if (item->nWHERE == ITEM_WHERE_EQUIPPED) bonus += item->nAllSkills;
-  return bonus;
-}
-
 std::string gUIWinSkill::LowerQuestion(std::uint32_t level) {
   char line[96];
   const long long price = static_cast<long long>(level) * level * 100;
@@ -152,7 +147,7 @@ void gUIWinSkill::Draw() {
 
 void gUIWinSkill::DrawRows() {
   gGL::Disable(GL_DEPTH_TEST);
-  const int bonus = GetItemBonus();
+  const int bonus = gInventory::ItemSkillBonus();
   const gUIWinUnder* bar = gUIWinUnder::GetInstance();
   for (std::size_t i = 0; i < m_tabList.size(); ++i) {
     const gSkillRecord& skill = *m_tabList[i];
@@ -204,22 +199,19 @@ void gUIWinSkill::DrawSkillIcon(float x, float y, const gSkillRecord* skill) {
 }
 
 int gUIWinSkill::DrawHeldSkill() {
-  if (!IsShow() || !m_heldSkill) {
-    m_heldSkill = nullptr;
+  gUIHeld& held = gUIHeld::GetInstance();
+  if (!IsShow() || !held.Skill()) {
+    held.HoldSkill(nullptr);
     return 0;
   }
   const gMouse& mouse = gMouse::GetInstance();
   gGL::Enable(GL_TEXTURE_2D);
   gGL::Enable(GL_DEPTH_TEST);
   gGL::Disable(GL_CULL_FACE);
-  DrawSkillIcon(static_cast<float>(mouse.GetX()), static_cast<float>(mouse.GetY()), m_heldSkill);
+  DrawSkillIcon(static_cast<float>(mouse.GetX()), static_cast<float>(mouse.GetY()), held.Skill());
   gGL::Enable(GL_CULL_FACE);
   gGL::Disable(GL_DEPTH_TEST);
   return 1;
-}
-
-void gUIWinSkill::ForgetSkill(const gSkillRecord* skill) {
-  if (skill && m_heldSkill == skill) m_heldSkill = nullptr;
 }
 
 bool gUIWinSkill::SelectTab(int x, int y) {
@@ -240,7 +232,7 @@ void gUIWinSkill::OnLButtonDown(WPARAM, int x, int y) {
   const gUIWinUnder* bar = gUIWinUnder::GetInstance();
   const float px = static_cast<float>(x), py = static_cast<float>(y);
   if (!HitTest(px, py) && !(bar && bar->HitTest(px, py))) {
-    m_heldSkill = nullptr;
+    gUIHeld::GetInstance().HoldSkill(nullptr);
     return;
   }
   if (SelectTab(x, y)) return;
@@ -248,7 +240,7 @@ void gUIWinSkill::OnLButtonDown(WPARAM, int x, int y) {
   if (row < 0) return;
   const gSkillRecord* skill = m_tabList[static_cast<std::size_t>(row)];
   if (skill->Type() == SK_PASSIVE) return;
-  m_heldSkill = skill;
+  gUIHeld::GetInstance().HoldSkill(skill);
   Play("ui_get.ssx");
 }
 
@@ -256,7 +248,7 @@ void gUIWinSkill::OnRButtonDown(WPARAM, int x, int y) {
   RebuildTabList();
   const int row = RowAt(x, y);
   if (row < 0) {
-    m_heldSkill = nullptr;
+    gUIHeld::GetInstance().HoldSkill(nullptr);
     return;
   }
   const gSkillRecord* skill = m_tabList[static_cast<std::size_t>(row)];
@@ -269,7 +261,7 @@ void gUIWinSkill::OnRButtonDown(WPARAM, int x, int y) {
     Play("ui_error.ssx");
   else
     bar->AddSkill(skill);
-  m_heldSkill = nullptr;
+  gUIHeld::GetInstance().HoldSkill(nullptr);
 }
 
 void gUIWinSkill::OnLButtonUp(WPARAM flags, int x, int y) {

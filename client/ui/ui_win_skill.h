@@ -1,7 +1,8 @@
 #pragma once
 // The skill window: the player's skills on four tabs with icon, name and
 // level, the unspent skill points, raise and lower buttons for the first ten
-// rows, and the skill picked up with the mouse for the bottom bar.
+// rows; a skill picked up with the mouse goes onto the pointer (gUIHeld)
+// for the bottom bar.
 
 #include <cstdint>
 #include <string>
@@ -36,31 +37,24 @@ class gUIWinSkill : public gUIWin {
   // Sends the skill under the point to the bottom bar.
   void OnRButtonDown(WPARAM flags, int x, int y) override;
 
-  // The held skill at the pointer, after every window: 1 while the window
-  // is shown and holds one; else the held skill is let go and 0.
+  // The skill on the pointer, after every window: 1 while the window is
+  // shown and a skill is held; else the held skill is let go and 0.
   int DrawHeldSkill();
   // The icon of the record's skill table entry with its top-left corner at
   // (x, y); nothing for no record or no entry.
   static void DrawSkillIcon(float x, float y, const gSkillRecord* skill);
-  // Called before a skill record is freed: a held record is let go.
-  void ForgetSkill(const gSkillRecord* skill);
 
   // The current tab's skills sorted by skill id (rebuilt before every use).
   void RebuildTabList();
   const std::vector<const gSkillRecord*>& TabList() const { return m_tabList; }
   // The row whose icon rectangle holds the point, or -1.
   int RowAt(int x, int y) const;
-  // The skill levels that the equipped items add: the sum of their
-  // all-skills bonus, the same for every skill.
-  static int GetItemBonus();
   // The text of the lowering question.
   static std::string LowerQuestion(std::uint32_t level);
   // Tests record the texts; the text renderer by default.
   void SetTextOut(gUITextOut& out) { m_out = &out; }
 
   std::uint32_t m_currentTab = 0;
-  // The skill picked up with the mouse, or null; not owned.
-  const gSkillRecord* m_heldSkill = nullptr;
 
  private:
   bool SelectTab(int x, int y);

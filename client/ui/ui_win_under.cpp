@@ -13,6 +13,7 @@
 #include "client/core/sound_ctrl.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_tooltip.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_inven.h"
@@ -47,9 +48,7 @@ std::string HotKeyText(const std::string& key) {
   return line;
 }
 
-void ClearHeldSkill() {
-  if (gUIWinSkill* skill = gUIWinSkill::GetInstance()) skill->m_heldSkill = nullptr;
-}
+void ClearHeldSkill() { gUIHeld::GetInstance().HoldSkill(nullptr); }
 
 // The first bar registers and shows the player's slots, from empty; a
 // later one keeps its own.
@@ -138,13 +137,12 @@ void gUIWinUnder::SendSlotAsk(std::uint16_t id, const gSkillRecord& skill, int s
 void gUIWinUnder::OnLButtonDown(WPARAM, int x, int y) {
   const int slot = SkillSlotAt(static_cast<float>(x), static_cast<float>(y));
   if (slot < 0) return;
-  gUIWinSkill* window = gUIWinSkill::GetInstance();
-  if (window && window->IsShow() && window->m_heldSkill) {
-    const gSkillRecord* held = window->m_heldSkill;
+  const gUIWinSkill* window = gUIWinSkill::GetInstance();
+  if (const gSkillRecord* held = gUIHeld::GetInstance().Skill(); window && window->IsShow() && held) {
     for (const gSkillRecord*& quick : m_quickSlots)
       if (quick == held) quick = nullptr;
     SendSlotAsk(gGameMsg::vp_skillslot_ask, *held, slot);
-    window->m_heldSkill = nullptr;
+    ClearHeldSkill();
     Play("ui_button7.ssx");
     return;
   }

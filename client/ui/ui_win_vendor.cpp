@@ -2,21 +2,17 @@
 
 #include <GL/gl.h>
 
-#include <algorithm>
-#include <cstring>
-
 #include "client/character/char_ctrl.h"
 #include "client/character/char_main_player.h"
 #include "client/character/char_mesh.h"
 #include "client/core/draw_text.h"
 #include "client/core/frame_time.h"
 #include "client/core/gl_state_cache.h"
-#include "client/core/log.h"
 #include "client/core/mouse.h"
 #include "client/core/sound_ctrl.h"
 #include "client/core/util.h"
-#include "client/net/protocol_game.h"
-#include "client/net/server_msg.h"
+#include "client/session/session.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_reach.h"
 #include "client/ui/ui_tooltip.h"
 #include "client/ui/ui_win_ctrl.h"
@@ -30,14 +26,11 @@ gUIWinVendor* g_instance = nullptr;
 constexpr float kVendorReachSq = 490000.0f;  // 700 units
 constexpr float kCellW = 20.0f, kCellH = 20.1f, kGridTop = 95.0f;
 constexpr float kSpinDegreesPerSecond = 150.0f;
-constexpr std::size_t kShopIdAt = 24;
 
 void Play(const char* sound) { gSoundCtrl::GetInstance().Play(sound, 0); }
 
-template <std::size_t N>
-void Send(std::uint16_t id, const gBody<N>& body) {
-  gServerMsg::GetInstance().SendGame(id, static_cast<int>(body.size()), body.data());
-}
+gUIHeld& Held() { return gUIHeld::GetInstance(); }
+gVendor& Vendor() { return gSession::GetInstance().Vendor(); }
 
 std::string PriceLine(const gPlayerItem& item, std::uint32_t price) {
   return std::string(item.szName) + " (" + std::to_string(price) + " 카엘)";
@@ -51,7 +44,6 @@ gUIWinVendor::gUIWinVendor() {
 }
 
 gUIWinVendor::~gUIWinVendor() {
-  Reset();
   if (g_instance == this) g_instance = nullptr;
 }
 
@@ -68,56 +60,20 @@ int gUIWinVendor::Create(const std::string& folder, const std::string& file, int
   return 1;
 }
 
-void gUIWinVendor::Reset() {
-  m_goods.clear();
-  m_hovered = nullptr;
-  m_hasVendor = false;
-  m_vendorHandle = 0;
-}
+void gUIWinVendor::Reset() { m_hovered = nullptr; }
 
 void gUIWinVendor::OpenAt(const gCharInst& vendor) {
   if (IsShow()) return;
   gUIWinCtrl::GetInstance().CloseSideWindows();
   Show(1);
-  m_hasVendor = true;
-  m_vendorHandle = static_cast<std::uint32_t>(vendor.m_handle);
+  Vendor().SetVendor(&vendor);
   if (gUIWinInven* inven = gUIWinInven::GetInstance()) inven->Show(1);
   Play("ui_win.ssx");
 }
 
-gCharInst* gUIWinVendor::GetVendor() const {
-  return m_hasVendor ? gCharCtrl::GetInstance().FindChar(m_vendorHandle) : nullptr;
-}
-
-int gUIWinVendor::OnItemSellListRep(const std::uint8_t* record, std::size_t length, LoginSocket&) {
-  if (!record || length < sizeof(Goods)) return 1;
-  auto goods = std::make_unique<Goods>();
-  std::memcpy(static_cast<void*>(goods.get()), record, sizeof(Goods));
-  goods->item.szName[kItemNameBytes - 1] = 0;  // the name ends within its field
-  if (!gCharCtrl::GetInstance().FindCharItem(static_cast<int>(goods->item.dwItemIDX))) {
-    gLog::Failure("gUIWinVendor::OnItemSellListRep", "goods %u of shop %u have no template of index %u",
-                  goods->item.dwItemHandle, goods->shopId, goods->item.dwItemIDX);
-    return 1;
-  }
-  m_goods.push_back(std::move(goods));
-  return 1;
-}
-
-bool gUIWinVendor::Listed(const Goods* goods) const {
-  return std::any_of(m_goods.begin(), m_goods.end(), [goods](const auto& g) { return g.get() == goods; });
-}
-
 // ---- Drawing ----
 
-std::vector<const gUIWinVendor::Goods*> gUIWinVendor::PageList() const {
-  std::vector<const Goods*> list;
-  const gCharInst* vendor = GetVendor();
-  if (!vendor || !vendor->m_npcRecord) return list;
-  const gBodyReader record(vendor->m_npcRecord->data(), vendor->m_npcRecord->size());
-  for (const auto& goods : m_goods)
-    if (goods->shopId == record.U16(kShopIdAt) && goods->page == m_page) list.push_back(goods.get());
-  return list;
-}
+std::vector<const gUIWinVendor::Goods*> gUIWinVendor::PageList() const { return Vendor().PageGoods(m_page); }
 
 gUtil::RectF gUIWinVendor::CellRect(const gPlayerItem& item) {
   const float x0 = static_cast<float>(item.nX + 1) * kCellW, y0 = static_cast<float>(item.nY) * kCellH + kGridTop;
@@ -125,7 +81,7 @@ gUtil::RectF gUIWinVendor::CellRect(const gPlayerItem& item) {
 }
 
 void gUIWinVendor::Draw() {
-  if (!IsShow() || !m_hasVendor) return;
+  if (!IsShow() || !Vendor().HasVendor()) return;
   gUIWin::Draw();
   for (int t = 0; t < kPages; ++t) {
     if (t == static_cast<int>(m_page)) continue;
@@ -134,17 +90,16 @@ void gUIWinVendor::Draw() {
   }
   GetItemList(PageList());
   const gUIWin* inven = gUIWinInven::GetInstance();
-  if (!gUIReach::Within(GetVendor(), kVendorReachSq) || !inven || !inven->IsShow()) {
+  if (!gUIReach::Within(Vendor().GetVendor(), kVendorReachSq) || !inven || !inven->IsShow()) {
     gUIWin::Show(0);
-    m_hasVendor = false;
-    m_vendorHandle = 0;
+    Vendor().SetVendor(nullptr);
   }
 }
 
 void gUIWinVendor::GetItemList(const std::vector<const Goods*>& page) {
   gGL::Enable(GL_BLEND);
   m_hovered = nullptr;
-  const bool holding = gUIWinInven::HoldsItem();
+  const bool holding = Held().HoldsItem();
   const gMouse& mouse = gMouse::GetInstance();
   gUtil::RectF hoveredRect{};
   for (const Goods* goods : page) {
@@ -204,18 +159,18 @@ int gUIWinVendor::SelectPage(int x, int y) {
 
 void gUIWinVendor::OnLButtonDown(WPARAM flags, int x, int y) {
   gUIWin::OnLButtonDown(flags, x, y);
-  if (!m_hasVendor || SelectPage(x, y) || IsJustShown()) return;
+  if (!Vendor().HasVendor() || SelectPage(x, y) || IsJustShown()) return;
   const gUIWinDlg* dialog = gUIWinDlg::GetInstance();
   if (!dialog || dialog->IsShow()) return;
-  if (gUIWinInven::HoldsItem())
+  if (Held().HoldsItem())
     AskSale(x, y);
   else
     AskPurchase();
 }
 
 void gUIWinVendor::OnRButtonDown(WPARAM, int x, int y) {
-  if (!m_hasVendor || SelectPage(x, y) || IsJustShown()) return;
-  if (gUIWinInven::HoldsItem()) {
+  if (!Vendor().HasVendor() || SelectPage(x, y) || IsJustShown()) return;
+  if (Held().HoldsItem()) {
     if (HitTest(static_cast<float>(x), static_cast<float>(y))) Sell();
   } else {
     Buy(m_hovered);
@@ -224,14 +179,12 @@ void gUIWinVendor::OnRButtonDown(WPARAM, int x, int y) {
 
 void gUIWinVendor::AskSale(int x, int y) {
   if (!HitTest(static_cast<float>(x), static_cast<float>(y))) return;
-  gUIWinInven* inven = gUIWinInven::GetInstance();
-  const gPlayerItem& item = *inven->m_heldItem;
+  const gPlayerItem& item = *Held().Item();
   const std::uint32_t handle = item.dwItemHandle;
   gUIWinDlg* dialog = gUIWinDlg::GetInstance();
   dialog->Setup(gUIWinDlg::LAYOUT_OK_CANCEL, gUIWinDlg::INPUT_NONE, "아이템을 판매할까요?",
                 PriceLine(item, item.dwPrice / 4));
-  inven->m_heldItem = nullptr;
-  inven->m_heldTemplate = nullptr;
+  Held().DropItem();
   dialog->SetAnswers({[this, handle](const std::string&) {
                         GiveBack(handle);
                         Sell();
@@ -242,11 +195,9 @@ void gUIWinVendor::AskSale(int x, int y) {
 }
 
 void gUIWinVendor::GiveBack(std::uint32_t handle) {
-  gUIWinInven* inven = gUIWinInven::GetInstance();
   gPlayerItem* item = gCharMainPlayer::GetInstance().FindItemByUID(handle);
-  if (!inven || !item || inven->m_heldItem) return;
-  inven->m_heldItem = item;
-  inven->m_heldTemplate = gCharCtrl::GetInstance().FindCharItem(static_cast<int>(item->dwItemIDX));
+  if (!item || Held().HoldsItem()) return;
+  Held().HoldItem(item, gCharCtrl::GetInstance().FindCharItem(static_cast<int>(item->dwItemIDX)));
 }
 
 void gUIWinVendor::AskPurchase() {
@@ -260,7 +211,7 @@ void gUIWinVendor::AskPurchase() {
   dialog->Setup(gUIWinDlg::LAYOUT_OK_CANCEL, gUIWinDlg::INPUT_NONE, "아이템을 구입할까요?",
                 PriceLine(goods->item, goods->item.dwPrice));
   dialog->SetAnswers({[this, goods](const std::string&) {
-                        if (Listed(goods)) Buy(goods);
+                        if (Vendor().Listed(goods)) Buy(goods);
                       },
                       nullptr, nullptr});
   dialog->Show(1);
@@ -268,34 +219,16 @@ void gUIWinVendor::AskPurchase() {
 }
 
 int gUIWinVendor::Sell() {
-  gUIWinInven* inven = gUIWinInven::GetInstance();
-  if (!inven || !inven->m_heldItem) return 0;
-  Send(gGameMsg::vp_vendorlist_ask, gGameMsg::BuildU32Ask(inven->m_heldItem->dwItemHandle));
-  inven->m_heldItem = nullptr;
-  inven->m_heldTemplate = nullptr;
+  const gPlayerItem* held = Held().Item();
+  if (!held) return 0;
+  gVendor::Sell(*held);
+  Held().DropItem();
   return 1;
 }
 
 int gUIWinVendor::Buy(const Goods* goods) {
-  gUIWinInven* inven = gUIWinInven::GetInstance();
-  if (!goods || !inven) return 0;
-  const gPlayerItem& item = goods->item;
-  gCharMainPlayer& player = gCharMainPlayer::GetInstance();
-  if (player.m_gold < item.dwPrice) {
-    Play("ui_error.ssx");
-    return 0;
-  }
-  int column = 0, row = 0;
-  std::uint32_t stackHandle = 0;
-  if (const gPlayerItem* stack = player.FindStackableItem(item.nKind, item.dwItemIDX, item.nCount)) {
-    column = stack->nX;
-    row = stack->nY;
-    stackHandle = stack->dwItemHandle;
-  } else if (!inven->FindFreeCell(item.nWidth, item.nHeight, &column, &row)) {
-    Play("ui_error.ssx");
-    return 0;
-  }
-  Send(gGameMsg::vp_vendortrade_ask, gGameMsg::BuildVendorBuyAsk(item.dwItemHandle, static_cast<std::uint16_t>(column),
-                                                                 static_cast<std::uint16_t>(row), stackHandle));
-  return 1;
+  if (!goods) return 0;
+  if (Vendor().Buy(*goods, Held().Item()) == gVendor::Purchase::kSent) return 1;
+  Play("ui_error.ssx");
+  return 0;
 }

@@ -18,8 +18,9 @@
 #include "client/core/mouse.h"
 #include "client/core/win_gl.h"
 #include "client/net/protocol_game.h"
-#include "client/net/server_msg.h"
 #include "client/net/server_post.h"
+#include "client/session/session.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_tooltip.h"
 #include "client/ui/ui_win_inven.h"
 #include "client/ui/ui_win_trade.h"
@@ -76,7 +77,6 @@ void Point(fuzz::InputSplitter& in) {
 void RunStep(fuzz::InputSplitter& in, gUIWinInven& inven) {
   gMouse& mouse = gMouse::GetInstance();
   gCharMainPlayer& player = gCharMainPlayer::GetInstance();
-  LoginSocket& game = gServerMsg::GetInstance().GameConnection();
   switch (in.Byte() % kSteps) {
     case kRecord: {
       auto item = std::make_unique<gPlayerItem>();
@@ -101,19 +101,23 @@ void RunStep(fuzz::InputSplitter& in, gUIWinInven& inven) {
     case kDrop: inven.DropHeldItem(0, mouse.GetX(), mouse.GetY()); break;
     case kDelete: {
       const fuzz::Bytes body = in.Take(in.Byte() % 8);
-      inven.OnInventoryDeleteRep(body.data(), body.size(), game);
+      gInventory::OnInventoryDeleteRep(body.data(), body.size());
       break;
     }
     case kCount: {
       const std::uint8_t flag = in.Byte();
       const fuzz::Bytes body = in.Take(in.Byte() % 14);
-      inven.OnItemCountRep(body.data(), body.size(), game, flag & 1);
+      if (flag & 1)
+        gInventory::OnItemGetRep(body.data(), body.size());
+      else
+        gInventory::OnItemUseRep(body.data(), body.size());
       break;
     }
     case kTrade: Trade().Show(Trade().IsShow() ? 0 : 1); break;
     default: {
       int column = 0, row = 0;
-      inven.FindFreeCell(in.Byte() % 12, in.Byte() % 12, &column, &row);
+      gSession::GetInstance().Inventory().FindFreeCell(in.Byte() % 12, in.Byte() % 12, gUIHeld::GetInstance().Item(),
+                                                       &column, &row);
       gUIWinInven::DropTarget target;
       inven.FindDropTarget(&target);
       inven.RetargetHeldPlace();

@@ -92,6 +92,33 @@ class CheckLayersTest(unittest.TestCase):
                 self.assertTrue(any(f.startswith(expected) for f in findings), (expected, findings))
             self.assertEqual(len(findings), len(OFFENCES) + 1, findings)
 
+    def test_include_circles_are_printed_and_the_ui_circle_is_bounded(self):
+        # The inventory's drawing source counts with its header; the base
+        # window may stand in no circle.
+        circle = {
+            "client/ui/ui_win.h": '#include "client/ui/ui_win_inven.h"\n',
+            "client/ui/ui_win_inven.h": "#pragma once\n",
+            "client/ui/ui_win_inven_draw.cpp": '#include "client/ui/ui_win.h"\n',
+            "client/session/a.h": '#include "client/session/b.h"\n',
+            "client/session/b.cpp": '#include "client/session/a.h"\n',
+            "client/session/b.h": "#pragma once\n",
+        }
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, {**CLEAN_TREE, **circle})
+            code, lines = run_check(root)
+            self.assertEqual(code, 1)
+            self.assertEqual(lines[:2], ["client/session: a circle of 2 units: a b",
+                                         "client/ui: a circle of 2 units: ui_win ui_win_inven"])
+            self.assertEqual(lines[2:], ["client/ui/ui_win: in an include circle, where it must not stand",
+                                         "client/ui/ui_win_inven: in an include circle, where it must not stand",
+                                         "check_layers: 2 findings"])
+        wide = {f"client/ui/w{i}.h": f'#include "client/ui/w{(i + 1) % 10}.h"\n' for i in range(10)}
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, {**CLEAN_TREE, **wide})
+            code, lines = run_check(root)
+            self.assertEqual(code, 1)
+            self.assertIn("client/ui: an include circle of 10 units, more than 9", lines)
+
     def test_refuses_a_missing_root(self):
         code, _ = run_check(os.path.join(tempfile.gettempdir(), "no-such-tree-for-check-layers"))
         self.assertEqual(code, 2)

@@ -12,6 +12,7 @@
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
 #include "client/core/sound_ctrl.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_win_dlg.h"
 #include "client/ui/ui_win_exit.h"
 #include "client/ui/ui_win_inven.h"
@@ -70,7 +71,7 @@ class GameCoreTest : public WorldFixture {
 
 TEST_F(GameCoreTest, EscWithAnItemOnThePointerOnlyPlaysTheErrorSound) {
   gPlayerItem held;
-  inventory_.m_heldItem = &held;
+  gUIHeld::GetInstance().HoldItem(&held, nullptr);
   trade_.Show(1);
   const std::uint32_t sent = Sent();
   Press(VK_ESCAPE);

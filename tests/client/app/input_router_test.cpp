@@ -15,6 +15,7 @@
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
 #include "client/core/win_gl.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_win.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_dlg.h"
@@ -181,14 +182,14 @@ TEST_F(MouseTest, ModalWindowsStopClicksInTheWorld) {
 TEST_F(MouseTest, AHeldItemOrSkillIsDroppedBeforeTheWorldGetsAClick) {
   MoveTo(600, 550);
   gPlayerItem held{};
-  inven.m_heldItem = &held;
+  gUIHeld::GetInstance().HoldItem(&held, nullptr);
   const gSkillRecord record;
-  skill.m_heldSkill = &record;
+  gUIHeld::GetInstance().HoldSkill(&record);
   EXPECT_EQ(Send(WM_LBUTTONDOWN), 0);
-  EXPECT_EQ(inven.m_heldItem, nullptr);
-  EXPECT_NE(skill.m_heldSkill, nullptr);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), nullptr);
+  EXPECT_NE(gUIHeld::GetInstance().Skill(), nullptr);
   EXPECT_EQ(Send(WM_LBUTTONDOWN), 0);
-  EXPECT_EQ(skill.m_heldSkill, nullptr);
+  EXPECT_EQ(gUIHeld::GetInstance().Skill(), nullptr);
   EXPECT_EQ(router.WorldPressCount(), 0);
   EXPECT_EQ(Send(WM_LBUTTONDOWN), 1);
   EXPECT_EQ(router.WorldPressCount(), 1);

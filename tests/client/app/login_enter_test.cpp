@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "client/app/game_core.h"
+#include "client/character/char_ctrl.h"
 #include "client/core/draw_text.h"
 #include "client/core/mouse.h"
 #include "client/core/sound_ctrl.h"
@@ -60,7 +61,8 @@ class EnterGameTest : public WorldFixture {
   }
 
   static void PendingPlayer(std::uint32_t handle) {
-    Login().m_pendingPlayers.push_back(Copied<std::array<std::uint8_t, 84>>(PlayerRecord(handle, 1000, 1000)));
+    gCharCtrl::GetInstance().m_pendingPlayers.push_back(
+        Copied<std::array<std::uint8_t, 84>>(PlayerRecord(handle, 1000, 1000)));
   }
   static void PendingBase(std::uint32_t handle) {
     Login().m_pendingBase =
@@ -105,7 +107,7 @@ TEST_F(EnterGameTest, TheStartMessageBuildsTheWorldFromTheRecordsOfTheGameLogin)
   Login().m_serverNames = {"하나", "둘", "셋"};
   Player().m_runMode = 1;
   auto peer = RoadToStart("test.map", 10305);
-  EXPECT_EQ(Login().m_pendingPlayers.size(), 2u);
+  EXPECT_EQ(gCharCtrl::GetInstance().m_pendingPlayers.size(), 2u);
 
   ASSERT_TRUE(Login().EnterGame());
   gCharInst* own = Player().GetCharInst();
@@ -123,11 +125,11 @@ TEST_F(EnterGameTest, TheStartMessageBuildsTheWorldFromTheRecordsOfTheGameLogin)
   EXPECT_EQ(Login().GetState(), gLoginCore::kEnterGame);
   EXPECT_FALSE(Login().m_pendingBase);
   EXPECT_TRUE(Login().m_pendingItems.empty());
-  EXPECT_TRUE(Login().m_pendingPlayers.empty());
-  EXPECT_TRUE(Login().m_pendingNpcs.empty());
+  EXPECT_TRUE(gCharCtrl::GetInstance().m_pendingPlayers.empty());
+  EXPECT_TRUE(gCharCtrl::GetInstance().m_pendingNpcs.empty());
 
   // The ground item of the game login waits for the first refresh.
-  EXPECT_EQ(Login().m_pendingGroundItems.size(), 1u);
+  EXPECT_EQ(gCharCtrl::GetInstance().m_pendingGroundItems.size(), 1u);
   EXPECT_TRUE(Chars().m_groundItems.empty());
   Dispatch(gGameMsg::vp_cell_refresh_rep, Refresh(0, 0, 29, 29));
   ASSERT_EQ(Chars().m_groundItems.count(9), 1u);
@@ -167,7 +169,7 @@ TEST_F(EnterGameTest, WithoutThePlayersOwnRecordsNothingIsEntered) {
     for (std::uint32_t h : c.players) PendingPlayer(h);
     Login().SetState(gLoginCore::kEnterGame);
     EXPECT_FALSE(Login().EnterGame());
-    EXPECT_EQ(Login().m_pendingPlayers.size(), c.players.size());
+    EXPECT_EQ(gCharCtrl::GetInstance().m_pendingPlayers.size(), c.players.size());
     EXPECT_EQ(static_cast<bool>(Login().m_pendingBase), c.base);
     EXPECT_TRUE(Chars().m_chars.empty());
     EXPECT_EQ(Player().GetCharInst(), nullptr);
@@ -197,8 +199,8 @@ TEST_F(EnterGameTest, ANewGameConnectionForgetsTheRecordsOfAnAbortedEntry) {
   Dispatch(gGameMsg::vp_cell_itemlist_rep, GroundItemRecord(9, 100, 100));
   auto peer = ConnectGame();
   EXPECT_FALSE(Login().m_pendingBase);
-  EXPECT_TRUE(Login().m_pendingPlayers.empty());
-  EXPECT_TRUE(Login().m_pendingGroundItems.empty());
+  EXPECT_TRUE(gCharCtrl::GetInstance().m_pendingPlayers.empty());
+  EXPECT_TRUE(gCharCtrl::GetInstance().m_pendingGroundItems.empty());
 }
 
 // The game server closes its connection after each step of the entry: before

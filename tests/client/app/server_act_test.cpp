@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/character/char_ctrl.h"
 #include "client/character/char_inst_act.h"
 #include "client/character/world_pick.h"
 #include "client/core/mouse.h"
@@ -56,9 +57,9 @@ TEST_F(ServerActTest, CellRefreshKeepsTheOwnTheDyingAndTheListedAndDropsTheRestO
   EXPECT_EQ(Chars().m_groundItems.at(11).get(), keptItem);
   EXPECT_EQ(Chars().m_groundItems.at(13)->state, 2);
   EXPECT_EQ(gPickItem, nullptr);  // it pointed at the item that went
-  EXPECT_TRUE(Login().m_pendingPlayers.empty());
-  EXPECT_TRUE(Login().m_pendingNpcs.empty());
-  EXPECT_TRUE(Login().m_pendingGroundItems.empty());
+  EXPECT_TRUE(gCharCtrl::GetInstance().m_pendingPlayers.empty());
+  EXPECT_TRUE(gCharCtrl::GetInstance().m_pendingNpcs.empty());
+  EXPECT_TRUE(gCharCtrl::GetInstance().m_pendingGroundItems.empty());
 }
 
 // 115 is 148 once the caster's class tag stands in its skill id (at 4).
@@ -183,8 +184,8 @@ TEST_F(ServerActTest, AZoneMoveSendsTheKeepAliveAndWithoutTheLoginServerEndsTheC
 
 TEST_F(ServerActTest, RecordsAreCopiedZeroFilledAndCountsClampedToTheBody) {
   Dispatch(gGameMsg::vp_cell_playerlist_rep, {7, 0, 0, 0, 'a', 'b'});
-  ASSERT_EQ(Login().m_pendingPlayers.size(), 1u);
-  const auto& short_ = Login().m_pendingPlayers[0];
+  ASSERT_EQ(gCharCtrl::GetInstance().m_pendingPlayers.size(), 1u);
+  const auto& short_ = gCharCtrl::GetInstance().m_pendingPlayers[0];
   EXPECT_EQ(short_[0], 7);
   EXPECT_EQ(short_[5], 'b');
   EXPECT_EQ(std::count(short_.begin() + 6, short_.end(), 0), 84 - 6);

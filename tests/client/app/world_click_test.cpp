@@ -14,6 +14,7 @@
 #include "client/character/world_pick.h"
 #include "client/core/mouse.h"
 #include "client/core/registry.h"
+#include "client/session/session.h"
 #include "client/ui/ui_win_trade.h"
 #include "client/world/draw_map.h"
 #include "client/world/map_tile_prop.h"
@@ -274,8 +275,8 @@ TEST_F(WorldClickTest, AltOnANearPlayerMakesItTheTradePartner) {
   gTargetHandle = 77;
   const std::uint32_t before = Sent();
   Router().WndProc(WM_LBUTTONDOWN, 0, MAKELPARAM(400, 300));
-  EXPECT_TRUE(trade_.HasPartner());
-  EXPECT_EQ(trade_.PartnerHandle(), kPlayer);
+  EXPECT_TRUE(gSession::GetInstance().Trade().HasPartner());
+  EXPECT_EQ(gSession::GetInstance().Trade().PartnerHandle(), kPlayer);
   EXPECT_EQ(gTargetHandle, 77u);
   EXPECT_EQ(Sent(), before);
   Reset();

@@ -4,6 +4,7 @@
 // send them.
 
 #include <gtest/gtest.h>
+#include "client/character/char_ctrl.h"
 #include "client/character/script_char.h"
 #include "client/world/effect_ctrl.h"
 
@@ -171,7 +172,7 @@ TEST_F(WorldEntryTest, ASelectedCharacterEntersTheWorldAndAServerMoveBringsItBac
   ASSERT_NE(Player().GetCharInst(), nullptr);
   ASSERT_TRUE(Run([this] { return Logged("recv 117 vp_ready_ask"); }));
   ASSERT_TRUE(Run([] { return !Chars().m_groundItems.empty(); }));  // the visible area's refresh
-  EXPECT_TRUE(Login().m_pendingPlayers.empty());
+  EXPECT_TRUE(gCharCtrl::GetInstance().m_pendingPlayers.empty());
 
   servers_->RequestMoveServer();
   ASSERT_TRUE(Run([] { return InState(gLoginCore::kMapChangeWait); }));

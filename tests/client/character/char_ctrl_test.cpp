@@ -69,6 +69,7 @@ TEST_F(CharCtrlTablesTest, ClearEmptiesEveryTable) {
 #include <limits>
 
 #include "client/character/world_pick.h"
+#include "client/session/session.h"
 #include "client/ui/ui_win_inven.h"
 #include "client/ui/ui_win_vendor.h"
 #include "tests/client/character/char_world_fixture.h"
@@ -295,7 +296,7 @@ TEST_F(CharCtrlTest, ReachingATargetOpensTheShopOrSwings) {
   Chars().ActOnTarget(&me, &vendor);
   EXPECT_TRUE(vendorWindow.IsShow());
   EXPECT_TRUE(inventory.IsShow());
-  EXPECT_EQ(vendorWindow.GetVendor(), &vendor);
+  EXPECT_EQ(gSession::GetInstance().Vendor().GetVendor(), &vendor);
   EXPECT_TRUE(gCharInstAct(&me).IsStand());
   gCharInst& wolf = Add(3, CT_NPC, 1100, 1000);
   Chars().ActOnTarget(&me, &wolf);

@@ -115,7 +115,7 @@ TEST_F(ItemGridDrawTest, TheBanksItemsAreShadedAndCountedInTheirOwnCells) {
 }
 
 TEST_F(ItemGridDrawTest, BothTradeOffersAreShadedAndCountedInTheirOwnCells) {
-  ASSERT_EQ(Receive(*trade_, &gUIWinTrade::OnTradeStartRep, U32(kPartner)), 1);
+  ASSERT_EQ(Receive(Trade(), &gTrade::OnTradeStartRep, U32(kPartner)), 1);
   gPlayerItem& own = Potion(41, ITEM_WHERE_OWN_OFFER, 2, 4, 4);
   own.nAux1 = 3, own.nAux2 = 1;
   gPlayerItem& partners = Potion(42, ITEM_WHERE_PARTNER_OFFER, 0, 0, 5);
@@ -125,15 +125,15 @@ TEST_F(ItemGridDrawTest, BothTradeOffersAreShadedAndCountedInTheirOwnCells) {
 
 TEST_F(ItemGridDrawTest, TheVendorsGoodsAreShadedAndCountedInTheirOwnCells) {
   vendor_->OpenAt(*Char(kVendor));
-  gUIWinVendor::Goods offered{};
+  gVendor::Goods offered{};
   offered.shopId = 1;
   offered.item.dwItemIDX = kPotion;
   offered.item.nX = 4, offered.item.nY = 2;
   offered.item.nWidth = offered.item.nHeight = 1;
   offered.item.nCount = 3;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(&offered);
-  Receive(*vendor_, &gUIWinVendor::OnItemSellListRep, Bytes(bytes, bytes + sizeof offered));
-  gUIWinVendor::Goods& goods = *vendor_->GoodsList().back();
+  Receive(Vendor(), &gVendor::AddGoods, Bytes(bytes, bytes + sizeof offered));
+  gVendor::Goods& goods = *Vendor().GoodsList().back();
   // Goods of another page are not drawn.
   ExpectDrawnInTheirCells(*vendor_, {{100, 95 + 20.1f * 2}}, [&](bool hidden) { goods.page = hidden ? 1 : 0; });
 }

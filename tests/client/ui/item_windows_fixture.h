@@ -22,6 +22,8 @@
 #include "client/net/protocol_game.h"
 #include "client/net/scramble.h"
 #include "client/net/server_msg.h"
+#include "client/session/session.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_win_bank.h"
 #include "client/ui/ui_win_dlg.h"
 #include "client/ui/ui_win_inven.h"
@@ -218,11 +220,10 @@ class ItemWindowsTest : public ui_testing::UiTest {
     Player().m_items.push_back(std::move(item));
     return ref;
   }
-  // The inventory holds the item (taken from its place).
+  // The item on the pointer (taken from its place).
   void Hold(gPlayerItem& item) {
     item.nWHERE = ITEM_WHERE_POINTER;
-    inven_->m_heldItem = &item;
-    inven_->m_heldTemplate = gCharCtrl::GetInstance().FindCharItem(static_cast<int>(item.dwItemIDX));
+    gUIHeld::GetInstance().HoldItem(&item, gCharCtrl::GetInstance().FindCharItem(static_cast<int>(item.dwItemIDX)));
   }
 
   static void MoveTo(int x, int y) {
@@ -254,6 +255,14 @@ class ItemWindowsTest : public ui_testing::UiTest {
                      const Bytes& b) {
     return (w.*handler)(b.empty() ? nullptr : b.data(), b.size(), gServerMsg::GetInstance().GameConnection());
   }
+  // A received message through its model's handler.
+  template <typename Model>
+  static int Receive(Model& m, int (Model::*handler)(const std::uint8_t*, std::size_t), const Bytes& b) {
+    return (m.*handler)(b.empty() ? nullptr : b.data(), b.size());
+  }
+  static gVendor& Vendor() { return gSession::GetInstance().Vendor(); }
+  static gBank& Bank() { return gSession::GetInstance().Bank(); }
+  static gTrade& Trade() { return gSession::GetInstance().Trade(); }
 
   // The game connection to a peer of our own, on a window that ignores its notifications.
   void ConnectGame() {

@@ -12,11 +12,11 @@ using namespace item_windows_test;
 
 class RequestTest : public ItemWindowsTest {
  protected:
-  void Request(std::uint32_t from) { Receive(*trade_, &gUIWinTrade::OnTradeRequestFor, U32(from)); }
+  void Request(std::uint32_t from) { Receive(Trade(), &gTrade::OnTradeRequestFor, U32(from)); }
   void State(std::uint32_t who, std::uint8_t reason) {
     Bytes b = U32(who);
     b.push_back(reason);
-    Receive(*trade_, &gUIWinTrade::OnTradeRefuseRep, b);
+    Receive(Trade(), &gTrade::OnTradeRefuseRep, b);
   }
   static Sent Answer(std::uint32_t to, std::uint8_t answer) {
     return {gGameMsg::vp_tradeanswer_ask, Cat({U32(to), {answer, 0, 0, 0}})};
@@ -29,10 +29,10 @@ class RequestTest : public ItemWindowsTest {
 };
 
 TEST_F(RequestTest, TheQuietPeriodRefusesUntil5000msAndMovesWithEachRefusal) {
-  trade_->m_lastTradeEvent = frameStartMs;
+  Trade().m_lastTradeEvent = frameStartMs;
   Wait(4999);
   Request(kPartner);
-  EXPECT_EQ(trade_->m_lastTradeEvent, frameStartMs);
+  EXPECT_EQ(Trade().m_lastTradeEvent, frameStartMs);
   EXPECT_FALSE(dialog_->IsShow());
   Wait(4999);
   Request(kPartner);  // 4,999 ms after the refusal above
@@ -40,9 +40,9 @@ TEST_F(RequestTest, TheQuietPeriodRefusesUntil5000msAndMovesWithEachRefusal) {
   Wait(5000);
   Request(kPartner);
   EXPECT_TRUE(dialog_->IsShow());
-  EXPECT_EQ(trade_->GetPartner(), Char(kPartner));
+  EXPECT_EQ(Trade().GetPartner(), Char(kPartner));
   EXPECT_TRUE(TakeSent().empty());
-  Receive(*trade_, &gUIWinTrade::OnTradeRequestFor, {2, 0});  // too short: nothing
+  Receive(Trade(), &gTrade::OnTradeRequestFor, {2, 0});  // too short: nothing
   EXPECT_TRUE(TakeSent().empty());
 }
 
@@ -58,18 +58,18 @@ TEST_F(RequestTest, BankOrVendorShownRefusesAutomatically) {
 }
 
 TEST_F(RequestTest, AnOpenTradeOrAnotherQuestionAnswersBusy) {
-  Receive(*trade_, &gUIWinTrade::OnTradeStartRep, U32(kPartner));
+  Receive(Trade(), &gTrade::OnTradeStartRep, U32(kPartner));
   Wait(6000);
   Request(kOwn);
-  EXPECT_EQ(trade_->GetPartner(), Char(kPartner));
+  EXPECT_EQ(Trade().GetPartner(), Char(kPartner));
   EXPECT_TRUE(trade_->IsShow());
-  trade_->CancelTrade(0);
+  Trade().Cancel(0);
 
   dialog_->Setup(gUIWinDlg::LAYOUT_OK, gUIWinDlg::INPUT_NONE, "other", "");
   dialog_->Show(1);
   Wait(6000);
   Request(kPartner);
-  EXPECT_EQ(trade_->GetPartner(), nullptr);
+  EXPECT_EQ(Trade().GetPartner(), nullptr);
   dialog_->Show(0);
   Wait(6000);
   Request(kBanker);  // no player record
@@ -81,13 +81,13 @@ TEST_F(RequestTest, AnOpenTradeOrAnotherQuestionAnswersBusy) {
 TEST_F(RequestTest, TheQuestionsAnswersSendAcceptAndRefuse) {
   Wait(6000);
   Request(kPartner);
-  trade_->m_ownMoney = 9;
+  Trade().m_ownMoney = 9;
   dialog_->Confirm();
-  EXPECT_EQ(trade_->m_ownMoney, 0u);
+  EXPECT_EQ(Trade().m_ownMoney, 0u);
   Wait(6000);
   Request(kPartner);
   dialog_->Cancel();
-  EXPECT_EQ(trade_->GetPartner(), nullptr);
+  EXPECT_EQ(Trade().GetPartner(), nullptr);
   EXPECT_EQ(TakeSent(), (std::vector<Sent>{Answer(kPartner, 1), Answer(kPartner, 0)}));
 }
 
@@ -110,7 +110,7 @@ TEST_F(RequestTest, IsPartnerInRangeIsAPureTest) {
   Char(kPartner)->m_pos.z = 1000 + 401;
   EXPECT_EQ(trade_->IsPartnerInRange(Char(kPartner)), 0);
   EXPECT_EQ(trade_->IsPartnerInRange(nullptr), 0);
-  EXPECT_EQ(trade_->GetPartner(), Char(kPartner));
+  EXPECT_EQ(Trade().GetPartner(), Char(kPartner));
 }
 
 TEST_F(RequestTest, TheAnswerLinesByReason) {
@@ -142,16 +142,16 @@ TEST_F(RequestTest, TheAnswerLinesByReason) {
   const std::size_t before = SystemLines().size();
   State(kBanker, 0);  // no player record
   State(777, 0);
-  Receive(*trade_, &gUIWinTrade::OnTradeRefuseRep, U32(kPartner));  // no reason byte
+  Receive(Trade(), &gTrade::OnTradeRefuseRep, U32(kPartner));  // no reason byte
   EXPECT_EQ(SystemLines().size(), before);
 }
 
 TEST_F(RequestTest, ReasonThreeEndsTheTradeWithoutSendingAndStartsTheQuietPeriod) {
-  Receive(*trade_, &gUIWinTrade::OnTradeStartRep, U32(kPartner));
+  Receive(Trade(), &gTrade::OnTradeStartRep, U32(kPartner));
   Wait(1000);
   State(kPartner, 3);
   EXPECT_FALSE(trade_->IsShow());
-  EXPECT_EQ(trade_->m_lastTradeEvent, frameStartMs);
+  EXPECT_EQ(Trade().m_lastTradeEvent, frameStartMs);
   const std::vector<std::string> lines = SystemLines();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2], "[상대] 거래를 취소합니다.");

@@ -1,11 +1,11 @@
-// The bank window: the storage fee, putting items down and picking them up
-// on the current page, stack merges, the money questions and the banker's
-// range.
+// The bank window: putting items down and picking them up on the current
+// page, stack merges, the money questions and the banker's range.
 
 #include "client/ui/ui_win_bank.h"
 
 #include <gtest/gtest.h>
 
+#include "client/ui/ui_held.h"
 #include "tests/client/ui/item_windows_fixture.h"
 
 namespace {
@@ -29,11 +29,6 @@ class BankTest : public ItemWindowsTest {
   }
 };
 
-TEST_F(BankTest, TheStorageFeeIsAHundredthAndAtLeastTen) {
-  const std::pair<std::uint32_t, std::uint32_t> cases[] = {{0, 10}, {999, 10}, {1099, 10}, {2500, 25}, {100000, 1000}};
-  for (const auto& [price, fee] : cases) EXPECT_EQ(gUIWinBank::StorageFee(price), fee) << price;
-}
-
 TEST_F(BankTest, OpeningShowsBankAndInventoryAndClosesTheOthers) {
   Ctrl().Windows().push_back(trade_.get());
   vendor_->Show(1);
@@ -41,7 +36,7 @@ TEST_F(BankTest, OpeningShowsBankAndInventoryAndClosesTheOthers) {
   EXPECT_TRUE(bank_->IsShow());
   EXPECT_TRUE(inven_->IsShow());
   EXPECT_FALSE(vendor_->IsShow());
-  EXPECT_EQ(bank_->GetBanker(), Char(kBanker));
+  EXPECT_EQ(Bank().GetBanker(), Char(kBanker));
 }
 
 TEST_F(BankTest, StoringCostsTheFeeButAnItemTakenFromTheBankGoesBackFree) {
@@ -51,17 +46,17 @@ TEST_F(BankTest, StoringCostsTheFeeButAnItemTakenFromTheBankGoesBackFree) {
   gPlayerItem& carried = AddItem(31, kSmall, ITEM_WHERE_GRID, 0, 0);
   Hold(carried);
   PressCell(5, 5);
-  EXPECT_EQ(inven_->m_heldItem, &carried);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), &carried);
   EXPECT_EQ(SystemLines().back(), "카엘가 부족합니다.");
   EXPECT_TRUE(TakeSent().empty());
 
   carried.nWHERE = ITEM_WHERE_GRID;
-  inven_->m_heldItem = nullptr, inven_->m_heldTemplate = nullptr;
+  gUIHeld::GetInstance().DropItem();
   PressCell(1, 1);  // picks the banked item up: nothing sent
-  EXPECT_EQ(inven_->m_heldItem, &banked);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), &banked);
   EXPECT_TRUE(TakeSent().empty());
   PressCell(4, 7);  // and back, free of charge
-  EXPECT_EQ(inven_->m_heldItem, nullptr);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), nullptr);
   EXPECT_EQ(banked.nWHERE, ITEM_WHERE_BANK);
   EXPECT_EQ(std::make_pair(banked.nX, banked.nY), std::make_pair(std::uint8_t{4}, std::uint8_t{7}));
   EXPECT_EQ(TakeSent(), std::vector<Sent>{Move(banked)});
@@ -73,14 +68,14 @@ TEST_F(BankTest, PotionsMergeBelowSixAndSwapOtherwise) {
   gPlayerItem& held = Potion(41, ITEM_WHERE_GRID, 3);
   Hold(held);
   PressCell(2, 3);
-  EXPECT_EQ(inven_->m_heldItem, nullptr);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), nullptr);
   EXPECT_EQ(held.nWHERE, ITEM_WHERE_POINTER);  // until the server's item messages
   EXPECT_EQ(TakeSent(), (std::vector<Sent>{{gGameMsg::vp_bankitemmove_ask, Cat({U32(40), {2, 0, 3, 0}, U32(41)})}}));
 
   banked.nCount = 3;
   Hold(held);
   PressCell(2, 3);
-  EXPECT_EQ(inven_->m_heldItem, &banked);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), &banked);
   EXPECT_EQ(held.nWHERE, ITEM_WHERE_BANK);
   EXPECT_EQ(TakeSent(), (std::vector<Sent>{Move(held), Move(banked)}));
 }
@@ -90,26 +85,26 @@ TEST_F(BankTest, ItemsOfOtherPagesAreNotInTheGridAndOnlyOpenTabsAreChosen) {
   gPlayerItem& other = AddItem(50, kSmall, ITEM_WHERE_BANK, 1, 1);
   other.nPage = 1;
   PressCell(1, 1);
-  EXPECT_EQ(inven_->m_heldItem, nullptr);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), nullptr);
   Press(*bank_, 18 + 39 + 10, 70);  // the second tab: not open, falls through to the grid
-  EXPECT_EQ(bank_->m_page, 0u);
-  bank_->m_openPage = 1;
+  EXPECT_EQ(Bank().m_page, 0u);
+  Bank().m_openPage = 1;
   Press(*bank_, 18 + 39 + 10, 70);
-  EXPECT_EQ(bank_->m_page, 1u);
+  EXPECT_EQ(Bank().m_page, 1u);
   PressCell(1, 1);
-  EXPECT_EQ(inven_->m_heldItem, &other);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), &other);
 }
 
 TEST_F(BankTest, AReleaseTenPixelsAwayPutsTheItemDown) {
   Open();
   gPlayerItem& banked = AddItem(60, kSmall, ITEM_WHERE_BANK, 0, 0);
   PressCell(0, 0);
-  ASSERT_EQ(inven_->m_heldItem, &banked);
+  ASSERT_EQ(gUIHeld::GetInstance().Item(), &banked);
   Later();
   Release(*bank_, CellX(0) + 6, CellY(0) + 6);  // 8.5 pixels
-  EXPECT_EQ(inven_->m_heldItem, &banked);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), &banked);
   Release(*bank_, CellX(3), CellY(0));
-  EXPECT_EQ(inven_->m_heldItem, nullptr);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), nullptr);
   EXPECT_EQ(banked.nX, 3);
   EXPECT_EQ(TakeSent(), std::vector<Sent>{Move(banked)});
 }
@@ -132,8 +127,8 @@ TEST_F(BankTest, DepositAndWithdrawal) {
                                            {gGameMsg::vp_bankwithdraw_ask, U32(5)},
                                            {gGameMsg::vp_bankwithdraw_ask, U32(5)},
                                            {gGameMsg::vp_bankwithdraw_ask, U32(3)}}));
-  Receive(*bank_, &gUIWinBank::OnBankMoneyRep, U32(4321));
-  Receive(*bank_, &gUIWinBank::OnBankMoneyRep, {9, 9, 9});
+  Receive(Bank(), &gBank::OnBankMoneyRep, U32(4321));
+  Receive(Bank(), &gBank::OnBankMoneyRep, {9, 9, 9});
   EXPECT_EQ(Player().m_valueBase120, 4321u);
 }
 
@@ -145,7 +140,7 @@ TEST_F(BankTest, TheBankClosesSilentlyPast700UnitsOrWithoutItsBanker) {
   Char(kBanker)->m_pos.x = 1000 + 701;
   bank_->Draw();
   EXPECT_FALSE(bank_->IsShow());
-  EXPECT_EQ(bank_->GetBanker(), nullptr);
+  EXPECT_EQ(Bank().GetBanker(), nullptr);
   Char(kBanker)->m_pos.x = 1200;
   bank_->Show(0);
   Open();

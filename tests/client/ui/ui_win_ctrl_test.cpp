@@ -12,6 +12,7 @@
 #include "client/core/mouse.h"
 #include "client/core/tex_list.h"
 #include "client/core/win_gl.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_win.h"
 #include "client/ui/ui_win_dlg.h"
 #include "client/ui/ui_win_exit.h"
@@ -180,17 +181,15 @@ TEST_F(WindowManagerTest, SideAndDragStates) {
   EXPECT_EQ(left, 0);
 
   gMouse& mouse = gMouse::GetInstance();
-  gUIWinInven& inven = *gUIWinInven::GetInstance();
-  gUIWinSkill& skill = *gUIWinSkill::GetInstance();
   int thing = 0;
-  inven.m_heldItem = reinterpret_cast<gPlayerItem*>(&thing);
+  gUIHeld::GetInstance().HoldItem(reinterpret_cast<gPlayerItem*>(&thing), nullptr);
   EXPECT_EQ(Ctrl().UpdateDragState(), 1);
   EXPECT_EQ(mouse.IsDragging(), 1);
-  inven.m_heldItem = nullptr;
+  gUIHeld::GetInstance().DropItem();
   const gSkillRecord record;
-  skill.m_heldSkill = &record;
+  gUIHeld::GetInstance().HoldSkill(&record);
   EXPECT_EQ(Ctrl().UpdateDragState(), 1);
-  skill.m_heldSkill = nullptr;
+  gUIHeld::GetInstance().HoldSkill(nullptr);
   EXPECT_EQ(Ctrl().UpdateDragState(), 0);
   EXPECT_EQ(mouse.IsDragging(), 0);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/core/win_gl.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_text_out.h"
 #include "client/ui/ui_win_inven.h"
 #include "platform/message_queue.h"
@@ -236,7 +237,7 @@ TEST_F(DialogTest, OkWaitsTwoHundredMillisecondsTheCloseButtonNever) {
   // ... and later with the close sound, the error sound while an item is held.
   gUIWinInven inven;
   int item = 0;
-  inven.m_heldItem = reinterpret_cast<gPlayerItem*>(&item);
+  gUIHeld::GetInstance().HoldItem(reinterpret_cast<gPlayerItem*>(&item), nullptr);
   Ask(gUIWinDlg::LAYOUT_OK, gUIWinDlg::INPUT_NONE);
   AdvanceFrame(300);
   ClickOn(dlg_->CloseButton());

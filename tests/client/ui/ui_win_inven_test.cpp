@@ -14,6 +14,9 @@
 
 #include "client/character/char_mesh.h"
 #include "client/core/mouse.h"
+#include "client/session/inventory.h"
+#include "client/session/session.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_win_trade.h"
 #include "client/world/map_tile_prop.h"
 #include "tests/client/app/world_fixture.h"
@@ -132,12 +135,15 @@ class InvenTest : public world_test::WorldFixture {
   void Hold(std::uint32_t handle) {
     gPlayerItem* item = Find(handle);
     item->nWHERE = ITEM_WHERE_POINTER;
-    inven_.m_heldItem = item;
-    inven_.m_heldTemplate = Chars().FindCharItem(static_cast<int>(item->dwItemIDX));
+    gUIHeld::GetInstance().HoldItem(item, Chars().FindCharItem(static_cast<int>(item->dwItemIDX)));
   }
-  std::uint32_t HeldHandle() const { return inven_.m_heldItem ? inven_.m_heldItem->dwItemHandle : 0; }
+  static std::uint32_t HeldHandle() {
+    const gPlayerItem* held = gUIHeld::GetInstance().Item();
+    return held ? held->dwItemHandle : 0;
+  }
 
   static gMouse& Mouse() { return gMouse::GetInstance(); }
+  static gInventory& Grid() { return gSession::GetInstance().Inventory(); }
   static void Point(float x, float y) { Mouse().SetCursorPos(static_cast<int>(x), static_cast<int>(y)); }
   void Press(float x, float y) {
     Point(x, y);
@@ -260,7 +266,7 @@ TEST_F(InvenSceneTest, PressesReleasesAndRightPresses) {
          s.Press(CellX(0) + 3, CellY(0) + 3);  // the pointer jumps to (630, 285)
          s.Point(635, 285);
          s.Release();
-         EXPECT_EQ(s.Inven().m_heldItem, s.Find(10));
+         EXPECT_EQ(gUIHeld::GetInstance().Item(), s.Find(10));
          s.Point(645, 285);
          s.Release();
        },
@@ -405,7 +411,7 @@ TEST_F(InvenTest, TheMoveRequestCarriesPageAndTradeCells) {
   item->nAux1 = 4;
   item->nAux2 = 5;
   const std::uint32_t before = Sequence();
-  gUIWinInven::SendItemMove(item, nullptr);
+  gInventory::SendItemMove(item, nullptr);
   const Sent expected = {gGameMsg::vp_itemmove_ask, {4, 3, 2, 1, 3, 0, 0, 0, 7, 0, 9, 0, 4, 0, 5, 0}};
   EXPECT_EQ(SentSince(before), std::vector<Sent>{expected});
 }
@@ -417,9 +423,9 @@ TEST_F(InvenTest, ADroppedItemIsHiddenFromTheGridUntilTheServerDeletesIt) {
   EXPECT_EQ(inven_.DropHeldItem(0, 0, 0), 1);
   EXPECT_EQ(SentSince(before), std::vector<Sent>{Handle(gGameMsg::vp_itemdrop_ask, 10)});
   EXPECT_EQ(Find(10)->nWHERE, G);
-  EXPECT_FALSE(inven_.IsGridItem(*Find(10)));
+  EXPECT_FALSE(Grid().IsGridItem(*Find(10), gUIHeld::GetInstance().Item()));
   int column = -1, row = -1;
-  EXPECT_EQ(inven_.FindFreeCell(2, 3, &column, &row), 1);
+  EXPECT_EQ(Grid().FindFreeCell(2, 3, gUIHeld::GetInstance().Item(), &column, &row), 1);
   EXPECT_EQ(column, 0);
   EXPECT_EQ(row, 0);
   EXPECT_EQ(inven_.DropHeldItem(0, 0, 0), 0);  // nothing held any more
@@ -438,15 +444,15 @@ TEST_F(InvenTest, FreeCellsAreSearchedRowsFirstAndOversizedItemsFitNowhere) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
     column = row = -1;
-    EXPECT_EQ(inven_.FindFreeCell(c.w, c.h, &column, &row), c.found);
+    EXPECT_EQ(Grid().FindFreeCell(c.w, c.h, nullptr, &column, &row), c.found);
     EXPECT_EQ(column, c.column);
     EXPECT_EQ(row, c.row);
   }
   // A record of width 0 (no template) is placed nowhere.
   gPlayerItem* odd = Add({12, kPotion, 2, E, 0, 0, 1});
   odd->nWidth = 0;
-  EXPECT_EQ(inven_.PlaceInFreeCell(odd), 0);
-  EXPECT_EQ(inven_.PlaceInFreeCell(nullptr), 0);
+  EXPECT_EQ(Grid().PlaceInFreeCell(odd, nullptr), 0);
+  EXPECT_EQ(Grid().PlaceInFreeCell(nullptr, nullptr), 0);
 }
 
 TEST_F(InvenTest, RequirementsFollowTheMainPlayer) {
@@ -523,7 +529,7 @@ TEST_F(InvenTest, CreateAddsACopyAndDeleteOfTheHeldItemEmptiesTheHand) {
   made.dwItemHandle = 20;
   made.nKind = 2;
   std::snprintf(made.szName, sizeof made.szName, "선물 (35%%)");
-  inven_.OnInventoryCreateRep(made, Hub().GameConnection());
+  gInventory::OnInventoryCreateRep(made);
   ASSERT_NE(Find(20), nullptr);
   EXPECT_NE(Find(20), &made);
   EXPECT_EQ(LastLine(), "[선물 (35%)]을 획득");
@@ -532,8 +538,8 @@ TEST_F(InvenTest, CreateAddsACopyAndDeleteOfTheHeldItemEmptiesTheHand) {
   Dispatch(gGameMsg::vp_inventorydelete_rep, Bytes{20, 0, 0});  // below 4 bytes: ignored
   EXPECT_EQ(HeldHandle(), 20u);
   Dispatch(gGameMsg::vp_inventorydelete_rep, Bytes{20, 0, 0, 0});
-  EXPECT_EQ(inven_.m_heldItem, nullptr);
-  EXPECT_EQ(inven_.m_heldTemplate, nullptr);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), nullptr);
+  EXPECT_EQ(gUIHeld::GetInstance().ItemTemplate(), nullptr);
   EXPECT_EQ(Find(20), nullptr);
 }
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "client/character/player_item.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_win_help.h"
-#include "client/ui/ui_win_inven.h"
 #include "tests/client/ui/ui_world_fixture.h"
 
 namespace {
@@ -54,13 +54,12 @@ TEST_F(OptionTest, ACheckBoxFlipsItsSettingAndSendsBothAcceptances) {
 
 TEST_F(OptionTest, TheCloseButtonSendsOnlyWhenItIsRefused) {
   AdvanceFrame(300);
-  gUIWinInven& inventory = *gUIWinInven::GetInstance();
   gPlayerItem held{};
-  inventory.m_heldItem = &held;
+  gUIHeld::GetInstance().HoldItem(&held, nullptr);
   ClickClose();  // refused while an item is held: the values go out unchanged
   EXPECT_TRUE(option_->IsShow());
   ExpectSent(gGameMsg::VP_GAMEOPTION_ASK, Bytes{0x01});
-  inventory.m_heldItem = nullptr;
+  gUIHeld::GetInstance().DropItem();
   const std::uint32_t before = Sent();
   ClickClose();
   EXPECT_FALSE(option_->IsShow());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_win_dlg.h"
 #include "client/ui/ui_win_under.h"
 #include "tests/client/ui/game_window_fixture.h"
@@ -147,7 +148,7 @@ TEST_F(SkillWindowTest, PassiveSkillsStayOffThePointerAndTheBar) {
   AddSkill(1, 10, 1, 8, 0, 0);
   gSkillRecord* active = AddSkill(2, 20, 1, 8, 0, 1);
   Window().OnLButtonDown(0, kIconX, RowY(0));
-  EXPECT_EQ(Window().m_heldSkill, nullptr);
+  EXPECT_EQ(gUIHeld::GetInstance().Skill(), nullptr);
   EXPECT_FALSE(Playing("ui_get.ssx"));
   const std::uint32_t before = Sent();
   Window().OnRButtonDown(0, kIconX, RowY(0));
@@ -155,29 +156,29 @@ TEST_F(SkillWindowTest, PassiveSkillsStayOffThePointerAndTheBar) {
   EXPECT_EQ(Sent(), before);
 
   Window().OnLButtonDown(0, kIconX, RowY(1));
-  EXPECT_EQ(Window().m_heldSkill, active);
+  EXPECT_EQ(gUIHeld::GetInstance().Skill(), active);
   EXPECT_TRUE(Playing("ui_get.ssx"));
   Window().OnRButtonDown(0, kIconX, RowY(1));  // to the bar's first free slot
-  EXPECT_EQ(Window().m_heldSkill, nullptr);
+  EXPECT_EQ(gUIHeld::GetInstance().Skill(), nullptr);
   ExpectSent(gGameMsg::vp_skillslot_ask, {2, 0, 0, 0, 0, 0, 0, 0});
 }
 
 TEST_F(SkillWindowTest, TheHeldSkillIsDroppedWhenHiddenForgottenOrPressedOutside) {
   gSkillRecord* skill = AddSkill(2, 20, 1, 8, 0);
-  Window().m_heldSkill = skill;
+  gUIHeld::GetInstance().HoldSkill(skill);
   EXPECT_EQ(Window().DrawHeldSkill(), 1);
   Window().Show(0);
   EXPECT_EQ(Window().DrawHeldSkill(), 0);
-  EXPECT_EQ(Window().m_heldSkill, nullptr);
+  EXPECT_EQ(gUIHeld::GetInstance().Skill(), nullptr);
 
   Window().Show(1);
-  Window().m_heldSkill = skill;
+  gUIHeld::GetInstance().HoldSkill(skill);
   Window().OnLButtonDown(0, 400, 300);  // neither this window nor the bar
-  EXPECT_EQ(Window().m_heldSkill, nullptr);
+  EXPECT_EQ(gUIHeld::GetInstance().Skill(), nullptr);
 
-  Window().m_heldSkill = skill;
+  gUIHeld::GetInstance().HoldSkill(skill);
   Player().ClearItems();  // the records are freed: the held one is let go first
-  EXPECT_EQ(Window().m_heldSkill, nullptr);
+  EXPECT_EQ(gUIHeld::GetInstance().Skill(), nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "client/core/draw_text.h"
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_skin.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_inven.h"
@@ -109,7 +110,7 @@ TEST_F(WindowTest, TheCloseButtonHidesTheWindowUnlessTheInventoryHoldsAnItem) {
   AdvanceFrame(500);
   gUIWinInven inven;
   int item = 0;
-  inven.m_heldItem = reinterpret_cast<gPlayerItem*>(&item);
+  gUIHeld::GetInstance().HoldItem(reinterpret_cast<gPlayerItem*>(&item), nullptr);
   PressAll(*win);
   win->OnLButtonUp(0, 280, 105);
   EXPECT_TRUE(Playing("ui_error.ssx"));
@@ -117,7 +118,7 @@ TEST_F(WindowTest, TheCloseButtonHidesTheWindowUnlessTheInventoryHoldsAnItem) {
   EXPECT_EQ(win->IsShow(), 1);
   for (auto& b : win->Buttons()) EXPECT_EQ(b->m_state, gUIButton::STATE_PRESSED);
 
-  inven.m_heldItem = nullptr;
+  gUIHeld::GetInstance().DropItem();
   const std::uint32_t shownAt = win->GetShowTime();
   win->OnLButtonUp(0, 280, 105);
   EXPECT_TRUE(Playing("ui_button2.ssx"));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "client/app/game_core.h"
+#include "client/ui/ui_held.h"
 #include "tests/client/ui/item_windows_fixture.h"
 #include "tests/support/gl_context.h"
 
@@ -18,7 +19,7 @@ class TradeTest : public ItemWindowsTest {
  protected:
   // 193 from the partner, then past the 200 ms after showing.
   void Start() {
-    ASSERT_EQ(Receive(*trade_, &gUIWinTrade::OnTradeStartRep, U32(kPartner)), 1);
+    ASSERT_EQ(Receive(Trade(), &gTrade::OnTradeStartRep, U32(kPartner)), 1);
     Later();
   }
   // The pointer over the centre of an own-offer cell.
@@ -41,20 +42,20 @@ TEST_F(TradeTest, TheStartShowsTradeAndInventoryAndIsIgnoredWhileShown) {
   EXPECT_TRUE(trade_->IsShow());
   EXPECT_TRUE(inven_->IsShow());
   EXPECT_FALSE(bank_->IsShow());  // the side windows closed first
-  EXPECT_EQ(trade_->GetPartner(), Char(kPartner));
+  EXPECT_EQ(Trade().GetPartner(), Char(kPartner));
 
   // A second start, of another player, changes nothing and sends nothing.
-  trade_->m_ownMoney = 5;
-  EXPECT_EQ(Receive(*trade_, &gUIWinTrade::OnTradeStartRep, U32(kOwn)), 0);
-  EXPECT_EQ(trade_->GetPartner(), Char(kPartner));
-  EXPECT_EQ(trade_->m_ownMoney, 5u);
+  Trade().m_ownMoney = 5;
+  EXPECT_EQ(Receive(Trade(), &gTrade::OnTradeStartRep, U32(kOwn)), 0);
+  EXPECT_EQ(Trade().GetPartner(), Char(kPartner));
+  EXPECT_EQ(Trade().m_ownMoney, 5u);
   EXPECT_TRUE(TakeSent().empty());
 }
 
 TEST_F(TradeTest, AnUnknownPartnerCancelsAndAShortStartIsIgnored) {
-  EXPECT_EQ(Receive(*trade_, &gUIWinTrade::OnTradeStartRep, {2, 0, 0}), 0);
+  EXPECT_EQ(Receive(Trade(), &gTrade::OnTradeStartRep, {2, 0, 0}), 0);
   EXPECT_TRUE(TakeSent().empty());
-  EXPECT_EQ(Receive(*trade_, &gUIWinTrade::OnTradeStartRep, U32(999)), 0);
+  EXPECT_EQ(Receive(Trade(), &gTrade::OnTradeStartRep, U32(999)), 0);
   EXPECT_FALSE(trade_->IsShow());
   EXPECT_EQ(TakeSent(), std::vector<Sent>{kCancel});
 }
@@ -64,12 +65,12 @@ TEST_F(TradeTest, AWideItemFitsAtColumnSixButNotSeven) {
   gPlayerItem& wide = AddItem(50, kWide, ITEM_WHERE_GRID, 0, 0);
   Hold(wide);
   PressCell(7, 2);  // columns 7 and 8: outside the grid
-  EXPECT_EQ(inven_->m_heldItem, &wide);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), &wide);
   EXPECT_TRUE(TakeSent().empty());
 
   PressCell(6, 2);
-  EXPECT_EQ(inven_->m_heldItem, nullptr);
-  EXPECT_EQ(inven_->m_heldTemplate, nullptr);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), nullptr);
+  EXPECT_EQ(gUIHeld::GetInstance().ItemTemplate(), nullptr);
   EXPECT_EQ(wide.nWHERE, ITEM_WHERE_OWN_OFFER);
   EXPECT_EQ(TakeSent(),
             (std::vector<Sent>{{gGameMsg::vp_itemmove_ask, Cat({U32(50), {0, 3, 0, 0, 0, 0, 0, 0, 6, 0, 2, 0}})}}));
@@ -85,11 +86,11 @@ TEST_F(TradeTest, CoveringOneItemSwapsAndTwoItemsRefuse) {
   Hold(wide);
 
   PressCell(3, 1);  // over both offered items
-  EXPECT_EQ(inven_->m_heldItem, &wide);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), &wide);
   EXPECT_TRUE(TakeSent().empty());
 
   PressCell(2, 1);  // over the first only
-  EXPECT_EQ(inven_->m_heldItem, &offered);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), &offered);
   EXPECT_EQ(offered.nWHERE, ITEM_WHERE_POINTER);
   EXPECT_EQ(wide.nWHERE, ITEM_WHERE_OWN_OFFER);
   EXPECT_EQ(TakeSent(), (std::vector<Sent>{Move(wide), Move(offered)}));
@@ -100,7 +101,7 @@ TEST_F(TradeTest, PickingFromTheOfferSendsNothing) {
   gPlayerItem& offered = AddItem(70, kSmall, ITEM_WHERE_OWN_OFFER, 2, 3);
   offered.nAux1 = 1, offered.nAux2 = 0;
   PressCell(1, 0);
-  EXPECT_EQ(inven_->m_heldItem, &offered);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), &offered);
   EXPECT_EQ(offered.nWHERE, ITEM_WHERE_POINTER);
   EXPECT_TRUE(TakeSent().empty());
 }
@@ -112,7 +113,7 @@ TEST_F(TradeTest, MoneyIsClampedToTheGoldAndAnEmptyFieldSendsNothing) {
   EXPECT_EQ(dialog_->GetInput(), gUIWinDlg::INPUT_NUMBER);
   dialog_->NumberEdit().SetText("99999999999");
   dialog_->Confirm();
-  EXPECT_EQ(trade_->m_ownMoney, 1000u);
+  EXPECT_EQ(Trade().m_ownMoney, 1000u);
   trade_->OnMoneyInput("");
   trade_->OnMoneyInput("250");
   EXPECT_EQ(TakeSent(),
@@ -125,10 +126,10 @@ TEST_F(TradeTest, OkSendsEachTimeAndFreezesTheOffer) {
   Click(*trade_, *trade_->OkButton());
   Later();
   Click(*trade_, *trade_->OkButton());
-  EXPECT_EQ(trade_->m_ownConfirmed, 1);
+  EXPECT_EQ(Trade().m_ownConfirmed, 1);
   PressCell(0, 0);
   Press(*trade_, 100, 335);
-  EXPECT_EQ(inven_->m_heldItem, nullptr);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), nullptr);
   EXPECT_EQ(offered.nWHERE, ITEM_WHERE_OWN_OFFER);
   EXPECT_FALSE(dialog_->IsShow());
   const Sent ok = {gGameMsg::vp_tradeconfirm_ask, {}};
@@ -142,7 +143,7 @@ TEST_F(TradeTest, OkRefusesWhenThePartnersItemsDoNotFit) {
     for (std::uint8_t c = 0; c < 8; ++c) AddItem(1000u + r * 8u + c, kSmall, ITEM_WHERE_GRID, c, r);
   AddItem(90, kSmall, ITEM_WHERE_PARTNER_OFFER, 4, 4);
   Click(*trade_, *trade_->OkButton());
-  EXPECT_EQ(trade_->m_ownConfirmed, 0);
+  EXPECT_EQ(Trade().m_ownConfirmed, 0);
   EXPECT_EQ(SystemLines().back(), "상대방의 물품이 너무 많습니다.");
   EXPECT_TRUE(TakeSent().empty());
 }
@@ -151,7 +152,7 @@ TEST_F(TradeTest, ThePartnersItemsFitWithoutMovingAndTheCheckLeavesThemInPlace) 
   Start();
   gPlayerItem& first = AddItem(91, kTall, ITEM_WHERE_PARTNER_OFFER, 9, 9);
   gPlayerItem& second = AddItem(92, kTall, ITEM_WHERE_PARTNER_OFFER, 8, 8);
-  EXPECT_TRUE(trade_->PartnerItemsFit());
+  EXPECT_TRUE(Trade().PartnerItemsFit(nullptr));
   EXPECT_EQ(first.nWHERE, ITEM_WHERE_PARTNER_OFFER);
   EXPECT_EQ(std::make_pair(first.nX, first.nY), std::make_pair(std::uint8_t{9}, std::uint8_t{9}));
   EXPECT_EQ(std::make_pair(second.nX, second.nY), std::make_pair(std::uint8_t{8}, std::uint8_t{8}));
@@ -163,8 +164,8 @@ TEST_F(TradeTest, ThePartnersConfirmationHidesTheDialog) {
   bool answered = false;
   dialog_->SetAnswers({[&](const std::string&) { answered = true; }, nullptr, nullptr});
   dialog_->Show(1);
-  Receive(*trade_, &gUIWinTrade::OnTradeReadyRep, {});
-  EXPECT_EQ(trade_->m_partnerConfirmed, 1);
+  Receive(Trade(), &gTrade::OnTradeReadyRep, {});
+  EXPECT_EQ(Trade().m_partnerConfirmed, 1);
   EXPECT_FALSE(dialog_->IsShow());
   EXPECT_FALSE(answered);
   PressCell(0, 0);  // frozen for the player too
@@ -179,11 +180,11 @@ TEST_F(TradeTest, CompletionFreesEveryPartnerRecordAlsoFirstAndAdjacent) {
   AddItem(3, kSmall, ITEM_WHERE_GRID, 0, 0);
   AddItem(4, kSmall, ITEM_WHERE_PARTNER_OFFER, 0, 0);
   AddItem(5, kSmall, ITEM_WHERE_PARTNER_OFFER, 0, 0);
-  Receive(*trade_, &gUIWinTrade::OnTradeCompleteRep, {});
+  Receive(Trade(), &gTrade::OnTradeCompleteRep, {});
   ASSERT_EQ(Player().m_items.size(), 1u);
   EXPECT_EQ(Player().m_items[0]->dwItemHandle, 3u);
   EXPECT_FALSE(trade_->IsShow());
-  EXPECT_EQ(trade_->GetPartner(), nullptr);
+  EXPECT_EQ(Trade().GetPartner(), nullptr);
   EXPECT_EQ(SystemLines().back(), "거래를 완료하였습니다.");
   EXPECT_TRUE(TakeSent().empty());
 }
@@ -203,7 +204,7 @@ TEST_F(TradeTest, CancelReturnsTheOfferAndRenumbersTwoWeaponsOnOnePlace) {
   AddItem(13, kSmall, ITEM_WHERE_PARTNER_OFFER, 0, 0);
   AddItem(14, kSmall, ITEM_WHERE_PARTNER_OFFER, 0, 0);
 
-  trade_->CancelTrade(1);
+  Trade().Cancel(1);
   EXPECT_FALSE(trade_->IsShow());
   EXPECT_EQ(offeredWeapon.nWHERE, ITEM_WHERE_EQUIPPED);
   EXPECT_EQ(offeredGrid.nWHERE, ITEM_WHERE_GRID);
@@ -223,7 +224,7 @@ TEST_F(TradeTest, EveryWayOfEndingSendsOneCancel) {
       {"Cancel button", [&] { Click(*trade_, *trade_->CancelButton()); }},
       {"Esc",
        [&] {
-         trade_->CancelTrade(1);
+         Trade().Cancel(1);
          Ctrl().CloseSideWindows();
        }},
       {"another left window",
@@ -265,7 +266,7 @@ TEST_F(TradeTest, APartnerAtExactly500StaysAndHidingAHiddenWindowSendsNothing) {
   Char(kPartner)->m_pos.x = 1500;
   trade_->Draw();
   EXPECT_TRUE(trade_->IsShow());
-  trade_->CancelTrade(0);
+  Trade().Cancel(0);
   trade_->Show(0);
   Ctrl().CloseSideWindows();
   EXPECT_TRUE(TakeSent().empty());
@@ -275,7 +276,7 @@ TEST_F(TradeTest, ServerRepliesUpdateAddAndDeleteItems) {
   Start();
   gPlayerItem& own = AddItem(20, kSmall, ITEM_WHERE_GRID, 1, 1);
   Bytes update = Cat({U32(20), {2, 3, 4, 9, 7, 1, 8, 1, 3, 0, 4, 0}});
-  Receive(*trade_, &gUIWinTrade::OnTradeItemUpdateRep, update);
+  Receive(Trade(), &gTrade::OnTradeItemUpdateRep, update);
   EXPECT_EQ(own.nPage, 2);
   EXPECT_EQ(own.nWHERE, 3);
   EXPECT_EQ(own.nSlotType, 4);
@@ -284,31 +285,31 @@ TEST_F(TradeTest, ServerRepliesUpdateAddAndDeleteItems) {
   EXPECT_EQ(own.nAux1, 3);
   EXPECT_EQ(own.nAux2, 4);
   update[0] = 99;  // unknown handle
-  Receive(*trade_, &gUIWinTrade::OnTradeItemUpdateRep, update);
-  Receive(*trade_, &gUIWinTrade::OnTradeItemUpdateRep, Bytes(update.begin(), update.begin() + 15));
+  Receive(Trade(), &gTrade::OnTradeItemUpdateRep, update);
+  Receive(Trade(), &gTrade::OnTradeItemUpdateRep, Bytes(update.begin(), update.begin() + 15));
   EXPECT_EQ(own.nWHERE, 3);
 
   gPlayerItem added{};
   added.dwItemHandle = 21, added.dwItemIDX = kSmall, added.nWidth = added.nHeight = 1;
   added.nWHERE = ITEM_WHERE_GRID, added.nX = 200, added.nY = 200;
-  trade_->OnTradeItemAddRep(added, gServerMsg::GetInstance().GameConnection());
+  Trade().OnTradeItemAddRep(added, nullptr);
   added.dwItemHandle = 22, added.nWHERE = ITEM_WHERE_PARTNER_OFFER;
-  trade_->OnTradeItemAddRep(added, gServerMsg::GetInstance().GameConnection());
+  Trade().OnTradeItemAddRep(added, nullptr);
   const gPlayerItem* got = Player().FindItemByUID(21);
   ASSERT_NE(got, nullptr);
   EXPECT_EQ(std::make_pair(got->nX, got->nY), std::make_pair(std::uint8_t{0}, std::uint8_t{0}));
   EXPECT_EQ(Player().FindItemByUID(22)->nX, 200);
   EXPECT_EQ(TakeSent(), std::vector<Sent>{Move(*got)});
 
-  Receive(*trade_, &gUIWinTrade::OnTradeItemDeleteRep, U32(22));
+  Receive(Trade(), &gTrade::OnTradeItemDeleteRep, U32(22));
   EXPECT_EQ(Player().FindItemByUID(22), nullptr);
-  inven_->m_heldItem = &own;  // a held record that is deleted leaves the hand first
-  Receive(*trade_, &gUIWinTrade::OnTradeItemDeleteRep, U32(20));
-  EXPECT_EQ(inven_->m_heldItem, nullptr);
-  EXPECT_EQ(inven_->m_heldTemplate, nullptr);
-  Receive(*trade_, &gUIWinTrade::OnTradeMoneyRep, U32(77));
-  Receive(*trade_, &gUIWinTrade::OnTradeMoneyRep, {1, 2, 3});
-  EXPECT_EQ(trade_->m_partnerMoney, 77u);
+  gUIHeld::GetInstance().HoldItem(&own, nullptr);  // a held record that is deleted leaves the hand first
+  Receive(Trade(), &gTrade::OnTradeItemDeleteRep, U32(20));
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), nullptr);
+  EXPECT_EQ(gUIHeld::GetInstance().ItemTemplate(), nullptr);
+  Receive(Trade(), &gTrade::OnTradeMoneyRep, U32(77));
+  Receive(Trade(), &gTrade::OnTradeMoneyRep, {1, 2, 3});
+  EXPECT_EQ(Trade().m_partnerMoney, 77u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "client/ui/ui_win_under.h"
 
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_win_skill.h"
 #include "tests/client/ui/game_window_fixture.h"
 
@@ -26,11 +27,11 @@ class BottomBarTest : public GameWindowTest {
 TEST_F(BottomBarTest, APressPutsTheHeldSkillIntoTheSlotOnlyThroughTheServer) {
   gSkillRecord* skill = Slotted(0x01020304, 2);
   SkillWindow().Show(1);
-  SkillWindow().m_heldSkill = skill;
+  gUIHeld::GetInstance().HoldSkill(skill);
   Bar().OnLButtonDown(0, SlotX(5), kSlotY);
   EXPECT_EQ(Bar().m_quickSlots[2], nullptr);  // emptied at once
   EXPECT_EQ(Bar().m_quickSlots[5], nullptr);  // filled by the reply
-  EXPECT_EQ(SkillWindow().m_heldSkill, nullptr);
+  EXPECT_EQ(gUIHeld::GetInstance().Skill(), nullptr);
   EXPECT_TRUE(Playing("ui_button7.ssx"));
   ExpectSent(gGameMsg::vp_skillslot_ask, {0x04, 0x03, 0x02, 0x01, 5, 0, 0, 0});
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "client/ui/ui_held.h"
 #include "client/ui/ui_text_out.h"
 #include "tests/client/ui/item_windows_fixture.h"
 #include "tests/support/fatal_trap.h"
@@ -52,7 +53,7 @@ class VendorTest : public ItemWindowsTest {
     w.U8(4 + 183, t ? t->height : 1);
     return b;
   }
-  void Goods(const Bytes& entry) { Receive(*vendor_, &gUIWinVendor::OnItemSellListRep, entry); }
+  void Goods(const Bytes& entry) { Receive(Vendor(), &gVendor::AddGoods, entry); }
   void Open() {
     vendor_->OpenAt(*Char(kVendor));
     Later();
@@ -86,8 +87,8 @@ TEST_F(VendorTest, EachShopAndPageListsItsOwnGoodsAsReceived) {
   Press(*vendor_, 18 + 39 * 2 + 10, 70);  // the third tab
   EXPECT_EQ(vendor_->m_page, 2u);
   EXPECT_EQ(handles(), std::vector<std::uint32_t>{13});
-  vendor_->Reset();
-  EXPECT_TRUE(vendor_->GoodsList().empty());
+  Vendor().Reset();
+  EXPECT_TRUE(Vendor().GoodsList().empty());
 }
 
 TEST_F(VendorTest, ATallItemsCellRectangle) {
@@ -109,11 +110,11 @@ TEST_F(VendorTest, TheSaleQuestionNamesAQuarterOfThePrice) {
     Hold(item);
     Press(*vendor_, 100, 200);
     ASSERT_TRUE(dialog_->IsShow());
-    EXPECT_EQ(inven_->m_heldItem, nullptr);  // out of the hand while asked
+    EXPECT_EQ(gUIHeld::GetInstance().Item(), nullptr);  // out of the hand while asked
     EXPECT_EQ(DialogLines(), (std::vector<std::string>{"아이템을 판매할까요?", "검 (" + named + " 카엘)"}));
     dialog_->Cancel();
-    EXPECT_EQ(inven_->m_heldItem, &item);  // back in the hand
-    inven_->m_heldItem = nullptr;
+    EXPECT_EQ(gUIHeld::GetInstance().Item(), &item);  // back in the hand
+    gUIHeld::GetInstance().DropItem();
   }
   EXPECT_TRUE(TakeSent().empty());
 }
@@ -124,12 +125,12 @@ TEST_F(VendorTest, ASaleReplacedByAnotherQuestionGivesTheItemBackAndOkSells) {
   Hold(item);
   Press(*vendor_, 100, 200);
   dialog_->Setup(gUIWinDlg::LAYOUT_OK_CANCEL, gUIWinDlg::INPUT_NONE, "[누구]", "파티에 초대합니다.");
-  EXPECT_EQ(inven_->m_heldItem, &item);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), &item);
   dialog_->Cancel();
 
   Press(*vendor_, 100, 200);
   dialog_->Confirm();
-  EXPECT_EQ(inven_->m_heldItem, nullptr);
+  EXPECT_EQ(gUIHeld::GetInstance().Item(), nullptr);
   EXPECT_EQ(Player().FindItemByUID(30), &item);  // until the server removes it
   EXPECT_EQ(TakeSent(), (std::vector<Sent>{{gGameMsg::vp_vendorlist_ask, U32(30)}}));
 }
@@ -172,7 +173,7 @@ TEST_F(VendorTest, OversizedGoodsAreNotBoughtAndNamesEndWithinTheirField) {
   ASSERT_NE(vendor_->m_hovered, nullptr);
   vendor_->OnRButtonDown(0, 25, 100);
   EXPECT_TRUE(TakeSent().empty());
-  EXPECT_EQ(std::string(vendor_->GoodsList()[0]->item.szName), std::string(49, 'a'));
+  EXPECT_EQ(std::string(Vendor().GoodsList()[0]->item.szName), std::string(49, 'a'));
 }
 
 TEST_F(VendorTest, ThePurchaseQuestionNamesTheFullPrice) {
@@ -196,7 +197,7 @@ TEST_F(VendorTest, TheWindowClosesPast700UnitsOrWithoutTheInventory) {
   inven_->Show(0);
   vendor_->Draw();
   EXPECT_FALSE(vendor_->IsShow());
-  EXPECT_EQ(vendor_->GetVendor(), nullptr);
+  EXPECT_EQ(Vendor().GetVendor(), nullptr);
   inven_->Show(1);
   Open();
   gCharCtrl::GetInstance().m_chars.erase(kVendor);  // the shop character is deleted
@@ -208,8 +209,8 @@ TEST_F(VendorTest, TheWindowClosesPast700UnitsOrWithoutTheInventory) {
 TEST_F(VendorTest, GoodsWithoutATemplateAreRefused) {
   Goods(Entry(1, 0, 99, 4321, 0, 0, 1));
   Goods(Entry(1, 0, 98, kSmall, 0, 0, 1));
-  ASSERT_EQ(vendor_->GoodsList().size(), 1u);
-  EXPECT_EQ(vendor_->GoodsList()[0]->item.dwItemHandle, 98u);
+  ASSERT_EQ(Vendor().GoodsList().size(), 1u);
+  EXPECT_EQ(Vendor().GoodsList()[0]->item.dwItemHandle, 98u);
   Open();
   EXPECT_EQ(testing_support::FatalMessageOf([&] { vendor_->Draw(); }), std::nullopt);
 }

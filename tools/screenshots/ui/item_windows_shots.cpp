@@ -12,13 +12,12 @@
 #include "client/core/mouse.h"
 #include "client/core/win_gl.h"
 #include "client/net/protocol_game.h"
-#include "client/net/server_msg.h"
+#include "client/session/session.h"
 #include "client/ui/ui_win_bank.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_dlg.h"
 #include "client/ui/ui_win_exit.h"
 #include "client/ui/ui_win_inven.h"
-#include "client/ui/ui_win_trade.h"
 #include "client/ui/ui_win_vendor.h"
 #include "client/world/effect_ctrl.h"
 #include "tools/local_servers/sample_world.h"
@@ -29,8 +28,6 @@ namespace {
 namespace world = local_servers::sample_world;
 
 constexpr std::uint32_t kOwn = 1, kVendor = 3101, kBanker = 3102;
-
-LoginSocket& Connection() { return gServerMsg::GetInstance().GameConnection(); }
 
 std::vector<std::uint8_t> U32(std::uint32_t v) {
   std::vector<std::uint8_t> b(4);
@@ -67,9 +64,7 @@ void PlaceWorld() {
     player.AddItem(std::move(item));
   }
   const auto goods = world::ShopGoods();
-  const gGameMsg::ItemSellListRep shop(goods.data(), goods.size());
-  for (std::size_t i = 0; i < shop.Count(); ++i)
-    gUIWinVendor::GetInstance()->OnItemSellListRep(shop.Record(i).Data(), shop.Record(i).Length(), Connection());
+  gSession::GetInstance().Vendor().OnItemSellListRep(goods.data(), goods.size());
 }
 
 void MovePointer(int x, int y) {
@@ -81,22 +76,22 @@ void MovePointer(int x, int y) {
 void Request() {
   gUIWinCtrl::GetInstance().CloseSideWindows();
   const auto body = U32(world::kHelperHandle);
-  gUIWinTrade::GetInstance()->OnTradeRequestFor(body.data(), body.size(), Connection());
+  gSession::GetInstance().Trade().OnTradeRequestFor(body.data(), body.size());
 }
 
 // Accepted: the trade with the helper's potion and money, and a potion and
 // 300 카엘 of the player's own offer.
 void Trade() {
   gUIWinDlg::GetInstance()->Confirm();
-  gUIWinTrade& trade = *gUIWinTrade::GetInstance();
+  gTrade& trade = gSession::GetInstance().Trade();
   const auto start = U32(world::kHelperHandle);
-  trade.OnTradeStartRep(start.data(), start.size(), Connection());
+  trade.OnTradeStartRep(start.data(), start.size());
   gPlayerItem offer{};
   const auto wire = world::HelperOffer();
   gPlayerItem::FromWire(offer, wire.data(), wire.size());
-  trade.OnTradeItemAddRep(offer, Connection());
+  trade.OnTradeItemAddRep(offer, nullptr);
   const auto money = U32(world::kHelperMoney);
-  trade.OnTradeMoneyRep(money.data(), money.size(), Connection());
+  trade.OnTradeMoneyRep(money.data(), money.size());
   if (gPlayerItem* own = gCharMainPlayer::GetInstance().FindItemByUID(1007)) {
     own->nWHERE = ITEM_WHERE_OWN_OFFER;
     own->nAux1 = 2, own->nAux2 = 1;
@@ -106,7 +101,7 @@ void Trade() {
 }
 
 void Bank() {
-  gUIWinTrade::GetInstance()->CancelTrade(0);
+  gSession::GetInstance().Trade().Cancel(0);
   gUIWinBank::GetInstance()->OpenAt(*gCharCtrl::GetInstance().FindChar(kBanker));
   MovePointer(75, 105);  // over the banked potion
 }

@@ -1,0 +1,57 @@
+#pragma once
+// The bank: the banker the player stands at, kept by handle, the pages of
+// the stored items (the highest page the player may choose and the page in
+// use), and the money kept in the bank (the player's record holds it).
+// Items move between the inventory and the bank's cells (162; stacks merge
+// with 168); storing an item that does not come from the bank costs a
+// storage fee in gold.
+
+#include <cstddef>
+#include <cstdint>
+
+class gCharInst;
+struct gPlayerItem;
+
+class gBank {
+ public:
+  static constexpr int kPages = 4;
+
+  // The fee for storing an item of that price: a hundredth, at least 10.
+  static std::uint32_t StorageFee(std::uint32_t price);
+
+  // The banker the player stands at; null forgets it.
+  void SetBanker(const gCharInst* banker);
+  bool HasBanker() const { return m_hasBanker; }
+  // The banker, or null when none is kept or it is gone.
+  gCharInst* GetBanker() const;
+
+  // Whether the player may put the held record into the bank: free for the
+  // item taken from it, else while the gold pays the storage fee.
+  bool MayStore(const gPlayerItem& held) const;
+  // What putting the held record down did.
+  enum class Put { kNothing, kMerged, kMoved };
+  // The held record into the cell (column, row) of the page in use, over
+  // `covered`, the one item under its cells or null: a stack merges (168);
+  // otherwise the record moves there (162, with the covered item, which
+  // goes onto the pointer). Nothing for a covered item of another place or
+  // page.
+  Put PutDown(gPlayerItem& held, gPlayerItem* covered, int column, int row);
+  // A stored item onto the pointer: it goes back free of the fee.
+  void TakeUp(gPlayerItem& item);
+
+  // 169 and 170 with the amount; the amounts are checked by the caller.
+  static void SendDeposit(std::uint32_t amount);
+  static void SendWithdrawal(std::uint32_t amount);
+  // 155: the banked money; returns 1.
+  int OnBankMoneyRep(const std::uint8_t* body, std::size_t length);
+
+  std::uint32_t m_openPage = 0;  // the highest page the player may choose
+  std::uint32_t m_page = 0;      // the page in use
+  // The handle of the bank item taken up (0 for none): kept by handle, as
+  // the record may be freed while it is held.
+  std::uint32_t m_takenHandle = 0;
+
+ private:
+  bool m_hasBanker = false;
+  std::uint32_t m_bankerHandle = 0;
+};

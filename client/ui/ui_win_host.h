@@ -1,0 +1,34 @@
+#pragma once
+// What a window asks of the window manager that owns it: the UI texture
+// list that skins and buttons are drawn with, and whether a window of the
+// player's dealings is shown. The manager (gUIWinCtrl) answers; app
+// registers it once, at start-up. The windows below the manager ask here,
+// since the manager includes every window; without a registration no UI
+// texture is found and no dealing window is shown.
+
+#include <string>
+#include <vector>
+
+class gTex;
+
+// The windows of the dealings that the inventory asks about.
+enum class gUIDealing { kTrade, kBank, kVendor };
+
+class gUIWinHost {
+ public:
+  virtual ~gUIWinHost() = default;
+  // The registered manager, else one that has nothing.
+  static gUIWinHost& Get();
+  // Null goes back to none.
+  static void Set(gUIWinHost* host);
+
+  // The index of the UI texture names[slot] (gUIWinCtrl::AddUITexture); -1
+  // without a manager.
+  virtual int AddUITexture(const std::vector<std::string>& /*names*/, int /*slot*/, const std::string& /*meshFile*/) {
+    return -1;
+  }
+  // Null for an index outside the list.
+  virtual gTex* GetUITexture(int /*index*/) const { return nullptr; }
+  // Whether that dealing's window exists and is shown.
+  virtual bool DealingShown(gUIDealing /*dealing*/) const { return false; }
+};
