@@ -33,8 +33,14 @@ TEST_F(LocalBattleTest, BlowsKillAndPayAndASecondKillRaisesALevel) {
     ASSERT_EQ(f.id, game::vp_physical_attack_rep);
     EXPECT_EQ(f.payload.size(), 20u);
   }
+  // The kill pays into the purse the bank took from: one gold a player.
+  std::vector<std::uint8_t> deposit(4);
+  gBodyWriter(deposit.data(), deposit.size()).U32(0, 400);
+  Send(g, game::vp_bankdeposit_ask, deposit);
+  EXPECT_EQ(NextIds(g, 2), (std::vector<std::uint16_t>{154, 155}));
   Send(g, game::vp_physical_attack_ask, blow);
-  EXPECT_EQ(NextIds(g, 4), (std::vector<std::uint16_t>{112, 116, 153, 154}));
+  EXPECT_EQ(NextIds(g, 3), (std::vector<std::uint16_t>{112, 116, 153}));
+  EXPECT_EQ(GoldOf(Next(g)), std::pair(625u, 25));
   Send(g, game::vp_physical_attack_ask, blow);  // a dead wolf takes no blow
   EXPECT_TRUE(Quiet(g));
 
@@ -73,7 +79,8 @@ TEST_F(LocalBattleTest, CastsTeleportsAndPickUpsAreAnswered) {
   Send(g, game::vp_pickup_ask, game::BuildPickupAsk(6001, 3, 2, 0));
   EXPECT_EQ(NextIds(g, 2), (std::vector<std::uint16_t>{173, 164}));
   Send(g, game::vp_pickup_ask, game::BuildPickupAsk(6002, 0, 0, 0));
-  EXPECT_EQ(NextIds(g, 2), (std::vector<std::uint16_t>{173, 154}));
+  EXPECT_EQ(Next(g).id, 173);
+  EXPECT_EQ(GoldOf(Next(g)), std::pair(1100u, 100));
 }
 
 TEST_F(LocalBattleTest, TheBotsAndMonstersFightUnattendedAndTheWolvesComeBack) {

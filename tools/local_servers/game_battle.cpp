@@ -51,10 +51,12 @@ Battle::Fighter Bot(std::uint32_t handle, std::uint16_t x, std::uint16_t z) {
 
 }  // namespace
 
-Battle::Battle(Outbox& outbox, Character& player, PlayerStatus::Vitals& vitals, std::uint32_t nowMs)
+Battle::Battle(Outbox& outbox, Character& player, PlayerStatus::Vitals& vitals, std::uint32_t& gold,
+               std::uint32_t nowMs)
     : out_(outbox),
       player_(&player),
       vitals_(vitals),
+      gold_(gold),
       warrior_(Bot(world::kWarriorBot, world::kStartX + 250, world::kStartZ + 100)),
       mage_(Bot(world::kMageBot, world::kStartX + 150, world::kStartZ - 100)),
       archer_(Bot(world::kArcherBot, world::kStartX - 100, world::kStartZ + 150)) {
@@ -164,12 +166,9 @@ void Battle::OnPickup(const gBodyReader& body) {
   gBodyWriter(gone.data(), gone.size()).U32(0, item);
   out_.Send(vp_itemdelete_rep, gone);
   if (item == kMoneyGround) {
-    gold_ += 100;
-    Body b = Zeroed(8);
-    gBodyWriter w(b.data(), b.size());
-    w.U32(0, gold_);
-    w.U32(4, 100);
-    out_.Send(vp_change_gold_rep, b);
+    constexpr std::uint32_t kGroundGold = 100;
+    gold_ += kGroundGold;
+    out_.Send(vp_change_gold_rep, world::GoldChange(gold_, kGroundGold));
     return;
   }
   data_writers::WireItem potion;
@@ -213,13 +212,11 @@ void Battle::Reward() {
   constexpr std::uint32_t kExp = 40, kGold = 25;
   exp_ += kExp;
   gold_ += kGold;
-  Body exp = Zeroed(8), gold = Zeroed(8);
+  Body exp = Zeroed(8);
   gBodyWriter(exp.data(), exp.size()).U32(0, exp_);
   gBodyWriter(exp.data() + 4, 4).U32(0, kExp);
-  gBodyWriter(gold.data(), gold.size()).U32(0, gold_);
-  gBodyWriter(gold.data() + 4, 4).U32(0, kGold);
   out_.Send(vp_change_exp_rep, exp);
-  out_.Send(vp_change_gold_rep, gold);
+  out_.Send(vp_change_gold_rep, world::GoldChange(gold_, kGold));
   if (exp_ < expNext_) return;
   ++level_;
   const std::uint32_t start = expNext_;

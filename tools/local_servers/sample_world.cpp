@@ -5,6 +5,7 @@
 #include <string>
 
 #include "client/net/protocol.h"
+#include "client/net/protocol_game.h"
 #include "tools/data_writers/sample_items.h"
 #include "tools/data_writers/sample_scripts.h"
 #include "tools/data_writers/wire_item_writer.h"
@@ -135,6 +136,14 @@ Body NpcBody(const Npc& npc) {
 
 std::uint16_t PlayerX(const Character& c) { return c.x ? c.x : kStartX; }
 std::uint16_t PlayerZ(const Character& c) { return c.z ? c.z : kStartZ; }
+
+Body GoldChange(std::uint32_t gold, std::int32_t change) {
+  Body b = Zeroed(gGameMsg::ChangeRep::kSize);
+  gBodyWriter w(b.data(), b.size());
+  w.U32(gGameMsg::ChangeRep::kValue, gold);
+  w.U32(gGameMsg::ChangeRep::kChange, static_cast<std::uint32_t>(change));
+  return b;
+}
 
 Body PlayerBase(const Character& c) {
   Body b = Zeroed(128);
