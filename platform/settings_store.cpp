@@ -274,8 +274,19 @@ class FileLock {
   int fd_;
 };
 
+// A symbolic link is kept: its target is the file written.
+std::string WriteTarget(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path target = std::filesystem::canonical(path, ec);
+  return ec ? path : target.string();
+}
+
+// The new file gets the old one's permissions (0600 for a new key).
 bool WriteAtomically(const std::string& path, const std::string& text) {
-  const std::string tmp = path + ".tmp";
+  const std::string target = WriteTarget(path);
+  struct stat old {};
+  const mode_t mode = stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0600;
+  const std::string tmp = target + ".tmp";
   int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   size_t done = 0;
@@ -288,9 +299,9 @@ bool WriteAtomically(const std::string& path, const std::string& text) {
     }
     done += static_cast<size_t>(n);
   }
-  const bool synced = fsync(fd) == 0;
+  const bool synced = fchmod(fd, mode) == 0 && fsync(fd) == 0;
   close(fd);
-  if (!synced || rename(tmp.c_str(), path.c_str()) != 0) {
+  if (!synced || rename(tmp.c_str(), target.c_str()) != 0) {
     unlink(tmp.c_str());
     return false;
   }

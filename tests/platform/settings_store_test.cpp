@@ -149,3 +149,20 @@ TEST(SettingsStore, AFileAboveOneMebibyteIsRefusedWithALogLine) {
     EXPECT_NE(log.Lines()[0].find(path + " is larger than 1048576 bytes"), std::string::npos) << log.Lines()[0];
   }
 }
+
+TEST(SettingsStore, AWriteGoesThroughALinkAndKeepsThePermissions) {
+  TempDir dir;
+  const std::string target = dir.Write("real/k.reg", "\"Graphic\"=dword:00000002\n");
+  const std::string link = dir / "k.reg";
+  std::filesystem::create_symlink(target, link);
+  ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+
+  ASSERT_TRUE(SettingsStore(link).SetDword("EAX", 1));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(SettingsStore(target).QueryDword("EAX"), 1u);
+  EXPECT_EQ(SettingsStore(target).QueryDword("Graphic"), 2u);
+  struct stat st {};
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  EXPECT_FALSE(dir.Exists("k.reg.tmp") || dir.Exists("real/k.reg.tmp"));
+}
