@@ -21,6 +21,9 @@ constexpr std::uint32_t kHunter = 3003, kWarriorPrey = 3001, kCasterPrey = 3002;
 constexpr std::uint16_t kBoltSkill = 21, kTeleportSkill = 31, kShotSkill = 41;
 constexpr std::uint16_t kDeathCause = 25;
 constexpr float kStrikeReach = 180;
+// The hunter's leash: it hunts a player within this reach of its den, so
+// the start point, the vendor and the banker lie beyond it.
+constexpr float kHuntReach = 250;
 constexpr std::uint32_t kRedPotionGround = 6001, kMoneyGround = 6002;
 constexpr std::uint16_t kRedPotion = 40;
 
@@ -315,12 +318,12 @@ void Battle::Tick(std::uint32_t nowMs) {
   if (nowMs >= archer_.nextMs) ArcherStep(archer_, nowMs);
 }
 
-// The hunter walks up to the player and strikes it, and goes home when the
-// player is dead.
+// The hunter walks up to a player who comes near its den and strikes it,
+// and goes home when the player is dead or has left the den's reach.
 void Battle::MonsterStep(Fighter& m, std::uint32_t nowMs) {
   m.nextMs = nowMs + 1500;
   const std::uint16_t px = world::PlayerX(*player_), pz = world::PlayerZ(*player_);
-  if (dead_) {
+  if (dead_ || Distance(m.homeX, m.homeZ, px, pz) > kHuntReach) {
     if (m.x == m.homeX && m.z == m.homeZ) return;
     SendMove(m.handle, m.x, m.z, m.homeX, m.homeZ, 0, 2);
     m.x = m.homeX;

@@ -1,7 +1,7 @@
 #pragma once
 // The fighting around the player on the local game server: the player's
-// melee, bow, skill, teleport and pick-up requests answered, the monsters
-// that walk up to the player and strike, deaths with their causes, the
+// melee, bow, skill, teleport and pick-up requests answered, the wolf that
+// walks up to a player near its den and strikes, deaths with their causes, the
 // monsters' respawns, the player's status after a kill (experience, gold,
 // a level rise), and three bots (a warrior fighting a monster, a mage
 // casting bolts and teleporting, an archer shooting), so the world shows
