@@ -264,7 +264,7 @@ TEST_F(LocalServersTest, RecordsFollowTheCharacterLayouts) {
   }
   const std::vector<Gear> expected = {{2, 26, 0, 0, 15, 0}, {3, 27, 29, 0, 9, 0}, {1, 20, 20, 0, 229, 25},
                                       {1, 20, 0, 0, 9, 0},  {4, 0, 0, 7, 0, 0},   {1, 20, 0, 0, 0, 0},
-                                      {4, 0, 0, 0, 0, 0}};
+                                      {4, 26, 0, 7, 0, 0}};
   EXPECT_TRUE(gear == expected);
   EXPECT_EQ(gBodyReader(frames[10].payload.data(), frames[10].payload.size()).Text(4, 20), "도우미");
 

@@ -106,7 +106,8 @@ const Other kOthers[] = {
     {2005, "사제", 4, kStartX + 50, kStartZ + 300, {0, 0, kMageRobes}},
     {2006, "먼길손", 1, 500, 2700, {kSword, 0, {}}},         // the cell west
     {2007, "동쪽파수", 3, 3400, 1600, {kBow, kArrows, {}}},  // the cell east
-    {kHelperHandle, kHelperName, kHelperClass, kStartX + 180, kStartZ + 220, {}},
+    // A cleric like 2005: the sample data has no cleric parts, so it wears the mage's robes, and a staff.
+    {kHelperHandle, kHelperName, kHelperClass, kStartX + 180, kStartZ + 220, {kStaff, 0, kMageRobes}},
 };
 
 constexpr std::size_t kSkillSize = 156;
