@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -9,14 +10,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <sstream>
 
+#include "platform/log_output.h"
+#include "platform/process_reset.h"
 #include "platform/text_case.h"
 
 namespace plat {
 namespace {
 
 constexpr const char* kHeader = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Pelo Interactive, Inc.\\Orlune Online]";
+constexpr std::size_t kMaxFileBytes = std::size_t(1) << 20;
 
 // One line of the file: a parsed value, or a line kept verbatim. A line
 // that no write touched goes back with its exact bytes and line ending.
@@ -156,9 +163,9 @@ std::string FormatValueLine(const std::string& name, const SettingValue& v) {
   return out;
 }
 
-std::vector<Line> ReadLines(const std::string& path) {
+std::vector<Line> ParseLines(const std::string& text) {
   std::vector<Line> lines;
-  std::ifstream in(path, std::ios::binary);
+  std::istringstream in(text);
   std::string raw;
   while (std::getline(in, raw)) {
     std::string ending = in.eof() ? "" : "\n";
@@ -172,6 +179,84 @@ std::vector<Line> ReadLines(const std::string& path) {
     lines.push_back(std::move(line));
   }
   return lines;
+}
+
+// The file's lines; nothing when it cannot be read or is larger than any
+// settings file (a few dozen values take a few kilobytes), which is logged.
+std::optional<std::vector<Line>> ReadLines(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text;
+  char block[4096];
+  while (in.read(block, sizeof block) || in.gcount() > 0) {
+    text.append(block, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxFileBytes) {
+      WriteLogLine("settings_store: " + path + " is larger than " + std::to_string(kMaxFileBytes) +
+                   " bytes: its values are neither read nor written");
+      return std::nullopt;
+    }
+  }
+  return ParseLines(text);
+}
+
+// The file as a lookup last found it: it is read again only once it has
+// changed (another file in its place, another size or time of change).
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  std::int64_t changedNs = 0;
+
+  bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileStamp{st.st_dev, st.st_ino, st.st_size,
+                   std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+// The lines of each settings file read so far, kept for the lookups; null
+// lines for a file that was refused.
+struct KeptFile {
+  FileStamp stamp;
+  std::shared_ptr<const std::vector<Line>> lines;
+};
+
+struct KeptFiles {
+  std::mutex mutex;
+  std::map<std::string, KeptFile> byPath;
+};
+
+KeptFiles& Kept() {
+  static KeptFiles kept;
+  return kept;
+}
+
+// The lines lookups see: kept while the file stays as it was read.
+std::shared_ptr<const std::vector<Line>> KeptLines(const std::string& path) {
+  KeptFiles& kept = Kept();
+  const std::lock_guard guard(kept.mutex);
+  const std::optional<FileStamp> stamp = StampOf(path);
+  if (!stamp) {
+    kept.byPath.erase(path);
+    return nullptr;
+  }
+  auto found = kept.byPath.find(path);
+  if (found != kept.byPath.end() && found->second.stamp == *stamp) return found->second.lines;
+  std::optional<std::vector<Line>> lines = ReadLines(path);
+  KeptFile& entry = kept.byPath[path];
+  entry.stamp = *stamp;
+  entry.lines = lines ? std::make_shared<const std::vector<Line>>(std::move(*lines)) : nullptr;
+  return entry.lines;
+}
+
+// After a write of our own the lookups read the new file.
+void ForgetKept(const std::string& path) {
+  KeptFiles& kept = Kept();
+  const std::lock_guard guard(kept.mutex);
+  kept.byPath.erase(path);
 }
 
 // Holds the advisory lock beside the settings file for one read-modify-write.
@@ -190,8 +275,19 @@ class FileLock {
   int fd_;
 };
 
+// A symbolic link is kept: its target is the file written.
+std::string WriteTarget(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path target = std::filesystem::canonical(path, ec);
+  return ec ? path : target.string();
+}
+
+// The new file gets the old one's permissions (0600 for a new key).
 bool WriteAtomically(const std::string& path, const std::string& text) {
-  const std::string tmp = path + ".tmp";
+  const std::string target = WriteTarget(path);
+  struct stat old {};
+  const mode_t mode = stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0600;
+  const std::string tmp = target + ".tmp";
   int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   size_t done = 0;
@@ -204,12 +300,13 @@ bool WriteAtomically(const std::string& path, const std::string& text) {
     }
     done += static_cast<size_t>(n);
   }
-  const bool synced = fsync(fd) == 0;
+  const bool synced = fchmod(fd, mode) == 0 && fsync(fd) == 0;
   close(fd);
-  if (!synced || rename(tmp.c_str(), path.c_str()) != 0) {
+  if (!synced || rename(tmp.c_str(), target.c_str()) != 0) {
     unlink(tmp.c_str());
     return false;
   }
+  ForgetKept(path);
   return true;
 }
 
@@ -270,9 +367,10 @@ bool SettingsStore::CreateKey() {
 }
 
 std::optional<SettingValue> SettingsStore::Query(const std::string& name) const {
-  if (!KeyExists()) return std::nullopt;
+  const std::shared_ptr<const std::vector<Line>> lines = KeptLines(path_);
+  if (!lines) return std::nullopt;
   std::optional<SettingValue> found;
-  for (const Line& l : ReadLines(path_))
+  for (const Line& l : *lines)
     if (!l.name.empty() && EqualNoCase(l.name, name)) found = l.value;  // the last one wins
   return found;
 }
@@ -304,7 +402,9 @@ bool SettingsStore::SetMany(const std::vector<std::pair<std::string, SettingValu
   if (!KeyExists()) return false;
   FileLock lock(path_);
   if (!KeyExists()) return false;
-  std::vector<Line> lines = ReadLines(path_);
+  std::optional<std::vector<Line>> read = ReadLines(path_);
+  if (!read) return false;
+  std::vector<Line>& lines = *read;
   for (const auto& [name, value] : values) {
     bool replaced = false;
     for (Line& l : lines)
@@ -320,10 +420,18 @@ bool SettingsStore::SetMany(const std::vector<std::pair<std::string, SettingValu
 bool SettingsStore::Delete(const std::string& name) {
   if (!KeyExists()) return false;
   FileLock lock(path_);
-  std::vector<Line> lines = ReadLines(path_);
-  std::erase_if(lines, [&](const Line& l) { return !l.name.empty() && EqualNoCase(l.name, name); });
-  return WriteAtomically(path_, Render(lines));
+  std::optional<std::vector<Line>> lines = ReadLines(path_);
+  if (!lines) return false;
+  std::erase_if(*lines, [&](const Line& l) { return !l.name.empty() && EqualNoCase(l.name, name); });
+  return WriteAtomically(path_, Render(*lines));
 }
+
+void ForgetReadSettings() {
+  KeptFiles& kept = Kept();
+  const std::lock_guard guard(kept.mutex);
+  kept.byPath.clear();
+}
+const plat::ProcessReset kReset(plat::Floor::kPlatform, "settings_store", &ForgetReadSettings);
 
 std::string SettingString(const std::string& name, const std::string& fallback) {
   return SettingsStore().QueryString(name).value_or(fallback);

@@ -4,8 +4,13 @@
 // absent" (defaults in use, nothing written). Value names match without
 // regard to letter case. Writes go to a temporary file that is synced and
 // renamed over the old one, under an advisory lock, so a crash mid-write
-// never leaves a torn file. Lines the reader does not understand are kept
-// as they are when the file is rewritten.
+// never leaves a torn file; a symbolic link stays and its target is
+// written, with the permissions it had. Lines the reader does not
+// understand are kept as they are when the file is rewritten.
+//
+// Lookups read a file once and keep its values until it changes. A file
+// above 1 MiB is refused with a log line: it reads as no values and
+// takes no writes.
 //
 // The path is $ORLUNE_SETTINGS when set, else
 // $XDG_CONFIG_HOME/orlune/settings.reg (XDG_CONFIG_HOME defaults to ~/.config).
@@ -56,6 +61,9 @@ class SettingsStore {
  private:
   std::string path_;
 };
+
+// The next lookup of any file reads it again.
+void ForgetReadSettings();
 
 // A built-in key or address: the value stored under `name`, else the default.
 std::string SettingString(const std::string& name, const std::string& fallback);

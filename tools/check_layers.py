@@ -33,8 +33,9 @@ LIBRARY_RULES = [
     ("a platform library", re.compile(
         r"^(SDL2?/|SDL[_.]|AL/|ft2build\.h$|freetype2?/|fontconfig/|iconv\.h$|curl/"
         r"|sys/socket\.h$|netinet/|arpa/inet\.h$|netdb\.h$)"),
-     # The benchmarks time these libraries as the floors they compare with.
-     ("platform/", "tools/bench/")),
+     # The benchmarks time these libraries as the floors they compare with;
+     # the leak probe drops fontconfig's blocks to test the suppressions.
+     ("platform/", "tools/bench/", "tests/tools/leak_probe/")),
     ("the GTK toolkit", re.compile(r"^(gtk/|gdk/|gdk-pixbuf/|glib|gio/|webkit2/)"),
      # The tools and tests stand outside the programs.
      ("platform/", "updater/gtk/", "tools/", "tests/")),

@@ -20,7 +20,7 @@ build="$top/build/test"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORLUNE_SANITIZE=ON
 cmake --build "$build"
 "$top/tools/check_symbols.sh" "$build"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0  # each test sets LSAN_OPTIONS to tests/lsan.supp
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0  # each test sets LSAN_OPTIONS: tests/lsan.supp, whole stacks
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Each test program runs its cases in one process in a shuffled order;
 # ORLUNE_TEST_SEED repeats an order.

@@ -170,8 +170,13 @@ int gAppShell::ParseCommandLine(const char* commandLine) {
   gServerMsg& hub = gServerMsg::GetInstance();
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const bool hasNext = i + 1 < tokens.size();
-    if (std::strcmp(tokens[i], "-port") == 0 && hasNext) {
-      if (const int port = PortNumber(tokens[++i])) hub.SetLoginPort(port);  // else the port stays
+    if (std::strcmp(tokens[i], "-port") == 0) {
+      const char* value = hasNext ? tokens[++i] : "";
+      if (const int port = PortNumber(value))
+        hub.SetLoginPort(port);
+      else
+        gLog::Failure("gWinGL::ParseCommandLine", "-port \"%s\" is not a port of 1 to 65535: the login port stays %d",
+                      value, hub.LoginPort());
     } else if (std::strcmp(tokens[i], "-ip") == 0 && hasNext)
       hub.SetLoginAddress(tokens[++i]);
   }

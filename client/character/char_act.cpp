@@ -192,6 +192,9 @@ int gCharAct::OnMoveZone(const std::uint8_t* body, std::size_t length) {
   c->UpdateSound();
   gDrawChar::GetInstance().RefreshDrawLists(1);
   if (Player().IsMainPlayer(c)) {
+    // A bite still queued from before the arrival (a revival in town) would
+    // set the status the arrival's own HP replaces.
+    gServerPost::GetInstance().DropNpcAttacksOn(zone.Handle());
     gSfxTriggerCtrl& areas = gSfxTriggerCtrl::GetInstance();
     areas.StopSounds();
     areas.Update();

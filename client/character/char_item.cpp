@@ -26,7 +26,7 @@ bool IsSeparator(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t
 bool ReadText(const std::string& file, bool enciphered, std::string& text) {
   unsigned char* data = nullptr;
   std::size_t length = 0;
-  if (!gUtil::ReadFile(file, &data, &length)) return false;
+  if (!gUtil::ReadFile(file, &data, &length, gUtil::kTextFileBound)) return false;
   const std::unique_ptr<unsigned char[]> owned(data);
   if (!enciphered) {
     text.assign(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), length));

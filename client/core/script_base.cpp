@@ -38,12 +38,7 @@ std::string_view SkipBlanks(std::string_view s) {
 
 // Plain bytes of a file, or nothing when it cannot be read.
 bool ReadWhole(const std::string& path, std::string& text) {
-  unsigned char* data = nullptr;
-  std::size_t length = 0;
-  if (!gUtil::ReadFile(path, &data, &length)) return false;
-  text.assign(reinterpret_cast<const char*>(data), length);
-  delete[] data;
-  return true;
+  return gUtil::ReadWholeText(path, text, gUtil::kTextFileBound);
 }
 
 bool ReadEnciphered(const std::string& path, std::string& text) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "client/core/crash_handler.h"
+#include "client/core/log.h"
 #include "client/core/notice.h"
 #include "client/core/win_gl.h"
 #include "platform/message_box.h"
@@ -111,7 +112,7 @@ void SystemMessage(int kind, const char* format, ...) {
   gNotice::SystemLine(line, kind);
 }
 
-int ReadFile(const std::string& path, unsigned char** buffer, std::size_t* length) {
+int ReadFile(const std::string& path, unsigned char** buffer, std::size_t* length, std::size_t limit) {
   *buffer = nullptr;
   *length = 0;
   const std::string& root = DataRoot();
@@ -124,7 +125,10 @@ int ReadFile(const std::string& path, unsigned char** buffer, std::size_t* lengt
   std::FILE* f = plat::OpenFile(path, "rb");
   if (!f) return 0;
   const long size = FileLength(f);
-  if (size < 0) {
+  if (size < 0 || static_cast<unsigned long>(size) > limit) {
+    if (size > 0)
+      gLog::Failure("gUtil::ReadFile", "%s is %ld bytes, more than the %zu its format holds: not read", path.c_str(),
+                    size, limit);
     std::fclose(f);
     return 0;
   }
@@ -137,6 +141,15 @@ int ReadFile(const std::string& path, unsigned char** buffer, std::size_t* lengt
   *buffer = data;
   *length = static_cast<std::size_t>(size);
   return 1;
+}
+
+bool ReadWholeText(const std::string& path, std::string& text, std::size_t limit) {
+  unsigned char* data = nullptr;
+  std::size_t length = 0;
+  if (!ReadFile(path, &data, &length, limit)) return false;
+  text.assign(reinterpret_cast<const char*>(data), length);
+  delete[] data;
+  return true;
 }
 
 long FileLength(std::FILE* file) {

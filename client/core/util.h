@@ -36,10 +36,23 @@ void SetFatalExitHandler(FatalExitHandler handler);
 // a notice receiver (a program without windows) the line is dropped.
 void SystemMessage(int kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+// What a reader takes of a file at most. The binary formats (sounds,
+// textures, maps, meshes, animations, effects) hold counts the data must
+// back, and none of their files comes near the largest sample a sound
+// buffer holds (0x0FFFFFFF bytes): 256 MiB.
+constexpr std::size_t kDataFileBound = std::size_t(256) << 20;
+// Texts read whole (scripts, name tables, tips): a name table holds at most
+// 65,536 names (a 16-bit index) of 256 bytes with its index: 16 MiB; no
+// script comes near it.
+constexpr std::size_t kTextFileBound = std::size_t(16) << 20;
+
 // Reads the whole file into a new buffer of length + 32 zero-filled bytes
 // (the caller frees it with delete[]). Names that would leave the data root
-// are refused like a missing file.
-int ReadFile(const std::string& path, unsigned char** buffer, std::size_t* length);
+// are refused like a missing file; so is a file longer than `limit`, with a
+// log line.
+int ReadFile(const std::string& path, unsigned char** buffer, std::size_t* length, std::size_t limit = kDataFileBound);
+// The same file's bytes as a string; false as ReadFile fails.
+bool ReadWholeText(const std::string& path, std::string& text, std::size_t limit);
 long FileLength(std::FILE* file);
 int FileExists(const std::string& folder, const std::string& name);
 std::string CscToTxt(const std::string& name);

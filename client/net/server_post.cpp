@@ -73,6 +73,13 @@ void gServerPost::FlushNpcAttacks() {
   Process();
 }
 
+void gServerPost::DropNpcAttacksOn(std::uint32_t targetHandle) {
+  std::erase_if(m_records, [&](const auto& r) {
+    return r->id == gGameMsg::vp_npcphysical_attack_rep &&
+           gGameMsg::NpcPhysicalAttackRep(r->body, r->length).Target() == targetHandle;
+  });
+}
+
 void gServerPost::Clear() {
   m_records.clear();
   ++m_clears;

@@ -60,6 +60,9 @@ class gServerPost {
   }
   // Every queued 113 becomes due now (posted in an earlier frame), then Process.
   void FlushNpcAttacks();
+  // Drops the queued 113 on this target unrun: blows from before it arrived
+  // elsewhere, whose HP is older than its own.
+  void DropNpcAttacksOn(std::uint32_t targetHandle);
   // Drops every record unrun.
   void Clear();
 

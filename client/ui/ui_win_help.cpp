@@ -33,21 +33,11 @@ TipOrder& Order() {
   return order;
 }
 
-// The whole file of the current folder, or false.
-bool ReadWhole(const std::string& name, std::string& text) {
-  unsigned char* data = nullptr;
-  std::size_t length = 0;
-  if (!gUtil::ReadFile(name, &data, &length)) return false;
-  text.assign(reinterpret_cast<const char*>(data), length);
-  delete[] data;
-  return true;
-}
-
 // The tip file: deciphered, else its plain twin; a file that cannot be
 // deciphered, or neither file, ends the program.
 std::string ReadTipText() {
   std::string cipher;
-  if (ReadWhole(kTipFile, cipher)) {
+  if (gUtil::ReadWholeText(kTipFile, cipher, gUtil::kTextFileBound)) {
     unsigned char* plain = nullptr;
     std::size_t plainLength = 0;
     if (!gCrypt().Decrypt(gCrypt::ScriptPassPhrase(), reinterpret_cast<const unsigned char*>(cipher.data()),
@@ -59,7 +49,8 @@ std::string ReadTipText() {
   }
   const std::string plainName = gUtil::CscToTxt(kTipFile);
   std::string text;
-  if (!ReadWhole(plainName, text)) gUtil::FatalError(1, "[E1044] 파일을 찾을수 없습니다. = %s", plainName.c_str());
+  if (!gUtil::ReadWholeText(plainName, text, gUtil::kTextFileBound))
+    gUtil::FatalError(1, "[E1044] 파일을 찾을수 없습니다. = %s", plainName.c_str());
   return text;
 }
 
@@ -98,7 +89,7 @@ void gUIWinHelp::Release() {
 void gUIWinHelp::LoadHelpPages() {
   gUtil::PushFolder("");
   std::string text;
-  ReadWhole(kHelpFile, text);  // a missing file gives one empty page
+  gUtil::ReadWholeText(kHelpFile, text, kHelpFileBound);  // a missing or refused file gives one empty page
   gUtil::PopFolder();
   m_helpLines = SplitHelpLines(text);
   m_pageCount = static_cast<std::uint32_t>(m_helpLines.size()) / kLinesPerPage + 1;

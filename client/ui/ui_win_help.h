@@ -19,6 +19,9 @@ class gUIWinHelp : public gUIWin {
   static constexpr std::uint32_t kLinesPerPage = 15;
   static constexpr UINT kTipIntervalMs = 15000;
   static constexpr std::size_t kLineBytes = 30;  // a longer line of help.txt becomes several
+  // help.txt holds at most 9,999 pages (four digits in the page counter)
+  // of full lines, each with its CR LF.
+  static constexpr std::size_t kHelpFileBound = std::size_t(9999) * kLinesPerPage * (kLineBytes + 2);
 
   gUIWinHelp() = default;
   // Runs Release.

@@ -132,7 +132,9 @@ bool CEffectResLighting::ReadLex(const std::string& fileName) {
   m_record.reset();
   unsigned char* data = nullptr;
   std::size_t length = 0;
-  if (!gUtil::ReadFile(fileName, &data, &length)) return false;
+  // One record of 100 bytes: a file far longer is no lightning file.
+  constexpr std::size_t kLexFileBound = 64 << 10;
+  if (!gUtil::ReadFile(fileName, &data, &length, kLexFileBound)) return false;
   const std::unique_ptr<unsigned char[]> owned(data);
   auto record = std::make_unique<LexRecord>();
   if (!record->Read(data, length)) return false;

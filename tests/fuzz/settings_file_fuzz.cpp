@@ -62,6 +62,7 @@ void fuzz::WriteSeeds(const std::string& dir) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string path = fuzz::WriteDataFile("settings.reg", data, size);
+  plat::ForgetReadSettings();  // written in place, possibly within the last one's time of change
   const std::set<std::string> names = CandidateNames(data, size);
   const std::string probe = "FuzzProbe";
   plat::SettingsStore store(path);

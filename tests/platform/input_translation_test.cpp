@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/edit_control.h"
@@ -139,36 +141,49 @@ TEST_F(InputTranslation, ComingBackFromAMinimiseTellsTheSizeAgain) {
   EXPECT_EQ(HIWORD(msgs[1].lParam), 240);
 }
 
-// Full screen on the desktop's own mode (the offscreen driver's is
-// 1024 x 768) shows a 1280 x 1024 picture at 960 x 768 from x = 32; the
-// game sees only its own size and positions on its picture.
+// Full screen on the desktop's own mode, whatever its size, shows a 1280 x
+// 1024 picture scaled (a 1024 x 768 one on a screen of exactly 1280 x
+// 1024); the game sees only its own size and positions on its picture.
 TEST(ScaledWindow, TheGameSeesItsOwnSizeAndPointerPositions) {
   plat::ResetMessageQueue();
   plat::ClearKeyStates();
   ASSERT_TRUE(plat::RegisterWindowClass("scaled", NullProc));
   plat::GLWindow window;
-  ASSERT_TRUE(window.UseDesktopMode());
-  HWND hwnd = window.Create("scaled", "t", 1280, 1024, true, {});
-  ASSERT_NE(hwnd, nullptr);
-  ASSERT_TRUE(window.CreateContext() && window.MakeCurrent());
-  window.Show();
+  int pictureWidth = 0, pictureHeight = 0;
+  for (const auto [w, h] : {std::pair(1280, 1024), std::pair(1024, 768)}) {
+    ASSERT_TRUE(window.UseDesktopMode());
+    ASSERT_NE(window.Create("scaled", "t", w, h, true, {}), nullptr);
+    ASSERT_TRUE(window.CreateContext() && window.MakeCurrent());
+    window.Show();
+    pictureWidth = w;
+    pictureHeight = h;
+    if (window.ShowsPictureScaled()) break;
+    window.MakeNoneCurrent();
+    window.DeleteContext();
+    window.DestroyWindow();
+  }
   ASSERT_TRUE(window.ShowsPictureScaled());
   const plat::PictureFit* fit = plat::ScreenFit();
   ASSERT_NE(fit, nullptr);
-  EXPECT_EQ(fit->x, 32);
-  EXPECT_EQ(fit->width, 960);
+  int screenWidth = 0, screenHeight = 0;
+  window.DrawableSize(&screenWidth, &screenHeight);
+  const plat::PictureFit expected = plat::FitPicture(pictureWidth, pictureHeight, screenWidth, screenHeight);
+  EXPECT_EQ(std::tie(fit->x, fit->y, fit->width, fit->height),
+            std::tie(expected.x, expected.y, expected.width, expected.height));
   int width = 0, height = 0;
   window.ClientSize(&width, &height);
-  EXPECT_EQ(width, 1280);
-  EXPECT_EQ(height, 1024);
+  EXPECT_EQ(width, pictureWidth);
+  EXPECT_EQ(height, pictureHeight);
   window.SwapBuffers();
   MSG m;
   while (plat::PeekMessage(&m, true)) {
   }
 
-  plat::SimulateMouseMove(32 + 480, 384);
-  plat::SimulateMouseButton(1, true, 32, 767);  // the picture's first column
-  plat::SimulateResize(1024, 768);
+  int middleX = 0, middleY = 0;
+  plat::PictureToScreen(*fit, pictureWidth / 2, pictureHeight / 2, &middleX, &middleY);
+  plat::SimulateMouseMove(middleX, middleY);
+  plat::SimulateMouseButton(1, true, fit->x, fit->y + fit->height - 1);  // the picture's first column, last row
+  plat::SimulateResize(screenWidth, screenHeight);
   plat::SimulateMinimize();
   plat::SimulateRestore();
   plat::WarpPointer(1000, 100);
@@ -176,15 +191,15 @@ TEST(ScaledWindow, TheGameSeesItsOwnSizeAndPointerPositions) {
   while (plat::PeekMessage(&m, true)) msgs.push_back(m);
   ASSERT_EQ(msgs.size(), 6u);
   EXPECT_EQ(msgs[0].message, WM_MOUSEMOVE);
-  EXPECT_EQ(GET_X_LPARAM(msgs[0].lParam), 640);
-  EXPECT_EQ(GET_Y_LPARAM(msgs[0].lParam), 512);
+  EXPECT_EQ(GET_X_LPARAM(msgs[0].lParam), pictureWidth / 2);
+  EXPECT_EQ(GET_Y_LPARAM(msgs[0].lParam), pictureHeight / 2);
   EXPECT_EQ(msgs[1].message, WM_LBUTTONDOWN);
   EXPECT_EQ(GET_X_LPARAM(msgs[1].lParam), 0);
-  EXPECT_EQ(GET_Y_LPARAM(msgs[1].lParam), 1023);
+  EXPECT_EQ(GET_Y_LPARAM(msgs[1].lParam), pictureHeight - 1);
   for (int i : {2, 4}) {
     EXPECT_EQ(msgs[i].message, WM_SIZE);
-    EXPECT_EQ(LOWORD(msgs[i].lParam), 1280);
-    EXPECT_EQ(HIWORD(msgs[i].lParam), 1024);
+    EXPECT_EQ(LOWORD(msgs[i].lParam), pictureWidth);
+    EXPECT_EQ(HIWORD(msgs[i].lParam), pictureHeight);
   }
   EXPECT_EQ(msgs[5].message, WM_MOUSEMOVE);  // the warp, seen where it was sent
   EXPECT_EQ(GET_X_LPARAM(msgs[5].lParam), 1000);

@@ -1,7 +1,13 @@
 #include "platform/settings_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/log_lines.h"
 #include "tests/support/temp_dir.h"
 
 using plat::SettingsStore;
@@ -98,4 +104,65 @@ TEST(SettingsStore, BuiltInKeysFallBackToTheirDefaults) {
   EXPECT_EQ(plat::SettingString("HomePage", "http://default/"), "http://default/");
   SettingsStore().SetString("HomePage", "http://set/");
   EXPECT_EQ(plat::SettingString("HomePage", "http://default/"), "http://set/");
+}
+
+// A lookup reads the file only when it is not the file read before: new
+// bytes in place under the old size and time of change go unseen.
+TEST(SettingsStore, LookupsKeepWhatTheyReadUntilTheFileChanges) {
+  TempDir dir;
+  const std::string path = dir.Write("k.reg", "\"Graphic\"=dword:00000002\n");
+  struct stat before {};
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  EXPECT_EQ(SettingsStore(path).QueryDword("Graphic"), 2u);
+
+  std::fstream(path, std::ios::in | std::ios::out | std::ios::binary) << "\"Graphic\"=dword:00000003\n";
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  EXPECT_EQ(SettingsStore(path).QueryDword("Graphic"), 2u);
+
+  dir.Write("k.reg", "\"Graphic\"=dword:00000004\n\"EAX\"=dword:00000001\n");  // another size
+  EXPECT_EQ(SettingsStore(path).QueryDword("Graphic"), 4u);
+  ASSERT_TRUE(SettingsStore(path).SetDword("Graphic", 5));
+  EXPECT_EQ(SettingsStore(path).QueryDword("Graphic"), 5u);
+  std::filesystem::remove(path);
+  EXPECT_FALSE(SettingsStore(path).QueryDword("Graphic"));
+}
+
+TEST(SettingsStore, AFileAboveOneMebibyteIsRefusedWithALogLine) {
+  const std::string value = "\"Graphic\"=dword:00000002\n";
+  const std::size_t bound = std::size_t(1) << 20;
+  for (const std::size_t size : {bound, bound + 1}) {
+    TempDir dir;
+    const std::string text = value + std::string(size - value.size() - 1, 'x') + "\n";
+    const std::string path = dir.Write("k.reg", text);
+    testing_support::LogLines log;
+    SettingsStore store(path);
+    if (size == bound) {
+      EXPECT_EQ(store.QueryDword("Graphic"), 2u);
+      EXPECT_TRUE(log.Lines().empty());
+      continue;
+    }
+    EXPECT_FALSE(store.QueryDword("Graphic"));
+    EXPECT_FALSE(store.SetDword("EAX", 1));
+    EXPECT_EQ(dir.Read("k.reg"), text);
+    ASSERT_FALSE(log.Lines().empty());
+    EXPECT_NE(log.Lines()[0].find(path + " is larger than 1048576 bytes"), std::string::npos) << log.Lines()[0];
+  }
+}
+
+TEST(SettingsStore, AWriteGoesThroughALinkAndKeepsThePermissions) {
+  TempDir dir;
+  const std::string target = dir.Write("real/k.reg", "\"Graphic\"=dword:00000002\n");
+  const std::string link = dir / "k.reg";
+  std::filesystem::create_symlink(target, link);
+  ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+
+  ASSERT_TRUE(SettingsStore(link).SetDword("EAX", 1));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(SettingsStore(target).QueryDword("EAX"), 1u);
+  EXPECT_EQ(SettingsStore(target).QueryDword("Graphic"), 2u);
+  struct stat st {};
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  EXPECT_FALSE(dir.Exists("k.reg.tmp") || dir.Exists("real/k.reg.tmp"));
 }

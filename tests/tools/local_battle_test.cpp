@@ -2,11 +2,13 @@
 #include <algorithm>
 
 #include "tests/tools/local_servers_fixture.h"
+#include "tools/local_servers/sample_world.h"
 
 namespace local_servers_test {
 namespace {
 
 namespace game = gGameMsg;
+namespace world = local_servers::sample_world;
 
 class LocalBattleTest : public LocalServersTest {
  protected:
@@ -19,7 +21,33 @@ class LocalBattleTest : public LocalServersTest {
     ReadThrough(g, game::vp_cell_refresh_rep);
     return g;
   }
+  // Asks to walk to (x, z); what the server answers is read with the rest.
+  void MoveTo(Peer& g, std::uint16_t x, std::uint16_t z) {
+    game::MoveAsk move;
+    move.toX = x;
+    move.toZ = z;
+    Send(g, game::vp_move_ask, game::BuildMoveAsk(move));
+  }
+  // The frames of `ms` of the fake clock, in steps of 500 ms.
+  std::vector<test_peer::Frame> During(Peer& g, int ms) {
+    std::vector<test_peer::Frame> frames;
+    for (int t = 0; t < ms; t += 500) {
+      Advance(500);
+      for (test_peer::Frame f = Next(g, 50); f.id; f = Next(g, 50)) frames.push_back(f);
+    }
+    return frames;
+  }
 };
+
+constexpr std::uint32_t kHunter = 3003;  // the wolf that hunts near its den
+constexpr std::uint16_t kDenX = world::kStartX - 250, kDenZ = world::kStartZ + 200;
+
+int BitesIn(const std::vector<test_peer::Frame>& frames) {
+  return static_cast<int>(std::count_if(frames.begin(), frames.end(), [](const test_peer::Frame& f) {
+    return f.id == game::vp_npcphysical_attack_rep &&
+           game::NpcPhysicalAttackRep(f.payload.data(), f.payload.size()).Attacker() == kHunter;
+  }));
+}
 
 TEST_F(LocalBattleTest, BlowsKillAndPayAndASecondKillRaisesALevel) {
   Peer login = SelectCharacter("Hero");
@@ -33,8 +61,14 @@ TEST_F(LocalBattleTest, BlowsKillAndPayAndASecondKillRaisesALevel) {
     ASSERT_EQ(f.id, game::vp_physical_attack_rep);
     EXPECT_EQ(f.payload.size(), 20u);
   }
+  // The kill pays into the purse the bank took from: one gold a player.
+  std::vector<std::uint8_t> deposit(4);
+  gBodyWriter(deposit.data(), deposit.size()).U32(0, 400);
+  Send(g, game::vp_bankdeposit_ask, deposit);
+  EXPECT_EQ(NextIds(g, 2), (std::vector<std::uint16_t>{154, 155}));
   Send(g, game::vp_physical_attack_ask, blow);
-  EXPECT_EQ(NextIds(g, 4), (std::vector<std::uint16_t>{112, 116, 153, 154}));
+  EXPECT_EQ(NextIds(g, 3), (std::vector<std::uint16_t>{112, 116, 153}));
+  EXPECT_EQ(GoldOf(Next(g)), std::pair(625u, 25));
   Send(g, game::vp_physical_attack_ask, blow);  // a dead wolf takes no blow
   EXPECT_TRUE(Quiet(g));
 
@@ -73,7 +107,8 @@ TEST_F(LocalBattleTest, CastsTeleportsAndPickUpsAreAnswered) {
   Send(g, game::vp_pickup_ask, game::BuildPickupAsk(6001, 3, 2, 0));
   EXPECT_EQ(NextIds(g, 2), (std::vector<std::uint16_t>{173, 164}));
   Send(g, game::vp_pickup_ask, game::BuildPickupAsk(6002, 0, 0, 0));
-  EXPECT_EQ(NextIds(g, 2), (std::vector<std::uint16_t>{173, 154}));
+  EXPECT_EQ(Next(g).id, 173);
+  EXPECT_EQ(GoldOf(Next(g)), std::pair(1100u, 100));
 }
 
 TEST_F(LocalBattleTest, TheBotsAndMonstersFightUnattendedAndTheWolvesComeBack) {
@@ -90,6 +125,29 @@ TEST_F(LocalBattleTest, TheBotsAndMonstersFightUnattendedAndTheWolvesComeBack) {
     EXPECT_NE(std::find(seen.begin(), seen.end(), id), seen.end()) << id;
 }
 
+// The start point, the vendor and the banker lie beyond the wolf's leash: a
+// player there is left alone, one who walks up to the den is bitten, and
+// the wolf goes home when the player walks away.
+TEST_F(LocalBattleTest, TheWolfHuntsOnlyNearItsDen) {
+  Peer login = SelectCharacter("Hero");
+  Peer g = Ready("Hero");
+  EXPECT_EQ(BitesIn(During(g, 10000)), 0);
+  for (const auto& [x, z] :
+       {std::pair(world::kStartX + 200, world::kStartZ - 200), std::pair(world::kStartX - 200, world::kStartZ - 200)}) {
+    MoveTo(g, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(z));
+    EXPECT_EQ(BitesIn(During(g, 6000)), 0) << x << "," << z;
+  }
+  MoveTo(g, kDenX + 240, kDenZ);  // the edge of the den's reach: the wolf walks up first
+  EXPECT_GT(BitesIn(During(g, 5000)), 0);
+  MoveTo(g, world::kStartX, world::kStartZ);
+  const std::vector<test_peer::Frame> after = During(g, 5000);
+  EXPECT_EQ(BitesIn(after), 0);
+  EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](const test_peer::Frame& f) {
+    const game::MoveRep move(f.payload.data(), f.payload.size());
+    return f.id == game::vp_move_rep && move.Handle() == kHunter && move.ToX() == kDenX && move.ToZ() == kDenZ;
+  }));
+}
+
 class SwingingBattleTest : public LocalBattleTest {
  protected:
   std::uint32_t HpSwingMs() const override { return 1500; }
@@ -100,7 +158,7 @@ class SwingingBattleTest : public LocalBattleTest {
 TEST_F(SwingingBattleTest, TheSwingAndTheBitesMoveOneHPThatTheDeathReads) {
   Peer login = SelectCharacter("Hero");
   Peer g = Ready("Hero");
-  constexpr std::uint32_t kHunter = 3003;  // the wolf that walks up to the player
+  MoveTo(g, kDenX + 50, kDenZ);  // within the wolf's reach
   std::uint32_t player = 0;
   int shown = 120, bites = 0, swings = 0;
   bool died = false;

@@ -107,6 +107,14 @@ class LocalServersTest : public ::testing::Test {
     while (frames.back().id != lastId && frames.back().id != 0);
     return frames;
   }
+  // A gold message (154) as the client reads it: its gold and change, or
+  // nothing when the client would skip it.
+  static std::optional<std::pair<std::uint32_t, std::int32_t>> GoldOf(const test_peer::Frame& f) {
+    const gGameMsg::ChangeRep gold(f.payload.data(), f.payload.size());
+    if (f.id != gGameMsg::vp_change_gold_rep || !gold.Complete()) return std::nullopt;
+    return std::pair(gold.Value(), gold.Change());
+  }
+
   bool Ended(Peer& p, int timeoutMs = 3000) { return p.conn->WaitForEnd(timeoutMs, Idle()); }
   // Nothing arrives within a short real-time wait.
   bool Quiet(Peer& p) { return Next(p, 150).id == 0; }

@@ -264,7 +264,7 @@ TEST_F(LocalServersTest, RecordsFollowTheCharacterLayouts) {
   }
   const std::vector<Gear> expected = {{2, 26, 0, 0, 15, 0}, {3, 27, 29, 0, 9, 0}, {1, 20, 20, 0, 229, 25},
                                       {1, 20, 0, 0, 9, 0},  {4, 0, 0, 7, 0, 0},   {1, 20, 0, 0, 0, 0},
-                                      {4, 0, 0, 0, 0, 0}};
+                                      {4, 26, 0, 7, 0, 0}};
   EXPECT_TRUE(gear == expected);
   EXPECT_EQ(gBodyReader(frames[10].payload.data(), frames[10].payload.size()).Text(4, 20), "도우미");
 
@@ -559,12 +559,18 @@ TEST_F(LocalServersTest, TheHelperTradesAndTheBankAndVendorAnswerWithTheMoney) {
   EXPECT_EQ(echo.id, game::vp_tradeitemupdate_rep);
   EXPECT_EQ(echo.payload, move);
   SendEmpty(g, game::vp_tradeconfirm_ask);
-  EXPECT_EQ(ids(6), (std::vector<std::uint16_t>{199, 201, 203, 164, 154, 155}));
+  EXPECT_EQ(ids(4), (std::vector<std::uint16_t>{199, 201, 203, 164}));
+  using Gold = std::pair<std::uint32_t, std::int32_t>;
+  EXPECT_EQ(GoldOf(Next(g)), Gold(2000, 1000));
+  EXPECT_EQ(Next(g).id, 155);
 
   Send(g, game::vp_bankdeposit_ask, u32(300));
-  const test_peer::Frame gold = Next(g), bank = Next(g);
-  EXPECT_EQ(gBodyReader(gold.payload.data(), gold.payload.size()).U32(0), 1000u + 1000u - 300u);
+  EXPECT_EQ(GoldOf(Next(g)), Gold(1700, -300));
+  const test_peer::Frame bank = Next(g);
   EXPECT_EQ(gBodyReader(bank.payload.data(), bank.payload.size()).U32(0), 5300u);
+  Send(g, game::vp_bankwithdraw_ask, u32(100));
+  EXPECT_EQ(GoldOf(Next(g)), Gold(1800, 100));
+  EXPECT_EQ(Next(g).id, 155);
 
   std::vector<std::uint8_t> buy(12);
   gBodyWriter bw(buy.data(), buy.size());
@@ -575,9 +581,15 @@ TEST_F(LocalServersTest, TheHelperTradesAndTheBankAndVendorAnswerWithTheMoney) {
   const test_peer::Frame bought = Next(g);
   ASSERT_EQ(bought.id, game::vp_inventorycreate_rep);
   EXPECT_EQ(bought.payload[22], 2);  // the cell asked for
-  EXPECT_EQ(ids(2), (std::vector<std::uint16_t>{154, 155}));
+  const std::optional<Gold> paid = GoldOf(Next(g));
+  ASSERT_TRUE(paid);
+  EXPECT_LT(paid->second, 0);
+  EXPECT_EQ(paid->first, 1800u + paid->second);
+  EXPECT_EQ(Next(g).id, 155);
   Send(g, game::vp_vendorlist_ask, u32(1003));
-  EXPECT_EQ(ids(3), (std::vector<std::uint16_t>{165, 154, 155}));
+  EXPECT_EQ(Next(g).id, 165);
+  EXPECT_EQ(GoldOf(Next(g)), Gold(paid->first + 25, 25));
+  EXPECT_EQ(Next(g).id, 155);
 }
 
 TEST_F(LocalServersTest, ServerMoveSendsGameServerAgainAfterThePauseAndReentryIsAccepted) {

@@ -131,6 +131,23 @@ TEST_F(SampleScriptsTest, TheTestServersSendOnlyIndicesAndSkillsTheScriptsHold) 
   }
 }
 
+// The client draws a player only with the meshes of what it wears and of
+// its class's default parts: every player the servers show has some.
+TEST_F(SampleScriptsTest, EveryPlayerTheServersShowWearsAMeshTheClientDraws) {
+  for (const world::Body& player : world::OtherPlayers()) {
+    gCharInst::PlayerRecord record{};
+    std::copy_n(player.begin(), std::min(player.size(), record.size()), record.begin());
+    Chars().AddPlayer(record);
+    const std::uint32_t handle = gBodyReader(player.data(), player.size()).U32(0);
+    const gCharInst* c = Chars().FindChar(handle);
+    ASSERT_NE(c, nullptr) << handle;
+    EXPECT_TRUE(std::any_of(c->Attachments().begin(), c->Attachments().end(), [](const gCharInst::Attachment& a) {
+      return a.item && a.item->mesh;
+    })) << handle;
+  }
+  Chars().Clear();
+}
+
 TEST_F(SampleScriptsTest, SkillsHaveTheirTypesAnimationsEffectsAndIcons) {
   ASSERT_EQ(Chars().m_skills.size(), dw::SampleSkills().size());
   for (const dw::SampleSkill& sample : dw::SampleSkills()) {

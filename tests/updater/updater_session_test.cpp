@@ -31,17 +31,18 @@ class UpdaterSession : public UpdaterFixture {
     ASSERT_TRUE(server.Start());
   }
 
-  // A client stand-in that records its arguments and working folder.
+  // A client stand-in that records its arguments and working folder; the
+  // record appears whole, renamed into place once written.
   void InstallClientStandIn() {
     const std::string path = clientFolder + "client";
-    std::ofstream(path)
-        << "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > \"$(dirname \"$0\")/started.txt\"\n";
+    std::ofstream(path) << "#!/bin/sh\nd=$(dirname \"$0\")\n"
+                           "{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > \"$d/started.tmp\"\n"
+                           "mv \"$d/started.tmp\" \"$d/started.txt\"\n";
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
   }
   std::string WaitForClientStart() {
     const std::string path = clientFolder + "started.txt";
-    RunUntil([&] { return std::filesystem::exists(path) && std::filesystem::file_size(path) > 0; }, 5000);
-    usleep(50000);
+    RunUntil([&] { return std::filesystem::exists(path); }, 5000);
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }

@@ -21,6 +21,9 @@ constexpr std::uint32_t kHunter = 3003, kWarriorPrey = 3001, kCasterPrey = 3002;
 constexpr std::uint16_t kBoltSkill = 21, kTeleportSkill = 31, kShotSkill = 41;
 constexpr std::uint16_t kDeathCause = 25;
 constexpr float kStrikeReach = 180;
+// The hunter's leash: it hunts a player within this reach of its den, so
+// the start point, the vendor and the banker lie beyond it.
+constexpr float kHuntReach = 250;
 constexpr std::uint32_t kRedPotionGround = 6001, kMoneyGround = 6002;
 constexpr std::uint16_t kRedPotion = 40;
 
@@ -51,10 +54,12 @@ Battle::Fighter Bot(std::uint32_t handle, std::uint16_t x, std::uint16_t z) {
 
 }  // namespace
 
-Battle::Battle(Outbox& outbox, Character& player, PlayerStatus::Vitals& vitals, std::uint32_t nowMs)
+Battle::Battle(Outbox& outbox, Character& player, PlayerStatus::Vitals& vitals, std::uint32_t& gold,
+               std::uint32_t nowMs)
     : out_(outbox),
       player_(&player),
       vitals_(vitals),
+      gold_(gold),
       warrior_(Bot(world::kWarriorBot, world::kStartX + 250, world::kStartZ + 100)),
       mage_(Bot(world::kMageBot, world::kStartX + 150, world::kStartZ - 100)),
       archer_(Bot(world::kArcherBot, world::kStartX - 100, world::kStartZ + 150)) {
@@ -164,12 +169,9 @@ void Battle::OnPickup(const gBodyReader& body) {
   gBodyWriter(gone.data(), gone.size()).U32(0, item);
   out_.Send(vp_itemdelete_rep, gone);
   if (item == kMoneyGround) {
-    gold_ += 100;
-    Body b = Zeroed(8);
-    gBodyWriter w(b.data(), b.size());
-    w.U32(0, gold_);
-    w.U32(4, 100);
-    out_.Send(vp_change_gold_rep, b);
+    constexpr std::uint32_t kGroundGold = 100;
+    gold_ += kGroundGold;
+    out_.Send(vp_change_gold_rep, world::GoldChange(gold_, kGroundGold));
     return;
   }
   data_writers::WireItem potion;
@@ -213,13 +215,11 @@ void Battle::Reward() {
   constexpr std::uint32_t kExp = 40, kGold = 25;
   exp_ += kExp;
   gold_ += kGold;
-  Body exp = Zeroed(8), gold = Zeroed(8);
+  Body exp = Zeroed(8);
   gBodyWriter(exp.data(), exp.size()).U32(0, exp_);
   gBodyWriter(exp.data() + 4, 4).U32(0, kExp);
-  gBodyWriter(gold.data(), gold.size()).U32(0, gold_);
-  gBodyWriter(gold.data() + 4, 4).U32(0, kGold);
   out_.Send(vp_change_exp_rep, exp);
-  out_.Send(vp_change_gold_rep, gold);
+  out_.Send(vp_change_gold_rep, world::GoldChange(gold_, kGold));
   if (exp_ < expNext_) return;
   ++level_;
   const std::uint32_t start = expNext_;
@@ -318,12 +318,12 @@ void Battle::Tick(std::uint32_t nowMs) {
   if (nowMs >= archer_.nextMs) ArcherStep(archer_, nowMs);
 }
 
-// The hunter walks up to the player and strikes it, and goes home when the
-// player is dead.
+// The hunter walks up to a player who comes near its den and strikes it,
+// and goes home when the player is dead or has left the den's reach.
 void Battle::MonsterStep(Fighter& m, std::uint32_t nowMs) {
   m.nextMs = nowMs + 1500;
   const std::uint16_t px = world::PlayerX(*player_), pz = world::PlayerZ(*player_);
-  if (dead_) {
+  if (dead_ || Distance(m.homeX, m.homeZ, px, pz) > kHuntReach) {
     if (m.x == m.homeX && m.z == m.homeZ) return;
     SendMove(m.handle, m.x, m.z, m.homeX, m.homeZ, 0, 2);
     m.x = m.homeX;

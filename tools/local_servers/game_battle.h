@@ -1,7 +1,7 @@
 #pragma once
 // The fighting around the player on the local game server: the player's
-// melee, bow, skill, teleport and pick-up requests answered, the monsters
-// that walk up to the player and strike, deaths with their causes, the
+// melee, bow, skill, teleport and pick-up requests answered, the wolf that
+// walks up to a player near its den and strikes, deaths with their causes, the
 // monsters' respawns, the player's status after a kill (experience, gold,
 // a level rise), and three bots (a warrior fighting a monster, a mage
 // casting bolts and teleporting, an archer shooting), so the world shows
@@ -20,8 +20,9 @@ namespace local_servers {
 class Battle {
  public:
   // The monsters and bots start acting two seconds after `nowMs`; the
-  // player's HP and MP are the status's (which must outlive the battle).
-  Battle(Outbox& outbox, Character& player, PlayerStatus::Vitals& vitals, std::uint32_t nowMs);
+  // player's HP and MP are the status's and its gold the session's (both
+  // must outlive the battle).
+  Battle(Outbox& outbox, Character& player, PlayerStatus::Vitals& vitals, std::uint32_t& gold, std::uint32_t nowMs);
 
   // The player's character as the account book holds it now.
   void SetPlayer(Character& player) { player_ = &player; }
@@ -60,7 +61,8 @@ class Battle {
   Outbox& out_;
   Character* player_;
   PlayerStatus::Vitals& vitals_;
-  std::uint32_t level_ = 1, exp_ = 40, expNext_ = 100, gold_ = 1000;
+  std::uint32_t& gold_;
+  std::uint32_t level_ = 1, exp_ = 40, expNext_ = 100;
   bool dead_ = false;
   std::vector<Fighter> monsters_;
   Fighter warrior_, mage_, archer_;

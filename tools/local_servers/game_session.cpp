@@ -151,7 +151,7 @@ void GameSession::OnEnter(const gBodyReader& body) {
   offered_.clear();
   counts_.clear();
   for (const auto& item : data_writers::SampleInventory()) counts_[item.handle] = item.count;
-  SendMoney();
+  SendMoney(0);
   outbox_.Send(vp_start, nullptr, 0);
 }
 
@@ -170,7 +170,7 @@ void GameSession::OnReady() {
   SendArea(area, area);
   if (status_) status_->StartTicks(shared_.clock.NowMs());
   if (!battle_ && shared_.config.battle && status_)
-    battle_ = std::make_unique<Battle>(outbox_, *Player(), status_->GetVitals(), shared_.clock.NowMs());
+    battle_ = std::make_unique<Battle>(outbox_, *Player(), status_->GetVitals(), gold_, shared_.clock.NowMs());
 }
 
 void GameSession::SendAll(const HelperBot::Replies& replies) {

@@ -70,7 +70,8 @@ class GameSession : public Session {
   void OnBankMoney(bool deposit, std::uint32_t amount);
   void OnVendorBuy(const gBodyReader& body);
   void OnVendorSell(std::uint32_t handle);
-  void SendMoney();
+  // 154 with the carried gold and its change, then 155 with the bank's.
+  void SendMoney(std::int32_t change);
 
   Shared& shared_;
   Outbox& outbox_;
@@ -88,7 +89,7 @@ class GameSession : public Session {
   std::unique_ptr<PlayerStatus> status_;  // from the entry's records
   bool trading_ = false;
   std::vector<std::uint32_t> offered_;  // the player's items in the own offer
-  std::uint32_t gold_ = 0;
+  std::uint32_t gold_ = 0;              // the player's one purse: the battle's rewards go here too
   std::uint32_t bankMoney_ = 0;
   std::uint32_t nextItemHandle_ = 9001;
   std::map<std::uint32_t, std::uint16_t> counts_;  // stack counts of the player's items

@@ -75,7 +75,7 @@ void GameSession::CompleteHelperTrade() {
   offered_.clear();
   outbox_.Send(vp_inventorycreate_rep, world::HelperGift());
   gold_ += world::kHelperMoney;
-  SendMoney();
+  SendMoney(static_cast<std::int32_t>(world::kHelperMoney));
   Note("trade completed");
 }
 
@@ -86,7 +86,8 @@ void GameSession::OnBankMoney(bool deposit, std::uint32_t amount) {
   from -= amount;
   to += amount;
   Note(std::string(deposit ? "deposit " : "withdrawal ") + std::to_string(amount));
-  SendMoney();
+  const auto change = static_cast<std::int32_t>(amount);
+  SendMoney(deposit ? -change : change);
 }
 
 void GameSession::OnVendorBuy(const gBodyReader& body) {
@@ -94,6 +95,7 @@ void GameSession::OnVendorBuy(const gBodyReader& body) {
   std::uint32_t price = 0;
   if (!world::FindGoods(body.U32(0), index, price, count) || price > gold_) return Note("purchase refused");
   gold_ -= price;
+  const auto change = -static_cast<std::int32_t>(price);
   const std::uint32_t stack = body.U32(8);
   if (stack && counts_.count(stack)) {
     counts_[stack] = static_cast<std::uint16_t>(counts_[stack] + count);
@@ -110,18 +112,19 @@ void GameSession::OnVendorBuy(const gBodyReader& body) {
                                          static_cast<std::uint8_t>(body.U16(6)), count);
     outbox_.Send(vp_inventorycreate_rep, data_writers::WriteWireItem(item));
   }
-  SendMoney();
+  SendMoney(change);
 }
 
 void GameSession::OnVendorSell(std::uint32_t handle) {
   counts_.erase(handle);
-  gold_ += 25;  // a quarter of the sample items' price
+  constexpr std::uint32_t kSalePrice = 25;  // a quarter of the sample items' price
+  gold_ += kSalePrice;
   outbox_.Send(vp_inventorydelete_rep, U32Body(handle));
-  SendMoney();
+  SendMoney(kSalePrice);
 }
 
-void GameSession::SendMoney() {
-  outbox_.Send(vp_change_gold_rep, U32Body(gold_));
+void GameSession::SendMoney(std::int32_t change) {
+  outbox_.Send(vp_change_gold_rep, world::GoldChange(gold_, change));
   outbox_.Send(vp_bank_rep, U32Body(bankMoney_));
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "client/net/protocol.h"
+#include "client/net/protocol_game.h"
 #include "tools/data_writers/sample_items.h"
 #include "tools/data_writers/sample_scripts.h"
 #include "tools/data_writers/wire_item_writer.h"
@@ -105,7 +106,8 @@ const Other kOthers[] = {
     {2005, "사제", 4, kStartX + 50, kStartZ + 300, {0, 0, kMageRobes}},
     {2006, "먼길손", 1, 500, 2700, {kSword, 0, {}}},         // the cell west
     {2007, "동쪽파수", 3, 3400, 1600, {kBow, kArrows, {}}},  // the cell east
-    {kHelperHandle, kHelperName, kHelperClass, kStartX + 180, kStartZ + 220, {}},
+    // A cleric like 2005: the sample data has no cleric parts, so it wears the mage's robes, and a staff.
+    {kHelperHandle, kHelperName, kHelperClass, kStartX + 180, kStartZ + 220, {kStaff, 0, kMageRobes}},
 };
 
 constexpr std::size_t kSkillSize = 156;
@@ -135,6 +137,14 @@ Body NpcBody(const Npc& npc) {
 
 std::uint16_t PlayerX(const Character& c) { return c.x ? c.x : kStartX; }
 std::uint16_t PlayerZ(const Character& c) { return c.z ? c.z : kStartZ; }
+
+Body GoldChange(std::uint32_t gold, std::int32_t change) {
+  Body b = Zeroed(gGameMsg::ChangeRep::kSize);
+  gBodyWriter w(b.data(), b.size());
+  w.U32(gGameMsg::ChangeRep::kValue, gold);
+  w.U32(gGameMsg::ChangeRep::kChange, static_cast<std::uint32_t>(change));
+  return b;
+}
 
 Body PlayerBase(const Character& c) {
   Body b = Zeroed(128);

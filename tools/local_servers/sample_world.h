@@ -59,6 +59,8 @@ constexpr std::uint32_t kStartGold = 1000, kStartBankMoney = 5000;
 
 // 125: the player's base record.
 Body PlayerBase(const Character& c);
+// 154: the carried gold and its signed change.
+Body GoldChange(std::uint32_t gold, std::int32_t change);
 // 126: the sample inventory of data_writers, the same for every character,
 // and the banked items of BankItems.
 Body InventoryList();

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -57,9 +58,16 @@ TEST(CommandLine, SwitchesJoinedOrSeparated) {
     gServerMsg& hub = gServerMsg::GetInstance();
     hub.SetLoginAddress("");
     hub.SetLoginPort(0);
+    testing_support::LogLines log;
     EXPECT_EQ(gAppShell::GetInstance().ParseCommandLine(c.line), 1) << c.line;
     EXPECT_EQ(hub.LoginAddress(), c.ip) << c.line;
     EXPECT_EQ(hub.LoginPort(), c.port) << c.line;
+    // A port switch that sets nothing says so; a port set, or none asked for, is quiet.
+    const bool refused = std::strstr(c.line, "-port") && !c.port;
+    EXPECT_EQ(log.Lines().size(), refused ? 1u : 0u) << c.line;
+    if (refused && !log.Lines().empty())
+      EXPECT_NE(log.Lines()[0].find("is not a port of 1 to 65535: the login port stays 0"), std::string::npos)
+          << log.Lines()[0];
   }
   gServerMsg::GetInstance().SetLoginPort(gServerMsg::kDefaultLoginPort);
 }

@@ -377,6 +377,30 @@ TEST_F(CharActTest, AZoneArrivalPutsTheCharacterAtTheNewPlaceInItsSpawnPose) {
   EXPECT_TRUE(own_->m_damageTexts.empty());
 }
 
+// A revival in town: the bite still on its way from before it is dropped
+// with its HP.
+TEST_F(CharActTest, ABiteQueuedBeforeTheZoneArrivalIsDroppedWithItsStatus) {
+  Monster(kMonster, 3000, 3000);
+  Dispatch(gGameMsg::vp_npcphysical_attack_rep, Body(20, [&](gBodyWriter& w) {
+             w.U32(0, kMonster);
+             w.U32(4, kOwn);
+             w.U16(8, 6);
+             w.U16(12, 120);
+             w.U16(16, 6);
+           }));
+  ASSERT_EQ(Queue().Count(), 1u);
+  const Bytes zone = Body(8, [](gBodyWriter& w) {
+    w.U32(0, kOwn);
+    w.U16(4, 4100);
+    w.U16(6, 4200);
+  });
+  gCharAct::GetInstance().OnMoveZone(zone.data(), zone.size());
+  Dispatch(gGameMsg::vp_change_hp_rep, Value(120));
+  RunFrame(frameStartMs + 5000);
+  EXPECT_EQ(Player().m_hp, 120u);
+  EXPECT_TRUE(own_->m_damageTexts.empty());
+}
+
 // Every received layout with a body one byte short, exact and longer: the
 // short one is ignored whole, none reads past the body.
 TEST_F(CharActTest, ShortBodiesAreIgnoredAndLongOnesReadUpToTheirLayout) {

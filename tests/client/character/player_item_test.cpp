@@ -63,7 +63,7 @@ class PlayerItemTest : public testing::Test {
   testing_support::TempDir dir_;
 };
 
-// The Part's option offsets and widths, by type; 0 for the types that set nothing.
+// Where each item type keeps its option in the wire record, and how wide it is; 0 for the types that set none.
 const std::pair<std::size_t, std::size_t> kOptionAt[42] = {
     {0, 0},   {102, 2}, {104, 2}, {106, 2}, {116, 2}, {108, 2}, {118, 2}, {110, 2}, {112, 2}, {114, 2}, {120, 2},
     {140, 2}, {142, 2}, {144, 2}, {146, 2}, {122, 2}, {124, 2}, {126, 2}, {128, 2}, {184, 2}, {186, 2}, {130, 2},

@@ -12,6 +12,7 @@
 #include "client/core/notice.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "platform/paths.h"
+#include "tests/support/log_lines.h"
 #include "tests/support/temp_dir.h"
 
 using testing_support::TempDir;
@@ -66,6 +67,21 @@ TEST_F(FolderStack, ReadFileAddsThirtyTwoZerosAndStaysInsideTheDataRoot) {
   EXPECT_FALSE(gUtil::ReadFile(dir_ / "Data", &buf, &len));
   EXPECT_FALSE(gUtil::ReadFile(dir_ / "Data/.", &buf, &len));
   EXPECT_TRUE(gUtil::FileExists("", "Data/five.txt"));
+}
+
+TEST_F(FolderStack, ReadFileRefusesAFileLongerThanItsBoundWithALogLine) {
+  dir_.Write("Data/six.txt", "123456");
+  unsigned char* buf = nullptr;
+  std::size_t len = 0;
+  testing_support::LogLines log;
+  ASSERT_TRUE(gUtil::ReadFile(dir_ / "Data/six.txt", &buf, &len, 6));
+  delete[] buf;
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_FALSE(gUtil::ReadFile(dir_ / "Data/six.txt", &buf, &len, 5));
+  EXPECT_EQ(buf, nullptr);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].find("six.txt is 6 bytes, more than the 5 its format holds"), std::string::npos)
+      << log.Lines()[0];
 }
 
 // Data and Data/map are links to folders elsewhere: their files are read by

@@ -10,6 +10,7 @@
 
 #include "platform/random.h"
 #include "tests/client/ui/ui_world_fixture.h"
+#include "tests/support/log_lines.h"
 #include "tools/script_cipher/script_cipher.h"
 
 namespace {
@@ -62,6 +63,23 @@ TEST_F(HelpTest, PagesOfFifteenLinesTurnWithinTheirBounds) {
   }
   std::remove((dir_ / "Data/help.txt").c_str());
   EXPECT_EQ(Help().m_pageCount, 1u);  // no file: one empty page
+}
+
+// The lines of 9,999 full pages are read; a file past them is refused with
+// a log line and gives one empty page.
+TEST_F(HelpTest, AHelpFileBeyondTheLastPageTheCounterShowsIsNotRead) {
+  const std::string line(gUIWinHelp::kLineBytes, 'x');
+  std::string text;
+  for (std::size_t n = 0; n < 9999 * gUIWinHelp::kLinesPerPage; ++n) text += line + "\r\n";
+  ASSERT_EQ(text.size(), gUIWinHelp::kHelpFileBound);
+  WriteHelp(text);
+  EXPECT_EQ(Help().m_helpLines.size(), 9999 * gUIWinHelp::kLinesPerPage);
+  WriteHelp(text + "y");
+  testing_support::LogLines log;
+  EXPECT_EQ(Help().m_pageCount, 1u);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].find("help.txt is 4799521 bytes, more than the 4799520 its format holds"), std::string::npos)
+      << log.Lines()[0];
 }
 
 TEST_F(HelpTest, HelpLinesAndTipsSplit) {

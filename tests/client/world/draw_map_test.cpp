@@ -198,7 +198,7 @@ TEST_F(DrawMapTest, WithoutTheOwnCharacterThereIsNoCamera) {
 }
 
 TEST_F(DrawMapTest, TileCoordinatesOfEveryFlagCombination) {
-  // The Part's rows for corners 0..3 ((0,0), (0,1), (1,1), (1,0)); 0 is 0.01 and 1 is 0.99.
+  // Each flag's texture coordinates for corners 0..3 ((0,0), (0,1), (1,1), (1,0)); 0 is 0.01 and 1 is 0.99.
   struct Row {
     float st[4][2];
   };

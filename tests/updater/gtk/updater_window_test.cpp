@@ -117,7 +117,9 @@ TEST_F(UpdaterWindowTest, ControlsSitWhereTheDialogPlacesThem) {
     EXPECT_EQ(a.height, p.height) << p.id;
   }
   EXPECT_EQ(window->Text(IDC_STATUS), plat::Cp949ToUtf8("업데이트 서버에 접속중"));
-  EXPECT_STREQ(gtk_widget_get_tooltip_text(window->Control(IDC_BTN_GAMESTART)), plat::Cp949ToUtf8("게임 접속").c_str());
+  gchar* tooltip = gtk_widget_get_tooltip_text(window->Control(IDC_BTN_GAMESTART));  // a copy of our own
+  EXPECT_STREQ(tooltip, plat::Cp949ToUtf8("게임 접속").c_str());
+  g_free(tooltip);
   EXPECT_TRUE(WEBKIT_IS_WEB_VIEW(window->Control(IDC_NOTICE_WEB)));
 }
 
