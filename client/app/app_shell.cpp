@@ -27,6 +27,7 @@
 #include "client/core/tex_list.h"
 #include "client/core/win_gl.h"
 #include "client/net/server_msg.h"
+#include "client/ui/ui_win_ctrl.h"
 #include "platform/keyboard_input.h"
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
@@ -79,24 +80,51 @@ bool EnterLogin(gWinGL& app) {
   return true;
 }
 
-// One step of the start-up beside what undoes it at shutdown.
+// The game core's windows, which its start finds made; their textures are
+// the interface's own, not the process-wide list's.
+bool CreateGameWindows(gWinGL&) { return gUIWinCtrl::GetInstance().CreateWindows() != 0; }
+
+// One step of the start-up beside what undoes it at shutdown. The first
+// steps only load (they draw nothing, open no connection and add nothing to
+// the process-wide texture list, which the logo's release compacts): they
+// run while the logo holds its last picture.
 struct SubsystemStep {
   bool (*init)(gWinGL& app);
   void (*shutdown)();  // null: nothing to undo here
+  bool whileTheLogoHolds;
 };
 
 const SubsystemStep kSubsystemSteps[] = {
-    {SaveRunSettings, nullptr},          // KillGLWindow saves the settings in use
-    {SetBrightness, nullptr},            // read by every texture upload
-    {CreateDefaultTexture, nullptr},     // the game core's shutdown releases the whole list
-    {LoadCursors, nullptr},              // the cursors live as long as the pointer
-    {InitGameCore, ShutdownGameCore},    // its shutdown also releases the sound
-    {InitLoginCore, ShutdownLoginCore},  // its shutdown logs out and closes the login connection
-    {LockKeyboard, nullptr},             // KillGLWindow unlocks before saving the settings
-    {EnterLogin, nullptr},               // the loop starts on the login screens
+    {SaveRunSettings, nullptr, true},           // KillGLWindow saves the settings in use
+    {SetBrightness, nullptr, true},             // read by every texture upload
+    {CreateDefaultTexture, nullptr, true},      // the game core's shutdown releases the whole list
+    {LoadCursors, nullptr, true},               // the cursors live as long as the pointer
+    {CreateGameWindows, nullptr, true},         // the game core's shutdown destroys them
+    {InitGameCore, ShutdownGameCore, false},    // its shutdown also releases the sound
+    {InitLoginCore, ShutdownLoginCore, false},  // its shutdown logs out and closes the login connection
+    {LockKeyboard, nullptr, false},             // KillGLWindow unlocks before saving the settings
+    {EnterLogin, nullptr, false},               // the loop starts on the login screens
 };
 
 std::array<bool, std::size(kSubsystemSteps)> g_stepStarted{};
+
+// Runs the steps before `end` that have not run; false at the first that fails.
+bool RunSteps(gWinGL& app, std::size_t end) {
+  for (std::size_t i = 0; i < end; ++i) {
+    if (g_stepStarted[i]) continue;
+    if (!kSubsystemSteps[i].init(app)) return false;
+    g_stepStarted[i] = true;
+  }
+  return true;
+}
+
+// The loading steps, while the logo holds; InitSubsystems runs the rest
+// (and again any of these that failed).
+void LoadWhileTheLogoHolds(gWinGL& app) {
+  std::size_t end = 0;
+  while (end < std::size(kSubsystemSteps) && kSubsystemSteps[end].whileTheLogoHolds) ++end;
+  RunSteps(app, end);
+}
 
 // Each error code the GL has gathered over the frame, once; debug builds only.
 void LogGLErrorsOfTheFrame() {
@@ -175,14 +203,7 @@ int gWinGL::ParseCommandLine(const char* commandLine) {
 }
 
 // A step that has run is not run again until the shutdown.
-int gWinGL::InitSubsystems() {
-  for (std::size_t i = 0; i < std::size(kSubsystemSteps); ++i) {
-    if (g_stepStarted[i]) continue;
-    if (!kSubsystemSteps[i].init(*this)) return 0;
-    g_stepStarted[i] = true;
-  }
-  return 1;
-}
+int gWinGL::InitSubsystems() { return RunSteps(*this, std::size(kSubsystemSteps)) ? 1 : 0; }
 
 // In reverse order. Every shutdown releases only what exists, so each runs
 // whether or not its start-up did (a lost connection before the start-up
@@ -272,6 +293,6 @@ LRESULT gWinGL::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 
 int gWinGL::CreateGLWindow(const char* title, int width, int height, int bits, int fullScreen) {
   OpenGLWindow(title, width, height, bits, fullScreen, &gWinGL::WndProc);
-  gLoginCore::GetInstance().ShowLogo();
+  gLoginCore::GetInstance().ShowLogo([this] { LoadWhileTheLogoHolds(*this); });
   return InitSubsystems();
 }
