@@ -294,7 +294,7 @@ int main(int argc, char** argv) {
   }
   bench::AddRatio({"bake " + std::to_string(kLights) + " lights and " + std::to_string(kStructures) +
                        " structures into " + std::to_string(kSide) + "x" + std::to_string(kSide) +
-                       " tiles / a plain bake of the same bytes",
+                       " tiles (CPU) / a plain bake of the same bytes",
                    "Generate", "PlainBake", false, 1.2, true});
   const int result = bench::Main(argc, argv);
   Map().Unload();

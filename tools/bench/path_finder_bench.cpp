@@ -146,9 +146,9 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("FindPath256", BM_FindPath256)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("FindPath64", BM_FindPath64)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("TextbookAStar", BM_TextbookAStar)->Unit(benchmark::kMicrosecond);
-  bench::AddRatio({"path search, maze of " + std::to_string(kRings) + " rings: 256x256 / 64x64 map", "FindPath256",
-                   "FindPath64", false, 0, true});
-  bench::AddRatio({"path search on 256x256 / textbook A* with a binary heap, same grid and window", "FindPath256",
+  bench::AddRatio({"path search, maze of " + std::to_string(kRings) + " rings (CPU): 256x256 / 64x64 map",
+                   "FindPath256", "FindPath64", false, 0, true});
+  bench::AddRatio({"path search on 256x256 (CPU) / textbook A* with a binary heap, same grid and window", "FindPath256",
                    "TextbookAStar", false, 1.5, true});
   const int result = bench::Main(argc, argv);
   gMapCtrl::GetInstance().Unload();

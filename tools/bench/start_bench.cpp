@@ -5,13 +5,13 @@
 // and against a login server that takes the connection: the command line,
 // the settings, the window and its context, the sound, the logo, the
 // subsystems, then the loop until its first frame, the login panel. The
-// floor, written here on SDL, GL and GLU alone, opens a full-screen window with
-// a context (800 x 600, or the desktop's size where the display has no
-// such mode, the 800 x 600 picture then kept in a texture and drawn scaled
-// over the screen, as the game shows it), uploads a 400 x 200 and an
-// 800 x 600 picture with their mipmaps and draws the logo's 128 steps (a black quad over the
-// picture, the logo quad in grey i, the frame presented, 5 ms asleep),
-// sleeps the 2 s and draws the title.
+// floor, written here on SDL, GL and GLU alone, opens a full-screen window
+// with a context (800 x 600, or the desktop's size where the display has
+// no such mode, the 800 x 600 picture then kept in a texture and drawn
+// scaled over the screen, as the game shows it), uploads a 400 x 200 and
+// an 800 x 600 picture with their mipmaps and draws the logo's 128 steps
+// (a black quad over the picture, the logo quad in grey i, the frame
+// flushed and presented, 5 ms asleep), sleeps the 2 s and draws the title.
 // Wall time from the fork to the process's word that it is there.
 
 #define GL_GLEXT_PROTOTYPES
@@ -212,6 +212,9 @@ class Screen {
       glBindTexture(GL_TEXTURE_2D, picture_);
       Quad(float(left), float(top + shownHeight), float(left + shownWidth), float(top));  // GL's rows run upwards
     }
+    // Flushed, then swapped, as the game presents a frame (on the
+    // offscreen driver the swap alone waits for nothing).
+    glFlush();
     SDL_GL_SwapWindow(window_);
     if (framebuffer_) glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     StartPicture();
