@@ -234,7 +234,12 @@ void gLightGen::Generate() {
   LightTerrain(additive, Mode::kAdd);
   gNotice::LoadingText("지형명암 설정");
   LightTerrain(subtractive, Mode::kSubtract);
-  LightMeshes(additive, subtractive);
+  LightMeshes(additive, Mode::kAdd);
+  LightMeshes(subtractive, Mode::kSubtract);
+}
+
+void gLightGen::PointLight(const gVector3& p, const gVector3& n, const gLight& light, float out[3]) {
+  Share(p, n, LightTerms(light, Mode::kAdd), out);
 }
 
 gLightRect gLightGen::GetLightRect(const gLight& light, const gMapTileProp& terrain) {
@@ -302,10 +307,10 @@ void PlaceCorners(PlacedStructure& s, std::size_t corners) {
   }
 }
 
-// Whether the light comes within range + radius + 100 of the structure on x and z.
-bool Reaches(const gLight& light, const PlacedStructure& s) {
-  const float reach = s.radius + light.range + kReachMargin;
-  return std::fabs(light.position.x - s.x) <= reach && std::fabs(light.position.z - s.z) <= reach;
+// Whether the light comes within range + radius + 100 of (x, z) on x and z.
+bool ReachesAt(const gLight& light, float radius, float x, float z) {
+  const float reach = radius + light.range + kReachMargin;
+  return std::fabs(light.position.x - x) <= reach && std::fabs(light.position.z - z) <= reach;
 }
 
 void LightStructures(const std::vector<gLight>& lights, gLightGen::Mode mode,
@@ -314,7 +319,7 @@ void LightStructures(const std::vector<gLight>& lights, gLightGen::Mode mode,
     if (i % kProgressEvery == 0) ShowMeshProgress(i, lights.size(), mode);
     const LightTerms terms(lights[i], mode);
     for (PlacedStructure& s : structures) {
-      if (!Reaches(lights[i], s)) continue;
+      if (!ReachesAt(lights[i], s.radius, s.x, s.z)) continue;
       if (!s.placed) PlaceCorners(s, std::min(CornerCount(*s.part), s.object->meshInst->litColours.size() / 3));
       std::uint8_t* colours = s.object->meshInst->litColours.data();
       const gVector3* positions = s.positions.data();
@@ -327,16 +332,19 @@ void LightStructures(const std::vector<gLight>& lights, gLightGen::Mode mode,
 
 }  // namespace
 
-void gLightGen::LightMeshes(const std::vector<gLight>& additive, const std::vector<gLight>& subtractive) {
+void gLightGen::LightMeshes(const std::vector<gLight>& lights, Mode mode) {
   std::vector<PlacedStructure> structures;
   for (gMapObject& object : gMapCtrl::GetInstance().GetObjectProp().objects) {
-    if (const gMapMeshPart* part = PartZero(object)) {
-      object.meshInst->litColours.assign(std::size_t(std::max(part->faceCount, 0)) * 9, 0);
-      structures.push_back({&object, part, object.meshInst->mesh->radius, object.position.x, object.position.z});
-    }
+    const gMapMeshPart* part = PartZero(object);
+    if (!part) continue;
+    if (mode == Mode::kAdd) object.meshInst->litColours.assign(std::size_t(std::max(part->faceCount, 0)) * 9, 0);
+    structures.push_back({&object, part, object.meshInst->mesh->radius, object.position.x, object.position.z});
   }
-  LightStructures(additive, Mode::kAdd, structures);
-  LightStructures(subtractive, Mode::kSubtract, structures);
+  LightStructures(lights, mode, structures);
+}
+
+bool gLightGen::LightReachesObject(const gLight& light, const gMapObject& object) {
+  return PartZero(object) && ReachesAt(light, object.meshInst->mesh->radius, object.position.x, object.position.z);
 }
 
 void gLightGen::UpdateDynamic() {

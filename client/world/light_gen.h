@@ -67,15 +67,19 @@ class gLightGen {
   // map's dynamic lights to the dynamic lights.
   void Generate();
 
+  // A static light at p with normal n, on a 0-255 scale: out is left as it
+  // is (give it zeros) when the light does not reach.
+  static void PointLight(const gVector3& p, const gVector3& n, const gLight& light, float out[3]);
   // The terrain with every light of the list but dynamic ones; add mode
   // first gives the terrain a new black grid.
   static void LightTerrain(const std::vector<gLight>& lights, Mode mode);
   // The light's vertex rectangle, clamped to 0 and to width + 1 / height + 1.
   static gLightRect GetLightRect(const gLight& light, const gMapTileProp& terrain);
-  // Every structure's face corners, black first, then the additive lights
-  // added and the subtractive ones taken away. A light lights a structure
-  // it comes within range + mesh radius + 100 of on x and z.
-  static void LightMeshes(const std::vector<gLight>& additive, const std::vector<gLight>& subtractive);
+  // Every structure's face corners with the list; add mode first gives
+  // every structure new black colours.
+  static void LightMeshes(const std::vector<gLight>& lights, Mode mode);
+  // Whether the light comes within range + radius + 100 of a structure on x and z.
+  static bool LightReachesObject(const gLight& light, const gMapObject& object);
 
   // The start of every world draw pass: animates the dynamic lights within
   // range + 1200 of the player's character and makes them the active lights.
