@@ -200,8 +200,11 @@ void PictureScaler::Present(const PictureFit& fit) {
   if (method_ == Method::kBackBufferCopy)
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, pictureWidth_, pictureHeight_);
   glViewport(0, 0, fit.screenWidth, fit.screenHeight);
-  glClearColor(0, 0, 0, 0);
-  glClear(GL_COLOR_BUFFER_BIT);
+  // The bars are cleared; a picture over the whole screen writes every pixel itself.
+  if (fit.x > 0 || fit.y > 0 || fit.width < fit.screenWidth || fit.height < fit.screenHeight) {
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   // The fit counts rows from the top, GL from the bottom.
   DrawPicture(fit.x, fit.screenHeight - fit.y - fit.height, fit.width, fit.height);
 }

@@ -57,7 +57,9 @@ case "${1:-}" in
   --list)
     targets; exit 0 ;;
   --ci)
+    begin=$SECONDS
     configure_and_build
+    echo "fuzz build: $((SECONDS - begin)) s"
     mkdir -p "$build/logs"
     passed=0 failed=0
     mapfile -t all < <(targets)

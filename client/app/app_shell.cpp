@@ -26,6 +26,7 @@
 #include "client/core/tex_list.h"
 #include "client/core/win_gl.h"
 #include "client/net/server_msg.h"
+#include "client/ui/ui_win_ctrl.h"
 #include "platform/keyboard_input.h"
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
@@ -78,24 +79,51 @@ bool EnterLogin(gAppShell&) {
   return true;
 }
 
-// One step of the start-up beside what undoes it at shutdown.
+// The game core's windows, which its start finds made; their textures are
+// the interface's own, not the process-wide list's.
+bool CreateGameWindows(gAppShell&) { return gUIWinCtrl::GetInstance().CreateWindows() != 0; }
+
+// One step of the start-up beside what undoes it at shutdown. The first
+// steps only load (they draw nothing, open no connection and add nothing to
+// the process-wide texture list, which the logo's release compacts): they
+// run while the logo holds its last picture.
 struct SubsystemStep {
   bool (*init)(gAppShell& shell);
   void (*shutdown)();  // null: nothing to undo here
+  bool whileTheLogoHolds;
 };
 
 const SubsystemStep kSubsystemSteps[] = {
-    {SaveRunSettings, nullptr},          // KillGLWindow saves the settings in use
-    {SetBrightness, nullptr},            // read by every texture upload
-    {CreateDefaultTexture, nullptr},     // the game core's shutdown releases the whole list
-    {LoadCursors, nullptr},              // the cursors live as long as the pointer
-    {InitGameCore, ShutdownGameCore},    // its shutdown also releases the sound
-    {InitLoginCore, ShutdownLoginCore},  // its shutdown logs out and closes the login connection
-    {LockKeyboard, nullptr},             // KillGLWindow unlocks before saving the settings
-    {EnterLogin, nullptr},               // the loop starts on the login screens
+    {SaveRunSettings, nullptr, true},           // KillGLWindow saves the settings in use
+    {SetBrightness, nullptr, true},             // read by every texture upload
+    {CreateDefaultTexture, nullptr, true},      // the game core's shutdown releases the whole list
+    {LoadCursors, nullptr, true},               // the cursors live as long as the pointer
+    {CreateGameWindows, nullptr, true},         // the game core's shutdown destroys them
+    {InitGameCore, ShutdownGameCore, false},    // its shutdown also releases the sound
+    {InitLoginCore, ShutdownLoginCore, false},  // its shutdown logs out and closes the login connection
+    {LockKeyboard, nullptr, false},             // KillGLWindow unlocks before saving the settings
+    {EnterLogin, nullptr, false},               // the loop starts on the login screens
 };
 
 std::array<bool, std::size(kSubsystemSteps)> g_stepStarted{};
+
+// Runs the steps before `end` that have not run; false at the first that fails.
+bool RunSteps(gAppShell& shell, std::size_t end) {
+  for (std::size_t i = 0; i < end; ++i) {
+    if (g_stepStarted[i]) continue;
+    if (!kSubsystemSteps[i].init(shell)) return false;
+    g_stepStarted[i] = true;
+  }
+  return true;
+}
+
+// The loading steps, while the logo holds; InitSubsystems runs the rest
+// (and again any of these that failed).
+void LoadWhileTheLogoHolds(gAppShell& shell) {
+  std::size_t end = 0;
+  while (end < std::size(kSubsystemSteps) && kSubsystemSteps[end].whileTheLogoHolds) ++end;
+  RunSteps(shell, end);
+}
 
 // Each error code the GL has gathered over the frame, once; debug builds only.
 void LogGLErrorsOfTheFrame() {
@@ -175,7 +203,7 @@ int gAppShell::ParseCommandLine(const char* commandLine) {
       if (const int port = PortNumber(value))
         hub.SetLoginPort(port);
       else
-        gLog::Failure("gWinGL::ParseCommandLine", "-port \"%s\" is not a port of 1 to 65535: the login port stays %d",
+        gLog::Failure("gAppShell::ParseCommandLine", "-port \"%s\" is not a port of 1 to 65535: the login port stays %d",
                       value, hub.LoginPort());
     } else if (std::strcmp(tokens[i], "-ip") == 0 && hasNext)
       hub.SetLoginAddress(tokens[++i]);
@@ -184,14 +212,7 @@ int gAppShell::ParseCommandLine(const char* commandLine) {
 }
 
 // A step that has run is not run again until the shutdown.
-int gAppShell::InitSubsystems() {
-  for (std::size_t i = 0; i < std::size(kSubsystemSteps); ++i) {
-    if (g_stepStarted[i]) continue;
-    if (!kSubsystemSteps[i].init(*this)) return 0;
-    g_stepStarted[i] = true;
-  }
-  return 1;
-}
+int gAppShell::InitSubsystems() { return RunSteps(*this, std::size(kSubsystemSteps)) ? 1 : 0; }
 
 // In reverse order. Every shutdown releases only what exists, so each runs
 // whether or not its start-up did (a lost connection before the start-up
@@ -283,6 +304,6 @@ LRESULT gAppShell::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 
 int gAppShell::CreateGLWindow(const char* title, int width, int height, int bits, int fullScreen) {
   gWinGL::GetInstance().OpenGLWindow(title, width, height, bits, fullScreen, &gAppShell::WndProc);
-  gLoginCore::GetInstance().ShowLogo();
+  gLoginCore::GetInstance().ShowLogo([this] { LoadWhileTheLogoHolds(*this); });
   return InitSubsystems();
 }

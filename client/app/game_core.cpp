@@ -91,7 +91,8 @@ const plat::ProcessReset kReset(plat::Floor::kApp, "gGameCore", &gGameCore::Rese
 
 int gGameCore::Init() {
   if (!gCharCtrl::GetInstance().Init()) return 0;
-  if (!gUIWinCtrl::GetInstance().CreateWindows()) return 0;
+  gUIWinCtrl& windows = gUIWinCtrl::GetInstance();
+  if (windows.Windows().empty() && !windows.CreateWindows()) return 0;  // made while the logo held
   gSfxEffectCtrl::GetInstance().Init();
   gScriptChar::LoadAll();
   gTexList::GetInstance().Add("Hero", "item_box_01.bmx", 1);

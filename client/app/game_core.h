@@ -28,7 +28,8 @@ class gGameCore {
   // Back to the state at load, for test programs that run many cases.
   static void ResetForTest();
 
-  // Start-up before the login core: the characters, the windows, the
+  // Start-up before the login core: the characters, the windows (unless
+  // they are made already: the start makes them while the logo holds), the
   // effects, the character scripts and the kept item box texture. 0 when
   // the characters or the windows cannot be set up.
   int Init();

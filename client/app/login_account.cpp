@@ -56,7 +56,7 @@ HWND AppWindow() { return gWinGL::GetInstance().GetWindow(); }
 
 }  // namespace
 
-void gLoginCore::ShowLogo() {
+void gLoginCore::ShowLogo(const std::function<void()>& whileHolding) {
   gWinGL& app = gWinGL::GetInstance();
   glClear(GL_COLOR_BUFFER_BIT);
   app.SwapBuffers();
@@ -77,7 +77,10 @@ void gLoginCore::ShowLogo() {
     app.SwapBuffers();
     plat::Sleep(kLogoStepMs);
   }
-  plat::Sleep(kLogoHoldMs);
+  const std::uint32_t holdStart = plat::TimeGetTime();
+  if (whileHolding) whileHolding();
+  const std::uint32_t spent = plat::TimeGetTime() - holdStart;
+  plat::Sleep(spent < kLogoHoldMs ? kLogoHoldMs - spent : 0);
   title->Draw();
   app.SwapBuffers();
   gGL::Enable(GL_CULL_FACE);

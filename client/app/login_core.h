@@ -18,6 +18,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -235,8 +236,11 @@ class gLoginCore {
 
   // ---- Logo and account login (login_account.cpp) ----
 
-  // The start-up logo, before any other drawing: about 2.7 s.
-  void ShowLogo();
+  // The start-up logo, before any other drawing: about 2.7 s. whileHolding
+  // runs at the start of the logo's 2 s hold, which it shortens by its own
+  // time; it must draw nothing and add nothing to the process-wide texture
+  // list, which the release of the logo's windows compacts.
+  void ShowLogo(const std::function<void()>& whileHolding = nullptr);
   int OnLoginPanelInput(const MSG& msg);
   // Sends the account and password, reconnecting once when that fails.
   void TryLogin();

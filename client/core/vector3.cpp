@@ -11,14 +11,6 @@ bool Near(float a, float b) { return std::fabs(static_cast<double>(a) - static_c
 
 }  // namespace
 
-float gVector3::Length() const { return std::sqrt(x * x + y * y + z * z); }
-
-gVector3& gVector3::Normalize() {
-  float length = Length();
-  if (length == 0.0f) length = 1.0f;
-  return Set(x / length, y / length, z / length);
-}
-
 bool gVector3::operator==(const gVector3& v) const { return Near(x, v.x) && Near(y, v.y) && Near(z, v.z); }
 
 int gVector3::DominantAxis() const {

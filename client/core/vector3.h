@@ -1,6 +1,9 @@
 #pragma once
 // The three-component vector of the whole client: positions, directions,
-// normals, velocities and colours. A plain value type.
+// normals, velocities and colours. A plain value type; what inner loops
+// call per vertex is defined here so that it inlines.
+
+#include <cmath>
 
 class gVector3 {
  public:
@@ -28,9 +31,13 @@ class gVector3 {
   gVector3 Cross(const gVector3& v) const { return {y * v.z - z * v.y, z * v.x - x * v.z, x * v.y - y * v.x}; }
   gVector3& CrossAssign(const gVector3& v) { return Assign(Cross(v)); }
 
-  float Length() const;
+  float Length() const { return std::sqrt(x * x + y * y + z * z); }
   // A zero vector stays zero.
-  gVector3& Normalize();
+  gVector3& Normalize() {
+    float length = Length();
+    if (length == 0.0f) length = 1.0f;
+    return Set(x / length, y / length, z / length);
+  }
 
   // Equal when every component differs by less than 0.00076.
   bool operator==(const gVector3& v) const;

@@ -37,18 +37,56 @@ std::uint8_t ToByte(float v) {
   return 0;
 }
 
-bool IsSettled(const std::uint8_t rgb[3], gLightGen::Mode mode) {
-  const int sum = rgb[0] + rgb[1] + rgb[2];
-  return mode == gLightGen::Mode::kAdd ? sum == 765 : sum == 0;
+// A static light and what its share needs, worked out once a light: how
+// it bakes in the mode, and the sum of the channels of a colour that is
+// already as far as the mode goes (white adding, black taking away). The
+// light's numbers are copied so that the inner loop's colour writes do not
+// make them read again.
+struct LightTerms {
+  LightTerms(const gLight& l, gLightGen::Mode mode)
+      : position(l.position),
+        colour{l.colour[0], l.colour[1], l.colour[2]},
+        range(l.range),
+        rangeSquared(l.range * l.range),
+        hot(l.range * l.hotspot),
+        hotSquared((hot - 1.0f) * (hot - 1.0f)),
+        fadeLength(l.range - hot),
+        facing(l.type == LIGHT_STATIC),
+        sign(mode == gLightGen::Mode::kAdd ? 1.0f : -1.0f),
+        settledSum(mode == gLightGen::Mode::kAdd ? 765 : 0) {}
+  gVector3 position;
+  float colour[3];
+  float range, rangeSquared, hot, hotSquared, fadeLength;
+  bool facing;  // faces turned away from the light stay unlit
+  float sign;
+  int settledSum;
+};
+
+// The light's share at p with normal n on a 0-255 scale; false when the
+// light does not reach. Inline: it runs once a vertex and light.
+inline bool Share(const gVector3& p, const gVector3& n, const LightTerms& t, float out[3]) {
+  const gVector3 d = p - t.position;
+  const float d2 = d.Dot(d);
+  if (!(d2 <= t.rangeSquared)) return false;
+  const float distance = std::sqrt(d2);  // also the length of the way to the light
+  float lambert = 1.0f;
+  if (t.facing) {
+    const gVector3 toLight = (t.position - p) / (distance == 0.0f ? 1.0f : distance);
+    gVector3 normal = n;
+    lambert = toLight.Dot(normal.Normalize());
+    if (lambert < 0) return false;
+  }
+  const float factor = d2 < t.hotSquared ? 1.0f : (t.range - distance) / t.fadeLength;
+  for (int c = 0; c < 3; ++c) out[c] = t.colour[c] * kByteScale * factor * lambert * 255.0f;
+  return true;
 }
 
 // One static light's share on a colour, unless the colour is already as far as the mode goes.
-void BakeInto(std::uint8_t rgb[3], const gVector3& p, const gVector3& n, const gLight& light, gLightGen::Mode mode) {
-  if (IsSettled(rgb, mode)) return;
-  float out[3] = {0, 0, 0};
-  gLightGen::PointLight(p, n, light, out);
-  const float sign = mode == gLightGen::Mode::kAdd ? 1.0f : -1.0f;
-  for (int c = 0; c < 3; ++c) rgb[c] = ToByte(static_cast<float>(rgb[c]) + sign * out[c]);
+inline void BakeInto(std::uint8_t rgb[3], const gVector3& p, const gVector3& n, const LightTerms& light) {
+  if (rgb[0] + rgb[1] + rgb[2] == light.settledSum) return;
+  float out[3];
+  if (!Share(p, n, light, out)) return;
+  for (int c = 0; c < 3; ++c) rgb[c] = ToByte(static_cast<float>(rgb[c]) + light.sign * out[c]);
 }
 
 // The first part of a structure's mesh, or null.
@@ -101,18 +139,32 @@ int Neighbour(int i, int step, int last) {
   return std::clamp(n, 0, last);
 }
 
-// The terrain normal of a "light_static" light at a vertex, from the raw height bytes.
-gVector3 TerrainNormal(const gMapTileProp& terrain, int x, int z) {
-  const auto h = [&](int vx, int vz) { return static_cast<float>(terrain.VertexByte(vx, vz)); };
-  const float dx = h(Neighbour(x, -1, terrain.width), z) - h(Neighbour(x, 1, terrain.width), z);
-  const float dz = h(x, Neighbour(z, -1, terrain.height)) - h(x, Neighbour(z, 1, terrain.height));
-  return {dx, 20.0f, dz};
-}
+// The terrain's vertex heights as the bake reads them, held apart from the
+// map so that the inner loop's colour writes do not make them read again.
+class HeightGrid {
+ public:
+  explicit HeightGrid(const gMapTileProp& terrain)
+      : m_bytes(terrain.heights.data()), m_width(terrain.width), m_height(terrain.height) {}
 
-gVector3 VertexPosition(const gMapTileProp& terrain, int x, int z) {
-  return {static_cast<float>(x) * 100.0f, gMapTileProp::HeightOf(terrain.VertexByte(x, z)),
-          static_cast<float>(z) * 100.0f};
-}
+  // The terrain normal of a "light_static" light at a vertex, from the raw height bytes.
+  gVector3 Normal(int x, int z) const {
+    const float dx = Byte(Neighbour(x, -1, m_width), z) - Byte(Neighbour(x, 1, m_width), z);
+    const float dz = Byte(x, Neighbour(z, -1, m_height)) - Byte(x, Neighbour(z, 1, m_height));
+    return {dx, 20.0f, dz};
+  }
+  gVector3 Position(int x, int z) const {
+    return {static_cast<float>(x) * 100.0f, gMapTileProp::HeightOf(m_bytes[Index(x, z)]),
+            static_cast<float>(z) * 100.0f};
+  }
+  // The vertex's place in the grid, row by row.
+  std::size_t Index(int x, int z) const { return std::size_t(z) * (std::size_t(m_width) + 1) + std::size_t(x); }
+
+ private:
+  float Byte(int x, int z) const { return static_cast<float>(m_bytes[Index(x, z)]); }
+
+  const std::uint8_t* m_bytes;
+  int m_width, m_height;
+};
 
 // A vertex bound of the rectangle: 0 for NaN and below, `last` above it.
 int ClampVertex(double v, int last) {
@@ -187,19 +239,7 @@ void gLightGen::Generate() {
 }
 
 void gLightGen::PointLight(const gVector3& p, const gVector3& n, const gLight& light, float out[3]) {
-  const gVector3 d = p - light.position;
-  const float d2 = d.Dot(d);
-  if (!(d2 <= light.range * light.range)) return;
-  float lambert = 1.0f;
-  if (light.type == LIGHT_STATIC) {
-    gVector3 toLight = light.position - p;
-    gVector3 normal = n;
-    lambert = toLight.Normalize().Dot(normal.Normalize());
-    if (lambert < 0) return;
-  }
-  const float hot = light.range * light.hotspot;
-  const float factor = d2 < (hot - 1.0f) * (hot - 1.0f) ? 1.0f : (light.range - std::sqrt(d2)) / (light.range - hot);
-  for (int c = 0; c < 3; ++c) out[c] = light.colour[c] * kByteScale * factor * lambert * 255.0f;
+  Share(p, n, LightTerms(light, Mode::kAdd), out);
 }
 
 gLightRect gLightGen::GetLightRect(const gLight& light, const gMapTileProp& terrain) {
@@ -220,78 +260,91 @@ void gLightGen::LightTerrain(const std::vector<gLight>& lights, Mode mode) {
   gMapTileProp& terrain = gMapCtrl::GetInstance().GetTileProp();
   if (mode == Mode::kAdd) terrain.litColours.assign(VertexCount(terrain) * 3, 0);
   if (!TerrainIsLit(terrain)) return;
+  const HeightGrid grid(terrain);
+  std::uint8_t* colours = terrain.litColours.data();
   for (const gLight& light : lights) {
     if (light.type == LIGHT_DYNAMIC) continue;
     const gLightRect rect = GetLightRect(light, terrain);
+    const LightTerms terms(light, mode);
     for (int z = rect.z0; z < rect.z1; ++z) {
       for (int x = rect.x0; x < rect.x1; ++x) {
-        const gVector3 normal = light.type == LIGHT_STATIC ? TerrainNormal(terrain, x, z) : gVector3();
-        std::uint8_t* rgb =
-            &terrain.litColours[(std::size_t(z) * (std::size_t(terrain.width) + 1) + std::size_t(x)) * 3];
-        BakeInto(rgb, VertexPosition(terrain, x, z), normal, light, mode);
+        const gVector3 normal = terms.facing ? grid.Normal(x, z) : gVector3();
+        BakeInto(&colours[grid.Index(x, z) * 3], grid.Position(x, z), normal, terms);
       }
     }
   }
 }
 
-bool gLightGen::LightReachesObject(const gLight& light, const gMapObject& object) {
-  if (!PartZero(object)) return false;
-  const float reach = object.meshInst->mesh->radius + light.range + kReachMargin;
-  return std::fabs(light.position.x - object.position.x) <= reach &&
-         std::fabs(light.position.z - object.position.z) <= reach;
-}
-
 namespace {
 
-// A structure's corners as the bake lights them: positions in the world and
-// turned normals, worked out the first time a light reaches the structure.
-struct PlacedCorners {
+// A structure with a mesh to light and its corners as the bake lights them:
+// positions in the world and turned normals, worked out the first time a
+// light reaches it.
+struct PlacedStructure {
+  gMapObject* object;
+  const gMapMeshPart* part;
+  float radius, x, z;  // the mesh's radius, the structure's place
   bool placed = false;
   std::vector<gVector3> positions, normals;
   std::vector<bool> present;  // the corner's vertex is there
 };
 
-void PlaceCorners(const gMapObject& object, const gMapMeshPart& part, std::size_t corners, PlacedCorners& out) {
-  out.placed = true;
-  out.positions.resize(corners);
-  out.normals.resize(corners);
-  out.present.assign(corners, false);
+void PlaceCorners(PlacedStructure& s, std::size_t corners) {
+  const gMapObject& object = *s.object;
+  s.placed = true;
+  s.positions.resize(corners);
+  s.normals.resize(corners);
+  s.present.assign(corners, false);
   for (std::size_t k = 0; k < corners; ++k) {
     gVector3 p;
-    if (!CornerPosition(part, k, &p)) continue;
-    gVector3 n = CornerNormal(part, k);
+    if (!CornerPosition(*s.part, k, &p)) continue;
+    gVector3 n = CornerNormal(*s.part, k);
     Turn(object, p);
     Turn(object, n);
-    out.positions[k] = p + object.position;
-    out.normals[k] = n;
-    out.present[k] = true;
+    s.positions[k] = p + object.position;
+    s.normals[k] = n;
+    s.present[k] = true;
+  }
+}
+
+// Whether the light comes within range + radius + 100 of (x, z) on x and z.
+bool ReachesAt(const gLight& light, float radius, float x, float z) {
+  const float reach = radius + light.range + kReachMargin;
+  return std::fabs(light.position.x - x) <= reach && std::fabs(light.position.z - z) <= reach;
+}
+
+void LightStructures(const std::vector<gLight>& lights, gLightGen::Mode mode,
+                     std::vector<PlacedStructure>& structures) {
+  for (std::size_t i = 0; i < lights.size(); ++i) {
+    if (i % kProgressEvery == 0) ShowMeshProgress(i, lights.size(), mode);
+    const LightTerms terms(lights[i], mode);
+    for (PlacedStructure& s : structures) {
+      if (!ReachesAt(lights[i], s.radius, s.x, s.z)) continue;
+      if (!s.placed) PlaceCorners(s, std::min(CornerCount(*s.part), s.object->meshInst->litColours.size() / 3));
+      std::uint8_t* colours = s.object->meshInst->litColours.data();
+      const gVector3* positions = s.positions.data();
+      const gVector3* normals = s.normals.data();
+      for (std::size_t k = 0; k < s.present.size(); ++k)
+        if (s.present[k]) BakeInto(&colours[k * 3], positions[k], normals[k], terms);
+    }
   }
 }
 
 }  // namespace
 
 void gLightGen::LightMeshes(const std::vector<gLight>& lights, Mode mode) {
-  std::vector<gMapObject>& objects = gMapCtrl::GetInstance().GetObjectProp().objects;
-  if (mode == Mode::kAdd) {
-    for (gMapObject& object : objects)
-      if (const gMapMeshPart* part = PartZero(object))
-        object.meshInst->litColours.assign(std::size_t(std::max(part->faceCount, 0)) * 9, 0);
+  std::vector<PlacedStructure> structures;
+  for (gMapObject& object : gMapCtrl::GetInstance().GetObjectProp().objects) {
+    const gMapMeshPart* part = PartZero(object);
+    if (!part) continue;
+    if (mode == Mode::kAdd) object.meshInst->litColours.assign(std::size_t(std::max(part->faceCount, 0)) * 9, 0);
+    structures.push_back({&object, part, object.meshInst->mesh->radius, object.position.x, object.position.z});
   }
-  std::vector<PlacedCorners> placed(objects.size());
-  for (std::size_t i = 0; i < lights.size(); ++i) {
-    if (i % kProgressEvery == 0) ShowMeshProgress(i, lights.size(), mode);
-    for (std::size_t o = 0; o < objects.size(); ++o) {
-      gMapObject& object = objects[o];
-      if (!LightReachesObject(lights[i], object)) continue;
-      const gMapMeshPart& part = *PartZero(object);
-      std::vector<std::uint8_t>& colours = object.meshInst->litColours;
-      const std::size_t corners = std::min(CornerCount(part), colours.size() / 3);
-      PlacedCorners& corner = placed[o];
-      if (!corner.placed) PlaceCorners(object, part, corners, corner);
-      for (std::size_t k = 0; k < corners; ++k)
-        if (corner.present[k]) BakeInto(&colours[k * 3], corner.positions[k], corner.normals[k], lights[i], mode);
-    }
-  }
+  LightStructures(lights, mode, structures);
+}
+
+bool gLightGen::LightReachesObject(const gLight& light, const gMapObject& object) {
+  return PartZero(object) && ReachesAt(light, object.meshInst->mesh->radius, object.position.x, object.position.z);
 }
 
 void gLightGen::UpdateDynamic() {
@@ -340,7 +393,7 @@ void gLightGen::GetVertexColor(int x, int z, std::uint8_t out[4]) const {
   const std::uint8_t* base =
       &terrain.litColours[(std::size_t(z) * (std::size_t(terrain.width) + 1) + std::size_t(x)) * 3];
   float sum[3] = {float(base[0]), float(base[1]), float(base[2])};
-  if (!m_activeLights.empty()) AddActiveLight(VertexPosition(terrain, x, z), sum);
+  if (!m_activeLights.empty()) AddActiveLight(HeightGrid(terrain).Position(x, z), sum);
   for (int c = 0; c < 3; ++c) out[c] = ToByte(sum[c]);
 }
 

@@ -1,7 +1,9 @@
 #include "client/world/path_finder.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 
 #include "client/world/map_ctrl.h"
@@ -29,9 +31,10 @@ struct Node {
   int column = 0;  // the cell's column and row on the grid
   int row = 0;
   Node* parent = nullptr;  // towards the goal: the next node of a path
-  Node* children[8] = {};  // the neighbours this node reached, first slots first
   Node* link = nullptr;    // next node in the open list
   bool closed = false;
+  std::uint8_t childCount = 0;
+  Node* children[8];  // the neighbours this node reached, the first childCount of them
 };
 
 // The nodes of a search, kept from one search to the next: blocks of
@@ -149,12 +152,7 @@ class gPathFinder::Search {
   }
 
   static void AddChild(Node* parent, Node* child) {
-    for (Node*& slot : parent->children) {
-      if (!slot) {
-        slot = child;
-        return;
-      }
-    }
+    if (parent->childCount < std::size(parent->children)) parent->children[parent->childCount++] = child;
   }
 
   void AddNeighbour(Node* parent, int x, int z, int column, int row) {
@@ -204,8 +202,8 @@ class gPathFinder::Search {
   }
 
   void RelaxChildren(Node* node) {
-    for (Node* child : node->children) {
-      if (!child) break;
+    for (std::uint8_t i = 0; i < node->childCount; ++i) {
+      Node* child = node->children[i];
       if (node->g + 1 >= child->g) continue;
       child->g = node->g + 1;
       child->f = child->h + child->g;

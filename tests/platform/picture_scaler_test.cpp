@@ -100,3 +100,22 @@ TEST_P(PictureScalerTest, ShowsThePictureScaledWithBarsAndLeavesTheGameItsState)
 
 INSTANTIATE_TEST_SUITE_P(Methods, PictureScalerTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Framebuffer" : "BackBufferCopy"; });
+
+// Without bars the picture itself covers every pixel of the screen: nothing
+// of what the screen held before shows.
+TEST_P(PictureScalerTest, APictureOverTheWholeScreenLeavesNothingOfTheScreenBefore) {
+  testing_support::GLContext screen(320, 200);
+  ASSERT_TRUE(screen.Ok());
+  glClearColor(0, 0, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  plat::PictureScaler scaler;
+  ASSERT_TRUE(scaler.Start(160, 100, GetParam()));
+  DrawHalves(160, 100);
+  glDisable(GL_SCISSOR_TEST);
+  scaler.Present(plat::FitPicture(160, 100, 320, 200));
+  const std::vector<std::uint8_t> pixels = screen.ReadPixels();
+  int blue = 0;
+  for (std::size_t i = 0; i < pixels.size(); i += 4) blue += pixels[i + 2] > 0;
+  EXPECT_EQ(blue, 0);
+  scaler.Stop();
+}

@@ -1,8 +1,9 @@
 // Baking 200 static lights (ranges 400 to 1,500 units, every kind) and 100
 // box structures into a hilly 256 x 256 map, against the floor of a plain
-// bake: the lights parsed beforehand, each light's vertex rectangle and
-// each structure's corners lit in plain loops with the same arithmetic, its
-// bytes checked equal to the bake's before the rounds.
+// bake written here: its lights taken from the numbers the scripts are
+// made of, each light's vertex rectangle and each structure's corners lit
+// in plain loops of float arithmetic, its bytes checked equal to the bake's
+// before the rounds. The ratio is of the benchmark thread's CPU time.
 
 #include <benchmark/benchmark.h>
 
@@ -52,16 +53,38 @@ void MakeBox(gMapMesh& mesh) {
   mesh.radius = 173;
 }
 
-gMapObject Light(int i) {
+// One light as the benchmark makes it: the numbers its script gives.
+struct LightSpec {
+  int kind;  // 0 light_static, 1 light_static_dist, 2 light_static_dark
+  float position[3];
+  int colour[3];
+  int range;
+};
+
+std::vector<LightSpec>& Specs() {
+  static std::vector<LightSpec> specs;
+  return specs;
+}
+
+constexpr float kHotspot = 0.3f;
+
+LightSpec MakeSpec(int i) {
+  LightSpec spec{i % 3, {}, {120 + i % 100, 90 + i % 60, 60 + i % 40}, 400 + (i * 37) % 1100};
+  spec.position[0] = Spot();
+  spec.position[1] = 300;
+  spec.position[2] = Spot();
+  return spec;
+}
+
+gMapObject Light(const LightSpec& spec) {
   static const char* const kinds[] = {"light_static", "light_static_dist", "light_static_dark"};
-  const int kind = i % 3;
   gMapObject light;
   light.kind = MAP_OBJECT_SPECIAL;
-  light.subkind = static_cast<std::uint8_t>(kind + 1);
-  light.position.Set(Spot(), 300, Spot());
+  light.subkind = static_cast<std::uint8_t>(spec.kind + 1);
+  light.position.Set(spec.position[0], spec.position[1], spec.position[2]);
   char script[160];
   std::snprintf(script, sizeof script, "type %s\nlight_color %d %d %d\nlight_range %d\nlight_hotspot 0.3\n",
-                kinds[kind], 120 + i % 100, 90 + i % 60, 60 + i % 40, 400 + (i * 37) % 1100);
+                kinds[spec.kind], spec.colour[0], spec.colour[1], spec.colour[2], spec.range);
   light.script = std::make_unique<gScriptBase>();
   light.script->Parse(script);
   return light;
@@ -85,7 +108,7 @@ void SetUpMap() {
     box.meshInst = std::make_unique<gMapMeshInst>();
     box.meshInst->mesh = &props.meshes[0];
   }
-  for (int i = 0; i < kLights; ++i) props.objects.push_back(Light(i));
+  for (int i = 0; i < kLights; ++i) props.objects.push_back(Light(Specs().emplace_back(MakeSpec(i))));
 }
 
 void BM_Generate(benchmark::State& state) {
@@ -95,12 +118,21 @@ void BM_Generate(benchmark::State& state) {
   }
 }
 
-// The plain bake's input and output: the lights parsed once, its own
-// colours for the terrain and for each structure.
+// The plain bake: its own lights, taken from the numbers of the scripts,
+// and its own colours for the terrain and for each structure. It reads the
+// map's heights and meshes and calls nothing of the project.
+struct PlainLight {
+  float position[3];
+  bool facing;  // light_static: faces turned away stay unlit
+  float colour[3];
+  float range, hotspot;
+};
+
 struct PlainBake {
-  std::vector<gLight> lights[2];  // additive, then subtractive
+  std::vector<PlainLight> lights[2];  // additive, then subtractive
   std::vector<std::uint8_t> terrain;
   std::vector<std::vector<std::uint8_t>> structures;
+  std::vector<float> positions, normals;  // a structure's corners, 3 floats each
 };
 
 PlainBake& Plain() {
@@ -108,49 +140,94 @@ PlainBake& Plain() {
   return bake;
 }
 
-void ParsePlainLights() {
-  for (const gMapObject& o : Map().GetObjectProp().objects) {
-    if (o.kind != MAP_OBJECT_SPECIAL || o.subkind < MAP_LIGHT_STATIC || o.subkind > MAP_LIGHT_DARK) continue;
-    gLightGen::ParseLight(o, Plain().lights[o.subkind == MAP_LIGHT_DARK ? 1 : 0].emplace_back());
+void PlainLights() {
+  for (const LightSpec& spec : Specs()) {
+    PlainLight light{{spec.position[0], spec.position[1], spec.position[2]},
+                     spec.kind == 0,
+                     {float(spec.colour[0]), float(spec.colour[1]), float(spec.colour[2])},
+                     float(spec.range),
+                     kHotspot};
+    Plain().lights[spec.kind == 2 ? 1 : 0].push_back(light);
   }
 }
 
-// One light's share on a colour, as the bake adds (sign 1) or takes it away.
-void Share(std::uint8_t* rgb, const gVector3& p, const gVector3& n, const gLight& light, float sign) {
-  const int sum = rgb[0] + rgb[1] + rgb[2];
-  if (sum == (sign > 0 ? 765 : 0)) return;
-  float out[3] = {0, 0, 0};
-  gLightGen::PointLight(p, n, light, out);
+// One light's share on a colour at p with normal n, added (sign 1) or taken
+// away: full inside the hotspot, fading to the range, times the cosine to
+// the light for a facing light; a colour already white (adding) or black
+// (taking away) stays.
+inline void Share(std::uint8_t* rgb, const float p[3], const float n[3], const PlainLight& light, float sign) {
+  if (rgb[0] + rgb[1] + rgb[2] == (sign > 0 ? 765 : 0)) return;
+  const float dx = p[0] - light.position[0], dy = p[1] - light.position[1], dz = p[2] - light.position[2];
+  const float d2 = dx * dx + dy * dy + dz * dz;
+  if (!(d2 <= light.range * light.range)) return;
+  float cosine = 1.0f;
+  if (light.facing) {
+    float toLength = std::sqrt(d2);
+    if (toLength == 0.0f) toLength = 1.0f;
+    float nLength = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (nLength == 0.0f) nLength = 1.0f;
+    cosine =
+        (-dx / toLength) * (n[0] / nLength) + (-dy / toLength) * (n[1] / nLength) + (-dz / toLength) * (n[2] / nLength);
+    if (cosine < 0) return;
+  }
+  const float hot = light.range * light.hotspot;
+  const float fade = d2 < (hot - 1.0f) * (hot - 1.0f) ? 1.0f : (light.range - std::sqrt(d2)) / (light.range - hot);
   for (int c = 0; c < 3; ++c) {
-    const float v = static_cast<float>(rgb[c]) + sign * out[c];
+    const float v = static_cast<float>(rgb[c]) + sign * (light.colour[c] * 0.00392156f * fade * cosine * 255.0f);
     rgb[c] = v >= 255.0f ? 255 : v > 0.0f ? static_cast<std::uint8_t>(v) : 0;
   }
 }
 
+// A light's vertex bound on one axis: the vertices within its range, one
+// more on each side, clamped to 0..last.
+int PlainBound(float centre, float range, int side, int last) {
+  const double r = std::trunc(double(range));
+  const double v = std::trunc(std::trunc(double(centre) + side * r) / 100.0) + side;
+  if (!(v > 0)) return 0;
+  return v > last ? last : static_cast<int>(v);
+}
+
 void PlainTerrain() {
   const gMapTileProp& t = Map().GetTileProp();
+  const std::uint8_t* heights = t.heights.data();
+  const int last = t.width, row = t.width + 1, rows = t.height + 1;
   std::vector<std::uint8_t>& colours = Plain().terrain;
-  colours.assign(std::size_t(kSide + 1) * (kSide + 1) * 3, 0);
-  const auto h = [&](int x, int z) { return static_cast<float>(t.VertexByte(x, z)); };
-  const auto side = [](int i, int step) { return i + step < 0 || i + step > kSide ? i - step : i + step; };
+  colours.assign(std::size_t(row) * rows * 3, 0);
+  const auto h = [&](int x, int z) { return static_cast<float>(heights[z * row + x]); };
+  const auto side = [](int i, int step, int end) { return i + step < 0 || i + step > end ? i - step : i + step; };
   for (int mode = 0; mode < 2; ++mode)
-    for (const gLight& light : Plain().lights[mode]) {
-      const gLightRect r = gLightGen::GetLightRect(light, t);
-      for (int z = r.z0; z < r.z1; ++z)
-        for (int x = r.x0; x < r.x1; ++x) {
-          gVector3 n;
-          if (light.type == LIGHT_STATIC)
-            n = {h(side(x, -1), z) - h(side(x, 1), z), 20.0f, h(x, side(z, -1)) - h(x, side(z, 1))};
-          const gVector3 p(x * 100.0f, gMapTileProp::HeightOf(t.VertexByte(x, z)), z * 100.0f);
-          Share(&colours[(std::size_t(z) * (kSide + 1) + x) * 3], p, n, light, mode == 0 ? 1.0f : -1.0f);
+    for (const PlainLight& light : Plain().lights[mode]) {
+      const int x0 = PlainBound(light.position[0], light.range, -1, row);
+      const int x1 = PlainBound(light.position[0], light.range, 1, row);
+      const int z0 = PlainBound(light.position[2], light.range, -1, rows);
+      const int z1 = PlainBound(light.position[2], light.range, 1, rows);
+      for (int z = z0; z < z1; ++z)
+        for (int x = x0; x < x1; ++x) {
+          float n[3] = {0, 0, 0};
+          if (light.facing) {
+            n[0] = h(side(x, -1, last), z) - h(side(x, 1, last), z);
+            n[1] = 20.0f;
+            n[2] = h(x, side(z, -1, t.height)) - h(x, side(z, 1, t.height));
+          }
+          const float p[3] = {x * 100.0f, static_cast<float>((heights[z * row + x] - 128) * 10), z * 100.0f};
+          Share(&colours[(std::size_t(z) * row + x) * 3], p, n, light, mode == 0 ? 1.0f : -1.0f);
         }
     }
+}
+
+// Turns (x, z) about the y axis by the angle in radians.
+void TurnY(float* v, float angle) {
+  const float c = std::cos(angle), s = std::sin(angle);
+  const float x = v[0] * c + v[2] * s;
+  v[2] = v[2] * c - v[0] * s;
+  v[0] = x;
 }
 
 void PlainStructures() {
   const std::vector<gMapObject>& objects = Map().GetObjectProp().objects;
   Plain().structures.resize(objects.size());
-  std::vector<gVector3> positions, normals;
+  std::vector<float>& positions = Plain().positions;
+  std::vector<float>& normals = Plain().normals;
   for (std::size_t o = 0; o < objects.size(); ++o) {
     const gMapObject& object = objects[o];
     if (object.kind != MAP_OBJECT_MESH) continue;
@@ -158,25 +235,27 @@ void PlainStructures() {
     const std::size_t corners = std::size_t(part.faceCount) * 3;
     std::vector<std::uint8_t>& colours = Plain().structures[o];
     colours.assign(corners * 3, 0);
-    positions.resize(corners);
-    normals.resize(corners);
+    positions.resize(corners * 3);
+    normals.resize(corners * 3);
     const float yaw = static_cast<float>(object.yaw) * 0.0174532f;
+    const float at[3] = {object.position.x, object.position.y, object.position.z};
     for (std::size_t k = 0; k < corners; ++k) {
-      const float* p = &part.positions[std::size_t(part.indices[k]) * 3];
-      positions[k].Set(p[0], p[1], p[2]);
-      normals[k].Set(part.cornerNormals[k * 3], part.cornerNormals[k * 3 + 1], part.cornerNormals[k * 3 + 2]);
-      if (object.yaw != 0) positions[k].RotateY(yaw), normals[k].RotateY(yaw);
-      positions[k] = positions[k] + object.position;
+      float* p = &positions[k * 3];
+      float* n = &normals[k * 3];
+      for (int a = 0; a < 3; ++a) {
+        p[a] = part.positions[std::size_t(part.indices[k]) * 3 + a];
+        n[a] = part.cornerNormals[k * 3 + a];
+      }
+      if (object.yaw != 0) TurnY(p, yaw), TurnY(n, yaw);
+      for (int a = 0; a < 3; ++a) p[a] += at[a];
     }
-    const float reachBeyond = object.meshInst->mesh->radius + 100.0f;
+    const float radius = object.meshInst->mesh->radius;
     for (int mode = 0; mode < 2; ++mode)
-      for (const gLight& light : Plain().lights[mode]) {
-        const float reach = reachBeyond + light.range;
-        if (std::fabs(light.position.x - object.position.x) > reach ||
-            std::fabs(light.position.z - object.position.z) > reach)
-          continue;
+      for (const PlainLight& light : Plain().lights[mode]) {
+        const float reach = radius + light.range + 100.0f;
+        if (std::fabs(light.position[0] - at[0]) > reach || std::fabs(light.position[2] - at[2]) > reach) continue;
         for (std::size_t k = 0; k < corners; ++k)
-          Share(&colours[k * 3], positions[k], normals[k], light, mode == 0 ? 1.0f : -1.0f);
+          Share(&colours[k * 3], &positions[k * 3], &normals[k * 3], light, mode == 0 ? 1.0f : -1.0f);
       }
   }
 }
@@ -208,15 +287,15 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("Generate", BM_Generate)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("PlainBake", BM_PlainBake)->Unit(benchmark::kMillisecond);
   SetUpMap();
-  ParsePlainLights();
+  PlainLights();
   if (!PlainBakeMatches()) {
     std::fprintf(stderr, "the plain bake's colours differ from the bake's\n");
     return EXIT_FAILURE;
   }
   bench::AddRatio({"bake " + std::to_string(kLights) + " lights and " + std::to_string(kStructures) +
                        " structures into " + std::to_string(kSide) + "x" + std::to_string(kSide) +
-                       " tiles / a plain bake of the same bytes",
-                   "Generate", "PlainBake", false, 1.2});
+                       " tiles (CPU) / a plain bake of the same bytes",
+                   "Generate", "PlainBake", false, 1.2, true});
   const int result = bench::Main(argc, argv);
   Map().Unload();
   return result;

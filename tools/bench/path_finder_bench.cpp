@@ -1,8 +1,10 @@
 // The path finder's search out of a maze of rings around the start, on a
 // 256 x 256 map and on a 64 x 64 map that holds the same maze, against the
-// floor of a textbook A* (a binary heap, eight neighbours, the octile
-// distance) over the same grid and 65 x 65 window. A first ratio near 1
-// shows that the search costs what its window holds, not the map.
+// floor of a textbook A* (a binary heap, eight neighbours of one step each,
+// the Chebyshev distance, which never overestimates such steps) over the
+// same grid and 65 x 65 window. A first ratio near 1 shows that the search
+// costs what its window holds, not the map. The ratios are of the benchmark
+// thread's CPU time.
 
 #include <benchmark/benchmark.h>
 
@@ -75,8 +77,9 @@ void BM_FindPath256(benchmark::State& state) { RunSearch(state, 256); }
 void BM_FindPath64(benchmark::State& state) { RunSearch(state, 64); }
 
 // A textbook A* from the start tile to the goal tile inside the window of
-// 32 tiles around the start: unit steps, the octile distance as the
-// estimate (in tenths), a binary heap of open cells; the step count.
+// 32 tiles around the start: unit steps, straight or diagonal, the
+// Chebyshev distance as the estimate, a binary heap of open cells; the
+// step count of a shortest path.
 class TextbookAStar {
  public:
   int Find(const std::vector<gMapTile>& tiles, int side, int sx, int sz, int gx, int gz) {
@@ -85,10 +88,7 @@ class TextbookAStar {
     closed_.assign(kCells, 0);
     Heap open;
     const auto cell = [&](int x, int z) { return (z - z0) * kSideCells + (x - x0); };
-    const auto estimate = [&](int x, int z) {
-      const int dx = std::abs(x - gx), dz = std::abs(z - gz);
-      return 10 * std::max(dx, dz) + 4 * std::min(dx, dz);
-    };
+    const auto estimate = [&](int x, int z) { return std::max(std::abs(x - gx), std::abs(z - gz)); };
     g_[cell(sx, sz)] = 0;
     open.push({estimate(sx, sz), sx, sz});
     while (!open.empty()) {
@@ -97,14 +97,14 @@ class TextbookAStar {
       const int c = cell(e.x, e.z);
       if (closed_[c]) continue;
       closed_[c] = 1;
-      if (e.x == gx && e.z == gz) return g_[c] / 10;
+      if (e.x == gx && e.z == gz) return g_[c];
       for (const auto& d : kSteps) {
         const int x = e.x + d[0], z = e.z + d[1];
         if (x < x0 || z < z0 || x >= x0 + kSideCells || z >= z0 + kSideCells || x < 0 || z < 0 || x >= side ||
             z >= side)
           continue;
         if (tiles[std::size_t(z) * side + x].flags & TILE_BLOCKED) continue;
-        const int n = cell(x, z), g = g_[c] + 10;
+        const int n = cell(x, z), g = g_[c] + 1;
         if (closed_[n] || g >= g_[n]) continue;
         g_[n] = g;
         open.push({g + estimate(x, z), x, z});
@@ -146,10 +146,10 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("FindPath256", BM_FindPath256)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("FindPath64", BM_FindPath64)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("TextbookAStar", BM_TextbookAStar)->Unit(benchmark::kMicrosecond);
-  bench::AddRatio({"path search, maze of " + std::to_string(kRings) + " rings: 256x256 / 64x64 map", "FindPath256",
-                   "FindPath64", false, 0});
-  bench::AddRatio({"path search on 256x256 / textbook A* with a binary heap, same grid and window", "FindPath256",
-                   "TextbookAStar", false, 1.5});
+  bench::AddRatio({"path search, maze of " + std::to_string(kRings) + " rings (CPU): 256x256 / 64x64 map",
+                   "FindPath256", "FindPath64", false, 0, true});
+  bench::AddRatio({"path search on 256x256 (CPU) / textbook A* with a binary heap, same grid and window", "FindPath256",
+                   "TextbookAStar", false, 1.5, true});
   const int result = bench::Main(argc, argv);
   gMapCtrl::GetInstance().Unload();
   return result;

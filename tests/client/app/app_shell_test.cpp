@@ -16,6 +16,7 @@
 #include "client/core/tex_list.h"
 #include "client/core/win_gl.h"
 #include "client/net/server_msg.h"
+#include "client/ui/ui_win_ctrl.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/keyboard_input.h"
@@ -169,6 +170,41 @@ TEST(Run, OpensTheWindowRunsTheLoopAndRestoresTheSettingsAtShutdown) {
   store.SetDword("EAX", 5);
   app.KillGLWindow();  // a second shutdown does nothing
   EXPECT_EQ(store.QueryDword("EAX"), 5u);
+  plat::SetClockSource(nullptr);
+}
+
+// The start's loading runs while the logo holds its picture, before the
+// title: the game's windows are made, and nothing joins the process-wide
+// texture list but the logo's two pictures, whose release compacts it. The
+// login connection opens only after the title.
+TEST(Startup, TheLogosHoldMakesTheWindowsAndLeavesTheTextureListToTheLogo) {
+  struct HoldClock : plat::FakeClock {
+    HoldClock() : plat::FakeClock(1000) {}
+    void SleepMs(std::uint32_t ms) override {
+      if (ms > 100) {  // the hold: the steps sleep 5 ms each
+        windows = gUIWinCtrl::GetInstance().Windows().size();
+        listed = gTexList::GetInstance().Count();
+        connecting = gServerMsg::GetInstance().LoginConnection().GetSocket() != 0;
+      }
+      plat::FakeClock::SleepMs(ms);
+    }
+    std::size_t windows = 0;
+    int listed = -1;
+    bool connecting = true;
+  } clock;
+  plat::SetClockSource(&clock);
+  TempDir dir;
+  testing_support::UseSettingsIn(dir, false);
+  testing_support::UseDataRootIn(dir);
+  ASSERT_TRUE(sample_data::WriteSampleData(dir / "Data"));
+  plat::UseLoopbackAudio(true);
+  new CRegistry;
+  ASSERT_EQ(gWinGL::GetInstance().CreateGLWindow(kWindowTitle, 800, 600, 32, 1), 1);
+  EXPECT_GT(clock.windows, 0u);
+  EXPECT_EQ(clock.listed, 2);
+  EXPECT_FALSE(clock.connecting);
+  EXPECT_NE(gServerMsg::GetInstance().LoginConnection().GetSocket(), 0);
+  EXPECT_EQ(gUIWinCtrl::GetInstance().Windows().size(), clock.windows);  // not made again
   plat::SetClockSource(nullptr);
 }
 

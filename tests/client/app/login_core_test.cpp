@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -450,4 +451,19 @@ TEST_F(LoginTest, TheLogoWaitsItsStepsAndItsHoldOnTheClock) {
   const std::uint32_t before = clock_.NowMs();
   Login().ShowLogo();
   EXPECT_EQ(clock_.NowMs() - before, 128u * 5 + 2000);
+}
+
+// What runs while the logo holds takes its time from the hold, which lasts
+// 2 s in all unless the work takes longer.
+TEST_F(LoginTest, WorkWhileTheLogoHoldsShortensTheHold) {
+  for (const std::uint32_t work : {0u, 300u, 1999u, 2000u, 2500u}) {
+    const std::uint32_t before = clock_.NowMs();
+    std::uint32_t stepsBefore = 0;
+    Login().ShowLogo([&] {
+      stepsBefore = clock_.NowMs() - before;
+      clock_.Advance(work);
+    });
+    EXPECT_EQ(stepsBefore, 128u * 5) << work;
+    EXPECT_EQ(clock_.NowMs() - before, 128u * 5 + std::max(work, 2000u)) << work;
+  }
 }
