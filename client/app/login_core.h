@@ -208,7 +208,8 @@ class gLoginCore {
   void SendSelectMapServer();
   // Keeps a copy of the character list block; selected card 0.
   void SetCharacterList(const CharacterList& block);
-  // Request 36 for the character of the selected card; true when it was sent.
+  // Request 36 for the character of the selected card; true when it was
+  // sent. A class above 3 is refused with a message instead.
   bool SelectCharacter();
   // Request 32 for a new character of the chosen class in the lowest free slot.
   void SendAddCharacter();
