@@ -48,7 +48,7 @@ class gLoginCore {
     kNeverEntered = 5,
     kMapChangeWait = 6,
     kEnterGame = 7,
-    kLoginFailed = 8,
+    kLoginFailed = 8,  // no longer entered: a failed entry goes back to character selection
   };
   // Skin slots of the login screens (the table of BuildUI).
   enum : int {
@@ -153,10 +153,14 @@ class gLoginCore {
 
   // The world's entry (login_enter.cpp). Login state 7, within one frame:
   // the loading screen, the characters, the player's base record and items,
-  // the map, the NPCs, the ready message (117). False, with nothing
-  // released, when no base record arrived or no pending player is the base
-  // record's own.
+  // the map, the NPCs, the ready message (117). False, back at character
+  // selection (AbandonEntry), when no base record arrived or no pending
+  // player is the base record's own.
   bool EnterGame();
+  // Gives up the entry: leaves the game server (121) and closes the game
+  // connection, forgets the pending records and shows `text` on the
+  // character selection, with the screens reopened where they were released.
+  void AbandonEntry(const std::string& text);
   // The frame of login state 6: the waiting text on black.
   void WaitMapServer();
 
