@@ -154,8 +154,8 @@ class gLoginCore {
   // The world's entry (login_enter.cpp). Login state 7, within one frame:
   // the loading screen, the characters, the player's base record and items,
   // the map, the NPCs, the ready message (117). False, back at character
-  // selection (AbandonEntry), when no base record arrived or no pending
-  // player is the base record's own.
+  // selection (AbandonEntry), when no base record arrived, no pending player
+  // is the base record's own or the installation lacks the map.
   bool EnterGame();
   // Gives up the entry: leaves the game server (121) and closes the game
   // connection, forgets the pending records and shows `text` on the

@@ -49,6 +49,13 @@ MapFile WorldMapFile(const std::string& mapName) {
   return testMap ? MapFile{"", kTestMap} : MapFile{"map", mapName};
 }
 
+bool Exists(const MapFile& map) {
+  gUtil::PushFolder(map.folder);
+  const bool found = gUtil::FileExists("", map.name) != 0;
+  gUtil::PopFolder();
+  return found;
+}
+
 void LoadWorldMap(const MapFile& map) {
   gUtil::PushFolder(map.folder);
   gGameCore::GetInstance().LoadMap(map.name);
@@ -96,6 +103,11 @@ bool gLoginCore::EnterGame() {
     AbandonEntry("[E1001] 로그인 실패");
     return false;
   }
+  const MapFile map = WorldMapFile(mapName);
+  if (!Exists(map)) {
+    AbandonEntry("[E1000] 맵을 불러오기 실패 = " + map.name);
+    return false;
+  }
 
   ReleaseUI();
   SetState(kEnterGame);  // the world is login state 7
@@ -112,7 +124,7 @@ bool gLoginCore::EnterGame() {
   for (auto& item : m_pendingItems) player.AddItem(std::move(item));
   m_pendingItems.clear();
 
-  LoadWorldMap(WorldMapFile(mapName));
+  LoadWorldMap(map);
   for (auto& [handle, character] : chars.m_chars) character->UpdateGroundHeight();
   for (const auto& record : m_pendingNpcs) chars.AddNpc(record);
   m_pendingNpcs.clear();

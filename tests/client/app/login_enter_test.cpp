@@ -154,8 +154,8 @@ TEST_F(EnterGameTest, AServerIndexOutsideTheListLeavesTheExitWindowsNameEmpty) {
   EXPECT_EQ(exit_.m_serverName, "");
 }
 
-// The start message without the player's own records: the login core's
-// frame leaves the game server, and
+// The start message without the player's own records, or naming a map the
+// installation lacks: the login core's frame leaves the game server, and
 // the player is back at character selection with the failure; the next
 // frame draws that screen.
 TEST_F(EnterGameTest, AnEntryThatCannotBeMadeIsBackAtCharacterSelectionWithItsMessage) {
@@ -170,9 +170,10 @@ TEST_F(EnterGameTest, AnEntryThatCannotBeMadeIsBackAtCharacterSelectionWithItsMe
   };
   const char* kNoLogin = "[E1001] 로그인 실패";
   ConnectLogin();
-  for (const Case& c : {Case{"no base", "test.map", false, {1}, kNoLogin},
-                        Case{"no own player", "test.map", true, {2}, kNoLogin},
-                        Case{"no player", "test.map", true, {}, kNoLogin}}) {
+  for (const Case& c :
+       {Case{"no base", "test.map", false, {1}, kNoLogin}, Case{"no own player", "test.map", true, {2}, kNoLogin},
+        Case{"no player", "test.map", true, {}, kNoLogin},
+        Case{"no such map", "absent.map", true, {1}, "[E1000] 맵을 불러오기 실패 = absent.map"}}) {
     SCOPED_TRACE(c.what);
     Login().m_waitingForGameServer = 1;
     SendToClient(gLoginMsg::VP_GAMESERVER_REP, GameServerRep(gameServer_.Port(), c.map, 10305));
