@@ -20,6 +20,7 @@
 #include "platform/audio.h"
 #include "platform/keyboard_input.h"
 #include "tests/client/app/world_fixture.h"
+#include "tests/support/gl_context.h"
 #include "tools/ssx_writer/ssx_writer.h"
 
 using namespace world_test;
@@ -302,6 +303,27 @@ TEST_F(GameCoreTest, LeavingForTheServersOrTheCharactersResetsTheReentryFlag) {
     Hub().GameConnection().Close();
     peer_.reset();
   }
+}
+
+// 124 naming the player's own handle leaves the player in a world that is
+// drawn and updated: Escape opens the exit window, and a lost connection's
+// countdown runs in the next frame.
+TEST_F(GameCoreTest, ThePlayersOwnHandleLeavingKeepsTheWorldEscapeAndTheCountdown) {
+  testing_support::GLContext gl(64, 64);
+  ASSERT_TRUE(gl.Ok());
+  Dispatch(gGameMsg::vp_player_delete, Body(4, [](gBodyWriter& w) { w.U32(0, 1); }));
+  EXPECT_EQ(Player().GetCharInst(), own_);
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(exit_.IsShow());
+
+  peer_->Close();
+  ASSERT_TRUE(PumpUntil([] { return Hub().GameConnection().GetSocket() == 0; }));
+  frameStartMs += 1;
+  Core().Draw();
+  const auto& lines = gUIWinCtrl::GetInstance().GetSystemLines().Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().text, "5초 후에 게임을 종료");
+  EXPECT_EQ(Queue().Count(), 1u);  // the end, 5 s on
 }
 
 }  // namespace

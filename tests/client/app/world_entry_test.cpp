@@ -223,18 +223,15 @@ Bytes RandomBody(std::mt19937& random, const std::vector<std::uint32_t>& values)
 // Every handled message, again and again, with such bodies, and a frame of
 // the game core after each round: the client never takes the fatal path
 // and is in the world at the end. Left out are the messages whose meaning
-// is to leave it (the refused login, the server move, the disconnects), and
-// the own handle, whose deletion leaves the world without its player.
+// is to leave it (the refused login, the server move, the disconnects).
 TEST_F(WorldEntryTest, AFloodOfRandomGameMessagesLeavesTheClientInTheWorld) {
   ASSERT_NO_FATAL_FAILURE(ReachTheGameServer());
   EnterTheWorld();
   ASSERT_TRUE(Run([this] { return Logged("recv 117 vp_ready_ask"); }));
   const std::set<std::uint16_t> leaving = {gGameMsg::vp_playerin_rep, gGameMsg::vp_moveserver_rep,
                                            gGameMsg::vp_disconnect_rep, gGameMsg::vp_disconnect_rep_226};
-  const std::int32_t own = Player().GetCharInst()->m_handle;
   std::vector<std::uint32_t> values = {0, 1, 77, 4321, 60000, 0xFFFF, 0xFFFFFFFFu};
-  for (const auto& [handle, c] : Chars().m_chars)
-    if (handle != own) values.push_back(static_cast<std::uint32_t>(handle));
+  for (const auto& [handle, c] : Chars().m_chars) values.push_back(static_cast<std::uint32_t>(handle));
   for (const auto& [index, item] : Chars().m_charItems) values.push_back(static_cast<std::uint32_t>(index));
   for (const auto& [id, skill] : Chars().m_skills) values.push_back(static_cast<std::uint32_t>(id));
 

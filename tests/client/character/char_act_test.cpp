@@ -258,9 +258,9 @@ TEST_F(CharActTest, ADeathIsShownAfterItsDelayAndThePendingBlowsLandFirst) {
   EXPECT_EQ(gPickChar, nullptr);
 }
 
-TEST_F(CharActTest, DeletingThePlayersOwnHandleOnlyUnlinksIt) {
+TEST_F(CharActTest, DeletingThePlayersOwnHandleKeepsItsCharacter) {
   Dispatch(gGameMsg::vp_player_delete, Value(kOwn));
-  EXPECT_EQ(Player().GetCharInst(), nullptr);
+  EXPECT_EQ(Player().GetCharInst(), own_);
   EXPECT_EQ(Chars().FindChar(kOwn), own_);
   AddPlayer(kOther, 3000, 3000);
   gPickChar = Chars().FindChar(kOther);
