@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "client/app/app_wiring.h"
@@ -27,6 +28,7 @@
 #include "client/core/tex_list.h"
 #include "client/core/win_gl.h"
 #include "client/net/server_msg.h"
+#include "platform/clock.h"
 #include "platform/keyboard_input.h"
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
@@ -98,6 +100,14 @@ const SubsystemStep kSubsystemSteps[] = {
 
 std::array<bool, std::size(kSubsystemSteps)> g_stepStarted{};
 
+// While messages keep coming (a server's flood, a socket that posts its read
+// again whenever bytes wait), a frame is drawn once they have had this long.
+constexpr std::uint32_t kMessageTimeMs = 50;
+// When the first message after the last frame was taken; empty until then.
+std::optional<std::uint32_t> g_messagesSince;
+
+bool MessagesHadTheirTime() { return g_messagesSince && plat::TimeGetTime() - *g_messagesSince >= kMessageTimeMs; }
+
 // Each error code the GL has gathered over the frame, once; debug builds only.
 void LogGLErrorsOfTheFrame() {
 #ifndef NDEBUG
@@ -123,6 +133,7 @@ int PortNumber(const char* text) {
 void gWinGL::ResetShellForTest() {
   g_instanceLock.Release();
   g_stepStarted.fill(false);
+  g_messagesSince.reset();
 }
 const plat::ProcessReset kReset(plat::Floor::kApp, "gWinGL's shell", &gWinGL::ResetShellForTest);
 
@@ -203,10 +214,12 @@ int gWinGL::PreTranslate(const MSG& msg) {
 
 bool gWinGL::LoopPass() {
   MSG msg;
-  if (!plat::PeekMessage(&msg, true)) {
+  if (MessagesHadTheirTime() || !plat::PeekMessage(&msg, true)) {
     Frame();
+    g_messagesSince.reset();
     return false;
   }
+  if (!g_messagesSince) g_messagesSince = plat::TimeGetTime();
   m_lastWParam = msg.wParam;
   if (msg.message == WM_SYSKEYDOWN && (IsHeld(VK_F10) || IsHeld(VK_F12))) return true;
   if ((m_state == APP_LOGIN || m_state == APP_GAME) && PreTranslate(msg)) return true;

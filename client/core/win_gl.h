@@ -44,7 +44,8 @@ class gWinGL {
   void ShutdownSubsystems();
   void Frame();
   // One pass of the message loop: true when it handled a message, false
-  // when the queue was empty and it ran a frame.
+  // when it ran a frame: the queue was empty, or the messages since the
+  // last frame have had their time (50 ms), so a flood never stops drawing.
   bool LoopPass();
   static LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   // Once per run: saves the settings, shuts the subsystems down (the step

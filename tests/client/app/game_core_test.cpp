@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <vector>
 
+#include "client/app/server_act.h"
 #include "client/character/char_inst_act.h"
 #include "client/character/player_item.h"
 #include "client/character/skill_record.h"
@@ -324,6 +327,52 @@ TEST_F(GameCoreTest, ThePlayersOwnHandleLeavingKeepsTheWorldEscapeAndTheCountdow
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back().text, "5초 후에 게임을 종료");
   EXPECT_EQ(Queue().Count(), 1u);  // the end, 5 s on
+}
+
+// The game messages that the hub runs, counted, each taking 1 ms of the
+// fake clock.
+class TimedHandlers : public gGameMessageSink {
+ public:
+  explicit TimedHandlers(plat::FakeClock& clock) : clock_(clock) {}
+  int Dispatch(std::uint16_t id, std::uint8_t* body, std::size_t length, LoginSocket& connection) override {
+    ++count;
+    clock_.Advance(1);
+    return gServerAct::GetInstance().Dispatch(id, body, length, connection);
+  }
+  std::size_t count = 0;
+
+ private:
+  plat::FakeClock& clock_;
+};
+
+// A flood of random game messages, always more of them waiting than the
+// client has taken: the loop still draws the world every 50 ms of them.
+TEST_F(GameCoreTest, AFloodOfGameMessagesLeavesTheWorldDrawn) {
+  testing_support::GLContext gl(64, 64);
+  ASSERT_TRUE(gl.Ok());
+  ConnectLogin();  // the zone moves' keep-alive
+  frameStartMs = frameClockMs = clock_.NowMs();
+  TimedHandlers handlers(clock_);
+  gServerMsg::SetGameSink(&handlers);
+  const std::vector<std::uint16_t> ids = MessagesThatStayInTheWorld();
+  const std::vector<std::uint32_t> values = {0, 1, 2, 77, 0xFFFFFFFFu};
+  std::mt19937 random(47);
+  constexpr std::uint32_t kMessages = 3000;
+  std::uint32_t written = 0;
+  std::vector<std::uint32_t> frames;  // the clock at each frame
+  for (int pass = 0; handlers.count < kMessages && pass < 10 * static_cast<int>(kMessages); ++pass) {
+    while (written < kMessages && written < handlers.count + 50) {
+      const Bytes body = RandomBody(random, values);
+      ASSERT_TRUE(peer_->WriteFrame(ids[random() % ids.size()], ++written, body.data(), body.size()));
+    }
+    if (!gWinGL::GetInstance().LoopPass() && handlers.count > 0) frames.push_back(clock_.NowMs());
+  }
+  gServerMsg::SetGameSink(&gServerAct::GetInstance());
+  ASSERT_EQ(handlers.count, kMessages);
+  EXPECT_GE(frames.size(), kMessages / 60);
+  for (std::size_t i = 1; i < frames.size(); ++i) EXPECT_LE(frames[i] - frames[i - 1], 60u) << i;
+  EXPECT_EQ(gWinGL::GetInstance().GetState(), APP_GAME);
+  EXPECT_EQ(Player().GetCharInst(), own_);
 }
 
 }  // namespace
