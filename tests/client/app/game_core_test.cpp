@@ -367,7 +367,7 @@ TEST_F(GameCoreTest, AFloodOfGameMessagesLeavesTheWorldDrawn) {
       const Bytes body = RandomBody(random, values);
       ASSERT_TRUE(peer_->WriteFrame(ids[random() % ids.size()], ++written, body.data(), body.size()));
     }
-    if (!gWinGL::GetInstance().LoopPass() && handlers.count > 0) frames.push_back(clock_.NowMs());
+    if (!gAppShell::GetInstance().LoopPass() && handlers.count > 0) frames.push_back(clock_.NowMs());
   }
   gServerMsg::SetGameSink(&gServerAct::GetInstance());
   ASSERT_EQ(handlers.count, kMessages);
