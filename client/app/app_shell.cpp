@@ -213,8 +213,8 @@ int gAppShell::ParseCommandLine(const char* commandLine) {
       if (const int port = PortNumber(value))
         hub.SetLoginPort(port);
       else
-        gLog::Failure("gAppShell::ParseCommandLine", "-port \"%s\" is not a port of 1 to 65535: the login port stays %d",
-                      value, hub.LoginPort());
+        gLog::Failure("gAppShell::ParseCommandLine",
+                      "-port \"%s\" is not a port of 1 to 65535: the login port stays %d", value, hub.LoginPort());
     } else if (std::strcmp(tokens[i], "-ip") == 0 && hasNext)
       hub.SetLoginAddress(tokens[++i]);
   }
