@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "client/app/app_wiring.h"
@@ -27,6 +28,7 @@
 #include "client/core/win_gl.h"
 #include "client/net/server_msg.h"
 #include "client/ui/ui_win_ctrl.h"
+#include "platform/clock.h"
 #include "platform/keyboard_input.h"
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
@@ -124,6 +126,13 @@ void LoadWhileTheLogoHolds(gAppShell& shell) {
   while (end < std::size(kSubsystemSteps) && kSubsystemSteps[end].whileTheLogoHolds) ++end;
   RunSteps(shell, end);
 }
+// While messages keep coming (a server's flood, a socket that posts its read
+// again whenever bytes wait), a frame is drawn once they have had this long.
+constexpr std::uint32_t kMessageTimeMs = 50;
+// When the first message after the last frame was taken; empty until then.
+std::optional<std::uint32_t> g_messagesSince;
+
+bool MessagesHadTheirTime() { return g_messagesSince && plat::TimeGetTime() - *g_messagesSince >= kMessageTimeMs; }
 
 // Each error code the GL has gathered over the frame, once; debug builds only.
 void LogGLErrorsOfTheFrame() {
@@ -156,6 +165,7 @@ void gAppShell::ResetForTest() {
   RebuildInPlace(GetInstance());
   g_instanceLock.Release();
   g_stepStarted.fill(false);
+  g_messagesSince.reset();
 }
 const plat::ProcessReset kReset(plat::Floor::kApp, "gAppShell", &gAppShell::ResetForTest);
 
@@ -234,10 +244,12 @@ int gAppShell::PreTranslate(const MSG& msg) {
 
 bool gAppShell::LoopPass() {
   MSG msg;
-  if (!plat::PeekMessage(&msg, true)) {
+  if (MessagesHadTheirTime() || !plat::PeekMessage(&msg, true)) {
     Frame();
+    g_messagesSince.reset();
     return false;
   }
+  if (!g_messagesSince) g_messagesSince = plat::TimeGetTime();
   m_lastWParam = msg.wParam;
   if (msg.message == WM_SYSKEYDOWN && (IsHeld(VK_F10) || IsHeld(VK_F12))) return true;
   const int state = gWinGL::GetInstance().GetState();

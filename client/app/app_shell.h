@@ -27,7 +27,8 @@ class gAppShell {
   void ShutdownSubsystems();
   void Frame();
   // One pass of the message loop: true when it handled a message, false
-  // when the queue was empty and it ran a frame.
+  // when it ran a frame: the queue was empty, or the messages since the
+  // last frame have had their time (50 ms), so a flood never stops drawing.
   bool LoopPass();
   static LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -14,7 +14,6 @@
 #include "client/core/sound_ctrl.h"
 #include "client/core/sound_ogg.h"
 #include "client/core/tex.h"
-#include "client/core/util.h"
 #include "client/core/win_gl.h"
 #include "client/net/server_msg.h"
 #include "platform/codepage.h"
@@ -126,13 +125,9 @@ void gLoginCore::Process() {
     case kCharacterCreate: DrawCharacterCreate(); break;
     case kMapChangeWait: WaitMapServer(); break;
     case kEnterGame:
-      if (!EnterGame()) {
-        m_loginState = kLoginFailed;
-        return;
-      }
-      gWinGL::GetInstance().SetState(APP_GAME);
+      // An entry that cannot be made is back at character selection.
+      if (EnterGame()) gWinGL::GetInstance().SetState(APP_GAME);
       break;
-    case kLoginFailed: gUtil::FatalError(1, "[E1001] 로그인 실패\n"); break;
     default: break;
   }
   EndFrame();

@@ -49,7 +49,7 @@ class gLoginCore {
     kNeverEntered = 5,
     kMapChangeWait = 6,
     kEnterGame = 7,
-    kLoginFailed = 8,
+    kLoginFailed = 8,  // no longer entered: a failed entry goes back to character selection
   };
   // Skin slots of the login screens (the table of BuildUI).
   enum : int {
@@ -154,10 +154,14 @@ class gLoginCore {
 
   // The world's entry (login_enter.cpp). Login state 7, within one frame:
   // the loading screen, the characters, the player's base record and items,
-  // the map, the NPCs, the ready message (117). False, with nothing
-  // released, when no base record arrived or no pending player is the base
-  // record's own.
+  // the map, the NPCs, the ready message (117). False, back at character
+  // selection (AbandonEntry), when no base record arrived, no pending player
+  // is the base record's own or the installation lacks the map.
   bool EnterGame();
+  // Gives up the entry: leaves the game server (121) and closes the game
+  // connection, forgets the pending records and shows `text` on the
+  // character selection, with the screens reopened where they were released.
+  void AbandonEntry(const std::string& text);
   // The frame of login state 6: the waiting text on black.
   void WaitMapServer();
 
@@ -209,7 +213,8 @@ class gLoginCore {
   void SendSelectMapServer();
   // Keeps a copy of the character list block; selected card 0.
   void SetCharacterList(const CharacterList& block);
-  // Request 36 for the character of the selected card; true when it was sent.
+  // Request 36 for the character of the selected card; true when it was
+  // sent. A class above 3 is refused with a message instead.
   bool SelectCharacter();
   // Request 32 for a new character of the chosen class in the lowest free slot.
   void SendAddCharacter();

@@ -13,6 +13,7 @@
 #include "client/character/char_main_player.h"
 #include "client/core/draw_text.h"
 #include "client/core/gl_state_cache.h"
+#include "client/core/log.h"
 #include "client/core/mouse.h"
 #include "client/core/sound_ctrl.h"
 #include "client/core/util.h"
@@ -34,17 +35,30 @@ std::uint32_t HandleOf(const std::uint8_t* record) {
   return record[0] | (record[1] << 8) | (record[2] << 16) | (static_cast<std::uint32_t>(record[3]) << 24);
 }
 
+struct MapFile {
+  const char* folder;
+  std::string name;
+};
+
 // The map the server named, from the folder "map", unless the data root
 // holds the test map, which takes its place.
-void LoadWorldMap(const std::string& mapName) {
+MapFile WorldMapFile(const std::string& mapName) {
   gUtil::PushFolder("");
-  std::string map = kTestMap;
-  if (!gUtil::FileExists("", kTestMap)) {
-    gUtil::PopFolder();
-    gUtil::PushFolder("map");
-    map = mapName;
-  }
-  gGameCore::GetInstance().LoadMap(map);
+  const bool testMap = gUtil::FileExists("", kTestMap) != 0;
+  gUtil::PopFolder();
+  return testMap ? MapFile{"", kTestMap} : MapFile{"map", mapName};
+}
+
+bool Exists(const MapFile& map) {
+  gUtil::PushFolder(map.folder);
+  const bool found = gUtil::FileExists("", map.name) != 0;
+  gUtil::PopFolder();
+  return found;
+}
+
+void LoadWorldMap(const MapFile& map) {
+  gUtil::PushFolder(map.folder);
+  gGameCore::GetInstance().LoadMap(map.name);
   gUtil::PopFolder();
 }
 
@@ -64,6 +78,17 @@ void gLoginCore::ClearPending() {
   gCharCtrl::GetInstance().ClearPending();
 }
 
+void gLoginCore::AbandonEntry(const std::string& text) {
+  gLog::Failure("gLoginCore::EnterGame", "%s: back to character selection", text.c_str());
+  gGameCore::GetInstance().DestoryLocal();  // logs out of the game server and closes the connection
+  ClearPending();
+  m_reentry = 0;
+  m_waitingForGameServer = 0;
+  if (ScreensReleased()) Start();
+  SetState(kCharacterSelect);
+  ShowMessage(text);
+}
+
 bool gLoginCore::EnterGame() {
   const std::string& mapName = gServerMsg::GetInstance().MapName();
   const auto loading = std::make_unique<gUIWinLoading>();
@@ -73,7 +98,15 @@ bool gLoginCore::EnterGame() {
   const std::uint32_t own = m_pendingBase ? HandleOf(m_pendingBase->data()) : 0;
   bool ownListed = false;
   for (const auto& record : chars.m_pendingPlayers) ownListed = ownListed || HandleOf(record.data()) == own;
-  if (!m_pendingBase || !ownListed) return false;
+  if (!m_pendingBase || !ownListed) {
+    AbandonEntry("[E1001] 로그인 실패");
+    return false;
+  }
+  const MapFile map = WorldMapFile(mapName);
+  if (!Exists(map)) {
+    AbandonEntry("[E1000] 맵을 불러오기 실패 = " + map.name);
+    return false;
+  }
 
   ReleaseUI();
   SetState(kEnterGame);  // the world is login state 7
@@ -89,7 +122,7 @@ bool gLoginCore::EnterGame() {
   for (auto& item : m_pendingItems) player.AddItem(std::move(item));
   m_pendingItems.clear();
 
-  LoadWorldMap(mapName);
+  LoadWorldMap(map);
   for (auto& [handle, character] : chars.m_chars) character->UpdateGroundHeight();
   for (const auto& record : chars.m_pendingNpcs) chars.AddNpc(record);
   chars.m_pendingNpcs.clear();

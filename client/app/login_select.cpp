@@ -4,7 +4,6 @@
 #include <array>
 
 #include "client/app/login_core.h"
-#include "client/core/util.h"
 #include "client/net/protocol_login.h"
 #include "client/net/server_msg.h"
 #include "platform/message_queue.h"
@@ -72,7 +71,11 @@ bool gLoginCore::SelectCharacter() {
   const int record = RecordOfCard(m_selectedCard);
   if (record < 0) return false;
   const Character character = CharacterAt(static_cast<std::size_t>(record));
-  if (character.classId > kLastSelectableClass) gUtil::FatalError(1, "궁수, 성직자 사용불가");
+  // A class the client has no figures for is refused, and the screen stays.
+  if (character.classId > kLastSelectableClass) {
+    ShowMessage("궁수, 성직자 사용불가");
+    return false;
+  }
   // Unsent, nothing waits for a game server.
   if (!SendLogin(gLoginMsg::VP_SELECTCHARACTER_ASK, gLoginMsg::BuildSelectCharacterAsk(character.name))) {
     SetState(kLoginPanel);

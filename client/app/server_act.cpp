@@ -15,6 +15,7 @@
 #include "client/character/player_item.h"
 #include "client/character/world_pick.h"
 #include "client/core/frame_time.h"
+#include "client/core/log.h"
 #include "client/core/mouse.h"
 #include "client/core/util.h"
 #include "client/core/win_gl.h"
@@ -177,6 +178,9 @@ int gServerAct::Dispatch(std::uint16_t id, std::uint8_t* body, std::size_t lengt
   const auto it = std::lower_bound(std::begin(kHandlers), std::end(kHandlers), id,
                                    [](const Entry& e, std::uint16_t key) { return e.id < key; });
   if (it == std::end(kHandlers) || it->id != id) return 0;
+  if (const std::size_t whole = WholeRecordSize(id); length < whole)
+    gLog::Failure("gServerAct::Dispatch", "game message %u: %zu bytes of its %zu-byte record: skipped",
+                  static_cast<unsigned>(id), length, whole);
   return (this->*(it->handler))(body, length, connection);
 }
 

@@ -11,6 +11,7 @@
 #include "client/character/draw_char.h"
 #include "client/character/player_events.h"
 #include "client/character/world_pick.h"
+#include "client/core/log.h"
 #include "client/core/mouse.h"
 #include "client/core/reset_for_test.h"
 #include "client/core/util.h"
@@ -259,8 +260,10 @@ int gCharAct::OnPlayerDelete(const std::uint8_t* body, std::size_t length) {
   const ValueRep gone(body, length);
   if (!gone.Complete()) return 1;
   gCharInst* c = Find(gone.Value());
+  // Without its own character the world would stop: it stays the player's.
   if (c && Player().IsMainPlayer(c)) {
-    Player().SetCharInst(nullptr);
+    gLog::Failure("gCharAct::OnPlayerDelete", "game message 124 names the player's own character %i: kept",
+                  c->m_handle);
     return 1;
   }
   if (c && gPickChar == c) gPickChar = nullptr;  // the mouse must not keep pointing at it

@@ -11,6 +11,7 @@
 #include "client/character/char_skill.h"
 #include "client/character/world_pick.h"
 #include "client/core/frame_time.h"
+#include "client/core/log.h"
 #include "client/core/mouse.h"
 #include "client/core/util.h"
 #include "client/net/protocol_game.h"
@@ -194,8 +195,12 @@ void gCharInstAct::SetStand(int randomStart) {
     if (m_inst->Animations().empty()) return;  // unanimated
     static const int kStands[] = {1, 1, 1, 1, 1, 48, 49, 50, 51};
     const int pick = PickAvailable(*m_inst, kStands);
-    if (pick < 0)
-      gUtil::FatalError(1, "[gCharInstAct::SetStand]\n\nCan't Set CT_NPC Stand Animation = %s", m_inst->Name().c_str());
+    // The server chose the items, and so the animations: without a stand
+    // the character keeps the pose it has.
+    if (pick < 0) {
+      gLog::Failure("gCharInstAct::SetStand", "NPC %i has no stand animation: its pose is kept", m_inst->m_handle);
+      return;
+    }
     m_inst->SetAnimType(pick);
   } else {
     return;
@@ -275,7 +280,8 @@ void gCharInstAct::SetAttack() {
       if (m_inst->Animations().empty()) break;  // unanimated
       static const int kAttacks[] = {44, 45, 46, 47};
       t = PickAvailable(*m_inst, kAttacks);
-      if (t < 0) gUtil::FatalError(1, "[gCharInstAct::SetAttack] Can't Set CT_NPC Attack Animation.\n");
+      if (t < 0)
+        gLog::Failure("gCharInstAct::SetAttack", "NPC %i has no attack animation: its pose is kept", m_inst->m_handle);
       break;
     }
     default: break;

@@ -17,6 +17,7 @@
 #include "client/character/bar_slots.h"
 #include "client/character/player_item.h"
 #include "client/character/skill_record.h"
+#include "client/character/skill_records.h"
 #include "client/core/util.h"
 #include "client/core/vector3.h"
 #include "client/world/view.h"
@@ -150,9 +151,9 @@ class gCharMainPlayer {
   std::uint8_t m_chatBan = 0;  // nonzero: the chat line refuses to send
   std::string m_name;          // the character name, written when the game connection connects
 
-  std::vector<std::unique_ptr<gPlayerItem>> m_items;    // in the order received
-  std::vector<std::unique_ptr<gSkillRecord>> m_skills;  // filled by the skill messages
-  gBarSlots m_barSlots;                                 // point into the two lists
+  std::vector<std::unique_ptr<gPlayerItem>> m_items;  // in the order received
+  gSkillRecords m_skills;                             // filled by the skill messages
+  gBarSlots m_barSlots;                               // point into the two lists
 
  private:
   std::uint32_t m_lastMoveZoneAsk = 0;

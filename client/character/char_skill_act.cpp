@@ -130,11 +130,7 @@ void ForgetRecordInBar(gBarSlots& bar, const gSkillRecord* record, const gSkillR
   if (bar.selectedSkill == record) bar.selectedSkill = replacement;
 }
 
-gSkillRecord* FindRecord(std::uint32_t skillHandle) {
-  for (const auto& r : Player().m_skills)
-    if (r->SkillHandle() == skillHandle) return r.get();
-  return nullptr;
-}
+gSkillRecord* FindRecord(std::uint32_t skillHandle) { return Player().m_skills.Find(skillHandle); }
 
 void SetStatus(std::uint32_t hp, std::uint32_t mp, std::uint32_t maxHp, std::uint32_t maxMp) {
   gCharMainPlayer& p = Player();
@@ -373,13 +369,11 @@ int gCharSkillAct::OnPlayerSkillRep(const std::uint8_t* record, std::size_t leng
   SkillRecordRep(record, length).CopyRecord(fresh->bytes.data());
   gSkillRecord* added = fresh.get();
   gBarSlots& bar = Slots();
-  auto& skills = Player().m_skills;
-  std::erase_if(skills, [&](const std::unique_ptr<gSkillRecord>& old) {
-    if (old->SkillHandle() != added->SkillHandle()) return false;
+  gSkillRecords& skills = Player().m_skills;
+  if (const std::unique_ptr<gSkillRecord> old = skills.Take(added->SkillHandle())) {
     if (bar.shown) ForgetRecordInBar(bar, old.get(), added);  // the bar keeps what the player set
     Events().SkillFreed(*old);
-    return true;
-  });
+  }
   skills.push_back(std::move(fresh));
   if (!bar.shown) return 1;
   if (added->Slot() < gSkillRecord::kNoSlot) bar.quickSlots[added->Slot()] = added;

@@ -97,11 +97,14 @@ void FatalError(int exitFlag, const char* format, ...) {
 
   if (exitFlag && g_fatalExitHandler) g_fatalExitHandler(message);
   plat::MessageBox(gWinGL::GetInstance().GetWindow(), message, "에러", MB_OK);
+  // A box the run goes on after (a server's text among them) is no failure
+  // of the client: the crash handler stays for a later crash.
+  if (!exitFlag) return;
   if (CCrashHandler* handler = CCrashHandler::GetInstance()) {
     handler->WriteReport(message.c_str());
     CCrashHandler::Release();
   }
-  if (exitFlag) _exit(3);
+  _exit(3);
 }
 
 void SystemMessage(int kind, const char* format, ...) {

@@ -23,8 +23,9 @@ std::size_t FolderDepth();
 // Empties the folder stack, as at load.
 void ResetFoldersForTest();
 
-// Shows the message, writes the bug report once, and with exitFlag set ends
-// the process with code 3.
+// Shows the message. With exitFlag set it also writes the bug report (once:
+// the crash handler is released with it) and ends the process with code 3;
+// without, the run goes on and a later crash still writes its report.
 void FatalError(int exitFlag, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Fuzz targets run on after a fatal error: with a handler set, a fatal error
 // that would end the process calls it instead (it must not return; it may

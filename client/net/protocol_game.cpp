@@ -350,4 +350,65 @@ gBody<12> BuildVendorBuyAsk(std::uint32_t goods, std::uint16_t column, std::uint
   return BuildStackMergeAsk(goods, column, row, stack);
 }
 
+namespace {
+
+struct WholeRecord {
+  std::uint16_t id;
+  std::size_t size;
+};
+
+// Each handler's own check, in one list; the party's records are read by
+// the party model (client/session/party.cpp).
+constexpr WholeRecord kWholeRecords[] = {
+    {vp_logmsg_rep, LogMsgRep::kText},
+    {vp_move_rep, MoveRep::kSize},
+    {vp_movezone_rep, MoveZoneRep::kSize},
+    {vp_physical_attack_rep, PhysicalAttackRep::kSize},
+    {vp_npcphysical_attack_rep, NpcPhysicalAttackRep::kSize},
+    {vp_skilltarget_rep, SkillResultRep::kEntries},
+    {vp_dead_rep, DeadRep::kSize},
+    {vp_player_delete, ValueRep::kSize},
+    {vp_skill_slotinsert_rep, SkillSlotRep::kSize},
+    {vp_skill_slotdelete_rep, SkillSlotRep::kSize},
+    {vp_skilleffect_rep, SkillEffectRep::kSize},
+    {vp_skillreactpoint_rep, SkillReactPointRep::kSize},
+    {vp_skillresult_rep, SkillResultRep::kEntries},
+    {vp_skillreact_rep, SkillReactRep::kSize},
+    {vp_change_playerbase_rep, ChangePlayerBaseRep::kSize},
+    {vp_change_level_rep, ChangeLevelRep::kSize},
+    {vp_change_exp_rep, ChangeRep::kSize},
+    {vp_change_gold_rep, ChangeRep::kSize},
+    {vp_bank_rep, U32Rep::kMinSize},
+    {vp_change_hp_rep, ValueRep::kSize},
+    {vp_change_mp_rep, ValueRep::kSize},
+    {vp_chatmsg_rep, ChatMsgRep::kText},
+    {vp_whisper_rep, WhisperRep::kText},
+    {vp_inventorydelete_rep, InventoryDeleteRep::kMinSize},
+    {vp_itemget_rep, ItemCountRep::kMinSize},
+    {vp_itemget_rep_167, ItemCountRep::kMinSize},
+    {vp_trade_for, U32Rep::kMinSize},
+    {vp_tradestate_ask, TradeStateRep::kMinSize},
+    {vp_tradestart_rep, U32Rep::kMinSize},
+    {vp_tradeitemupdate_rep, TradeItemRep::kMinSize},
+    {vp_trademoney_rep, U32Rep::kMinSize},
+    {vp_tradeitemdelete_rep, U32Rep::kMinSize},
+    {vp_findplayer_rep, FindPlayerRep::kResult + 1},
+    {VP_PARTYJOINREQ_FOR, 40},
+    {VP_PARTYJOINANS_FOR, 41},
+    {VP_PARTYLEAVE_REP, 8},
+    {VP_PARTYLIST_REP, 8},
+    {VP_PARTYCREATE_REP, 108},
+    {VP_PARTYJOIN_REP, 57},
+    {VP_PARTYREFRESH_REP, 56},
+    {VP_PARTYCHAT_REP, 27},
+};
+
+}  // namespace
+
+std::size_t WholeRecordSize(std::uint16_t id) {
+  for (const WholeRecord& r : kWholeRecords)
+    if (r.id == id) return r.size;
+  return 0;
+}
+
 }  // namespace gGameMsg

@@ -847,4 +847,9 @@ class GoodsEntry : public gBodyReader {
   std::uint8_t Page() const { return U8(kPage); }
 };
 
+// The bytes of the record that the handler of game message `id` needs whole:
+// it skips a shorter body. 0 for a message that is read field by field
+// (zero where the body ends) or not at all.
+std::size_t WholeRecordSize(std::uint16_t id);
+
 }  // namespace gGameMsg

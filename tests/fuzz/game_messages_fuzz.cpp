@@ -2,19 +2,24 @@
 // each a byte that picks one of the handled ids (in the dispatch table's
 // order), a length byte and that many body bytes (cut at the input's end).
 // The run keeps the pending records from message to message, so records
-// meet the refresh and the world entry's lists. The world is four
-// characters with the game windows, beside the login screens' files and
-// sounds that a refused game login opens again; the game connection is closed, so every
-// send fails quietly, and the queued events are dropped unrun. No message
-// may take the fatal path.
+// meet the refresh and the world entry's lists, and the login core's frame
+// runs after each message while the client is on its login screens, so a
+// start message (118) enters the world on the test map or goes back to
+// character selection. The world is four characters with the game windows,
+// two of them NPCs whose items' animation groups lack the stand or the
+// attack pose, beside the login and loading screens' files and sounds; the game
+// connection is closed, so every send fails quietly, and the queued events
+// are dropped unrun. No message may take the fatal path.
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "client/app/game_core.h"
 #include "client/app/login_core.h"
 #include "client/app/server_act.h"
 #include "client/character/char_ctrl.h"
+#include "client/character/char_inst_act.h"
 #include "client/character/char_main_player.h"
 #include "client/core/win_gl.h"
 #include "client/net/protocol_game.h"
@@ -34,6 +39,8 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/item_templates.h"
 #include "tests/support/temp_dir.h"
+#include "tools/data_writers/bmx_writer.h"
+#include "tools/data_writers/rpgmap_writer.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace {
@@ -61,10 +68,24 @@ testing_support::TempDir& Dir() {
   return dir;
 }
 
-// Characters 1 to 4 near (1000, 1000), 1 the player's own.
+// Item templates whose meshes' animation groups hold only these poses.
+constexpr int kWalkOnly = 900, kStandOnly = 901, kAttackOnly = 902;
+
+// The sample item templates (items of other indices are refused) and the
+// three of lacking poses.
+void AddTemplates() {
+  testing_support::UseSampleItemTemplates(Dir());
+  testing_support::AddPoseTemplate(kWalkOnly, {AT_WALK});
+  testing_support::AddPoseTemplate(kStandOnly, {AT_STAND});
+  testing_support::AddPoseTemplate(kAttackOnly, {44, 45});
+}
+
+// Characters 1 to 4 near (1000, 1000), 1 the player's own; NPC 3 wears the
+// item of stands alone, NPC 4 that of walks alone.
 void BuildWorld() {
   gCharCtrl& chars = gCharCtrl::GetInstance();
   chars.Clear();
+  AddTemplates();
   for (std::uint32_t h = 1; h <= 4; ++h) {
     gCharInst::PlayerRecord player{};
     gCharInst::NpcRecord npc{};
@@ -72,14 +93,31 @@ void BuildWorld() {
     player[80] = npc[65] = static_cast<std::uint8_t>(h);
     player[26] = npc[28] = 0xE8;  // x 1000
     player[27] = npc[29] = 0x03;
+    gBodyWriter items(npc.data() + 36, 8);
+    items.U32(0, h == 3 ? kStandOnly : kWalkOnly);
+    items.U32(4, 0xFFFFFFFFu);
     if (h <= 2)
       chars.AddPlayer(player);
     else
       chars.AddNpc(npc);
   }
   gCharMainPlayer::GetInstance().SetCharInst(chars.FindChar(1));
-  // Items of other indices are refused.
-  testing_support::UseSampleItemTemplates(Dir());
+}
+
+// The test map, which the world entry takes in place of the server's; out
+// of town throughout.
+void WriteTestMap(const testing_support::TempDir& dir) {
+  namespace dw = data_writers;
+  dw::RpgMap map;
+  map.folder = "fuzz";
+  map.textures = {"default.bmx"};
+  dw::FlatGrid(map, 30, 30);
+  map.npcScript = "fuzz";
+  const dw::Bytes file = dw::WriteRpgMap(map);
+  dir.Write("Data/__temp_test__.map", std::string(file.begin(), file.end()));
+  const dw::Bytes texture = dw::SolidBmx(2, 2, 3, 40, 160, 40);
+  dir.Write("Data/Terrain/fuzz/default.bmx", std::string(texture.begin(), texture.end()));
+  dir.Write("Data/NPC/fuzz/local.txt", "// no characters of its own\n");
 }
 
 void SetUpOnce() {
@@ -90,6 +128,8 @@ void SetUpOnce() {
   testing_support::UseDataRootIn(dir);
   sample_data::WriteLoginScreens(dir / "Data");
   sample_data::WriteSounds(dir / "Data");
+  sample_data::WriteLoadingScreens(dir / "Data");
+  WriteTestMap(dir);
   gWinGL::GetInstance().Resize(800, 600);  // a size the login screens' fonts know
   plat::SettingsStore(testing_support::UseSettingsIn(dir, true)).SetString("HomePage", "");
   plat::SetMessageBoxHandler([](const plat::MessageBoxRequest&) { return IDOK; });
@@ -104,6 +144,10 @@ void SetUpOnce() {
   static gUIWinExit exit;
   static gUIWinDlg dialog;
   static gUIWinUnder bar;
+  // Loaded from the start, so the world's characters stand out of town.
+  gUtil::PushFolder("");
+  gGameCore::GetInstance().LoadMap("__temp_test__.map");
+  gUtil::PopFolder();
 }
 
 }  // namespace
@@ -187,12 +231,66 @@ void fuzz::WriteSeeds(const std::string& dir) {
     w.U32(6 + 12, 20);
   });
   WriteSeed(dir, "trade", trade);
+  // The world entry: the own records, an NPC of walks alone, the start.
+  fuzz::Bytes entry;
+  Message(entry, gGameMsg::vp_player_base, 128, [](gBodyWriter& w) { w.U32(0, 7); });
+  Message(entry, gGameMsg::vp_player_list, 84, [](gBodyWriter& w) {
+    w.U32(0, 7);
+    w.U8(24, 1);
+    w.U16(26, 1000);
+    w.U16(28, 1000);
+  });
+  Message(entry, gGameMsg::vp_npclist_rep, 68, [](gBodyWriter& w) {
+    w.U32(0, 8);
+    w.U16(28, 1100);
+    w.U16(30, 1000);
+    w.U32(36, kWalkOnly);
+    w.U32(40, 0xFFFFFFFFu);
+  });
+  Message(entry, gGameMsg::vp_start, 0, [](gBodyWriter&) {});
+  WriteSeed(dir, "entry", entry);
+  fuzz::Bytes stranger;
+  Message(stranger, gGameMsg::vp_player_base, 128, [](gBodyWriter& w) { w.U32(0, 7); });
+  Message(stranger, gGameMsg::vp_player_list, 84, [](gBodyWriter& w) { w.U32(0, 9); });
+  Message(stranger, gGameMsg::vp_start, 0, [](gBodyWriter&) {});
+  WriteSeed(dir, "entry_without_own", stranger);
+  // NPCs of lacking poses: created, refreshed, striking the player.
+  fuzz::Bytes poses;
+  Message(poses, gGameMsg::np_npccreate_rep, 68, [](gBodyWriter& w) {
+    w.U32(0, 10);
+    w.U16(28, 1000);
+    w.U32(36, kAttackOnly);
+    w.U32(40, 0xFFFFFFFFu);
+  });
+  Message(poses, gGameMsg::vp_cell_npclist_rep, 68, [](gBodyWriter& w) {
+    w.U32(0, 11);
+    w.U16(28, 1000);
+    w.U32(36, kWalkOnly);
+    w.U32(40, kStandOnly);
+  });
+  Message(poses, gGameMsg::vp_cell_refresh_rep, 8, [](gBodyWriter& w) {
+    w.U16(4, 20);
+    w.U16(6, 20);
+  });
+  Message(poses, gGameMsg::vp_npcphysical_attack_rep, 20, [](gBodyWriter& w) {
+    w.U32(0, 3);
+    w.U32(4, 1);
+  });
+  Message(poses, gGameMsg::vp_npcphysical_attack_rep, 20, [](gBodyWriter& w) {
+    w.U32(0, 11);
+    w.U32(4, 1);
+  });
+  WriteSeed(dir, "poses", poses);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   SetUpOnce();
   BuildWorld();
-  gLoginCore::GetInstance().ClearPending();
+  gLoginCore& login = gLoginCore::GetInstance();
+  login.ClearPending();
+  login.SetState(gLoginCore::kCharacterSelect);  // a character was chosen: its game server talks
+  gWinGL& app = gWinGL::GetInstance();
+  app.SetState(APP_LOGIN);
   gServerMsg& hub = gServerMsg::GetInstance();
   const auto table = gServerAct::Table();
   fuzz::NeverFatal([&] {
@@ -203,10 +301,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // A copy of its own, as the receive buffer holds exactly the message.
       std::vector<std::uint8_t> body(data + at + 2, data + at + 2 + length);
       hub.Handlers().Dispatch(id, body.data(), body.size(), hub.GameConnection());
+      if (app.GetState() == APP_LOGIN) login.Process();
       at += 2 + length;
     }
   });
   gServerPost::GetInstance().Clear();
-  gWinGL::GetInstance().SetState(APP_LOGIN);
+  app.SetState(APP_LOGIN);
   return 0;
 }

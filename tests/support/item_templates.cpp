@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
+#include "client/character/char_anim_set.h"
 #include "client/character/char_ctrl.h"
 #include "client/character/char_mesh.h"
 #include "tools/data_writers/sample_items.h"
@@ -48,6 +50,26 @@ void AddModelTemplate(int index, int width, int height, int meshKind) {
   item->itemIndex = index;
   item->width = static_cast<std::uint8_t>(width);
   item->height = static_cast<std::uint8_t>(height);
+  item->mesh = mesh.get();
+  chars.m_meshes.push_back(std::move(mesh));
+  chars.m_charItems[index] = std::move(item);
+}
+
+void AddPoseTemplate(int index, std::initializer_list<int> animTypes) {
+  gCharCtrl& chars = gCharCtrl::GetInstance();
+  const std::string group = "poses" + std::to_string(index) + ".cax";
+  for (int type : animTypes) {
+    auto set = std::make_unique<gCharAnimSet>();
+    set->type = type;
+    set->keyCount = 10;
+    set->fileName = group;
+    chars.m_animSets.push_back(std::move(set));
+  }
+  auto mesh = std::make_unique<gCharMesh>();
+  mesh->animGroup = group;
+  auto item = std::make_unique<gCharItem>();
+  item->itemIndex = index;
+  item->width = item->height = 1;
   item->mesh = mesh.get();
   chars.m_meshes.push_back(std::move(mesh));
   chars.m_charItems[index] = std::move(item);

@@ -18,4 +18,8 @@ void UseSampleItemTemplates(const TempDir& dir, std::initializer_list<int> extra
 // `meshKind`) has an interface model of one triangle, as the windows draw.
 void AddModelTemplate(int index, int width, int height, int meshKind);
 
+// Registers a template whose mesh's animation group holds one set of each
+// AT_ type of `animTypes` and no other, as a server may pick for an NPC.
+void AddPoseTemplate(int index, std::initializer_list<int> animTypes);
+
 }  // namespace testing_support

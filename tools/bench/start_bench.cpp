@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "client/app/app_shell.h"
 #include "client/app/app_wiring.h"
 #include "client/core/crash_handler.h"
 #include "client/core/registry.h"
@@ -110,9 +111,9 @@ double TimeInChild(bool (*start)()) {
   return heard ? seconds : -1;
 }
 
-// gWinGL::Run up to its loop, then the loop until it has drawn a frame.
+// gAppShell::Run up to its loop, then the loop until it has drawn a frame.
 bool StartClient() {
-  gWinGL& app = gWinGL::GetInstance();
+  gAppShell& app = gAppShell::GetInstance();
   (new CCrashHandler)->Init();
   const std::string line = "-start -ip:127.0.0.1 -port:" + std::to_string(Server().Port());
   if (!app.ParseCommandLine(line.c_str())) return false;
@@ -124,7 +125,7 @@ bool StartClient() {
   if (!app.CreateGLWindow(kWindowTitle, width, height, 32, 1)) return false;
   while (app.LoopPass()) {
   }
-  return app.GetState() == APP_LOGIN;
+  return gWinGL::GetInstance().GetState() == APP_LOGIN;
 }
 
 // Rounds of one start, each in a new process.

@@ -199,7 +199,7 @@ TEST(Startup, TheLogosHoldMakesTheWindowsAndLeavesTheTextureListToTheLogo) {
   ASSERT_TRUE(sample_data::WriteSampleData(dir / "Data"));
   plat::UseLoopbackAudio(true);
   new CRegistry;
-  ASSERT_EQ(gWinGL::GetInstance().CreateGLWindow(kWindowTitle, 800, 600, 32, 1), 1);
+  ASSERT_EQ(gAppShell::GetInstance().CreateGLWindow(kWindowTitle, 800, 600, 32, 1), 1);
   EXPECT_GT(clock.windows, 0u);
   EXPECT_EQ(clock.listed, 2);
   EXPECT_FALSE(clock.connecting);

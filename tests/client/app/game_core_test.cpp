@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <vector>
 
+#include "client/app/server_act.h"
 #include "client/character/char_inst_act.h"
 #include "client/character/player_item.h"
 #include "client/character/skill_record.h"
@@ -22,6 +25,7 @@
 #include "platform/audio.h"
 #include "platform/keyboard_input.h"
 #include "tests/client/app/world_fixture.h"
+#include "tests/support/gl_context.h"
 #include "tools/ssx_writer/ssx_writer.h"
 
 using namespace world_test;
@@ -304,6 +308,73 @@ TEST_F(GameCoreTest, LeavingForTheServersOrTheCharactersResetsTheReentryFlag) {
     Hub().GameConnection().Close();
     peer_.reset();
   }
+}
+
+// 124 naming the player's own handle leaves the player in a world that is
+// drawn and updated: Escape opens the exit window, and a lost connection's
+// countdown runs in the next frame.
+TEST_F(GameCoreTest, ThePlayersOwnHandleLeavingKeepsTheWorldEscapeAndTheCountdown) {
+  testing_support::GLContext gl(64, 64);
+  ASSERT_TRUE(gl.Ok());
+  Dispatch(gGameMsg::vp_player_delete, Body(4, [](gBodyWriter& w) { w.U32(0, 1); }));
+  EXPECT_EQ(Player().GetCharInst(), own_);
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(exit_.IsShow());
+
+  peer_->Close();
+  ASSERT_TRUE(PumpUntil([] { return Hub().GameConnection().GetSocket() == 0; }));
+  frameStartMs += 1;
+  Core().Draw();
+  const auto& lines = gUIWinCtrl::GetInstance().GetSystemLines().Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().text, "5초 후에 게임을 종료");
+  EXPECT_EQ(Queue().Count(), 1u);  // the end, 5 s on
+}
+
+// The game messages that the hub runs, counted, each taking 1 ms of the
+// fake clock.
+class TimedHandlers : public gGameMessageSink {
+ public:
+  explicit TimedHandlers(plat::FakeClock& clock) : clock_(clock) {}
+  int Dispatch(std::uint16_t id, std::uint8_t* body, std::size_t length, LoginSocket& connection) override {
+    ++count;
+    clock_.Advance(1);
+    return gServerAct::GetInstance().Dispatch(id, body, length, connection);
+  }
+  std::size_t count = 0;
+
+ private:
+  plat::FakeClock& clock_;
+};
+
+// A flood of random game messages, always more of them waiting than the
+// client has taken: the loop still draws the world every 50 ms of them.
+TEST_F(GameCoreTest, AFloodOfGameMessagesLeavesTheWorldDrawn) {
+  testing_support::GLContext gl(64, 64);
+  ASSERT_TRUE(gl.Ok());
+  ConnectLogin();  // the zone moves' keep-alive
+  frameStartMs = frameClockMs = clock_.NowMs();
+  TimedHandlers handlers(clock_);
+  gServerMsg::SetGameSink(&handlers);
+  const std::vector<std::uint16_t> ids = MessagesThatStayInTheWorld();
+  const std::vector<std::uint32_t> values = {0, 1, 2, 77, 0xFFFFFFFFu};
+  std::mt19937 random(47);
+  constexpr std::uint32_t kMessages = 3000;
+  std::uint32_t written = 0;
+  std::vector<std::uint32_t> frames;  // the clock at each frame
+  for (int pass = 0; handlers.count < kMessages && pass < 10 * static_cast<int>(kMessages); ++pass) {
+    while (written < kMessages && written < handlers.count + 50) {
+      const Bytes body = RandomBody(random, values);
+      ASSERT_TRUE(peer_->WriteFrame(ids[random() % ids.size()], ++written, body.data(), body.size()));
+    }
+    if (!gAppShell::GetInstance().LoopPass() && handlers.count > 0) frames.push_back(clock_.NowMs());
+  }
+  gServerMsg::SetGameSink(&gServerAct::GetInstance());
+  ASSERT_EQ(handlers.count, kMessages);
+  EXPECT_GE(frames.size(), kMessages / 60);
+  for (std::size_t i = 1; i < frames.size(); ++i) EXPECT_LE(frames[i] - frames[i - 1], 60u) << i;
+  EXPECT_EQ(gWinGL::GetInstance().GetState(), APP_GAME);
+  EXPECT_EQ(Player().GetCharInst(), own_);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 
 #include "client/core/mouse.h"
 #include "client/core/sound_ctrl.h"
-#include "client/core/util.h"
 #include "client/net/protocol_login.h"
 #include "platform/audio.h"
 #include "platform/message_queue.h"
@@ -416,21 +415,26 @@ TEST_F(LoginTest, DeletingAsksFirstAndSendsTheSelectedName) {
   EXPECT_EQ(gBodyReader(del.payload.data(), del.payload.size()).Text(0), "마법사");
 }
 
-namespace {
-[[noreturn]] void ThrowFatal(const std::string& message) { throw std::runtime_error(message); }
-}  // namespace
-
-TEST_F(LoginTest, SelectingAClassAboveThreeIsFatal) {
-  gUtil::SetFatalExitHandler(ThrowFatal);
-  SetCharacters({{1, 4, "성직자"}});
-  try {
-    Login().SelectCharacter();
-    ADD_FAILURE() << "no fatal error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "궁수, 성직자 사용불가");
-  }
-  gUtil::SetFatalExitHandler(nullptr);
+// The card of a class above 3 is refused with a message, by a double click
+// or by OK; the screen stays and another card may still be chosen.
+TEST_F(LoginTest, SelectingAClassAboveThreeIsRefusedWithAMessage) {
+  gLoginCore& l = Login();
+  SetCharacters({{1, 4, "성직자"}, {2, 1, "용사"}});
+  Send(WM_MOUSEMOVE, CardX(0), kCardY);
+  Send(WM_LBUTTONDBLCLK, CardX(0), kCardY);
+  Click(kOkX, kOkY);
+  EXPECT_STREQ(l.m_messageText, "궁수, 성직자 사용불가");
+  EXPECT_EQ(l.m_messageShown, 1);
+  EXPECT_EQ(l.m_waitingForGameServer, 0);
+  EXPECT_EQ(l.GetState(), gLoginCore::kCharacterSelect);
   EXPECT_EQ(Sent(), 0u);
+
+  Click(CardX(1), kCardY);
+  Click(kOkX, kOkY);
+  EXPECT_EQ(l.m_waitingForGameServer, 1);
+  const test_peer::Frame select = Read();
+  EXPECT_EQ(select.id, gLoginMsg::VP_SELECTCHARACTER_ASK);
+  EXPECT_EQ(gBodyReader(select.payload.data(), select.payload.size()).Text(0), "용사");
 }
 
 TEST_F(LoginTest, TheMessageIsCutAt63BytesOnACharacterBoundary) {

@@ -156,24 +156,54 @@ TEST_F(EnterGameTest, AServerIndexOutsideTheListLeavesTheExitWindowsNameEmpty) {
   EXPECT_EQ(exit_.m_serverName, "");
 }
 
-TEST_F(EnterGameTest, WithoutThePlayersOwnRecordsNothingIsEntered) {
+// The start message without the player's own records, or naming a map the
+// installation lacks: the login core's frame leaves the game server, and
+// the player is back at character selection with the failure; the next
+// frame draws that screen.
+TEST_F(EnterGameTest, AnEntryThatCannotBeMadeIsBackAtCharacterSelectionWithItsMessage) {
+  ASSERT_TRUE(sample_data::WriteLoginScreens(dir_ / "Data"));
+  ASSERT_TRUE(sample_data::WriteSounds(dir_ / "Data"));
   struct Case {
     const char* what;
+    const char* map;
     bool base;
     std::vector<std::uint32_t> players;
+    const char* message;
   };
-  for (const Case& c : {Case{"no base", false, {1}}, Case{"no own player", true, {2}}, Case{"no player", true, {}}}) {
+  const char* kNoLogin = "[E1001] 로그인 실패";
+  ConnectLogin();
+  for (const Case& c :
+       {Case{"no base", "test.map", false, {1}, kNoLogin}, Case{"no own player", "test.map", true, {2}, kNoLogin},
+        Case{"no player", "test.map", true, {}, kNoLogin},
+        Case{"no such map", "absent.map", true, {1}, "[E1000] 맵을 불러오기 실패 = absent.map"}}) {
     SCOPED_TRACE(c.what);
-    Login().ClearPending();
+    Login().m_waitingForGameServer = 1;
+    SendToClient(gLoginMsg::VP_GAMESERVER_REP, GameServerRep(gameServer_.Port(), c.map, 10305));
+    auto peer = AcceptGame();
+    ASSERT_EQ(Next(*peer).id, gGameMsg::VP_PLAYERIN_ASK);
     if (c.base) PendingBase(1);
     for (std::uint32_t h : c.players) PendingPlayer(h);
     Login().SetState(gLoginCore::kEnterGame);
-    EXPECT_FALSE(Login().EnterGame());
-    EXPECT_EQ(gCharCtrl::GetInstance().m_pendingPlayers.size(), c.players.size());
-    EXPECT_EQ(static_cast<bool>(Login().m_pendingBase), c.base);
+
+    Login().Process();
+    EXPECT_EQ(Login().GetState(), gLoginCore::kCharacterSelect);
+    EXPECT_STREQ(Login().m_messageText, c.message);
+    EXPECT_EQ(Login().m_messageShown, 1);
+    EXPECT_EQ(Login().m_waitingForGameServer, 0);
+    EXPECT_FALSE(Login().ScreensReleased());
+    EXPECT_EQ(gWinGL::GetInstance().GetState(), APP_LOGIN);
+    EXPECT_FALSE(Login().m_pendingBase);
+    EXPECT_TRUE(gCharCtrl::GetInstance().m_pendingPlayers.empty());
     EXPECT_TRUE(Chars().m_chars.empty());
     EXPECT_EQ(Player().GetCharInst(), nullptr);
-    EXPECT_TRUE(LoadingTexts().empty());
+    EXPECT_TRUE(gMapCtrl::GetInstance().GetMapFolder().empty());
+    const auto logout = peer->ReadFrame(2000, Idle());
+    EXPECT_TRUE(logout && logout->id == gGameMsg::vp_logout_ask);
+    EXPECT_TRUE(peer->WaitForEnd(2000, Idle()));
+    EXPECT_EQ(Hub().GameConnection().GetSocket(), 0u);
+
+    Login().Process();
+    EXPECT_EQ(Login().GetState(), gLoginCore::kCharacterSelect);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "client/net/protocol_login.h"
 #include "client/ui/ui_win_inven.h"
 #include "tests/client/app/world_fixture.h"
+#include "tests/support/log_lines.h"
 
 using namespace world_test;
 
@@ -265,6 +266,34 @@ TEST_F(ServerActTest, StartChatBanAndUnknownIds) {
 
   EXPECT_EQ(Dispatch(gGameMsg::vp_gm_notice_ask), 0);
   EXPECT_EQ(Dispatch(105), 0);
+}
+
+// A body shorter than the record its handler needs is skipped with a line
+// naming the message; a whole one is taken without a word.
+TEST_F(ServerActTest, ABodyShorterThanItsRecordIsSkippedWithALogLine) {
+  testing_support::LogLines log;
+  Player().m_gold = 50;
+  struct Case {
+    std::uint16_t id;
+    std::size_t length;
+    const char* line;
+  };
+  for (const Case& c :
+       {Case{gGameMsg::vp_change_gold_rep, 4, "game message 154: 4 bytes of its 8-byte record"},
+        Case{gGameMsg::vp_chatmsg_rep, 0, "game message 159: 0 bytes of its 9-byte record"},
+        Case{gGameMsg::VP_PARTYCREATE_REP, 100, "game message 217: 100 bytes of its 108-byte record"}}) {
+    SCOPED_TRACE(c.id);
+    log.Clear();
+    Dispatch(c.id, Bytes(c.length, 7));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find(c.line), std::string::npos) << log.Lines()[0];
+  }
+  EXPECT_EQ(Player().m_gold, 50u);
+
+  log.Clear();
+  Dispatch(gGameMsg::vp_change_gold_rep, Body(8, [](gBodyWriter& w) { w.U32(0, 70); }));
+  EXPECT_EQ(Player().m_gold, 70u);
+  EXPECT_TRUE(log.Lines().empty());
 }
 
 }  // namespace

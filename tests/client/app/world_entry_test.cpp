@@ -207,43 +207,23 @@ TEST_F(WorldEntryTest, ARefusedGameLoginInTheWorldLeavesItAndTheNextEntryLoadsIt
   EXPECT_EQ(LoadedRecords(), loaded);
 }
 
-// A body of random bytes with, here and there, a handle or an item index
-// that the client knows or one that names nothing.
-Bytes RandomBody(std::mt19937& random, const std::vector<std::uint32_t>& values) {
-  Bytes body(random() % 600);
-  for (std::uint8_t& b : body) b = static_cast<std::uint8_t>(random());
-  for (std::size_t at = 0; at + 4 <= body.size(); at += 2) {
-    if (random() % 4) continue;
-    const std::uint32_t v = values[random() % values.size()];
-    const std::size_t width = random() % 2 ? 4 : 2;
-    for (std::size_t b = 0; b < width; ++b) body[at + b] = static_cast<std::uint8_t>(v >> (8 * b));
-  }
-  return body;
-}
-
-// Every handled message, again and again, with such bodies, and a frame of
-// the game core after each round: the client never takes the fatal path
-// and is in the world at the end. Left out are the messages whose meaning
-// is to leave it (the refused login, the server move, the disconnects), and
-// the own handle, whose deletion leaves the world without its player.
+// Every handled message that stays in the world, again and again, with
+// random bodies, and a frame of the game core after each round: the client
+// never takes the fatal path and is in the world at the end.
 TEST_F(WorldEntryTest, AFloodOfRandomGameMessagesLeavesTheClientInTheWorld) {
   ASSERT_NO_FATAL_FAILURE(ReachTheGameServer());
   EnterTheWorld();
   ASSERT_TRUE(Run([this] { return Logged("recv 117 vp_ready_ask"); }));
-  const std::set<std::uint16_t> leaving = {gGameMsg::vp_playerin_rep, gGameMsg::vp_moveserver_rep,
-                                           gGameMsg::vp_disconnect_rep, gGameMsg::vp_disconnect_rep_226};
-  const std::int32_t own = Player().GetCharInst()->m_handle;
+  const std::vector<std::uint16_t> ids = MessagesThatStayInTheWorld();
   std::vector<std::uint32_t> values = {0, 1, 77, 4321, 60000, 0xFFFF, 0xFFFFFFFFu};
-  for (const auto& [handle, c] : Chars().m_chars)
-    if (handle != own) values.push_back(static_cast<std::uint32_t>(handle));
+  for (const auto& [handle, c] : Chars().m_chars) values.push_back(static_cast<std::uint32_t>(handle));
   for (const auto& [index, item] : Chars().m_charItems) values.push_back(static_cast<std::uint32_t>(index));
   for (const auto& [id, skill] : Chars().m_skills) values.push_back(static_cast<std::uint32_t>(id));
 
   std::mt19937 random(20261215);
   const auto fatal = testing_support::FatalMessageOf([&] {
     for (int round = 0; round < 40; ++round) {
-      for (const gServerAct::Entry& e : gServerAct::Table())
-        if (!leaving.count(e.id)) Dispatch(e.id, RandomBody(random, values));
+      for (std::uint16_t id : ids) Dispatch(id, RandomBody(random, values));
       frameSeconds = 0.05f;
       frameStartMs = frameClockMs += 50;
       gGameCore::GetInstance().Draw();

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "client/app/login_core.h"
+#include "client/app/server_act.h"
 #include "client/character/char_ctrl.h"
 #include "client/character/char_inst_act.h"
 #include "client/character/char_main_player.h"
@@ -86,6 +90,31 @@ inline Bytes GameServerRep(std::uint16_t port, const std::string& map, std::uint
     w.U8(R::kOk, 1);
     w.U32(R::kServerCode, code);
   });
+}
+
+// A body of random bytes with, here and there, a handle or an item index
+// that the client knows or one that names nothing.
+inline Bytes RandomBody(std::mt19937& random, const std::vector<std::uint32_t>& values) {
+  Bytes body(random() % 600);
+  for (std::uint8_t& b : body) b = static_cast<std::uint8_t>(random());
+  for (std::size_t at = 0; at + 4 <= body.size(); at += 2) {
+    if (random() % 4) continue;
+    const std::uint32_t v = values[random() % values.size()];
+    const std::size_t width = random() % 2 ? 4 : 2;
+    for (std::size_t b = 0; b < width; ++b) body[at + b] = static_cast<std::uint8_t>(v >> (8 * b));
+  }
+  return body;
+}
+
+// The handled game messages but those whose meaning is to leave the world
+// (the refused login, the server move, the disconnects).
+inline std::vector<std::uint16_t> MessagesThatStayInTheWorld() {
+  const std::uint16_t leaving[] = {gGameMsg::vp_playerin_rep, gGameMsg::vp_moveserver_rep, gGameMsg::vp_disconnect_rep,
+                                   gGameMsg::vp_disconnect_rep_226};
+  std::vector<std::uint16_t> ids;
+  for (const gServerAct::Entry& e : gServerAct::Table())
+    if (std::find(std::begin(leaving), std::end(leaving), e.id) == std::end(leaving)) ids.push_back(e.id);
+  return ids;
 }
 
 class WorldFixture : public hub_test::HubFixture {

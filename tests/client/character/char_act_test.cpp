@@ -10,6 +10,7 @@
 #include "client/world/path_finder.h"
 #include "tests/client/character/char_messages_fixture.h"
 #include "tests/support/item_templates.h"
+#include "tests/support/log_lines.h"
 
 using namespace char_messages_test;
 
@@ -257,9 +258,9 @@ TEST_F(CharActTest, ADeathIsShownAfterItsDelayAndThePendingBlowsLandFirst) {
   EXPECT_EQ(gPickChar, nullptr);
 }
 
-TEST_F(CharActTest, DeletingThePlayersOwnHandleOnlyUnlinksIt) {
+TEST_F(CharActTest, DeletingThePlayersOwnHandleKeepsItsCharacter) {
   Dispatch(gGameMsg::vp_player_delete, Value(kOwn));
-  EXPECT_EQ(Player().GetCharInst(), nullptr);
+  EXPECT_EQ(Player().GetCharInst(), own_);
   EXPECT_EQ(Chars().FindChar(kOwn), own_);
   AddPlayer(kOther, 3000, 3000);
   gPickChar = Chars().FindChar(kOther);
@@ -442,6 +443,45 @@ TEST_F(CharActTest, ShortBodiesAreIgnoredAndLongOnesReadUpToTheirLayout) {
   move.pop_back();
   Dispatch(gGameMsg::vp_move_rep, move);
   EXPECT_TRUE(Sent().empty());
+}
+
+// The server picks an NPC's items, and so its animations: an NPC whose
+// items bring no stand (or no attack) pose keeps the pose it has, through
+// 183, a cell refresh and its blow (113), with a line naming it.
+TEST_F(CharActTest, AnNpcWhoseItemsLackAStandOrAnAttackPoseKeepsItsPose) {
+  testing_support::AddPoseTemplate(900, {AT_WALK});
+  const auto npc = [](std::uint32_t handle, std::uint16_t at) {
+    return Body(68, [&](gBodyWriter& w) {
+      w.U32(0, handle);
+      w.U16(28, at);
+      w.U16(30, at);
+      w.U32(36, 900);          // its first item
+      w.U32(40, 0xFFFFFFFFu);  // and no other
+    });
+  };
+  testing_support::LogLines log;
+  Dispatch(gGameMsg::np_npccreate_rep, npc(5, 3000));
+  Dispatch(gGameMsg::vp_cell_npclist_rep, npc(6, 1000));
+  Dispatch(gGameMsg::vp_cell_refresh_rep, world_test::Refresh(0, 0, 20, 20));
+  for (std::uint32_t h : {5u, 6u}) {
+    const gCharInst* c = Chars().FindChar(h);
+    ASSERT_NE(c, nullptr) << h;
+    EXPECT_EQ(c->Animations().size(), 1u);
+    EXPECT_EQ(c->m_anim, nullptr);  // no pose picked
+  }
+  ASSERT_EQ(log.Lines().size(), 2u);
+  EXPECT_NE(log.Lines()[0].find("NPC 5 has no stand animation"), std::string::npos) << log.Lines()[0];
+
+  log.Clear();
+  gCharInst* walker = Chars().FindChar(5);
+  gCharInstAct(walker).SetWalk();
+  Dispatch(gGameMsg::vp_npcphysical_attack_rep, Body(20, [](gBodyWriter& w) {
+             w.U32(0, 5);
+             w.U32(4, kOwn);
+           }));
+  EXPECT_EQ(walker->m_animType, AT_WALK);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].find("NPC 5 has no attack animation"), std::string::npos) << log.Lines()[0];
 }
 
 }  // namespace

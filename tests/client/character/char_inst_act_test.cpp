@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "tests/client/character/char_world_fixture.h"
-#include "tests/support/fatal_trap.h"
 
 namespace {
 
@@ -128,7 +127,7 @@ TEST_F(PoseTest, BusyCharactersKeepTheirPose) {
   }
 }
 
-TEST_F(PoseTest, ANonPlayerWithoutAnyStandIsFatalAndOneWithoutAnimationsStaysStill) {
+TEST_F(PoseTest, ANonPlayerWithoutAnyStandKeepsItsPoseAndOneWithoutAnimationsStaysStill) {
   gCharInst& bare = Add(1, CT_NPC);
   bare.SetAnimations({});
   gCharInstAct(&bare).ClearAnim();
@@ -139,9 +138,11 @@ TEST_F(PoseTest, ANonPlayerWithoutAnyStandIsFatalAndOneWithoutAnimationsStaysSti
   gCharInst& attacker = Add(2, CT_NPC);
   attacker.SetAnimations({testing_support::EveryAnimation()[43]});  // type 44 only
   gCharInstAct(&attacker).ClearAnim();
-  const auto fatal = testing_support::FatalMessageOf([&] { gCharInstAct(&attacker).SetStand(1); });
-  ASSERT_TRUE(fatal);
-  EXPECT_NE(fatal->find("Can't Set CT_NPC Stand Animation"), std::string::npos);
+  const int pose = attacker.m_animType;
+  const gCharAnimSet* anim = attacker.m_anim;
+  gCharInstAct(&attacker).SetStand(1);
+  EXPECT_EQ(attacker.m_animType, pose);
+  EXPECT_EQ(attacker.m_anim, anim);
 }
 
 // Skills pick one of the four animations by class and weapon.

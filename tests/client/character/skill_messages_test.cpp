@@ -72,6 +72,13 @@ TEST_F(SkillMessagesTest, ASkillRecordReplacesTheOneWithItsHandleInTheListAndThe
   EXPECT_EQ(bar_.m_quickSlots[3], fresh);
   EXPECT_EQ(bar_.m_quickSlots[6], fresh);
   EXPECT_EQ(bar_.m_selectedSkill, fresh);
+  // The handle finds the fresh record.
+  Dispatch(gGameMsg::vp_skill_slotinsert_rep, Body(5, [](gBodyWriter& w) {
+             w.U32(0, 10);
+             w.U8(4, 5);
+           }));
+  EXPECT_EQ(fresh->Slot(), 5);
+  EXPECT_EQ(Player().m_skills[0]->Slot(), 8);
   Player().ClearItems();  // leaving the world frees the skills: the bar lets go of them
   EXPECT_EQ(bar_.m_quickSlots[3], nullptr);
   EXPECT_EQ(bar_.m_selectedSkill, nullptr);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
@@ -110,7 +111,33 @@ TEST(CrashHandlerDeathTest, NullPointerWriteLeavesOneReportWithACallStack) {
       << line;
 }
 
-TEST(CrashHandler, FatalErrorsWriteOneReportAndKeepTheCurrentFolder) {
+// A box the run goes on after (a server's text) writes no report and keeps
+// the handler, so the fatal error after it still writes its report; the
+// current folder stays where it was.
+TEST(CrashHandlerDeathTest, OnlyTheFatalErrorWritesTheReportAfterBoxesTheRunGoesOnAfter) {
+  testing_support::TempDir dir;
+  const auto run = [&] {
+    plat::ChangeDir(dir.Path());
+    plat::SetMessageBoxHandler([](const plat::MessageBoxRequest&) { return IDOK; });
+    g_regSetting.ClientVersion = 321;
+    new CCrashHandler;
+    CCrashHandler::GetInstance()->Init();
+    gUtil::FatalError(0, "server text");
+    if (!CCrashHandler::GetInstance() || plat::CurrentDir() != dir.Path()) _exit(5);
+    gUtil::FatalError(1, "[E9999] first %d %%s", 7);
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(3), "");
+
+  const auto reports = Reports(dir);
+  ASSERT_EQ(reports.size(), 1u);
+  const std::string report = dir.Read("EventLog/" + reports[0].filename().string());
+  ExpectHeader(report);
+  EXPECT_NE(report.find(" \n\n[ Error Message ] \n[E9999] first 7 %s\n\n\n※"), std::string::npos) << report;
+  EXPECT_EQ(report.find("server text"), std::string::npos);
+  EXPECT_EQ(report.find("[ Call Stack Information ]"), std::string::npos);
+}
+
+TEST(CrashHandler, ABoxTheRunGoesOnAfterShowsItsTextAloneAndKeepsTheHandler) {
   testing_support::TempDir dir;
   plat::ChangeDir(dir.Path());
   std::vector<plat::MessageBoxRequest> boxes;
@@ -118,31 +145,26 @@ TEST(CrashHandler, FatalErrorsWriteOneReportAndKeepTheCurrentFolder) {
     boxes.push_back(r);
     return IDOK;
   });
-  g_regSetting.ClientVersion = 321;
-  new CCrashHandler;
-  ASSERT_EQ(CCrashHandler::GetInstance()->Init(), 1);
-  ASSERT_FALSE(dir.Exists("EventLog"));
-
-  gUtil::FatalError(0, "[E9999] first %d %%s", 7);
-  EXPECT_EQ(plat::CurrentDir(), dir.Path());
-  EXPECT_EQ(CCrashHandler::GetInstance(), nullptr);
+  auto* handler = new CCrashHandler;
+  ASSERT_EQ(handler->Init(), 1);
+  gUtil::FatalError(0, "first %d", 7);
   gUtil::FatalError(0, "second");
-  plat::SetMessageBoxHandler({});
-
-  const auto reports = Reports(dir);
-  ASSERT_EQ(reports.size(), 1u);
-  const std::string report = dir.Read("EventLog/" + reports[0].filename().string());
-  ExpectHeader(report);
-  EXPECT_NE(report.find(" \n\n[ Error Message ] \n[E9999] first 7 %s\n\n\n※"), std::string::npos) << report;
-  EXPECT_EQ(report.find("second"), std::string::npos);
-  EXPECT_EQ(report.find("[ Call Stack Information ]"), std::string::npos);
-
-  ASSERT_EQ(boxes.size(), 3u);  // the error, the closing box, the second error
+  EXPECT_EQ(CCrashHandler::GetInstance(), handler);
+  EXPECT_FALSE(dir.Exists("EventLog"));
+  ASSERT_EQ(boxes.size(), 2u);  // no closing box: the client goes on
   EXPECT_EQ(boxes[0].caption, "에러");
-  EXPECT_EQ(boxes[1].caption, "오류");
-  EXPECT_EQ(boxes[1].text,
+  EXPECT_EQ(boxes[0].text, "first 7");
+  EXPECT_EQ(boxes[1].text, "second");
+
+  // The report of a fatal error closes with this box.
+  handler->WriteReport("fatal");
+  plat::SetMessageBoxHandler({});
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[2].caption, "오류");
+  EXPECT_EQ(boxes[2].text,
             "오류로 인해 클라이언트를 종료합니다.\n자세한 정보는 EventLog폴더의 BugReport.log를 참조하십시요.");
-  EXPECT_EQ(boxes[2].text, "second");
+  EXPECT_EQ(Reports(dir).size(), 1u);
+  CCrashHandler::Release();
 }
 
 TEST(CrashHandler, ReportNamesHaveNoLeadingZeros) {
