@@ -17,6 +17,7 @@
 
 #include "client/character/char_ctrl.h"
 #include "client/character/char_inst.h"
+#include "client/character/char_palette.h"
 #include "client/core/matrix.h"
 #include "client/core/util.h"
 
@@ -77,8 +78,16 @@ class gDrawChar {
 
   // --- Posing (draw_char_skin.cpp) ---
   // Poses the template's mesh for the character at `time` into the scratch
-  // vertex buffer; nothing without an animation set or vertices.
+  // vertex buffer, in the model's space; nothing without an animation set
+  // or vertices.
   void SkinPart(float time, const gCharInst& character, const gCharItem& item);
+  // The character's bones at `time` (its set's blended pose built before)
+  // placed by `place`.
+  void BuildPalette(float time, const gCharInst& character, const gMatrix& place, gCharPalette& palette) const;
+  // Poses the template's mesh by the palette into `out`, `stride` floats a
+  // vertex; the vertices posed, none without vertices.
+  std::size_t PosePart(const gCharInst& character, const gCharItem& item, const gCharPalette& palette, float* out,
+                       std::size_t stride, gCharBounds& bounds) const;
   // The hand-tip bone the template's mesh hangs on, or -1.
   int GetWeaponBone(const gCharItem& item) const;
   // Counts a warrior one-hand weapon.
