@@ -38,8 +38,7 @@ void gCharBounds::Add(const gCharBounds& other) {
   Add(other.high.x, other.high.y, other.high.z);
 }
 
-void gCharPalette::Build(const gCharAnimSet& set, float time, const gMatrix& place, int headBone,
-                         const gMatrix& head) {
+void gCharPalette::Build(const gCharAnimSet& set, float time, const gMatrix& place, int headBone, const gMatrix& head) {
   float placeTurn[9], headTurn[9];
   TurnOf(place, placeTurn);
   TurnOf(head, headTurn);

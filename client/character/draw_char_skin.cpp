@@ -65,7 +65,7 @@ gVector3 Rotate(const gMatrix& r, const gVector3& v) {
                   m[2] * v.x + m[6] * v.y + m[10] * v.z);
 }
 
-gVector3 PosedPoint(const gCharKey& key, const gVector3& local) { return Rotate(key.worldRot, local) + key.worldPos; }
+gVector3 PosePoint(const gCharKey& key, const gVector3& local) { return Rotate(key.worldRot, local) + key.worldPos; }
 
 void RotateAboutX(gVector3& v, float angle) {
   const float c = std::cos(angle), s = std::sin(angle);
@@ -228,7 +228,7 @@ void gDrawChar::UpdateBoneEffects(float time, gCharInst& character, const gCharI
     const int bone = weaponBone != -1 ? weaponBone : effect->bone;
     if (!HasBone(*set, bone)) continue;
     const gCharKey& key = set->GetFrame(time, bone);
-    const gVector3 local = PosedPoint(key, gVector3(effect->offset[0], effect->offset[1], effect->offset[2]));
+    const gVector3 local = PosePoint(key, gVector3(effect->offset[0], effect->offset[1], effect->offset[2]));
     const gVector3 world = ModelToWorld(character, local, tilt);
     std::int32_t id = 0;
     if (effect->kind == gSfxSimple::kEffect) {
@@ -261,12 +261,12 @@ void gDrawChar::TrailColours(const gCharAnimSet& set, std::size_t pairs, std::ve
   }
 }
 
-void gDrawChar::DrawWeaponTrail(float time, gCharInst& character) {
+bool gDrawChar::RecordTrail(float time, gCharInst& character) {
   gCharAnimSet* set = character.m_anim;
   if (!set || set->trailBrightness == 0) {
     character.m_trailA.clear();
     character.m_trailB.clear();
-    return;
+    return false;
   }
   const gCharItem* weapons[2] = {nullptr, nullptr};
   const int held = gCharInstAct(&character).GetWeapons(&weapons[0], &weapons[1]);
@@ -278,37 +278,31 @@ void gDrawChar::DrawWeaponTrail(float time, gCharInst& character) {
     if (bone == -1) continue;
     const gCharKey& key = set->GetFrame(time, bone);
     const gVector3 inner = key.worldPos;
-    const gVector3 outer = PosedPoint(key, gVector3(0, 0, weapon->mesh->header2.z));
+    const gVector3 outer = PosePoint(key, gVector3(0, 0, weapon->mesh->header2.z));
     trails[i]->push_back(ModelToWorld(character, inner, 0));
     trails[i]->push_back(ModelToWorld(character, outer, 0));
   }
+  return true;
+}
 
-  gGL::Disable(GL_TEXTURE_2D);
-  gGL::Disable(GL_LIGHTING);
-  gGL::Disable(GL_CULL_FACE);
-  gGL::Enable(GL_BLEND);
-  gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE);
-  gGL::DepthMask(false);
+void gDrawChar::TrailStrips(gCharInst& character, std::vector<std::vector<float>>& strips) {
+  strips.clear();
+  const gCharItem* weapons[2] = {nullptr, nullptr};
+  const int held = gCharInstAct(&character).GetWeapons(&weapons[0], &weapons[1]);
+  std::vector<gVector3>* trails[2] = {&character.m_trailB, &character.m_trailA};
   std::vector<std::array<float, 4>> colours;
   for (int i = 0; i < held; ++i) {
     std::vector<gVector3>& trail = *trails[i];
     if (trail.size() <= 2) continue;
     const std::size_t pairs = trail.size() / 2;
-    TrailColours(*set, pairs, colours);
-    glBegin(GL_TRIANGLE_STRIP);
+    TrailColours(*character.m_anim, pairs, colours);
+    std::vector<float>& strip = strips.emplace_back();
     for (std::size_t p = 0; p < pairs; ++p) {
       const std::size_t at = (pairs - 1 - p) * 2;  // newest first
-      glColor4fv(colours[p].data());
-      glVertex3f(trail[at + 1].x, trail[at + 1].y, trail[at + 1].z);
-      glVertex3f(trail[at].x, trail[at].y, trail[at].z);
+      for (const gVector3& point : {trail[at + 1], trail[at]})
+        strip.insert(strip.end(),
+                     {colours[p][0], colours[p][1], colours[p][2], colours[p][3], point.x, point.y, point.z});
     }
-    glEnd();
     TrimTrail(trail, colours);
   }
-  gGL::Enable(GL_TEXTURE_2D);
-  gGL::Enable(GL_LIGHTING);
-  gGL::Enable(GL_CULL_FACE);
-  gGL::Disable(GL_BLEND);
-  gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  gGL::DepthMask(true);
 }
