@@ -76,13 +76,13 @@ class gDrawCharBatch {
     Slot slot{};
     Kind kind{};
     gDrawCharState key;
-    gDrawCharState state;  // the full state of the first draw: keys are equal
+    gDrawCharState state;      // the full state of the first draw: keys are equal
     gDrawCharState markState;  // the current character's
     // Parts of one diffuse colour take it from the material, parts of
     // several from their vertices.
     bool oneDiffuse = true;
     bool scroll = false;
-    std::size_t order = 0;  // of creation
+    std::size_t order = 0;        // of creation
     std::vector<float> vertices;  // the first `used` floats hold draws
     std::size_t used = 0;
     std::vector<std::uint32_t> indices;

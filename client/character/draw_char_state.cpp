@@ -9,9 +9,9 @@ namespace {
 constexpr struct {
   gDrawCharState::Cap cap;
   GLenum gl;
-} kCaps[] = {{gDrawCharState::kTexture, GL_TEXTURE_2D}, {gDrawCharState::kBlend, GL_BLEND},
-             {gDrawCharState::kAlphaTest, GL_ALPHA_TEST}, {gDrawCharState::kCull, GL_CULL_FACE},
-             {gDrawCharState::kLighting, GL_LIGHTING},    {gDrawCharState::kFog, GL_FOG},
+} kCaps[] = {{gDrawCharState::kTexture, GL_TEXTURE_2D},    {gDrawCharState::kBlend, GL_BLEND},
+             {gDrawCharState::kAlphaTest, GL_ALPHA_TEST},  {gDrawCharState::kCull, GL_CULL_FACE},
+             {gDrawCharState::kLighting, GL_LIGHTING},     {gDrawCharState::kFog, GL_FOG},
              {gDrawCharState::kTexGenS, GL_TEXTURE_GEN_S}, {gDrawCharState::kTexGenT, GL_TEXTURE_GEN_T}};
 
 void ApplyMaterial(const gDrawCharState::Material& m, bool withDiffuse) {
