@@ -377,17 +377,10 @@ bool Drawable(const gCharMesh& mesh) {
 
 }  // namespace
 
-// Where the camera puts the world on the screen: projection x model-view
-// in single precision, as GL keeps them, and one pixel in normalized device
-// coordinates.
+// Where the camera puts the world on the screen: its projection x
+// model-view and one pixel in normalized device coordinates.
 struct gDrawChar::Screen {
-  explicit Screen(const gViewMatrices& camera) {
-    gMatrix projection, modelView;
-    for (int i = 0; i < 16; ++i) {
-      projection.m[i] = static_cast<float>(camera.projection[i]);
-      modelView.m[i] = static_cast<float>(camera.modelView[i]);
-    }
-    projection.Multiply(viewProjection, modelView);
+  explicit Screen(const gViewMatrices& camera) : viewProjection(camera.ViewProjection()) {
     pixel[0] = 2.0f / static_cast<float>(std::max(camera.viewport[2], 1));
     pixel[1] = 2.0f / static_cast<float>(std::max(camera.viewport[3], 1));
   }
