@@ -20,6 +20,7 @@
 #include "client/core/tex.h"
 #include "client/core/tex_list.h"
 #include "client/core/win_gl.h"
+#include "client/world/frame_view.h"
 #include "client/world/map_tile_prop.h"
 #include "client/world/view.h"
 #include "platform/process_reset.h"
@@ -60,18 +61,6 @@ void SortByKey(std::vector<std::pair<float, T*>>& keyed, std::vector<T*>& out, s
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   if (keyed.size() > keep) keyed.resize(keep);
   for (const auto& [key, entry] : keyed) out.push_back(entry);
-}
-
-void SetColour(float r, float g, float b) { glColor4f(r, g, b, 1.0f); }
-
-void Material(float shininess, const float diffuse[3], const float specular[3], const float emission[3]) {
-  const float d[4] = {diffuse[0], diffuse[1], diffuse[2], 1.0f};
-  const float s[4] = {specular[0], specular[1], specular[2], 1.0f};
-  const float e[4] = {emission[0], emission[1], emission[2], 1.0f};
-  gGL::Material(GL_SHININESS, &shininess);
-  gGL::Material(GL_DIFFUSE, d);
-  gGL::Material(GL_SPECULAR, s);
-  gGL::Material(GL_EMISSION, e);
 }
 
 // An archer's arrows or bolts are solid only when drawn ready to shoot.
@@ -159,80 +148,480 @@ void gDrawChar::Render(const gFrameView& view) {
   gCharMainPlayer& player = gCharMainPlayer::GetInstance();
   const gUtil::RectI& tiles = view.visibleTiles;
   m_visibleRect = {tiles.left * 100, tiles.top * 100, tiles.right * 100, tiles.bottom * 100};
+  view.Apply();
   glInterleavedArrays(GL_T2F_N3F_V3F, static_cast<GLsizei>(kScratchVertexBytes), gScratchVertexBuffer);
   RefreshDrawLists(0, view.eye);
-  DrawChar();
+  DrawChar(view.matrices);
   DrawDropItems();
   if (gCharInst* own = player.GetCharInst()) own->UpdateSound();
 }
 
-void gDrawChar::DrawChar() {
+// --- The state of each draw, as drawing part by part reaches it ---
+
+namespace {
+
+using Kind = gDrawCharBatch::Kind;
+constexpr float kHighlightScale = 1.02f;
+constexpr float kShadowAlpha = 64.0f / 255.0f;
+
+const float kBlack[3] = {0, 0, 0}, kWhite[3] = {1, 1, 1};
+
+// Material mode 1 (a part), 2 (a part of the second grade, pulsing) or 3
+// (the first grade's glow), for a character standing on `colour`.
+void MaterialState(gDrawCharState& s, int mode, const float colour[3]) {
+  if (mode == 3) {
+    s.SetMaterial(36.0f, kBlack, kWhite, kBlack);
+    return;
+  }
+  const float lift = mode == 2 ? -0.2f : 0.2f;
+  const float diffuse[3] = {colour[0] + lift, colour[1] + lift, colour[2] + lift};
+  const float pulse = mode == 2 ? (std::sin(gameClockSeconds * 4.0f) + 1.0f) * 0.5f : 0.0f;
+  const float emission[3] = {pulse, pulse, pulse};
+  s.SetMaterial(12.0f, diffuse, kBlack, emission);
+}
+
+// The texture's frame that binding it now binds; the state's when it has none.
+void BindState(gDrawCharState& s, const gTex* texture) {
+  if (texture && texture->frameCount > 0) s.texture = texture->FrameName(texture->CurrentFrame());
+}
+
+// How an archer's arrows or bolts are drawn: not such a part, solid, or
+// blended while not drawn ready to shoot.
+enum class Arrows { kNone, kSolid, kBlended };
+
+// A part: its texture, fog and material.
+void PartState(gDrawCharState& s, const gTex* texture, int level, const float colour[3], Arrows arrows) {
+  if (texture) {
+    GLenum source = 0, destination = 0;
+    if (texture->BlendFunction(source, destination)) s.BlendFunc(source, destination);
+    if (texture->blendMode == 1) s.AlphaFunc(GL_GREATER, gTex::kAlphaTestReference);
+    BindState(s, texture);
+  }
+  s.DepthRange(0);
+  s.Set(gDrawCharState::kFog, level == 0 || level == 2);
+  MaterialState(s, level == 2 ? 2 : 1, colour);
+  s.Colour(1, 1, 1, 1);
+  const bool blended = arrows == Arrows::kNone ? texture && texture->blendMode == 1 : arrows == Arrows::kBlended;
+  s.Set(gDrawCharState::kBlend, blended);
+  s.Set(gDrawCharState::kAlphaTest, blended);
+  s.Set(gDrawCharState::kLighting, true);
+  s.Set(gDrawCharState::kTexture, true);
+  if (arrows == Arrows::kBlended) {
+    s.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    s.AlphaFunc(GL_GREATER, 0.5f);
+  }
+}
+
+// Blended arrows end their blending.
+void PartAfter(gDrawCharState& s, Arrows arrows) {
+  if (arrows != Arrows::kBlended) return;
+  s.Set(gDrawCharState::kAlphaTest, false);
+  s.Set(gDrawCharState::kBlend, false);
+}
+
+// How a glow draws: not at all, lit, or sphere-mapped (and scrolled).
+struct Glow {
+  bool draws = false;
+  Kind kind = Kind::kGlowLit;
+  bool scroll = false;
+};
+
+// A part's glow by its grade level (the part's fog and depth range set before).
+Glow GlowState(gDrawCharState& s, int level, bool ammunition, const gTex* glowTexture) {
+  Glow glow;
+  if (level <= 0 || ammunition) return glow;
+  s.Set(gDrawCharState::kLighting, false);
+  s.Set(gDrawCharState::kTexture, true);
+  s.Set(gDrawCharState::kBlend, true);
+  s.BlendFunc(GL_ONE, GL_ONE);
+  if (level == 1) {
+    MaterialState(s, 3, kBlack);
+    s.Set(gDrawCharState::kTexture, false);
+    s.Set(gDrawCharState::kLighting, true);
+    glow.draws = true;
+    return glow;
+  }
+  if (level == 2) return glow;
+  s.Set(gDrawCharState::kTexGenS, true);
+  s.Set(gDrawCharState::kTexGenT, true);
+  BindState(s, glowTexture);
+  const std::uint8_t* c = kGlowColours[(level - 3) / 2];
+  s.Colour(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, 1.0f);
+  glow.draws = true, glow.kind = Kind::kGlowSphere, glow.scroll = level % 2 == 0;
+  return glow;
+}
+
+void GlowAfter(gDrawCharState& s, const Glow& glow) {
+  if (!glow.draws) return;
+  if (glow.kind == Kind::kGlowLit) {
+    s.Set(gDrawCharState::kTexture, true);
+    s.Set(gDrawCharState::kLighting, false);
+    return;
+  }
+  s.Colour(1, 1, 1, 1);
+  s.Set(gDrawCharState::kTexGenS, false);
+  s.Set(gDrawCharState::kTexGenT, false);
+}
+
+void OutlineState(gDrawCharState& s, const gCharInst& character) {
+  s.DepthRange(kHighlightDepth);
+  if (character.m_type == CT_NPC)
+    s.Colour(1.0f, 0, 0, 1);
+  else
+    s.Colour(1.0f, 1.0f, 0.5f, 1);
+  s.Set(gDrawCharState::kTexture, false);
+  s.Set(gDrawCharState::kLighting, false);
+  s.Set(gDrawCharState::kBlend, true);
+  s.BlendFunc(GL_ONE, GL_ONE);
+  s.depthMask = false;
+}
+
+void OutlineAfter(gDrawCharState& s) {
+  s.depthMask = true;
+  s.Colour(1, 1, 1, 1);
+}
+
+// A part's shadow: projected (a GeForce) or the soft round one; false when
+// nothing is drawn (no soft shadow under a dying character).
+bool ShadowState(gDrawCharState& s, const gCharInst& character, bool projected, const gTex* shadowTexture) {
+  s.DepthRange(kShadowDepth);
+  s.Set(gDrawCharState::kLighting, false);
+  if (projected) {
+    s.Set(gDrawCharState::kTexture, false);
+    s.Set(gDrawCharState::kBlend, false);
+    s.Colour(0, 0, 0, 1);
+    return true;
+  }
+  if (gCharInstAct(const_cast<gCharInst*>(&character)).IsDie()) return false;
+  BindState(s, shadowTexture);
+  s.Set(gDrawCharState::kBlend, true);
+  s.Set(gDrawCharState::kTexture, true);
+  s.Set(gDrawCharState::kCull, false);
+  s.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  s.Colour(1, 1, 1, kShadowAlpha);
+  s.depthMask = false;
+  return true;
+}
+
+void ShadowAfter(gDrawCharState& s, bool projected) {
+  if (projected) {
+    s.Set(gDrawCharState::kTexture, true);
+    s.Colour(1, 1, 1, 1);
+    return;
+  }
+  s.depthMask = true;
+}
+
+// A trail's strips are drawn unlit, untextured, unculled, added, without
+// depth writes; after them (`drawing` false) all of it comes back.
+void TrailState(gDrawCharState& s, bool drawing) {
+  s.Set(gDrawCharState::kTexture, !drawing);
+  s.Set(gDrawCharState::kLighting, !drawing);
+  s.Set(gDrawCharState::kCull, !drawing);
+  s.Set(gDrawCharState::kBlend, drawing);
+  s.BlendFunc(GL_SRC_ALPHA, drawing ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+  s.depthMask = !drawing;
+}
+
+// The matrices that glTranslatef and glRotatef (about one axis) make: the
+// sine and cosine in double, kept as float.
+gMatrix Translation(float x, float y, float z) {
+  gMatrix m;
+  m.SetTranslation(x, y, z);
+  return m;
+}
+
+gMatrix Scaling(float k) {
+  gMatrix m;
+  m.SetScale(k, k, k);
+  return m;
+}
+
+// About axis 0 (x) or 1 (y), by the right hand.
+gMatrix Rotation(float degrees, int axis) {
+  const double a = static_cast<double>(degrees) * 3.14159265358979323846 / 180.0;
+  const auto s = static_cast<float>(std::sin(a)), c = static_cast<float>(std::cos(a));
+  const int i = (axis + 1) % 3, j = (axis + 2) % 3;
+  gMatrix m;
+  m.SetIdentity();
+  m.m[i * 4 + i] = c, m.m[i * 4 + j] = s, m.m[j * 4 + i] = -s, m.m[j * 4 + j] = c;
+  return m;
+}
+
+gMatrix Times(const gMatrix& a, const gMatrix& b) {
+  gMatrix out;
+  a.Multiply(out, b);
+  return out;
+}
+
+// The corners of the soft shadow's quad in the model's space: u, v, x, y, z.
+constexpr float kShadowQuad[4][5] = {{0, 0, -80, 80, 1}, {1, 0, 80, 80, 1}, {1, 1, 80, -80, 1}, {0, 1, -80, -80, 1}};
+constexpr std::uint32_t kQuadIndices[4] = {0, 1, 2, 3};
+
+// A corner of the soft shadow placed in the world, summed in double: nearer
+// what GL's own transform of the model's corner gives than float sums are
+// (the quad's texture is sampled at a few pixels otherwise).
+void PlaceCorner(const gMatrix& place, const float* corner, float* out) {
+  const float* m = place.m;
+  const double x = corner[0], y = corner[1], z = corner[2];
+  for (int r = 0; r < 3; ++r) out[r] = static_cast<float>(m[r] * x + m[4 + r] * y + m[8 + r] * z + m[12 + r]);
+}
+
+// Whether DrawSkinnedMesh draws the mesh.
+bool Drawable(const gCharMesh& mesh) {
+  return mesh.triangleCount > 0 && mesh.vertexCount > 0 && mesh.GetVertices() &&
+         static_cast<std::size_t>(mesh.vertexCount) <= kScratchVertexCount &&
+         mesh.frames[0].size() >= static_cast<std::size_t>(mesh.vertexCount) &&
+         mesh.triangles.size() >= static_cast<std::size_t>(mesh.triangleCount) * 3;
+}
+
+}  // namespace
+
+// Where the camera puts the world on the screen: its projection x
+// model-view and one pixel in normalized device coordinates.
+struct gDrawChar::Screen {
+  explicit Screen(const gViewMatrices& camera) : viewProjection(camera.ViewProjection()) {
+    pixel[0] = 2.0f / static_cast<float>(std::max(camera.viewport[2], 1));
+    pixel[1] = 2.0f / static_cast<float>(std::max(camera.viewport[3], 1));
+  }
+
+  // The screen rectangle around what a character draws.
+  gDrawCharBatch::Rect RectAround(const gCharBounds& bounds) const {
+    constexpr float kFar = 1e30f;
+    if (bounds.Empty()) return {kFar, kFar, -kFar, -kFar};  // meets nothing
+    gDrawCharBatch::Rect rect{kFar, kFar, -kFar, -kFar};
+    const float* m = viewProjection.m;
+    for (int corner = 0; corner < 8; ++corner) {
+      const float x = corner & 1 ? bounds.high.x : bounds.low.x;
+      const float y = corner & 2 ? bounds.high.y : bounds.low.y;
+      const float z = corner & 4 ? bounds.high.z : bounds.low.z;
+      const float w = m[3] * x + m[7] * y + m[11] * z + m[15];
+      // A corner behind the eye: the rectangle is the whole screen.
+      if (!(w > 1e-6f)) return {-kFar, -kFar, kFar, kFar};
+      const float sx = (m[0] * x + m[4] * y + m[8] * z + m[12]) / w;
+      const float sy = (m[1] * x + m[5] * y + m[9] * z + m[13]) / w;
+      rect.x0 = std::min(rect.x0, sx), rect.x1 = std::max(rect.x1, sx);
+      rect.y0 = std::min(rect.y0, sy), rect.y1 = std::max(rect.y1, sy);
+    }
+    // Two pixels more on each side: rasterization snaps the corners.
+    rect.x0 -= 2 * pixel[0], rect.x1 += 2 * pixel[0];
+    rect.y0 -= 2 * pixel[1], rect.y1 += 2 * pixel[1];
+    return rect;
+  }
+
+  gMatrix viewProjection;
+  float pixel[2] = {0, 0};
+};
+
+// One character's gathering: where it stands and what is known of it.
+struct gDrawChar::Gathering {
+  explicit Gathering(gCharInst& who) : character(who) {}
+  gCharInst& character;
+  float time = 0;
+  float colour[3] = {0, 0, 0};
+  float tilt = 0;
+  bool underPointer = false;
+  gMatrix place, placeTilted;  // where the model stands, and with the hit shake's tilt
+  bool posing = false;         // the palettes are built
+  gCharBounds bounds;
+  // Parts one after the other with no other draw between them and of one
+  // state go into the first one's place: a run of them is one draw.
+  int runStep = -1;
+  gDrawCharState runKey;
+};
+
+void gDrawChar::DrawChar(const gViewMatrices& camera) {
   gGL::Enable(GL_LIGHTING);
   gGL::Enable(GL_LIGHT0);
-  const float none[3] = {0, 0, 0};
-  SetMaterial(0, none);
+  const float position[4] = {0, 1, 1, 0}, diffuse[4] = {1, 1, 1, 1};
+  glLightfv(GL_LIGHT0, GL_POSITION, position);
+  glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+  const Screen screen(camera);
+  m_state = gDrawCharState::Current();
   const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
   for (gCharInst* character : m_visibleChars) {
     if (character != own) {
       character->m_voice.SetPosition(&character->m_pos, nullptr, 0);
       character->UpdateSound();
     }
-    const float position[3] = {character->m_pos.x, character->m_pos.y, character->m_pos.z};
-    if (!gUtil::PtInRectXZ(position, m_visibleRect)) continue;
-    DrawOneChar(*character);
+    const float at[3] = {character->m_pos.x, character->m_pos.y, character->m_pos.z};
+    if (!gUtil::PtInRectXZ(at, m_visibleRect)) continue;
+    GatherChar(*character, screen);
   }
+  m_batch.Flush();
+  // The state drawing character by character would have left.
+  m_state.ApplyAll();
   gGL::SetDepthRange(0);
   gGL::Disable(GL_LIGHTING);
   glColor4f(1, 1, 1, 1);
 }
 
-void gDrawChar::DrawOneChar(gCharInst& character) {
+void gDrawChar::GatherChar(gCharInst& character, const Screen& screen) {
   if (!character.m_anim) return;  // neither posed nor drawn
-  const float time = character.FrameInAnim();
+  Gathering g(character);
+  g.time = character.FrameInAnim();
   m_oneHandCount = 0;
-  float colour[3] = {0, 0, 0};
-  gMapTileProp::GetInstance().GetColor(character.m_pos, colour);
-  glPushMatrix();
-  glTranslatef(character.m_pos.x, character.m_pos.y + kLift, character.m_pos.z);
-  glRotatef(character.m_facing * kRadiansToDegrees, 0, 1, 0);
-  const float tilt = Tilt(character.m_hitShake);
-  glRotatef(-90.0f, 1, 0, 0);
-  const bool underPointer = gPickChar == &character;
+  gMapTileProp::GetInstance().GetColor(character.m_pos, g.colour);
+  g.place = Times(Times(Translation(character.m_pos.x, character.m_pos.y + kLift, character.m_pos.z),
+                        Rotation(character.m_facing * kRadiansToDegrees, 1)),
+                  Rotation(-90.0f, 0));
+  g.tilt = Tilt(character.m_hitShake);
+  g.placeTilted =
+      g.tilt > 0 ? Times(Times(g.place, Rotation(-g.tilt, 0)), Translation(0, g.tilt * kTiltRaise, 0)) : g.place;
+  g.underPointer = gPickChar == &character;
+  m_batch.BeginCharacter();
   float trailDepth = kNoDepth;
   const std::vector<gCharInst::Attachment>& attachments = character.Attachments();
   for (std::size_t j = 0; j < attachments.size(); ++j) {
     const gCharInst::Attachment& entry = attachments[j];
     if (!entry.item || !entry.item->mesh) continue;
-    const gCharItem& item = *entry.item;
-    SkinPart(time, character, item);
-    if (tilt > 0) {
-      glPushMatrix();
-      glRotatef(-tilt, 1, 0, 0);
-      glTranslatef(0, tilt * kTiltRaise, 0);
-    }
-    DrawPart(character, entry, colour);
-    // The glow's depth range only where a glow is drawn; what follows sets its own.
-    trailDepth = kGlowDepth;
-    if (DrawsLevelEffect(entry)) gGL::SetDepthRange(kGlowDepth);
-    gGL::Enable(GL_FOG);
-    DrawLevelEffect(character, entry, colour);
-    UpdateBoneEffects(time, character, item, tilt);
-    if (underPointer && DrawsHighlight(character, item)) {
-      DrawHighlight(character, item);
-      trailDepth = kHighlightDepth;
-    }
-    if (tilt > 0) glPopMatrix();
-    if ((gSystem::IsGeForce() || j == 0) && DrawsShadow(item)) {
-      DrawShadow(character, item);
-      trailDepth = kShadowDepth;
-    }
-    CountOneHand(item);
+    trailDepth = GatherPart(g, j);
+    CountOneHand(*entry.item);
   }
-  glPopMatrix();
-  // The trail is drawn in the depth range the parts' passes left.
-  if (trailDepth != kNoDepth) gGL::SetDepthRange(trailDepth);
-  DrawWeaponTrail(time, character);
+  GatherTrail(g, trailDepth);
+  m_batch.EndCharacter(screen.RectAround(g.bounds));
   character.m_hitShake -= frameSeconds * kShakeDecay;
+}
+
+// The part of a character being gathered, and where its draws go.
+struct gDrawChar::PartDraw {
+  const gCharItem& item;
+  const gCharMesh& mesh;
+  int step;
+  bool drawable;  // posed, and whole enough to draw
+  std::size_t vertices, indices;
+};
+
+float* gDrawChar::AddDraw(Gathering& g, const PartDraw& p, int pass, gDrawCharBatch::Kind kind, bool scroll) {
+  int step = p.step;
+  if (kind != Kind::kPart) {
+    g.runStep = -1;
+  } else if (const gDrawCharState key = m_state.DrawKey(true, false); g.runStep >= 0 && key == g.runKey) {
+    step = g.runStep;
+  } else {
+    g.runStep = step, g.runKey = key;
+  }
+  std::uint32_t first = 0;
+  float* out = m_batch.Vertices({step, pass}, kind, m_state, scroll, p.vertices, first);
+  m_batch.Indices(p.mesh.triangles.data(), p.indices, first);
+  return out;
+}
+
+void gDrawChar::StartPosing(Gathering& g) {
+  g.posing = true;
+  gCharInst& character = g.character;
+  character.m_anim->BuildBlendedPose(g.time);
+  BuildPalette(g.time, character, g.placeTilted, m_palette);
+  if (g.underPointer) BuildPalette(g.time, character, Times(g.placeTilted, Scaling(kHighlightScale)), m_outlinePalette);
+  // The cast's w, the same for every point, goes with the vertices.
+  if (gSystem::IsGeForce())
+    BuildPalette(g.time, character, Times(g.place, ShadowMatrix(character.m_facing)), m_shadowPalette);
+}
+
+float gDrawChar::GatherPart(Gathering& g, std::size_t index) {
+  gCharInst& character = g.character;
+  const gCharInst::Attachment& entry = character.Attachments()[index];
+  const gCharMesh& mesh = *entry.item->mesh;
+  // The palettes come as posing the first part with vertices builds the blended pose.
+  const bool posed = mesh.GetVertices() != nullptr;
+  if (posed && !g.posing) StartPosing(g);
+  const PartDraw p{*entry.item,
+                   mesh,
+                   static_cast<int>(index),
+                   posed && Drawable(mesh),
+                   static_cast<std::size_t>(mesh.vertexCount),
+                   static_cast<std::size_t>(mesh.triangleCount) * 3};
+  constexpr std::size_t kFloats = gDrawCharBatch::kFloats;
+
+  const int level = GradeLevel(entry.flag);
+  Arrows arrows = Arrows::kNone;
+  if (character.m_type == CT_PLAYER_ARCHER && IsAmmunition(mesh))
+    arrows = AmmunitionSolid(character) ? Arrows::kSolid : Arrows::kBlended;
+  PartState(m_state, gTexList::GetInstance().Get(mesh.textureIndex), level, g.colour, arrows);
+  float* part = nullptr;
+  if (p.drawable) {
+    part = AddDraw(g, p, 0, Kind::kPart, false);
+    PosePart(character, p.item, m_palette, part, kFloats, g.bounds);
+    for (std::size_t v = 0; v < p.vertices; ++v)
+      std::copy(m_state.material.diffuse, m_state.material.diffuse + 4, part + v * kFloats + 8);
+  }
+  PartAfter(m_state, arrows);
+
+  // Its glow: the fog comes on, and the glow's depth range where one is drawn.
+  if (DrawsLevelEffect(entry)) m_state.DepthRange(kGlowDepth);
+  m_state.Set(gDrawCharState::kFog, true);
+  const Glow glow = GlowState(m_state, level, IsAmmunition(mesh), GlowTexture());
+  if (glow.draws && p.drawable) std::copy(part, part + p.vertices * kFloats, AddDraw(g, p, 1, glow.kind, glow.scroll));
+  GlowAfter(m_state, glow);
+  UpdateBoneEffects(g.time, character, p.item, g.tilt);
+
+  // The passes after it leave their depth range to the trail.
+  float trailDepth = kGlowDepth;
+  if (g.underPointer && DrawsHighlight(character, p.item)) {
+    GatherOutline(g, p);
+    trailDepth = kHighlightDepth;
+  }
+  if ((gSystem::IsGeForce() || index == 0) && DrawsShadow(p.item)) {
+    GatherShadow(g, p);
+    trailDepth = kShadowDepth;
+  }
+  return trailDepth;
+}
+
+void gDrawChar::GatherOutline(Gathering& g, const PartDraw& p) {
+  OutlineState(m_state, g.character);
+  if (p.drawable)
+    PosePart(g.character, p.item, m_outlinePalette, AddDraw(g, p, 2, Kind::kOutline, false), gDrawCharBatch::kFloats,
+             g.bounds);
+  OutlineAfter(m_state);
+}
+
+// Every part's projected shadow on a GeForce, else the soft one under the first part.
+void gDrawChar::GatherShadow(Gathering& g, const PartDraw& p) {
+  constexpr std::size_t kFloats = gDrawCharBatch::kFloats;
+  const bool projected = gSystem::IsGeForce();
+  const gTex* soft = projected ? nullptr : gTexList::GetInstance().Find("ati_shadow.bmx");
+  if (!ShadowState(m_state, g.character, projected, soft)) return;
+  if (projected && p.drawable) {
+    float* out = AddDraw(g, p, 3, Kind::kShadowProjected, false);
+    gCharBounds cast;
+    PosePart(g.character, p.item, m_shadowPalette, out, kFloats, cast);
+    const float w = ShadowMatrix(g.character.m_facing).m[15];
+    for (std::size_t v = 0; v < p.vertices; ++v) out[v * kFloats + 8] = w;
+    g.bounds.Add(cast.low.x / w, cast.low.y / w, cast.low.z / w);
+    g.bounds.Add(cast.high.x / w, cast.high.y / w, cast.high.z / w);
+  } else if (!projected) {
+    std::uint32_t first = 0;
+    g.runStep = -1;
+    float* out = m_batch.Vertices({p.step, 3}, Kind::kShadowSoft, m_state, false, 4, first);
+    for (const auto& corner : kShadowQuad) {
+      out[0] = corner[0], out[1] = corner[1];
+      PlaceCorner(g.place, corner + 2, out + 5);
+      g.bounds.Add(out[5], out[6], out[7]);
+      out += kFloats;
+    }
+    m_batch.Indices(kQuadIndices, 4, first);
+  }
+  ShadowAfter(m_state, projected);
+}
+
+void gDrawChar::GatherTrail(Gathering& g, float trailDepth) {
+  // The trail is drawn in the depth range the parts' passes left.
+  if (trailDepth != kNoDepth) m_state.DepthRange(trailDepth);
+  if (!RecordTrail(g.time, g.character)) return;
+  TrailState(m_state, true);
+  TrailStrips(g.character, m_strips);
+  for (const std::vector<float>& strip : m_strips) {
+    const std::size_t count = strip.size() / gDrawCharBatch::kTrailFloats;
+    std::copy(strip.begin(), strip.end(), m_batch.Trail(m_state, count));
+    for (std::size_t v = 0; v < count; ++v) {
+      const float* p = strip.data() + v * gDrawCharBatch::kTrailFloats + 4;
+      g.bounds.Add(p[0], p[1], p[2]);
+    }
+    const float* last = strip.data() + strip.size() - gDrawCharBatch::kTrailFloats;
+    m_state.Colour(last[0], last[1], last[2], last[3]);
+  }
+  TrailState(m_state, false);
 }
 
 bool gDrawChar::DrawsLevelEffect(const gCharInst::Attachment& entry) {
@@ -252,141 +641,9 @@ float gDrawChar::Tilt(float hitShake) { return std::clamp(hitShake, 0.0f, kMaxTi
 
 int gDrawChar::GradeLevel(std::int32_t flag) { return std::min(flag / 10, kMaxGrade); }
 
-void gDrawChar::SetMaterial(int mode, const float colour[3]) {
-  const float black[3] = {0, 0, 0}, white[3] = {1, 1, 1};
-  switch (mode) {
-    case 0: {
-      const float position[4] = {0, 1, 1, 0}, diffuse[4] = {1, 1, 1, 1};
-      glLightfv(GL_LIGHT0, GL_POSITION, position);
-      glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-      break;
-    }
-    case 1: {
-      const float diffuse[3] = {colour[0] + 0.2f, colour[1] + 0.2f, colour[2] + 0.2f};
-      Material(12.0f, diffuse, black, black);
-      break;
-    }
-    case 2: {
-      const float diffuse[3] = {colour[0] - 0.2f, colour[1] - 0.2f, colour[2] - 0.2f};
-      const float s = (std::sin(gameClockSeconds * 4.0f) + 1.0f) * 0.5f;
-      const float emission[3] = {s, s, s};
-      Material(12.0f, diffuse, black, emission);
-      break;
-    }
-    case 3: Material(36.0f, black, white, black); break;
-    default: break;
-  }
-}
-
-void gDrawChar::DrawPart(const gCharInst& character, const gCharInst::Attachment& entry, const float colour[3]) {
-  const gCharMesh& mesh = *entry.item->mesh;
-  gTex* texture = gTexList::GetInstance().Get(mesh.textureIndex);
-  if (texture) {
-    texture->ApplyBlendState();
-    texture->Bind();
-  }
-  gGL::SetDepthRange(0);
-  const int level = GradeLevel(entry.flag);
-  if (level == 0 || level == 2)
-    gGL::Enable(GL_FOG);
-  else
-    gGL::Disable(GL_FOG);
-  SetMaterial(level == 2 ? 2 : 1, colour);
-  SetColour(1, 1, 1);
-  if (texture && texture->blendMode == 1) {
-    gGL::Enable(GL_BLEND);
-    gGL::Enable(GL_ALPHA_TEST);
-  } else {
-    gGL::Disable(GL_BLEND);
-    gGL::Disable(GL_ALPHA_TEST);
-  }
-  gGL::Enable(GL_LIGHTING);
-  gGL::Enable(GL_LIGHT0);
-  gGL::Enable(GL_TEXTURE_2D);
-  if (character.m_type == CT_PLAYER_ARCHER && IsAmmunition(mesh)) {
-    if (AmmunitionSolid(character)) {
-      gGL::Disable(GL_BLEND);
-      gGL::Disable(GL_ALPHA_TEST);
-      DrawSkinnedMesh(mesh);
-    } else {
-      gGL::Enable(GL_BLEND);
-      gGL::Enable(GL_ALPHA_TEST);
-      gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      gGL::AlphaFunc(GL_GREATER, 0.5f);
-      DrawSkinnedMesh(mesh);
-      gGL::Disable(GL_ALPHA_TEST);
-      gGL::Disable(GL_BLEND);
-    }
-    return;
-  }
-  DrawSkinnedMesh(mesh);
-}
-
 gTex* gDrawChar::GlowTexture() {
   if (!m_glowTexture) m_glowTexture = gTexList::GetInstance().Find("level_effect.bmx");
   return m_glowTexture;
-}
-
-void gDrawChar::DrawLevelEffect(const gCharInst&, const gCharInst::Attachment& entry, const float colour[3]) {
-  const gCharMesh& mesh = *entry.item->mesh;
-  const int level = GradeLevel(entry.flag);
-  if (level <= 0 || IsAmmunition(mesh)) return;
-  gGL::Disable(GL_LIGHTING);
-  gGL::Enable(GL_TEXTURE_2D);
-  gGL::Enable(GL_BLEND);
-  gGL::BlendFunc(GL_ONE, GL_ONE);
-  if (level == 1) {
-    SetMaterial(3, colour);
-    gGL::Disable(GL_TEXTURE_2D);
-    gGL::Enable(GL_LIGHTING);
-    DrawSkinnedMesh(mesh);
-    gGL::Enable(GL_TEXTURE_2D);
-    gGL::Disable(GL_LIGHTING);
-    return;
-  }
-  if (level == 2) return;
-  glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-  glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-  gGL::Enable(GL_TEXTURE_GEN_S);
-  gGL::Enable(GL_TEXTURE_GEN_T);
-  if (gTex* glow = GlowTexture()) glow->Bind();
-  const std::uint8_t* c = kGlowColours[(level - 3) / 2];
-  glColor3ub(c[0], c[1], c[2]);
-  const bool scrolling = level % 2 == 0;
-  if (scrolling) {
-    const float g = gameClockSeconds * 0.3f;
-    glMatrixMode(GL_TEXTURE);
-    glTranslatef(g, g, 0);
-  }
-  DrawSkinnedMesh(mesh);
-  SetColour(1, 1, 1);
-  gGL::Disable(GL_TEXTURE_GEN_S);
-  gGL::Disable(GL_TEXTURE_GEN_T);
-  if (scrolling) {
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-  }
-}
-
-void gDrawChar::DrawHighlight(const gCharInst& character, const gCharItem& item) {
-  const gCharMesh& mesh = *item.mesh;
-  if (character.m_type == CT_PLAYER_ARCHER && IsAmmunition(mesh)) return;
-  gGL::SetDepthRange(kHighlightDepth);
-  glPushMatrix();
-  glScalef(1.02f, 1.02f, 1.02f);
-  if (character.m_type == CT_NPC)
-    SetColour(1.0f, 0, 0);
-  else
-    SetColour(1.0f, 1.0f, 0.5f);
-  gGL::Disable(GL_TEXTURE_2D);
-  gGL::Disable(GL_LIGHTING);
-  gGL::Enable(GL_BLEND);
-  gGL::BlendFunc(GL_ONE, GL_ONE);
-  gGL::DepthMask(false);
-  DrawSkinnedMesh(mesh);
-  gGL::DepthMask(true);
-  SetColour(1, 1, 1);
-  glPopMatrix();
 }
 
 gMatrix gDrawChar::ShadowMatrix(float facing) {
@@ -399,36 +656,70 @@ gMatrix gDrawChar::ShadowMatrix(float facing) {
   return s;
 }
 
+// --- One pass over the part in the scratch buffer ---
+
+void gDrawChar::DrawLevelEffect(const gCharInst&, const gCharInst::Attachment& entry, const float*) {
+  gDrawCharState s = gDrawCharState::Current();
+  const gCharMesh& mesh = *entry.item->mesh;
+  const Glow glow = GlowState(s, GradeLevel(entry.flag), IsAmmunition(mesh), GlowTexture());
+  s.ApplyForDraw();
+  if (!glow.draws) return;
+  gDrawCharBatch::BeginDraw(glow.kind, glow.scroll);
+  DrawSkinnedMesh(mesh);
+  gDrawCharBatch::EndDraw(glow.kind, glow.scroll);
+  GlowAfter(s, glow);
+  s.ApplyForDraw();
+}
+
+void gDrawChar::DrawHighlight(const gCharInst& character, const gCharItem& item) {
+  if (!DrawsHighlight(character, item)) return;
+  gDrawCharState s = gDrawCharState::Current();
+  OutlineState(s, character);
+  s.ApplyForDraw();
+  glPushMatrix();
+  glScalef(kHighlightScale, kHighlightScale, kHighlightScale);
+  DrawSkinnedMesh(*item.mesh);
+  glPopMatrix();
+  OutlineAfter(s);
+  s.ApplyForDraw();
+}
+
 void gDrawChar::DrawShadow(const gCharInst& character, const gCharItem& item) {
   if (!DrawsShadow(item)) return;
-  gGL::SetDepthRange(kShadowDepth);
-  gGL::Disable(GL_LIGHTING);
-  if (gSystem::IsGeForce()) {
+  gDrawCharState s = gDrawCharState::Current();
+  const bool projected = gSystem::IsGeForce();
+  const bool draws =
+      ShadowState(s, character, projected, projected ? nullptr : gTexList::GetInstance().Find("ati_shadow.bmx"));
+  s.ApplyForDraw();
+  if (!draws) return;
+  if (projected) {
     const gMatrix shadow = ShadowMatrix(character.m_facing);
-    gGL::Disable(GL_TEXTURE_2D);
-    gGL::Disable(GL_BLEND);
-    glColor4f(0, 0, 0, 1);
     glPushMatrix();
     glMultMatrixf(shadow.m);
     DrawSkinnedMesh(*item.mesh);
     glPopMatrix();
-    gGL::Enable(GL_TEXTURE_2D);
-    SetColour(1, 1, 1);
-    return;
+  } else {
+    glBegin(GL_QUADS);
+    for (const auto& corner : kShadowQuad)
+      glTexCoord2f(corner[0], corner[1]), glVertex3f(corner[2], corner[3], corner[4]);
+    glEnd();
   }
-  if (gCharInstAct(const_cast<gCharInst*>(&character)).IsDie()) return;
-  gTexList::GetInstance().BindByName("ati_shadow.bmx");
-  gGL::Enable(GL_BLEND);
-  gGL::Enable(GL_TEXTURE_2D);
-  gGL::Disable(GL_CULL_FACE);
-  gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glColor4ub(255, 255, 255, 64);
-  gGL::DepthMask(false);
-  glBegin(GL_QUADS);
-  glTexCoord2f(0, 0), glVertex3f(-80, 80, 1);
-  glTexCoord2f(1, 0), glVertex3f(80, 80, 1);
-  glTexCoord2f(1, 1), glVertex3f(80, -80, 1);
-  glTexCoord2f(0, 1), glVertex3f(-80, -80, 1);
-  glEnd();
-  gGL::DepthMask(true);
+  ShadowAfter(s, projected);
+  s.ApplyForDraw();
+}
+
+void gDrawChar::DrawWeaponTrail(float time, gCharInst& character) {
+  if (!RecordTrail(time, character)) return;
+  gDrawCharState s = gDrawCharState::Current();
+  TrailState(s, true);
+  s.ApplyForDraw();
+  TrailStrips(character, m_strips);
+  for (const std::vector<float>& strip : m_strips) {
+    glBegin(GL_TRIANGLE_STRIP);
+    for (std::size_t v = 0; v < strip.size(); v += gDrawCharBatch::kTrailFloats)
+      glColor4fv(&strip[v]), glVertex3fv(&strip[v + 4]);
+    glEnd();
+  }
+  TrailState(s, false);
+  s.ApplyForDraw();
 }

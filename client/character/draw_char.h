@@ -1,12 +1,15 @@
 #pragma once
 // The character renderer: the two lists of what is near enough to draw
 // (characters nearest the camera first, and ground items), the frame pass
-// that draws every listed character part by part (lighting and materials,
-// the posed mesh, the grade glow, the outline under the pointer, the
-// shadow), the posing of the parts (draw_char_skin.cpp: skinning, weapons
-// on the hand tips or the back, bone effects, weapon trails) and the two
-// passes over the lists (draw_char_overlay.cpp: the items on the ground and
-// the texts over the view). The mouse picks from the two lists and the
+// that draws every listed character (each part lit with its material, its
+// grade glow, the outline under the pointer, the shadows, the trails), the
+// posing of the parts (draw_char_skin.cpp: skinning, weapons on the hand
+// tips or the back, bone effects, weapon trails) and the two passes over
+// the lists (draw_char_overlay.cpp: the items on the ground and the texts
+// over the view). The frame pass poses every part into the world and
+// gathers the draws by state (draw_char_batch.h), working out the state
+// each draw finds as drawing character by character, part by part, gives
+// it (draw_char_state.h). The mouse picks from the two lists and the
 // character manager advances exactly the listed characters.
 
 #include <array>
@@ -17,6 +20,9 @@
 
 #include "client/character/char_ctrl.h"
 #include "client/character/char_inst.h"
+#include "client/character/char_palette.h"
+#include "client/character/draw_char_batch.h"
+#include "client/character/draw_char_state.h"
 #include "client/core/matrix.h"
 #include "client/core/util.h"
 
@@ -25,6 +31,7 @@ class gCharItem;
 class gCharMesh;
 class gTex;
 struct gFrameView;
+struct gViewMatrices;
 
 class gDrawChar {
  public:
@@ -55,18 +62,18 @@ class gDrawChar {
   // --- The frame pass (draw_char.cpp) ---
   // The character pass of a frame: the lists, every listed character, the
   // ground items inside the view's tiles, the own character's sounds.
+  // It draws under the view's matrices, which it loads into GL.
   void Render(const gFrameView& view);
-  // Every character of the list.
-  void DrawChar();
-  // One of the four material modes; mode 0 sets the light.
-  static void SetMaterial(int mode, const float colour[3]);
-  // The posed part with its texture, fog and material.
-  void DrawPart(const gCharInst& character, const gCharInst::Attachment& entry, const float colour[3]);
-  // The glow of a part by its grade level.
+  // Every character of the list, posed into the world under the camera's
+  // matrices (GL holds them): the screen rectangles that keep the draws of
+  // characters apart are theirs.
+  void DrawChar(const gViewMatrices& camera);
+  // One pass over the part posed in the scratch vertex buffer, drawn alone
+  // in the model space that GL's matrices place: the glow of a part by its
+  // grade level, the outline of a part of the character under the pointer,
+  // and the projected shadow of a part or the soft round one of a character.
   void DrawLevelEffect(const gCharInst& character, const gCharInst::Attachment& entry, const float colour[3]);
-  // The outline of a part of the character under the pointer.
   void DrawHighlight(const gCharInst& character, const gCharItem& item);
-  // The projected shadow of a part, or the soft round one of a character.
   void DrawShadow(const gCharInst& character, const gCharItem& item);
   // The flag / 10, at most 22.
   static int GradeLevel(std::int32_t flag);
@@ -82,8 +89,16 @@ class gDrawChar {
 
   // --- Posing (draw_char_skin.cpp) ---
   // Poses the template's mesh for the character at `time` into the scratch
-  // vertex buffer; nothing without an animation set or vertices.
+  // vertex buffer, in the model's space; nothing without an animation set
+  // or vertices.
   void SkinPart(float time, const gCharInst& character, const gCharItem& item);
+  // The character's bones at `time` (its set's blended pose built before)
+  // placed by `place`.
+  void BuildPalette(float time, const gCharInst& character, const gMatrix& place, gCharPalette& palette) const;
+  // Poses the template's mesh by the palette into `out`, `stride` floats a
+  // vertex; the vertices posed, none without vertices.
+  std::size_t PosePart(const gCharInst& character, const gCharItem& item, const gCharPalette& palette, float* out,
+                       std::size_t stride, gCharBounds& bounds) const;
   // The hand-tip bone the template's mesh hangs on, or -1.
   int GetWeaponBone(const gCharItem& item) const;
   // Counts a warrior one-hand weapon.
@@ -95,6 +110,12 @@ class gDrawChar {
   void UpdateBoneEffects(float time, gCharInst& character, const gCharItem& item, float tilt);
   // Records this frame's trail points of the held blades and draws the trails.
   void DrawWeaponTrail(float time, gCharInst& character);
+  // Records this frame's trail points; false when the animation leaves no
+  // trail (the trails are emptied).
+  bool RecordTrail(float time, gCharInst& character);
+  // Each trail of the held blades to draw as one strip, newest pair first,
+  // kTrailFloats a vertex; the trails are then cut to what stays.
+  void TrailStrips(gCharInst& character, std::vector<std::vector<float>>& strips);
   // The colour of each pair of a trail of `pairs` pairs, newest first, for
   // the set's brightness and fade and this frame's length.
   static void TrailColours(const gCharAnimSet& set, std::size_t pairs, std::vector<std::array<float, 4>>& out);
@@ -137,16 +158,35 @@ class gDrawChar {
   float m_listCountdown = 0;
 
  private:
+  // What gathering a character and one of its parts needs beside the
+  // renderer's own state, and where the camera puts the world on the screen.
+  struct Gathering;
+  struct PartDraw;
+  struct Screen;
+
   void BuildCharList(const gVector3& eye);
   void BuildGroundItemList(const gVector3& eye);
-  // Draws one listed character inside the visible rectangle.
-  void DrawOneChar(gCharInst& character);
+  // Gathers the draws of one listed character inside the visible rectangle:
+  // its parts (each returns the depth range it leaves), then its trails.
+  void GatherChar(gCharInst& character, const Screen& screen);
+  void StartPosing(Gathering& g);
+  float GatherPart(Gathering& g, std::size_t index);
+  void GatherOutline(Gathering& g, const PartDraw& p);
+  void GatherShadow(Gathering& g, const PartDraw& p);
+  void GatherTrail(Gathering& g, float trailDepth);
+  // Room in the batch for a draw of the part's vertices and triangles.
+  float* AddDraw(Gathering& g, const PartDraw& p, int pass, gDrawCharBatch::Kind kind, bool scroll);
   gTex* GlowTexture();
   // The party member's name of the handle, or null.
   const std::string* PartyLabelOf(std::int32_t handle) const;
 
-  gTex* m_glowTexture = nullptr;
-  std::vector<PartyLabel> m_partyLabels;  // "level_effect.bmx", found on first use
+  gTex* m_glowTexture = nullptr;  // "level_effect.bmx", found on first use
+  std::vector<PartyLabel> m_partyLabels;
+  // The frame pass's draws and the state drawing character by character reaches.
+  gDrawCharBatch m_batch;
+  gDrawCharState m_state;
+  gCharPalette m_palette, m_outlinePalette, m_shadowPalette;
+  std::vector<std::vector<float>> m_strips;
 };
 
 // The posed part's triangles from the scratch vertex array; nothing for a

@@ -180,13 +180,7 @@ void gDrawChar::DrawOverlay(const gFrameView& view) {
   gGL::Disable(GL_FOG);
   gGL::Enable(GL_BLEND);
   gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  // The camera's matrices as GL keeps them, in single precision.
-  gMatrix projection, modelView, viewProjection;
-  for (int i = 0; i < 16; ++i) {
-    projection.m[i] = static_cast<float>(view.matrices.projection[i]);
-    modelView.m[i] = static_cast<float>(view.matrices.modelView[i]);
-  }
-  projection.Multiply(viewProjection, modelView);
+  const gMatrix viewProjection = view.matrices.ViewProjection();
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glMatrixMode(GL_MODELVIEW);

@@ -65,13 +65,7 @@ gVector3 Rotate(const gMatrix& r, const gVector3& v) {
                   m[2] * v.x + m[6] * v.y + m[10] * v.z);
 }
 
-gVector3 Transform(const gMatrix& m, const gVector3& v) {
-  gVector3 out;
-  m.TransformCoord(out, v);
-  return out;
-}
-
-gVector3 PosedPoint(const gCharKey& key, const gVector3& local) { return Rotate(key.worldRot, local) + key.worldPos; }
+gVector3 PosePoint(const gCharKey& key, const gVector3& local) { return Rotate(key.worldRot, local) + key.worldPos; }
 
 void RotateAboutX(gVector3& v, float angle) {
   const float c = std::cos(angle), s = std::sin(angle);
@@ -83,13 +77,6 @@ void RotateAboutY(gVector3& v, float angle) {
   const float c = std::cos(angle), s = std::sin(angle);
   const float x = v.x * c + v.z * s, z = v.z * c - v.x * s;
   v.x = x, v.z = z;
-}
-
-void WriteSlot(std::size_t slot, const float uv[2], const gVector3& n, const gVector3& p) {
-  float* out = gScratchVertexBuffer + slot * kScratchVertexFloats;
-  out[0] = uv[0], out[1] = uv[1];
-  out[2] = n.x, out[3] = n.y, out[4] = n.z;
-  out[5] = p.x, out[6] = p.y, out[7] = p.z;
 }
 
 // Keeps the newest pairs up to the first one faded out on every channel,
@@ -170,49 +157,52 @@ int gDrawChar::GetBackMount(const gCharInst& character, const gCharItem& item, g
 
 void gDrawChar::SkinPart(float time, const gCharInst& character, const gCharItem& item) {
   gCharAnimSet* set = character.m_anim;
-  const gCharMesh* mesh = item.mesh;
-  const gCharVertex* vertices = mesh ? mesh->GetVertices() : nullptr;
-  if (!set || !vertices) return;
+  if (!set || !item.mesh || !item.mesh->GetVertices()) return;
   set->BuildBlendedPose(time);
+  gMatrix identity;
+  identity.SetIdentity();
+  gCharPalette palette;
+  BuildPalette(time, character, identity, palette);
+  gCharBounds bounds;
+  PosePart(character, item, palette, gScratchVertexBuffer, kScratchVertexFloats, bounds);
+}
 
+void gDrawChar::BuildPalette(float time, const gCharInst& character, const gMatrix& place,
+                             gCharPalette& palette) const {
+  const gCharAnimSet& set = *character.m_anim;
   gMatrix head;
   head.SetIdentity();
   int headBone = -1;
   if (&character == gCharMainPlayer::GetInstance().GetCharInst()) {
     const float v = gCharMainPlayer::GetInstance().m_lookAngle;
     head.m[0] = std::cos(v), head.m[1] = std::sin(v), head.m[4] = -std::sin(v), head.m[5] = std::cos(v);
-    headBone = set->FindBone("Head");
+    headBone = set.FindBone("Head");
   }
+  palette.Build(set, time, place, headBone, head);
+}
 
-  // A weapon hangs whole on one bone, turned onto the back in town.
-  const int weaponBone = GetWeaponBone(item);
-  int fixedBone = -1;
-  bool onBack = false;
-  gMatrix backPosition, backNormal;
-  if (weaponBone != -1) {
-    fixedBone = weaponBone;
-    if (CarriedOnBack(mesh->kind) && gCharInstAct(const_cast<gCharInst*>(&character)).IsInTown()) {
-      fixedBone = GetBackMount(character, item, backPosition, backNormal);
-      onBack = true;
-    }
-    fixedBone = BoneOrRoot(*set, fixedBone);
-  }
-
+std::size_t gDrawChar::PosePart(const gCharInst& character, const gCharItem& item, const gCharPalette& palette,
+                                float* out, std::size_t stride, gCharBounds& bounds) const {
+  const gCharAnimSet* set = character.m_anim;
+  const gCharMesh* mesh = item.mesh;
+  const gCharVertex* vertices = mesh ? mesh->GetVertices() : nullptr;
+  if (!set || !vertices) return 0;
   const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(std::max(mesh->vertexCount, 0)),
                                                   std::min(kScratchVertexCount, mesh->frames[0].size()));
-  for (std::size_t i = 0; i < count; ++i) {
-    const gCharVertex& vertex = vertices[i];
-    gVector3 p(vertex.pos[0], vertex.pos[1], vertex.pos[2]);
-    gVector3 n(vertex.normal[0], vertex.normal[1], vertex.normal[2]);
-    int bone = fixedBone;
-    if (fixedBone == -1) bone = BoneOrRoot(*set, gMath::TruncToInt(vertex.bone));
-    if (onBack) p = Transform(backPosition, p), n = Transform(backNormal, n);
-    const gCharKey& key = set->GetFrame(time, bone);
-    p = Rotate(key.worldRot, p);
-    n = Rotate(key.worldRot, n);
-    if (bone == headBone) p = Rotate(head, p), n = Rotate(head, n);
-    WriteSlot(i, vertex.uv, n, p + key.worldPos);
+  // A weapon hangs whole on one bone, turned onto the back in town.
+  const int weaponBone = GetWeaponBone(item);
+  if (weaponBone == -1) {
+    palette.PoseSkinned(vertices, count, out, stride, bounds);
+    return count;
   }
+  if (CarriedOnBack(mesh->kind) && gCharInstAct(const_cast<gCharInst*>(&character)).IsInTown()) {
+    gMatrix position, normal;
+    const int bone = BoneOrRoot(*set, GetBackMount(character, item, position, normal));
+    palette.PoseOnBone(vertices, count, bone, &position, &normal, out, stride, bounds);
+  } else {
+    palette.PoseOnBone(vertices, count, BoneOrRoot(*set, weaponBone), nullptr, nullptr, out, stride, bounds);
+  }
+  return count;
 }
 
 gVector3 gDrawChar::ModelToWorld(const gCharInst& character, const gVector3& point, float tilt) {
@@ -238,7 +228,7 @@ void gDrawChar::UpdateBoneEffects(float time, gCharInst& character, const gCharI
     const int bone = weaponBone != -1 ? weaponBone : effect->bone;
     if (!HasBone(*set, bone)) continue;
     const gCharKey& key = set->GetFrame(time, bone);
-    const gVector3 local = PosedPoint(key, gVector3(effect->offset[0], effect->offset[1], effect->offset[2]));
+    const gVector3 local = PosePoint(key, gVector3(effect->offset[0], effect->offset[1], effect->offset[2]));
     const gVector3 world = ModelToWorld(character, local, tilt);
     std::int32_t id = 0;
     if (effect->kind == gSfxSimple::kEffect) {
@@ -271,12 +261,12 @@ void gDrawChar::TrailColours(const gCharAnimSet& set, std::size_t pairs, std::ve
   }
 }
 
-void gDrawChar::DrawWeaponTrail(float time, gCharInst& character) {
+bool gDrawChar::RecordTrail(float time, gCharInst& character) {
   gCharAnimSet* set = character.m_anim;
   if (!set || set->trailBrightness == 0) {
     character.m_trailA.clear();
     character.m_trailB.clear();
-    return;
+    return false;
   }
   const gCharItem* weapons[2] = {nullptr, nullptr};
   const int held = gCharInstAct(&character).GetWeapons(&weapons[0], &weapons[1]);
@@ -288,37 +278,31 @@ void gDrawChar::DrawWeaponTrail(float time, gCharInst& character) {
     if (bone == -1) continue;
     const gCharKey& key = set->GetFrame(time, bone);
     const gVector3 inner = key.worldPos;
-    const gVector3 outer = PosedPoint(key, gVector3(0, 0, weapon->mesh->header2.z));
+    const gVector3 outer = PosePoint(key, gVector3(0, 0, weapon->mesh->header2.z));
     trails[i]->push_back(ModelToWorld(character, inner, 0));
     trails[i]->push_back(ModelToWorld(character, outer, 0));
   }
+  return true;
+}
 
-  gGL::Disable(GL_TEXTURE_2D);
-  gGL::Disable(GL_LIGHTING);
-  gGL::Disable(GL_CULL_FACE);
-  gGL::Enable(GL_BLEND);
-  gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE);
-  gGL::DepthMask(false);
+void gDrawChar::TrailStrips(gCharInst& character, std::vector<std::vector<float>>& strips) {
+  strips.clear();
+  const gCharItem* weapons[2] = {nullptr, nullptr};
+  const int held = gCharInstAct(&character).GetWeapons(&weapons[0], &weapons[1]);
+  std::vector<gVector3>* trails[2] = {&character.m_trailB, &character.m_trailA};
   std::vector<std::array<float, 4>> colours;
   for (int i = 0; i < held; ++i) {
     std::vector<gVector3>& trail = *trails[i];
     if (trail.size() <= 2) continue;
     const std::size_t pairs = trail.size() / 2;
-    TrailColours(*set, pairs, colours);
-    glBegin(GL_TRIANGLE_STRIP);
+    TrailColours(*character.m_anim, pairs, colours);
+    std::vector<float>& strip = strips.emplace_back();
     for (std::size_t p = 0; p < pairs; ++p) {
       const std::size_t at = (pairs - 1 - p) * 2;  // newest first
-      glColor4fv(colours[p].data());
-      glVertex3f(trail[at + 1].x, trail[at + 1].y, trail[at + 1].z);
-      glVertex3f(trail[at].x, trail[at].y, trail[at].z);
+      for (const gVector3& point : {trail[at + 1], trail[at]})
+        strip.insert(strip.end(),
+                     {colours[p][0], colours[p][1], colours[p][2], colours[p][3], point.x, point.y, point.z});
     }
-    glEnd();
     TrimTrail(trail, colours);
   }
-  gGL::Enable(GL_TEXTURE_2D);
-  gGL::Enable(GL_LIGHTING);
-  gGL::Enable(GL_CULL_FACE);
-  gGL::Disable(GL_BLEND);
-  gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  gGL::DepthMask(true);
 }

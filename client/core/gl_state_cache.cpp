@@ -83,6 +83,13 @@ bool KnownOff(GLenum cap) {
   return slot >= 0 && g_state.caps[slot] == 0;
 }
 
+bool IsEnabled(GLenum cap) {
+  const int slot = CapSlot(cap);
+  if (slot < 0) return glIsEnabled(cap) == GL_TRUE;
+  if (g_state.caps[slot] < 0) g_state.caps[slot] = glIsEnabled(cap) == GL_TRUE ? 1 : 0;
+  return g_state.caps[slot] == 1;
+}
+
 void SetEnabled(GLenum cap, bool on) {
   const int slot = CapSlot(cap);
   if (slot >= 0) {
@@ -122,6 +129,16 @@ void DepthMask(bool write) {
   g_state.known |= kDepthMask;
   g_state.depthMask = write;
   glDepthMask(write ? GL_TRUE : GL_FALSE);
+}
+
+bool DepthMaskOn() {
+  if (!Knows(kDepthMask)) {
+    GLboolean mask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+    g_state.known |= kDepthMask;
+    g_state.depthMask = mask == GL_TRUE;
+  }
+  return g_state.depthMask;
 }
 
 void DepthRange(GLclampd nearValue, GLclampd farValue) {
@@ -170,6 +187,15 @@ bool BindTexture(GLuint name) {
 
 std::uint32_t BoundTexture() { return g_state.texture; }
 
+GLuint TextureInUse() {
+  if (g_state.texture == kUnknownTexture) {
+    GLint name = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+    g_state.texture = static_cast<std::uint32_t>(name);
+  }
+  return g_state.texture;
+}
+
 void BindTextureForUpload(GLuint name) {
   glBindTexture(GL_TEXTURE_2D, name);
   g_state.texture = kUnknownTexture;
@@ -201,6 +227,11 @@ void ResetDepthRange() { g_state.known &= ~kDepthRange; }
 void ForgetBlend() {
   g_state.caps[CapSlot(GL_BLEND)] = g_state.caps[CapSlot(GL_ALPHA_TEST)] = -1;
   g_state.known &= ~(kBlendFunc | kAlphaFunc);
+}
+
+void ForgetMaterial(GLenum pname) {
+  const int slot = MaterialSlot(pname);
+  if (slot >= 0) g_state.known &= ~(kMaterialFirst << slot);
 }
 
 #ifdef NDEBUG

@@ -20,12 +20,17 @@ void Disable(GLenum cap);
 void SetEnabled(GLenum cap, bool on);
 // True when the cache knows a cached cap is off.
 bool KnownOff(GLenum cap);
+// Whether a cached cap is on: what the cache knows, or else GL's answer,
+// which the cache then keeps.
+bool IsEnabled(GLenum cap);
 
 void BlendFunc(GLenum source, GLenum destination);
 // Blending on, with this function.
 void Blend(GLenum source, GLenum destination);
 void AlphaFunc(GLenum func, GLfloat reference);
 void DepthMask(bool write);
+// Whether depth writes are on, as IsEnabled answers.
+bool DepthMaskOn();
 void DepthRange(GLclampd nearValue, GLclampd farValue);
 // The window [nearValue, nearValue + 1] that layered faces step through.
 void SetDepthRange(float nearValue);
@@ -39,6 +44,8 @@ void FogColor(const GLfloat rgba[4]);
 bool BindTexture(GLuint name);
 // The texture the cache holds bound; 0xFFFFFFFF when it does not know.
 std::uint32_t BoundTexture();
+// The bound texture, as IsEnabled answers.
+GLuint TextureInUse();
 // A texture about to be deleted: a name that GL may give out again is no
 // longer taken for bound.
 void ForgetTexture(GLuint name);
@@ -56,6 +63,8 @@ void ForgetState();
 void ResetDepthRange();
 // Forgets blending and the alpha test: the next calls set them whole.
 void ForgetBlend();
+// Forgets one material colour (GL_COLOR_MATERIAL has written it).
+void ForgetMaterial(GLenum pname);
 
 // Compares every state the cache knows with glGet; logs each difference
 // and returns their count. Does nothing and returns 0 when NDEBUG is set.

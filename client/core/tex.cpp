@@ -436,27 +436,27 @@ int gTex::GetAlpha() const {
   return static_cast<int>(scaled);
 }
 
-int gTex::ApplyBlendState() const {
-  auto blend = [](GLenum src, GLenum dst) {
-    gGL::Blend(src, dst);
-    gGL::Disable(GL_ALPHA_TEST);
-  };
+bool gTex::BlendFunction(GLenum& source, GLenum& destination) const {
   switch (blendMode) {
-    case 0: gGL::Disable(GL_BLEND); break;
     case 1:
-      gGL::Blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      gGL::Enable(GL_ALPHA_TEST);
-      gGL::AlphaFunc(GL_GREATER, 0.1f);
-      break;
-    case 2: blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
-    case 3: blend(GL_SRC_ALPHA, GL_ONE); break;
-    case 4:
-      blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
-      break;
-    case 5: blend(GL_ONE, GL_ONE); break;
-    case 6: blend(GL_ZERO, GL_ONE_MINUS_SRC_COLOR); break;
-    default: break;
+    case 2:
+    case 4: source = GL_SRC_ALPHA, destination = GL_ONE_MINUS_SRC_ALPHA; return true;
+    case 3: source = GL_SRC_ALPHA, destination = GL_ONE; return true;
+    case 5: source = GL_ONE, destination = GL_ONE; return true;
+    case 6: source = GL_ZERO, destination = GL_ONE_MINUS_SRC_COLOR; return true;
+    default: return false;
+  }
+}
+
+int gTex::ApplyBlendState() const {
+  GLenum source = 0, destination = 0;
+  if (blendMode == 0) {
+    gGL::Disable(GL_BLEND);
+  } else if (BlendFunction(source, destination)) {
+    gGL::Blend(source, destination);
+    gGL::SetEnabled(GL_ALPHA_TEST, blendMode == 1);
+    if (blendMode == 1) gGL::AlphaFunc(GL_GREATER, kAlphaTestReference);
+    if (blendMode == 4) glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
   }
   return GetAlpha();
 }

@@ -3,6 +3,8 @@
 // the scroll, rotation, scale-wave and alpha-wave animation that is applied
 // while it is bound; the bound texture is the GL state cache's.
 
+#include <GL/gl.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -105,6 +107,10 @@ class gTex {
   static float WaveValue(std::uint32_t type, const gTexWave& wave, float t);
   // GL blending and alpha testing for blendMode; returns GetAlpha().
   int ApplyBlendState() const;
+  // The blend function ApplyBlendState sets; false for a mode that sets none.
+  bool BlendFunction(GLenum& source, GLenum& destination) const;
+  // The alpha test reference of the mode that tests alpha (GL_GREATER).
+  static constexpr float kAlphaTestReference = 0.1f;
 
   std::uint32_t keep = 0;
   int frameCount = 0;

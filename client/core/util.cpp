@@ -212,11 +212,4 @@ int Round(float x) {
   return static_cast<int>(r);
 }
 
-int TruncToInt(float x) {
-  if (std::isnan(x)) return 0;
-  if (x >= 2147483648.0f) return std::numeric_limits<int>::max();
-  if (x <= -2147483648.0f) return std::numeric_limits<int>::min();
-  return static_cast<int>(x);
-}
-
 }  // namespace gMath

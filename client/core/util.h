@@ -3,7 +3,9 @@
 // error, whole-file reads, system lines, point tests, wave functions and
 // rounding.
 
+#include <cmath>
 #include <cstddef>
+#include <limits>
 #include <string>
 
 namespace gUtil {
@@ -81,6 +83,11 @@ float SawWave(float x);
 float StepSawWave(float x);
 int Round(float x);
 // Toward zero into an int, saturating at its range; NaN gives 0.
-int TruncToInt(float x);
+inline int TruncToInt(float x) {
+  if (std::isnan(x)) return 0;
+  if (x >= 2147483648.0f) return std::numeric_limits<int>::max();
+  if (x <= -2147483648.0f) return std::numeric_limits<int>::min();
+  return static_cast<int>(x);
+}
 
 }  // namespace gMath

@@ -2,6 +2,16 @@
 
 #include <GL/gl.h>
 
+gMatrix gViewMatrices::ViewProjection() const {
+  gMatrix p, m, out;
+  for (int i = 0; i < 16; ++i) {
+    p.m[i] = static_cast<float>(projection[i]);
+    m.m[i] = static_cast<float>(modelView[i]);
+  }
+  p.Multiply(out, m);
+  return out;
+}
+
 void gFrameView::Apply() const {
   glMatrixMode(GL_PROJECTION);
   glLoadMatrixd(matrices.projection);

@@ -4,6 +4,7 @@
 // world pick and to the decal queue. The last frame's stays in gView for
 // what runs between frames (a click's pick, a list that a message refreshes).
 
+#include "client/core/matrix.h"
 #include "client/core/util.h"
 #include "client/core/vector3.h"
 
@@ -12,6 +13,9 @@ struct gViewMatrices {
   double projection[16] = {};
   double modelView[16] = {};
   int viewport[4] = {0, 0, 0, 0};
+
+  // Projection x model-view in single precision, as GL keeps them.
+  gMatrix ViewProjection() const;
 };
 
 struct gFrameView {

@@ -6,16 +6,22 @@
 // beside a plain frame that slerps each character's palette at its frame,
 // poses its parts by the plain matrix-vertex loop into one array and draws
 // it in the character's place, then draws every soft shadow in one array,
-// setting each state only where it changes; back faces culled for every
-// part. Both frames are timed in the main thread's CPU time, and the
-// program prints the GL calls of one frame of each side.
+// setting each state only where it changes. Back faces are culled where the
+// renderer culls them: only the first character's first part, since its
+// soft shadow turns culling off and no trail here turns it on again (the
+// parts' strips face both ways, so the back faces show). Both frames are
+// timed in the main thread's CPU time. Before the rounds the program checks
+// that the floor poses as the renderer does and draws its picture, and
+// prints the GL calls of one frame of each side.
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,10 +156,14 @@ Fixture& Data() {
   return *fixture;
 }
 
-// A frame's view: the tiles around the own character and the view's eye.
+// A frame's view: the tiles around the own character, the view's eye, and
+// the benchmark's camera as it is set in GL.
 gFrameView FrameView() {
   gFrameView view = gView::GetInstance().Camera();
   gView::GetInstance().GetVisibleTileRect(view.visibleTiles);
+  glGetDoublev(GL_PROJECTION_MATRIX, view.matrices.projection);
+  glGetDoublev(GL_MODELVIEW_MATRIX, view.matrices.modelView);
+  glGetIntegerv(GL_VIEWPORT, view.matrices.viewport);
   return view;
 }
 
@@ -186,6 +196,7 @@ void BM_RenderFrame(benchmark::State& state) {
   renderer.RefreshDrawLists(1);
   gGL::ForgetState();         // the floor sets GL's state behind the cache
   gGL::Enable(GL_CULL_FACE);  // as the game core leaves it
+  glLoadIdentity();
   const gFrameView view = FrameView();
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -286,8 +297,16 @@ struct PlainFrame {
       glTranslatef(c->m_pos.x, c->m_pos.y + 3, c->m_pos.z);
       glRotatef(c->m_facing * 57.29579f, 0, 1, 0);
       glRotatef(-90, 1, 0, 0);
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(data.charTriangles.size()), GL_UNSIGNED_INT,
-                     data.charTriangles.data());
+      const std::uint32_t* triangles = data.charTriangles.data();
+      auto count = static_cast<GLsizei>(data.charTriangles.size());
+      if (c == data.chars.front()) {
+        // Back faces are culled up to the first soft shadow: the first part.
+        const auto first = static_cast<GLsizei>(data.parts.front()->mesh->triangles.size());
+        glDrawElements(GL_TRIANGLES, first, GL_UNSIGNED_INT, triangles);
+        glDisable(GL_CULL_FACE);
+        triangles += first, count -= first;
+      }
+      glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, triangles);
       glPopMatrix();
       AddShadow(*c, shadows);
     }
@@ -318,6 +337,49 @@ float PoseDifference(const Fixture& data, std::size_t character, std::size_t par
   return worst;
 }
 
+// The pixels more than 1 a channel apart between one frame of each side,
+// drawn unfogged on a close view of the first column of characters; -1
+// when the view shows nothing.
+int PixelsApart(Fixture& data) {
+  glPushAttrib(GL_FOG_BIT);
+  glFogi(GL_FOG_MODE, GL_LINEAR);
+  glFogf(GL_FOG_START, 1e6f);
+  glFogf(GL_FOG_END, 2e6f);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(3180, 3260, -10, 70, -8000, 8000);
+  glMatrixMode(GL_MODELVIEW);
+  gDrawChar& renderer = gDrawChar::GetInstance();
+  renderer.RefreshDrawLists(1);
+  gGL::ForgetState();
+  gGL::Enable(GL_CULL_FACE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glLoadIdentity();
+  renderer.m_listCountdown = 1.0f;
+  renderer.Render(FrameView());
+  glFinish();
+  const std::vector<std::uint8_t> project = data.gl->ReadPixels();
+  PlainFrame().Draw(data);
+  gGL::ForgetState();
+  const std::vector<std::uint8_t> floor = data.gl->ReadPixels();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopAttrib();
+  int apart = 0;
+  bool drawn = false;
+  for (std::size_t i = 0; i + 3 < project.size(); i += 4)
+    for (std::size_t k = 0; k < 3; ++k) {
+      drawn = drawn || project[i + k] != 0;
+      if (std::abs(int(project[i + k]) - int(floor[i + k])) > 1) {
+        ++apart;
+        break;
+      }
+    }
+  return drawn ? apart : -1;
+}
+
 // The GL calls of one frame of each side.
 void PrintFrameCalls(Fixture& data) {
   gDrawChar& renderer = gDrawChar::GetInstance();
@@ -325,6 +387,7 @@ void PrintFrameCalls(Fixture& data) {
   gGL::ForgetState();
   gGL::Enable(GL_CULL_FACE);
   renderer.m_listCountdown = 1.0f;
+  glLoadIdentity();
   const gFrameView view = FrameView();
   renderer.Render(view);  // the cache learns the frame's state
   bench::ResetGLCalls();
@@ -352,6 +415,10 @@ int main(int argc, char** argv) {
   Fixture& data = Data();
   if (const float d = PoseDifference(data, 7, 3); d > 1e-3f) {
     std::fprintf(stderr, "the floor poses a part %g away from the renderer\n", static_cast<double>(d));
+    return 1;
+  }
+  if (const int apart = PixelsApart(data); apart != 0) {
+    std::fprintf(stderr, "the floor's frame has %d pixels other than the renderer's (-1: none drawn)\n", apart);
     return 1;
   }
   PrintFrameCalls(data);

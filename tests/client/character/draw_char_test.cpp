@@ -4,10 +4,12 @@
 
 #include <GL/gl.h>
 
+#include "client/core/gl_state_cache.h"
 #include "client/core/system.h"
 #include "client/core/tex.h"
 #include "client/core/tex_list.h"
 #include "client/world/draw_decal.h"
+#include "client/world/frame_view.h"
 #include "client/world/sfx_simple.h"
 #include "tests/client/character/draw_char_fixture.h"
 #include "tests/support/gl_context.h"
@@ -138,6 +140,14 @@ class DrawPassTest : public DrawListTest {
                      {Vertex(0, -50, -50, 0), Vertex(0, 50, -50, 0), Vertex(0, 50, 50, 0), Vertex(0, -50, -50, 0),
                       Vertex(0, 50, 50, 0), Vertex(0, -50, 50, 0)}));
   }
+  // The camera the test set in GL, as the game core hands it to the pass.
+  static gViewMatrices Camera() {
+    gViewMatrices camera;
+    glGetDoublev(GL_PROJECTION_MATRIX, camera.projection);
+    glGetDoublev(GL_MODELVIEW_MATRIX, camera.modelView);
+    glGetIntegerv(GL_VIEWPORT, camera.viewport);
+    return camera;
+  }
   std::uint32_t Centre() const { return gl_.PixelAt(32, 32); }
   // The centre pixel's red, green and blue within one step of rounding.
   void ExpectCentre(int r, int g, int b, const std::string& what) const {
@@ -162,7 +172,7 @@ TEST_F(DrawPassTest, HitShakeTiltsAndRaisesThePartAndDecays) {
   frameSeconds = 0.1f;
   renderer_.RefreshDrawLists(1);
   renderer_.m_visibleRect = {0, 0, 10000, 10000};
-  renderer_.DrawChar();
+  renderer_.DrawChar(Camera());
   ASSERT_EQ(gDrawDecal::GetInstance().Count(), 1);
   // The head (0, 0, 80) raised 40 along y, tilted 10 degrees back, stood up.
   const float* at = gDrawDecal::GetInstance().Entry(0).position;
@@ -181,10 +191,10 @@ TEST_F(DrawPassTest, ACharacterWithoutAnimationOrOutsideTheRectangleIsNotDrawn) 
   Attach(*own_, helm);
   renderer_.RefreshDrawLists(1);
   renderer_.m_visibleRect = {0, 0, 1999, 1999};  // the own character at 2000 lies outside
-  renderer_.DrawChar();
+  renderer_.DrawChar(Camera());
   renderer_.m_visibleRect = {0, 0, 10000, 10000};
   own_->m_anim = nullptr;
-  renderer_.DrawChar();
+  renderer_.DrawChar(Camera());
   EXPECT_EQ(gDrawDecal::GetInstance().Count(), 0);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -266,6 +276,103 @@ TEST_F(DrawPassTest, NoSoftShadowUnderADyingCharacter) {
   own_->m_animType = 1;
   renderer_.DrawShadow(*own_, *body);
   EXPECT_EQ(Centre(), 0x000000FFu);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The pass draws a crowd as drawing its characters one after the other
+// does: a swordsman in front, moving so that his trail sweeps on, and a
+// wall of a character behind, which drawn later covers the trail where it
+// stands behind it (drawn together, the trail would show over it); or the
+// wall far to the side. Both glow, cast their soft shadows and leave the
+// GL state as drawing one by one leaves it.
+class CrowdPassTest : public DrawPassTest {
+ protected:
+  void SetUp() override {
+    DrawPassTest::SetUp();
+    set_->trailBrightness = 80;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-300, 300, -300, 300, -3000, 3000);
+    glMatrixMode(GL_MODELVIEW);
+    glRotatef(30, 1, 0, 0);
+    glTranslatef(-2000, -60, -2000);
+    gGL::ForgetState();
+    gGL::Enable(GL_DEPTH_TEST);
+    gGL::Enable(GL_CULL_FACE);
+    gGL::FogMode(GL_LINEAR);  // the fog far beyond the view
+    gGL::FogStart(10000);
+    gGL::FogEnd(20000);
+    glClearColor(0, 0, 0, 1);
+  }
+  // A swordsman and a wall `apart` to his side and 60 behind.
+  std::vector<gCharInst*> Crowd(std::int32_t firstHandle, float apart) {
+    gCharItem* sword = Item(Mesh(5, kWarrior, {Vertex(0, 0, 0, 10), Vertex(0, 0, 5, 40), Vertex(0, 5, 0, 40)}));
+    sword->mesh->header2 = gVector3(0, 0, 40);
+    gCharInst* swordsman = Char(firstHandle, CT_PLAYER_WARRIOR, gVector3(2000, 0, 2000));
+    Attach(*swordsman, Square(3, kWarrior), 229);
+    Attach(*swordsman, sword, 0);
+    gCharInst* wall = Char(firstHandle + 1, CT_NPC, gVector3(2000 + apart, 0, 1940));
+    Attach(*wall,
+           Item(Mesh(25, 4,
+                     {Vertex(0, -40, 0, 0), Vertex(0, 40, 0, 0), Vertex(0, 40, 0, 120), Vertex(0, -40, 0, 0),
+                      Vertex(0, 40, 0, 120), Vertex(0, -40, 0, 120)})),
+           15);
+    return {swordsman, wall};
+  }
+  // Two frames, the swordsman 30 further along in the second; drawn all
+  // together or one character a pass.
+  std::vector<std::uint8_t> Draw(const std::vector<gCharInst*>& crowd, bool together) {
+    for (int frame = 0; frame < 2; ++frame) {
+      crowd[0]->m_pos.x = 2000.0f + 30.0f * static_cast<float>(frame);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      if (together) {
+        renderer_.m_visibleChars = crowd;
+        renderer_.DrawChar(Camera());
+      }
+      for (gCharInst* c : together ? std::vector<gCharInst*>{} : crowd) {
+        renderer_.m_visibleChars = {c};
+        renderer_.DrawChar(Camera());
+      }
+    }
+    glFinish();
+    return gl_.ReadPixels();
+  }
+  // The cached enable bits, blend function, depth writes and bound texture.
+  static std::vector<int> State() {
+    std::vector<int> state;
+    for (GLenum cap : {GL_TEXTURE_2D, GL_BLEND, GL_ALPHA_TEST, GL_CULL_FACE, GL_LIGHTING, GL_FOG, GL_TEXTURE_GEN_S})
+      state.push_back(glIsEnabled(cap));
+    GLint v[4] = {};
+    glGetIntegerv(GL_BLEND_SRC, v), glGetIntegerv(GL_BLEND_DST, v + 1);
+    glGetIntegerv(GL_DEPTH_WRITEMASK, v + 2), glGetIntegerv(GL_TEXTURE_BINDING_2D, v + 3);
+    state.insert(state.end(), v, v + 4);
+    return state;
+  }
+};
+
+TEST_F(CrowdPassTest, DrawsAsDrawingOneCharacterAfterTheOther) {
+  renderer_.m_visibleRect = {0, 0, 10000, 10000};
+  frameSeconds = 0.05f;
+  int handle = 10;
+  for (const float apart : {0.0f, 250.0f}) {
+    const std::vector<std::uint8_t> alone = Draw(Crowd(handle, apart), false);
+    const std::vector<int> aloneState = State();
+    const std::vector<std::uint8_t> together = Draw(Crowd(handle + 2, apart), true);
+    EXPECT_EQ(State(), aloneState) << apart;
+    int lit = 0, apartPixels = 0;
+    for (std::size_t i = 0; i < alone.size(); i += 4) {
+      lit += alone[i] + alone[i + 1] + alone[i + 2] > 0;
+      for (std::size_t c = 0; c < 3; ++c)
+        if (std::abs(int(alone[i + c]) - int(together[i + c])) > 1) {
+          ++apartPixels;
+          break;
+        }
+    }
+    EXPECT_GT(lit, 100) << apart;
+    EXPECT_EQ(apartPixels, 0) << apart;
+    EXPECT_EQ(gGL::VerifyState(), 0);
+    handle += 4;
+  }
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
