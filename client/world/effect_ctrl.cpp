@@ -168,7 +168,8 @@ void CEffectCtrl::DrawAll() {
   gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
-  for (const std::unique_ptr<CEffect>& effect : m_live) effect->Draw();
+  for (const std::unique_ptr<CEffect>& effect : m_live) effect->Draw(m_batch);
+  m_batch.Flush();
   glPopMatrix();
   gGL::BindTexture(0);
   gTex::ResetBoundCache();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "client/core/vector3.h"
+#include "client/world/effect_batch.h"
 
 class CEffect;
 class CEffectDir;
@@ -44,7 +45,8 @@ class CEffectCtrl {
   // Updates every live effect, removes the finished ones, then starts the
   // follow-ups of those that stopped emitting, once each.
   void Update();
-  // Every live effect with additive blending, depth writes off.
+  // Every live effect with additive blending, depth writes off, gathered
+  // into one batch.
   void DrawAll();
 
   // Index of the first template whose header name is exactly this, or -1.
@@ -88,6 +90,7 @@ class CEffectCtrl {
   std::vector<std::unique_ptr<CEffect>> m_templates;
   std::vector<std::unique_ptr<CEffect>> m_live;  // in spawn order
   std::vector<int> m_ids;                        // the id of each live effect
+  CEffectBatch m_batch;                          // keeps its arrays from frame to frame
 };
 
 class gSfxEffectCtrl : public CEffectCtrl {

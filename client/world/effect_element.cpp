@@ -255,8 +255,8 @@ void CEffectElement::UpdateMatrices(const gMatrix& effectMatrix, const gMatrix& 
   }
 }
 
-void CEffectElement::Draw() {
-  if (m_resource && m_record && m_particles.head) m_resource->DrawInstances(m_particles, *m_record);
+void CEffectElement::Draw(CEffectBatch& batch) {
+  if (m_resource && m_record && m_particles.head) m_resource->GatherInstances(m_particles, *m_record, batch);
 }
 
 void CEffectElement::FreeInstances() {

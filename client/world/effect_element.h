@@ -16,6 +16,7 @@
 #include "client/world/effect_emx.h"
 #include "client/world/effect_inst.h"
 
+class CEffectBatch;
 struct CEffectBudget;
 class CEffectRes;
 
@@ -47,7 +48,8 @@ class CEffectElement {
   // Every particle's matrix from the effect's matrix W (translation to the
   // origin x orientation) and the inverse orientation.
   void UpdateMatrices(const gMatrix& effectMatrix, const gMatrix& inverseOrientation);
-  void Draw();
+  // Every particle through its resource into the effect pass's batch.
+  void Draw(CEffectBatch& batch);
   // Every particle back to its resource and the pool; the list is empty.
   void FreeInstances();
   // Forgets record and resource (before a live element is deleted).

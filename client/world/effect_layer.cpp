@@ -155,8 +155,8 @@ void CEffectLayer::UpdateMatrices(const gMatrix& effectMatrix, const gMatrix& in
     emitter->UpdateMatrices(effectMatrix, inverseOrientation);
 }
 
-void CEffectLayer::Draw() {
-  for (const std::unique_ptr<CEffectElement>& emitter : m_emitted) emitter->Draw();
+void CEffectLayer::Draw(CEffectBatch& batch) {
+  for (const std::unique_ptr<CEffectElement>& emitter : m_emitted) emitter->Draw(batch);
 }
 
 void CEffectLayer::Teardown() {

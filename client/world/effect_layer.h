@@ -16,6 +16,7 @@
 #include "client/world/effect_element.h"
 #include "client/world/effect_emx.h"
 
+class CEffectBatch;
 class gLight;
 
 class CEffectLayer {
@@ -37,7 +38,8 @@ class CEffectLayer {
                     CEffectBudget* budget = nullptr);
   // One frame: after the start delay Emit, ExpireEmitters, MoveEmitters, UpdateEmitters.
   void Update();
-  void Draw();
+  // Every emitter's particles into the effect pass's batch.
+  void Draw(CEffectBatch& batch);
   // A live layer: particles back to the pool, emitters and prototypes
   // deleted, light removed, record forgotten.
   void Teardown();

@@ -7,6 +7,7 @@
 #include "client/core/sound.h"
 #include "client/core/sound_ctrl.h"
 #include "client/core/util.h"
+#include "client/world/effect_batch.h"
 #include "client/world/effect_math.h"
 #include "client/world/effect_res_mgr.h"
 
@@ -220,9 +221,15 @@ void CEffect::UpdateElementMatrices() {
   for (const std::unique_ptr<CEffectLayer>& layer : m_layers) layer->UpdateMatrices(w, inverse);
 }
 
-void CEffect::Draw() {
+void CEffect::Draw(CEffectBatch& batch) {
   if (!m_enabled) return;
-  for (const std::unique_ptr<CEffectLayer>& layer : m_layers) layer->Draw();
+  for (const std::unique_ptr<CEffectLayer>& layer : m_layers) layer->Draw(batch);
+}
+
+void CEffect::Draw() {
+  CEffectBatch batch;
+  Draw(batch);
+  batch.Flush();
 }
 
 void CEffect::StopEmitting() {

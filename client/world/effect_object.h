@@ -19,6 +19,7 @@
 #include "client/world/effect_emx.h"
 #include "client/world/effect_layer.h"
 
+class CEffectBatch;
 class gArchiveMem;
 class gSoundInst;
 
@@ -51,7 +52,10 @@ class CEffect {
   void InitInstance(const CEffect& source, gVector3 position, gVector3 target);
   // One frame while enabled: motion, layers, sound, particle matrices.
   void Update();
-  // Every layer, while enabled (the controller sets the additive state).
+  // Every layer, while enabled, into the effect pass's batch (the
+  // controller sets the additive state and flushes the batch).
+  void Draw(CEffectBatch& batch);
+  // Every layer drawn now, through a batch of its own.
   void Draw();
   // Every layer and the effect stop emitting; emitters already out finish.
   void StopEmitting();

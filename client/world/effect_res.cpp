@@ -1,5 +1,6 @@
 #include "client/world/effect_res.h"
 
+#include "client/world/effect_batch.h"
 #include "client/world/effect_inst_pool.h"
 
 CEffectInst* CEffectRes::AllocSlot() {
@@ -17,4 +18,10 @@ void CEffectRes::FreeSlot(CEffectInst* inst) {
 
 gVector3 CEffectRes::ParticleTint(const EmxElementRecord& record) {
   return !record.ResourceColour() && record.UseColour() ? record.Colour() : gVector3(1, 1, 1);
+}
+
+void CEffectRes::DrawInstances(CEffectInstList& particles, const EmxElementRecord& record) {
+  CEffectBatch batch;
+  GatherInstances(particles, record, batch);
+  batch.Flush();
 }

@@ -8,6 +8,8 @@
 #include "client/world/effect_emx.h"
 #include "client/world/effect_inst.h"
 
+class CEffectBatch;
+
 class CEffectRes {
  public:
   enum class Kind { kTexture, kMesh, kLighting };
@@ -24,8 +26,11 @@ class CEffectRes {
   virtual void Load(const std::string& fileName) = 0;
   // Per-frame resource animation of every particle of an element.
   virtual void UpdateInstances(CEffectInstList& particles, const EmxElementRecord& record) = 0;
-  // Draws every particle of an element inside the effect pass.
-  virtual void DrawInstances(CEffectInstList& particles, const EmxElementRecord& record) = 0;
+  // Every particle of an element into the effect pass's batch (or drawn
+  // in its place, flushing the batch first, where its order shows).
+  virtual void GatherInstances(CEffectInstList& particles, const EmxElementRecord& record, CEffectBatch& batch) = 0;
+  // Every particle of an element drawn now, inside the effect pass's state.
+  void DrawInstances(CEffectInstList& particles, const EmxElementRecord& record);
   // Frees the particle's buffers and returns its slot to the pool.
   virtual void FreeInstance(CEffectInst* inst) = 0;
   // A new particle: a pool slot with the resource's buffers prepared.

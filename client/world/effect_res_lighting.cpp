@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "client/core/archive_mem.h"
-#include "client/core/gl_state_cache.h"
 #include "client/core/matrix.h"
 #include "client/core/quaternion.h"
 #include "client/core/util.h"
+#include "client/world/effect_batch.h"
 #include "client/world/effect_rand_table.h"
 
 namespace {
@@ -189,20 +189,15 @@ void CEffectResLighting::BuildStrip(CEffectInst& inst, const EmxElementRecord& r
   }
 }
 
-void CEffectResLighting::DrawInstances(CEffectInstList& particles, const EmxElementRecord&) {
+// Strips show both sides.
+void CEffectResLighting::GatherInstances(CEffectInstList& particles, const EmxElementRecord&, CEffectBatch& batch) {
   if (!m_record || !m_texture) return;
-  gTex::ResetBoundCache();
-  m_texture->BindFrame(0);
-  gGL::Disable(GL_CULL_FACE);
+  const std::uint32_t texture = m_texture->FrameName(0);
   for (CEffectInst* p = particles.head; p; p = p->next) {
     if (p->vertices.empty()) continue;
-    glPushMatrix();
-    glMultMatrixf(p->matrix.m);
-    glColorPointer(4, GL_FLOAT, 0, p->colours.data());
-    glTexCoordPointer(2, GL_FLOAT, 0, p->texCoords.data());
-    glVertexPointer(3, GL_FLOAT, 0, p->vertices.data());
-    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(p->vertices.size() / 3));
-    glPopMatrix();
+    const CEffectBatch::Vertices strip{p->vertices.data(), p->texCoords.data(), p->colours.data()};
+    batch.Add(texture, GL_QUADS, CEffectBatch::Sides::kDouble, p->matrix, strip, 0,
+              static_cast<int>(p->vertices.size() / 3));
   }
-  gGL::Enable(GL_CULL_FACE);
+  batch.CullingRestored();
 }

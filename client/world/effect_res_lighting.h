@@ -49,7 +49,7 @@ class CEffectResLighting : public CEffectRes {
   void Load(const std::string& fileName) override;
   // Builds the bolt of every particle that has none yet.
   void UpdateInstances(CEffectInstList& particles, const EmxElementRecord& record) override;
-  void DrawInstances(CEffectInstList& particles, const EmxElementRecord& record) override;
+  void GatherInstances(CEffectInstList& particles, const EmxElementRecord& record, CEffectBatch& batch) override;
   void FreeInstance(CEffectInst* inst) override { FreeSlot(inst); }
   // A pool slot without buffers: the bolt is built on the first update.
   CEffectInst* CreateInstance(const EmxElementRecord&) override { return AllocSlot(); }

@@ -6,6 +6,7 @@
 
 #include "client/core/frame_time.h"
 #include "client/core/gl_state_cache.h"
+#include "client/world/effect_batch.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ void CEffectResMesh::Release() {
   m_mesh.reset();
   m_textures.clear();
   m_slotFaces.clear();
-  m_faceSlots.clear();
+  m_faceRuns.clear();
   m_cornerCount = 0;
 }
 
@@ -44,14 +45,16 @@ void CEffectResMesh::Load(const std::string& fileName) {
   m_texCoords = first.uv[0];
   m_texCoords.resize(static_cast<std::size_t>(m_cornerCount) * 2, 0.0f);  // a mesh without layers
   m_cornerPositions.assign(static_cast<std::size_t>(m_cornerCount) * 3, 0.0f);
-  m_faceSlots.assign(first.faceCount, -1);
   m_slotFaces.assign(m_textures.size(), {});
   const std::vector<std::int32_t>& slots = first.slots[0];
   for (int face = 0; face < first.faceCount && face < static_cast<int>(slots.size()); ++face) {
     const int slot = slots[face];
     if (slot < 0 || slot >= TextureCount()) continue;
-    m_faceSlots[face] = slot;
     m_slotFaces[slot].push_back(face);
+    if (!m_faceRuns.empty() && m_faceRuns.back().slot == slot && m_faceRuns.back().end == face)
+      ++m_faceRuns.back().end;
+    else
+      m_faceRuns.push_back({slot, face, face + 1});
   }
 }
 
@@ -156,15 +159,38 @@ void CEffectResMesh::BlendKeyFrames(CEffectInst& inst) const {
   for (std::size_t v = 0; v < inst.vertices.size(); ++v) inst.vertices[v] = (1.0f - f) * from[v] + f * to[v];
 }
 
-void CEffectResMesh::DrawInstances(CEffectInstList& particles, const EmxElementRecord& record) {
+void CEffectResMesh::GatherInstances(CEffectInstList& particles, const EmxElementRecord& record, CEffectBatch& batch) {
   if (!m_mesh || m_cornerCount == 0) return;
-  const bool resourceColour = record.ResourceColour();
-  const bool doubleSided = record.DoubleSided();
-  if (resourceColour) {
-    gGL::Disable(GL_BLEND);
-    gGL::DepthMask(true);
-    AlphaTestAlways();
+  if (record.ResourceColour()) {
+    batch.Flush();
+    return DrawInPlace(particles, record);
   }
+  const CEffectBatch::Sides sides = record.DoubleSided() ? CEffectBatch::Sides::kDouble : CEffectBatch::Sides::kSingle;
+  NameTextures(record.ResourceAnimation());
+  const std::uint32_t* corners = m_mesh->parts[0].indices.data();
+  for (CEffectInst* p = particles.head; p; p = p->next) {
+    if (!Fits(*p)) continue;
+    const CEffectBatch::Vertices mesh{p->vertices.data(), p->texCoords.data(), p->colours.data(), nullptr, corners};
+    for (const FaceRun& run : m_faceRuns)
+      batch.Add(m_textureNames[std::size_t(run.slot)], GL_TRIANGLES, sides, p->matrix, mesh, 3 * run.first,
+                3 * (run.end - run.first));
+  }
+  if (sides == CEffectBatch::Sides::kDouble) batch.CullingRestored();
+}
+
+void CEffectResMesh::NameTextures(bool animated) {
+  m_textureNames.clear();
+  for (const std::unique_ptr<gTex>& tex : m_textures)
+    m_textureNames.push_back(tex->FrameName(animated ? tex->CurrentFrame() : 0));
+}
+
+// Without blending (or blended as the textures say) and writing depth,
+// particle by particle.
+void CEffectResMesh::DrawInPlace(CEffectInstList& particles, const EmxElementRecord& record) {
+  const bool doubleSided = record.DoubleSided();
+  gGL::Disable(GL_BLEND);
+  gGL::DepthMask(true);
+  AlphaTestAlways();
   if (doubleSided) gGL::Disable(GL_CULL_FACE);
   gTex::ResetBoundCache();
   const std::vector<std::uint32_t>& corners = m_mesh->parts[0].indices;
@@ -180,32 +206,23 @@ void CEffectResMesh::DrawInstances(CEffectInstList& particles, const EmxElementR
     glTexCoordPointer(2, GL_FLOAT, 0, p->texCoords.data());
     glPushMatrix();
     glMultMatrixf(p->matrix.m);
-    DrawFaces(record.ResourceAnimation(), resourceColour);
+    DrawFaces(record.ResourceAnimation());
     glPopMatrix();
   }
   if (doubleSided) gGL::Enable(GL_CULL_FACE);
-  if (resourceColour) {  // back to the effect pass's state
-    gGL::Enable(GL_BLEND);
-    gGL::DepthMask(false);
-    gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE);
-    AlphaTestAlways();
-  }
+  // Back to the effect pass's state.
+  gGL::Enable(GL_BLEND);
+  gGL::DepthMask(false);
+  gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE);
+  AlphaTestAlways();
 }
 
-// Runs of faces of one texture go out in one call: the same binding and
-// blend state as face by face.
-void CEffectResMesh::DrawFaces(bool animated, bool resourceColour) const {
-  const int faces = static_cast<int>(m_faceSlots.size());
-  for (int face = 0; face < faces;) {
-    const int slot = m_faceSlots[face];
-    int end = face + 1;
-    while (end < faces && m_faceSlots[end] == slot) ++end;
-    if (slot >= 0) {
-      gTex& tex = *m_textures[slot];
-      tex.BindFrame(animated ? tex.CurrentFrame() : 0);
-      if (resourceColour) tex.ApplyBlendState();
-      glDrawArrays(GL_TRIANGLES, 3 * face, 3 * (end - face));
-    }
-    face = end;
+// Each run of faces of one texture goes out in one call with the texture's blend state.
+void CEffectResMesh::DrawFaces(bool animated) const {
+  for (const FaceRun& run : m_faceRuns) {
+    gTex& tex = *m_textures[std::size_t(run.slot)];
+    tex.BindFrame(animated ? tex.CurrentFrame() : 0);
+    tex.ApplyBlendState();
+    glDrawArrays(GL_TRIANGLES, 3 * run.first, 3 * (run.end - run.first));
   }
 }

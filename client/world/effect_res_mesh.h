@@ -26,8 +26,10 @@ class CEffectResMesh : public CEffectRes {
   void Load(const std::string& fileName) override;
   // Key-frame clock, opacity, texture-coordinate animation, key-frame blend.
   void UpdateInstances(CEffectInstList& particles, const EmxElementRecord& record) override;
-  // A face whose slot names no texture of the mesh is not drawn.
-  void DrawInstances(CEffectInstList& particles, const EmxElementRecord& record) override;
+  // A face whose slot names no texture of the mesh is not drawn. With
+  // resource colour the particles write depth and blend as their textures
+  // say: they are drawn in their place, after what the batch held.
+  void GatherInstances(CEffectInstList& particles, const EmxElementRecord& record, CEffectBatch& batch) override;
   void FreeInstance(CEffectInst* inst) override { FreeSlot(inst); }
   // A pool slot with zero vertices, the mesh's texture coordinates and the
   // particle colour at alpha 1.
@@ -44,7 +46,16 @@ class CEffectResMesh : public CEffectRes {
   void BlendKeyFrames(CEffectInst& inst) const;
   // Whether the particle's buffers are the sizes this mesh gives them.
   bool Fits(const CEffectInst& inst) const;
-  void DrawFaces(bool animated, bool resourceColour) const;
+  // The GL name each texture draws with this frame.
+  void NameTextures(bool animated);
+  void DrawInPlace(CEffectInstList& particles, const EmxElementRecord& record);
+  void DrawFaces(bool animated) const;
+
+  // Faces in a row with one texture.
+  struct FaceRun {
+    int slot;
+    int first, end;
+  };
 
   std::unique_ptr<gMapMesh> m_mesh;
   std::vector<std::unique_ptr<gTex>> m_textures;  // a face's layer-0 slot indexes them
@@ -52,6 +63,7 @@ class CEffectResMesh : public CEffectRes {
   int m_cornerCount = 0;                      // 3 x part 0's face count
   std::vector<float> m_texCoords;             // part 0's layer-0 (u, v) per corner
   std::vector<float> m_cornerPositions;       // scratch of the particle being drawn
-  std::vector<int> m_faceSlots;               // per face: its texture, or -1
+  std::vector<FaceRun> m_faceRuns;            // the faces with a texture
+  std::vector<std::uint32_t> m_textureNames;  // scratch of NameTextures
   std::vector<std::vector<int>> m_slotFaces;  // per texture: its faces
 };

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "client/core/gl_state_cache.h"
+#include "client/world/effect_batch.h"
 
 namespace {
 
@@ -36,26 +36,15 @@ void CEffectResTexture::UpdateInstances(CEffectInstList& particles, const EmxEle
   }
 }
 
-void CEffectResTexture::DrawInstances(CEffectInstList& particles, const EmxElementRecord& record) {
+void CEffectResTexture::GatherInstances(CEffectInstList& particles, const EmxElementRecord& record,
+                                        CEffectBatch& batch) {
   if (!m_texture) return;
-  const bool doubleSided = record.DoubleSided();
-  if (doubleSided) gGL::Disable(GL_CULL_FACE);
-  gTex::ResetBoundCache();
+  const CEffectBatch::Sides sides = record.DoubleSided() ? CEffectBatch::Sides::kDouble : CEffectBatch::Sides::kSingle;
   const gVector3 tint = record.UseColour() ? record.Colour() : gVector3(1, 1, 1);
-  float colours[16];
-  glVertexPointer(3, GL_FLOAT, 0, kQuadPositions);
-  glTexCoordPointer(2, GL_FLOAT, 0, kQuadTexCoords);
-  glColorPointer(4, GL_FLOAT, 0, colours);
   for (CEffectInst* p = particles.head; p; p = p->next) {
-    m_texture->BindFrame(p->frameIndex);
-    for (int corner = 0; corner < 4; ++corner) {
-      float* c = colours + corner * 4;
-      c[0] = tint.x, c[1] = tint.y, c[2] = tint.z, c[3] = p->opacity;
-    }
-    glPushMatrix();
-    glMultMatrixf(p->matrix.m);
-    glDrawArrays(GL_QUADS, 0, 4);
-    glPopMatrix();
+    const float colour[4] = {tint.x, tint.y, tint.z, p->opacity};
+    const CEffectBatch::Vertices quad{kQuadPositions, kQuadTexCoords, nullptr, colour};
+    batch.Add(m_texture->FrameName(p->frameIndex), GL_QUADS, sides, p->matrix, quad, 0, 4);
   }
-  if (doubleSided) gGL::Enable(GL_CULL_FACE);
+  if (sides == CEffectBatch::Sides::kDouble) batch.CullingRestored();
 }

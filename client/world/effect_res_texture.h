@@ -22,7 +22,7 @@ class CEffectResTexture : public CEffectRes {
   // With resource animation on, a living particle shows the frame its age
   // has reached; one at life 0 or below keeps its last.
   void UpdateInstances(CEffectInstList& particles, const EmxElementRecord& record) override;
-  void DrawInstances(CEffectInstList& particles, const EmxElementRecord& record) override;
+  void GatherInstances(CEffectInstList& particles, const EmxElementRecord& record, CEffectBatch& batch) override;
   void FreeInstance(CEffectInst* inst) override { FreeSlot(inst); }
   // A pool slot; a texture particle has no buffers of its own.
   CEffectInst* CreateInstance(const EmxElementRecord&) override { return AllocSlot(); }
