@@ -300,14 +300,8 @@ int gTrade::OnTradeCompleteRep(const std::uint8_t*, std::size_t) {
 
 int gTrade::OnTradeItemAddRep(const gPlayerItem& item, const gPlayerItem* held) {
   gPlayerItem record = item;
-  if (record.nWHERE == ITEM_WHERE_GRID) {
-    int column = 0, row = 0;
-    if (m_grid.FindFreeCell(record.nWidth, record.nHeight, held, &column, &row)) {
-      record.nX = static_cast<std::uint8_t>(column);
-      record.nY = static_cast<std::uint8_t>(row);
-      gInventory::SendItemMove(&record, nullptr);
-    }
-  }
+  if (record.nWHERE == ITEM_WHERE_GRID && m_grid.PlaceInFreeCell(&record, held))
+    gInventory::SendItemMove(&record, nullptr);
   return gInventory::OnInventoryCreateRep(record);
 }
 
