@@ -305,8 +305,7 @@ int gTrade::OnTradeItemAddRep(const gPlayerItem& item, const gPlayerItem* held) 
   return gInventory::OnInventoryCreateRep(record);
 }
 
+// 203 has the layout of 165.
 int gTrade::OnTradeItemDeleteRep(const std::uint8_t* body, std::size_t length) {
-  const U32Rep rep(body, length);
-  if (rep.Complete()) gInventory::OnInventoryDeleteRep(body, length);
-  return 1;
+  return gInventory::OnInventoryDeleteRep(body, length);
 }
