@@ -20,7 +20,6 @@ namespace {
 using namespace gGameMsg;
 
 constexpr float kPartnerRangeSq = 250000.0f;  // 500 units
-constexpr std::size_t kRecordName = 4, kRecordNameField = 20;
 constexpr int kWeaponKind = 16;
 
 gCharMainPlayer& Player() { return gCharMainPlayer::GetInstance(); }
@@ -41,9 +40,7 @@ gCharInst* gTrade::GetPartner() const {
 }
 
 std::string gTrade::PlayerName(const gCharInst& character) {
-  if (!character.m_playerRecord) return {};
-  const gCharInst::PlayerRecord& record = *character.m_playerRecord;
-  return gBodyReader(record.data(), record.size()).Text(kRecordName, kRecordNameField);
+  return character.m_playerRecord ? character.Name() : std::string();
 }
 
 int gTrade::IsPartnerInRange(const gCharInst* character) {
