@@ -30,15 +30,6 @@ gSessionEvents& Events() { return gSessionEvents::Get(); }
 
 // ---- The partner ----
 
-void gTrade::SetPartner(const gCharInst* character) {
-  m_hasPartner = character != nullptr;
-  m_partnerHandle = character ? static_cast<std::uint32_t>(character->m_handle) : 0;
-}
-
-gCharInst* gTrade::GetPartner() const {
-  return m_hasPartner ? gCharCtrl::GetInstance().FindChar(m_partnerHandle) : nullptr;
-}
-
 std::string gTrade::PlayerName(const gCharInst& character) {
   return character.m_playerRecord ? character.Name() : std::string();
 }
@@ -61,17 +52,17 @@ void gTrade::Clear() {
 int gTrade::Request() {
   const gCharInst* partner = GetPartner();
   if (!partner) return 0;
-  Hub().SendGameBody(vp_trade_ask, BuildU32Ask(m_partnerHandle));
+  Hub().SendGameBody(vp_trade_ask, BuildU32Ask(PartnerHandle()));
   gUtil::SystemMessage(0, "[%s]님에게 거래를 신청하였습니다.", PlayerName(*partner).c_str());
   return 1;
 }
 
 int gTrade::Accept() {
-  if (!m_hasPartner) return 0;
+  if (!HasPartner()) return 0;
   Clear();
   const gCharInst* partner = GetPartner();
   if (!partner || !partner->m_playerRecord) return 0;
-  Hub().SendGameBody(vp_tradeanswer_ask, BuildTradeAnswerAsk(m_partnerHandle, kTradeAccept));
+  Hub().SendGameBody(vp_tradeanswer_ask, BuildTradeAnswerAsk(PartnerHandle(), kTradeAccept));
   m_lastTradeEvent = frameStartMs;
   return 1;
 }
@@ -79,7 +70,7 @@ int gTrade::Accept() {
 int gTrade::Refuse() {
   const gCharInst* partner = GetPartner();
   if (!partner || !partner->m_playerRecord) return 0;
-  Hub().SendGameBody(vp_tradeanswer_ask, BuildTradeAnswerAsk(m_partnerHandle, kTradeRefuse));
+  Hub().SendGameBody(vp_tradeanswer_ask, BuildTradeAnswerAsk(PartnerHandle(), kTradeRefuse));
   SetPartner(nullptr);
   m_lastTradeEvent = frameStartMs;
   return 1;
