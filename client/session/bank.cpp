@@ -1,7 +1,5 @@
 #include "client/session/bank.h"
 
-#include "client/character/char_ctrl.h"
-#include "client/character/char_inst.h"
 #include "client/character/char_main_player.h"
 #include "client/character/player_item.h"
 #include "client/net/protocol_game.h"
@@ -17,15 +15,6 @@ gCharMainPlayer& Player() { return gCharMainPlayer::GetInstance(); }
 std::uint32_t gBank::StorageFee(std::uint32_t price) {
   constexpr std::uint32_t kMinimumFee = 10;
   return price / 100 < kMinimumFee ? kMinimumFee : price / 100;
-}
-
-void gBank::SetBanker(const gCharInst* banker) {
-  m_hasBanker = banker != nullptr;
-  m_bankerHandle = banker ? static_cast<std::uint32_t>(banker->m_handle) : 0;
-}
-
-gCharInst* gBank::GetBanker() const {
-  return m_hasBanker ? gCharCtrl::GetInstance().FindChar(m_bankerHandle) : nullptr;
 }
 
 bool gBank::MayStore(const gPlayerItem& held) const {

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "client/session/kept_character.h"
+
 class gCharInst;
 struct gPlayerItem;
 
@@ -20,10 +22,10 @@ class gBank {
   static std::uint32_t StorageFee(std::uint32_t price);
 
   // The banker the player stands at; null forgets it.
-  void SetBanker(const gCharInst* banker);
-  bool HasBanker() const { return m_hasBanker; }
+  void SetBanker(const gCharInst* banker) { m_banker.Set(banker); }
+  bool HasBanker() const { return m_banker.Has(); }
   // The banker, or null when none is kept or it is gone.
-  gCharInst* GetBanker() const;
+  gCharInst* GetBanker() const { return m_banker.Get(); }
 
   // Whether the player may put the held record into the bank: free for the
   // item taken from it, else while the gold pays the storage fee.
@@ -52,6 +54,5 @@ class gBank {
   std::uint32_t m_takenHandle = 0;
 
  private:
-  bool m_hasBanker = false;
-  std::uint32_t m_bankerHandle = 0;
+  gKeptCharacter m_banker;
 };

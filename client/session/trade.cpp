@@ -20,7 +20,6 @@ namespace {
 using namespace gGameMsg;
 
 constexpr float kPartnerRangeSq = 250000.0f;  // 500 units
-constexpr std::size_t kRecordName = 4, kRecordNameField = 20;
 constexpr int kWeaponKind = 16;
 
 gCharMainPlayer& Player() { return gCharMainPlayer::GetInstance(); }
@@ -31,19 +30,8 @@ gSessionEvents& Events() { return gSessionEvents::Get(); }
 
 // ---- The partner ----
 
-void gTrade::SetPartner(const gCharInst* character) {
-  m_hasPartner = character != nullptr;
-  m_partnerHandle = character ? static_cast<std::uint32_t>(character->m_handle) : 0;
-}
-
-gCharInst* gTrade::GetPartner() const {
-  return m_hasPartner ? gCharCtrl::GetInstance().FindChar(m_partnerHandle) : nullptr;
-}
-
 std::string gTrade::PlayerName(const gCharInst& character) {
-  if (!character.m_playerRecord) return {};
-  const gCharInst::PlayerRecord& record = *character.m_playerRecord;
-  return gBodyReader(record.data(), record.size()).Text(kRecordName, kRecordNameField);
+  return character.m_playerRecord ? character.Name() : std::string();
 }
 
 int gTrade::IsPartnerInRange(const gCharInst* character) {
@@ -64,17 +52,17 @@ void gTrade::Clear() {
 int gTrade::Request() {
   const gCharInst* partner = GetPartner();
   if (!partner) return 0;
-  Hub().SendGameBody(vp_trade_ask, BuildU32Ask(m_partnerHandle));
+  Hub().SendGameBody(vp_trade_ask, BuildU32Ask(PartnerHandle()));
   gUtil::SystemMessage(0, "[%s]님에게 거래를 신청하였습니다.", PlayerName(*partner).c_str());
   return 1;
 }
 
 int gTrade::Accept() {
-  if (!m_hasPartner) return 0;
+  if (!HasPartner()) return 0;
   Clear();
   const gCharInst* partner = GetPartner();
   if (!partner || !partner->m_playerRecord) return 0;
-  Hub().SendGameBody(vp_tradeanswer_ask, BuildTradeAnswerAsk(m_partnerHandle, kTradeAccept));
+  Hub().SendGameBody(vp_tradeanswer_ask, BuildTradeAnswerAsk(PartnerHandle(), kTradeAccept));
   m_lastTradeEvent = frameStartMs;
   return 1;
 }
@@ -82,7 +70,7 @@ int gTrade::Accept() {
 int gTrade::Refuse() {
   const gCharInst* partner = GetPartner();
   if (!partner || !partner->m_playerRecord) return 0;
-  Hub().SendGameBody(vp_tradeanswer_ask, BuildTradeAnswerAsk(m_partnerHandle, kTradeRefuse));
+  Hub().SendGameBody(vp_tradeanswer_ask, BuildTradeAnswerAsk(PartnerHandle(), kTradeRefuse));
   SetPartner(nullptr);
   m_lastTradeEvent = frameStartMs;
   return 1;
@@ -300,19 +288,12 @@ int gTrade::OnTradeCompleteRep(const std::uint8_t*, std::size_t) {
 
 int gTrade::OnTradeItemAddRep(const gPlayerItem& item, const gPlayerItem* held) {
   gPlayerItem record = item;
-  if (record.nWHERE == ITEM_WHERE_GRID) {
-    int column = 0, row = 0;
-    if (m_grid.FindFreeCell(record.nWidth, record.nHeight, held, &column, &row)) {
-      record.nX = static_cast<std::uint8_t>(column);
-      record.nY = static_cast<std::uint8_t>(row);
-      gInventory::SendItemMove(&record, nullptr);
-    }
-  }
+  if (record.nWHERE == ITEM_WHERE_GRID && m_grid.PlaceInFreeCell(&record, held))
+    gInventory::SendItemMove(&record, nullptr);
   return gInventory::OnInventoryCreateRep(record);
 }
 
+// 203 has the layout of 165.
 int gTrade::OnTradeItemDeleteRep(const std::uint8_t* body, std::size_t length) {
-  const U32Rep rep(body, length);
-  if (rep.Complete()) gInventory::OnInventoryDeleteRep(body, length);
-  return 1;
+  return gInventory::OnInventoryDeleteRep(body, length);
 }

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+#include "client/session/kept_character.h"
+
 class gCharInst;
 class gInventory;
 struct gPlayerItem;
@@ -35,11 +37,11 @@ class gTrade {
 
   // ---- The partner ----
   // Keeps the character's handle as the partner (null forgets it).
-  void SetPartner(const gCharInst* character);
+  void SetPartner(const gCharInst* character) { m_partner.Set(character); }
   // The partner, or null when none is kept or it is gone.
-  gCharInst* GetPartner() const;
-  bool HasPartner() const { return m_hasPartner; }
-  std::uint32_t PartnerHandle() const { return m_partnerHandle; }
+  gCharInst* GetPartner() const { return m_partner.Get(); }
+  bool HasPartner() const { return m_partner.Has(); }
+  std::uint32_t PartnerHandle() const { return m_partner.Handle(); }
   // 1 when the character stands within 500 units (x and z) of the own
   // character; 0 for null or farther.
   static int IsPartnerInRange(const gCharInst* character);
@@ -111,6 +113,5 @@ class gTrade {
 
   const gInventory& m_grid;
   bool m_open = false;
-  bool m_hasPartner = false;
-  std::uint32_t m_partnerHandle = 0;
+  gKeptCharacter m_partner;
 };

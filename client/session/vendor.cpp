@@ -40,15 +40,6 @@ int gVendor::AddGoods(const std::uint8_t* record, std::size_t length) {
   return 1;
 }
 
-void gVendor::SetVendor(const gCharInst* vendor) {
-  m_hasVendor = vendor != nullptr;
-  m_vendorHandle = vendor ? static_cast<std::uint32_t>(vendor->m_handle) : 0;
-}
-
-gCharInst* gVendor::GetVendor() const {
-  return m_hasVendor ? gCharCtrl::GetInstance().FindChar(m_vendorHandle) : nullptr;
-}
-
 std::vector<const gVendor::Goods*> gVendor::PageGoods(std::uint32_t page) const {
   std::vector<const Goods*> list;
   const gCharInst* vendor = GetVendor();

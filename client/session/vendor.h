@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "client/character/player_item.h"
+#include "client/session/kept_character.h"
 
 class gCharInst;
 class gInventory;
@@ -40,10 +41,10 @@ class gVendor {
   int AddGoods(const std::uint8_t* record, std::size_t length);
 
   // The vendor the player stands at; null forgets it.
-  void SetVendor(const gCharInst* vendor);
-  bool HasVendor() const { return m_hasVendor; }
+  void SetVendor(const gCharInst* vendor) { m_vendor.Set(vendor); }
+  bool HasVendor() const { return m_vendor.Has(); }
   // The vendor character, or null when none is kept or it is gone.
-  gCharInst* GetVendor() const;
+  gCharInst* GetVendor() const { return m_vendor.Get(); }
 
   // The entries of the vendor's shop on `page`, in arrival order; none
   // without a vendor.
@@ -67,6 +68,5 @@ class gVendor {
  private:
   const gInventory& m_grid;
   std::vector<std::unique_ptr<Goods>> m_goods;
-  bool m_hasVendor = false;
-  std::uint32_t m_vendorHandle = 0;
+  gKeptCharacter m_vendor;
 };

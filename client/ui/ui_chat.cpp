@@ -28,7 +28,6 @@ using namespace gGameMsg;
 
 constexpr std::uint8_t kNoticeColor[3] = {200, 255, 200};
 constexpr std::uint8_t kWhisperColor[3] = {255, 255, 128};
-constexpr std::size_t kRecordName = 4, kRecordNameField = 20;
 
 void FocusMainWindow() { plat::SetFocus(gWinGL::GetInstance().GetWindow()); }
 
@@ -37,15 +36,10 @@ void Send(std::uint16_t id, const gBody<N>& body) {
   gServerMsg::GetInstance().SendGame(id, static_cast<int>(N), body.data());
 }
 
-std::string RecordName(const gCharInst& c) {
-  if (!c.m_playerRecord) return {};
-  return gBodyReader(c.m_playerRecord->data(), c.m_playerRecord->size()).Text(kRecordName, kRecordNameField);
-}
-
 // The own character's name and handle; empty and 0 outside the world.
 std::string OwnName() {
   const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
-  return own ? RecordName(*own) : std::string();
+  return own && own->m_playerRecord ? own->Name() : std::string();
 }
 std::uint32_t OwnHandle() {
   const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
@@ -246,7 +240,7 @@ void gUIWinCtrl::RequestTrade(const gScriptBase& parsed) {
   gUIWinTrade* trade = gUIWinTrade::GetInstance();
   if (!trade || !trade->IsPartnerInRange(c)) return;
   Send(vp_trade_ask, BuildTradeAsk(static_cast<std::uint32_t>(c->m_handle)));
-  gUtil::SystemMessage(0, "[%s]님에게 거래를 신청하였습니다.", RecordName(*c).c_str());
+  gUtil::SystemMessage(0, "[%s]님에게 거래를 신청하였습니다.", c->Name().c_str());
 }
 
 void gUIWinCtrl::ReturnToStart() {
