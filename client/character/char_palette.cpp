@@ -32,12 +32,6 @@ void gCharBounds::Add(float x, float y, float z) {
   high.x = std::max(high.x, x), high.y = std::max(high.y, y), high.z = std::max(high.z, z);
 }
 
-void gCharBounds::Add(const gCharBounds& other) {
-  if (other.Empty()) return;
-  Add(other.low.x, other.low.y, other.low.z);
-  Add(other.high.x, other.high.y, other.high.z);
-}
-
 void gCharPalette::Build(const gCharAnimSet& set, float time, const gMatrix& place, int headBone, const gMatrix& head) {
   float placeTurn[9], headTurn[9];
   TurnOf(place, placeTurn);

@@ -20,7 +20,6 @@ struct gCharBounds {
   gVector3 low{1e30f, 1e30f, 1e30f}, high{-1e30f, -1e30f, -1e30f};
   bool Empty() const { return low.x > high.x; }
   void Add(float x, float y, float z);
-  void Add(const gCharBounds& other);
 };
 
 class gCharPalette {
@@ -35,7 +34,6 @@ class gCharPalette {
   // matrices when given (both or neither).
   void PoseOnBone(const gCharVertex* vertices, std::size_t count, int bone, const gMatrix* mountPosition,
                   const gMatrix* mountNormal, float* out, std::size_t stride, gCharBounds& bounds) const;
-  std::size_t BoneCount() const { return m_bones.size(); }
 
  private:
   // A 3 x 3 turn (column by column) and a move.

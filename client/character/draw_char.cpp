@@ -75,12 +75,17 @@ bool AmmunitionSolid(const gCharInst& character) {
   return (a == IT_ARCHER_BOW && b == IT_ARCHER_ARROW) || (a == IT_ARCHER_CROSSBOW && b == IT_ARCHER_BOLT);
 }
 
+// Whether the mesh has triangles over vertices that the scratch vertex buffer holds.
+bool FitsScratch(const gCharMesh& mesh) {
+  return mesh.triangleCount > 0 && mesh.vertexCount > 0 && mesh.GetVertices() &&
+         static_cast<std::size_t>(mesh.vertexCount) <= kScratchVertexCount &&
+         mesh.triangles.size() >= static_cast<std::size_t>(mesh.triangleCount) * 3;
+}
+
 }  // namespace
 
 void DrawSkinnedMesh(const gCharMesh& mesh) {
-  if (mesh.triangleCount <= 0 || mesh.vertexCount <= 0 || !mesh.GetVertices()) return;
-  if (static_cast<std::size_t>(mesh.vertexCount) > kScratchVertexCount) return;
-  if (mesh.triangles.size() < static_cast<std::size_t>(mesh.triangleCount) * 3) return;
+  if (!FitsScratch(mesh)) return;
   glDrawElements(GL_TRIANGLES, mesh.triangleCount * 3, GL_UNSIGNED_INT, mesh.triangles.data());
 }
 
@@ -367,12 +372,9 @@ void PlaceCorner(const gMatrix& place, const float* corner, float* out) {
   for (int r = 0; r < 3; ++r) out[r] = static_cast<float>(m[r] * x + m[4 + r] * y + m[8 + r] * z + m[12 + r]);
 }
 
-// Whether DrawSkinnedMesh draws the mesh.
+// Whether DrawSkinnedMesh draws the mesh with every vertex posed.
 bool Drawable(const gCharMesh& mesh) {
-  return mesh.triangleCount > 0 && mesh.vertexCount > 0 && mesh.GetVertices() &&
-         static_cast<std::size_t>(mesh.vertexCount) <= kScratchVertexCount &&
-         mesh.frames[0].size() >= static_cast<std::size_t>(mesh.vertexCount) &&
-         mesh.triangles.size() >= static_cast<std::size_t>(mesh.triangleCount) * 3;
+  return FitsScratch(mesh) && mesh.frames[0].size() >= static_cast<std::size_t>(mesh.vertexCount);
 }
 
 }  // namespace

@@ -51,11 +51,7 @@ gDrawCharBatch::Group& gDrawCharBatch::GroupOf(Slot slot, Kind kind, const gDraw
 float* gDrawCharBatch::Vertices(Slot slot, Kind kind, const gDrawCharState& state, bool scroll, std::size_t count,
                                 std::uint32_t& first) {
   Group& g = GroupOf(slot, kind, state, scroll);
-  if (!g.touched) {
-    g.touched = true;
-    g.markIndices = g.indices.size(), g.markStrips = g.strips.size();
-    g.markState = state;
-  }
+  Touch(g, state);
   if (g.beginIndices == g.indices.size()) {
     g.state = state, g.oneDiffuse = true;
   } else if (std::memcmp(g.state.material.diffuse, state.material.diffuse, sizeof state.material.diffuse) != 0) {
@@ -75,14 +71,17 @@ void gDrawCharBatch::Indices(const std::uint32_t* indices, std::size_t count, st
 
 float* gDrawCharBatch::Trail(const gDrawCharState& state, std::size_t count) {
   Group& g = GroupOf({kTrailStep, 0}, Kind::kTrail, state, false);
-  if (!g.touched) {
-    g.touched = true;
-    g.markIndices = g.indices.size(), g.markStrips = g.strips.size();
-    g.markState = state;
-  }
+  Touch(g, state);
   if (g.beginStrips == g.strips.size()) g.state = state;
   g.strips.emplace_back(static_cast<std::uint32_t>(g.used / kTrailFloats), static_cast<std::uint32_t>(count));
   return Room(g, count * kTrailFloats);
+}
+
+void gDrawCharBatch::Touch(Group& g, const gDrawCharState& state) {
+  if (g.touched) return;
+  g.touched = true;
+  g.markIndices = g.indices.size(), g.markStrips = g.strips.size();
+  g.markState = state;
 }
 
 float* gDrawCharBatch::Room(Group& g, std::size_t floats) {
@@ -114,10 +113,9 @@ void gDrawCharBatch::Flush() {
 }
 
 void gDrawCharBatch::DrawBeforeMarks() {
-  std::vector<Group*>& order = m_order;
-  order.clear();
-  for (const std::unique_ptr<Group>& g : m_groups) order.push_back(g.get());
-  std::sort(order.begin(), order.end(), [](const Group* a, const Group* b) {
+  m_order.clear();
+  for (const std::unique_ptr<Group>& g : m_groups) m_order.push_back(g.get());
+  std::sort(m_order.begin(), m_order.end(), [](const Group* a, const Group* b) {
     if (a->slot.step != b->slot.step) return a->slot.step < b->slot.step;
     if (a->slot.pass != b->slot.pass) return a->slot.pass < b->slot.pass;
     return a->order < b->order;  // any order is right here: kept for a steady picture

@@ -95,6 +95,8 @@ class gDrawCharBatch {
   };
 
   Group& GroupOf(Slot slot, Kind kind, const gDrawCharState& state, bool scroll);
+  // The group's first draw of the current character marks where it begins.
+  static void Touch(Group& g, const gDrawCharState& state);
   static float* Room(Group& g, std::size_t floats);
   // Draws the groups' contents before their marks; what follows stays.
   void DrawBeforeMarks();

@@ -4,7 +4,6 @@
 
 void CEffectBatch::Add(std::uint32_t texture, GLenum mode, Sides sides, const gMatrix& matrix, const Vertices& vertices,
                        int first, int count) {
-  if (sides == Sides::kDouble) m_culledAfter = true;
   std::vector<Vertex>& out = GroupOf(texture, mode, sides);
   const float* m = matrix.m;
   for (int i = first; i < first + count; ++i) {

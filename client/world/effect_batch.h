@@ -39,7 +39,8 @@ class CEffectBatch {
   // the group of the texture (a GL name), primitive and culling.
   void Add(std::uint32_t texture, GLenum mode, Sides sides, const gMatrix& matrix, const Vertices& vertices, int first,
            int count);
-  // An element drawn with culling off has turned culling on again.
+  // An element drawn with culling off has turned culling on again: each
+  // double-sided element ends with it, particles given or not.
   void CullingRestored();
   // Every group drawn and emptied; the culling afterwards is what drawing
   // element by element would have left.

@@ -390,10 +390,10 @@ void gLightGen::GetVertexColor(int x, int z, std::uint8_t out[4]) const {
   out[0] = out[1] = out[2] = 0;
   out[3] = 255;
   if (!TerrainIsLit(terrain) || x < 0 || z < 0 || x > terrain.width || z > terrain.height) return;
-  const std::uint8_t* base =
-      &terrain.litColours[(std::size_t(z) * (std::size_t(terrain.width) + 1) + std::size_t(x)) * 3];
+  const HeightGrid grid(terrain);
+  const std::uint8_t* base = &terrain.litColours[grid.Index(x, z) * 3];
   float sum[3] = {float(base[0]), float(base[1]), float(base[2])};
-  if (!m_activeLights.empty()) AddActiveLight(HeightGrid(terrain).Position(x, z), sum);
+  if (!m_activeLights.empty()) AddActiveLight(grid.Position(x, z), sum);
   for (int c = 0; c < 3; ++c) out[c] = ToByte(sum[c]);
 }
 
