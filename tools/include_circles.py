@@ -1,20 +1,16 @@
-#!/usr/bin/env python3
-"""The include circles inside the client's floors; tools/check_layers.py runs it.
-
-    include_circles.py ROOT
+"""The include circles inside the client's floors, for tools/check_layers.py.
 
 A unit is a header with the sources named after it: ui_win.h with
 ui_win.cpp, and a source whose name extends a header's name
 (ui_win_inven_draw.cpp) with that header. Units of one floor stand in one
 circle when each reaches the other through `#include "client/<floor>/..."`
-lines of that floor. Prints every circle of more than one unit, the largest
-first, and fails when a floor's largest circle passes its bound or holds a
-unit that must stand outside every circle.
+lines of that floor. report() describes every circle of more than one unit,
+the largest first, and finds each floor whose largest circle passes its bound
+or holds a unit that must stand outside every circle.
 """
 
 import os
 import re
-import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"client/([a-z_]+)/([^"]+)"')
 SOURCE_SUFFIXES = (".cpp", ".h")
@@ -117,16 +113,3 @@ def report(root):
                     findings.append(f"client/{floor}/{unit}: in an include circle, where it must not stand")
     return lines, findings
 
-
-def main(argv):
-    if len(argv) != 2 or not os.path.isdir(argv[1]):
-        print("usage: include_circles.py ROOT", file=sys.stderr)
-        return 2
-    lines, findings = report(argv[1])
-    for line in lines + findings:
-        print(line)
-    return 1 if findings else 0
-
-
-if __name__ == "__main__":
-    sys.exit(main(sys.argv))

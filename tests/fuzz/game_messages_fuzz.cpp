@@ -12,6 +12,7 @@
 // are dropped unrun. No message may take the fatal path.
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,13 +55,26 @@ std::uint8_t IndexOf(std::uint16_t id) {
 }
 
 // One message of an input: its id, and a body of `size` bytes filled by `fill`.
-void Message(fuzz::Bytes& input, std::uint16_t id, std::size_t size, void (*fill)(gBodyWriter&)) {
+void Message(fuzz::Bytes& input, std::uint16_t id, std::size_t size, const std::function<void(gBodyWriter&)>& fill) {
   input.push_back(IndexOf(id));
   input.push_back(static_cast<std::uint8_t>(size));
   const std::size_t at = input.size();
   input.resize(at + size);
   gBodyWriter w(input.data() + at, size);
   fill(w);
+}
+
+// An NPC's record of a list or a creation message: its handle, its place and
+// the two items it wears.
+void NpcMessage(fuzz::Bytes& input, std::uint16_t id, std::uint32_t handle, std::uint16_t x, std::uint16_t z,
+                std::uint32_t item, std::uint32_t secondItem) {
+  Message(input, id, 68, [&](gBodyWriter& w) {
+    w.U32(0, handle);
+    w.U16(28, x);
+    w.U16(30, z);
+    w.U32(36, item);
+    w.U32(40, secondItem);
+  });
 }
 
 testing_support::TempDir& Dir() {
@@ -240,13 +254,7 @@ void fuzz::WriteSeeds(const std::string& dir) {
     w.U16(26, 1000);
     w.U16(28, 1000);
   });
-  Message(entry, gGameMsg::vp_npclist_rep, 68, [](gBodyWriter& w) {
-    w.U32(0, 8);
-    w.U16(28, 1100);
-    w.U16(30, 1000);
-    w.U32(36, kWalkOnly);
-    w.U32(40, 0xFFFFFFFFu);
-  });
+  NpcMessage(entry, gGameMsg::vp_npclist_rep, 8, 1100, 1000, kWalkOnly, 0xFFFFFFFFu);
   Message(entry, gGameMsg::vp_start, 0, [](gBodyWriter&) {});
   WriteSeed(dir, "entry", entry);
   fuzz::Bytes stranger;
@@ -256,30 +264,17 @@ void fuzz::WriteSeeds(const std::string& dir) {
   WriteSeed(dir, "entry_without_own", stranger);
   // NPCs of lacking poses: created, refreshed, striking the player.
   fuzz::Bytes poses;
-  Message(poses, gGameMsg::np_npccreate_rep, 68, [](gBodyWriter& w) {
-    w.U32(0, 10);
-    w.U16(28, 1000);
-    w.U32(36, kAttackOnly);
-    w.U32(40, 0xFFFFFFFFu);
-  });
-  Message(poses, gGameMsg::vp_cell_npclist_rep, 68, [](gBodyWriter& w) {
-    w.U32(0, 11);
-    w.U16(28, 1000);
-    w.U32(36, kWalkOnly);
-    w.U32(40, kStandOnly);
-  });
+  NpcMessage(poses, gGameMsg::np_npccreate_rep, 10, 1000, 0, kAttackOnly, 0xFFFFFFFFu);
+  NpcMessage(poses, gGameMsg::vp_cell_npclist_rep, 11, 1000, 0, kWalkOnly, kStandOnly);
   Message(poses, gGameMsg::vp_cell_refresh_rep, 8, [](gBodyWriter& w) {
     w.U16(4, 20);
     w.U16(6, 20);
   });
-  Message(poses, gGameMsg::vp_npcphysical_attack_rep, 20, [](gBodyWriter& w) {
-    w.U32(0, 3);
-    w.U32(4, 1);
-  });
-  Message(poses, gGameMsg::vp_npcphysical_attack_rep, 20, [](gBodyWriter& w) {
-    w.U32(0, 11);
-    w.U32(4, 1);
-  });
+  for (const std::uint32_t attacker : {3u, 11u})
+    Message(poses, gGameMsg::vp_npcphysical_attack_rep, 20, [attacker](gBodyWriter& w) {
+      w.U32(0, attacker);
+      w.U32(4, 1);
+    });
   WriteSeed(dir, "poses", poses);
 }
 

@@ -37,15 +37,11 @@ void UseSampleItemTemplates(const TempDir& dir, std::initializer_list<int> extra
   }
 }
 
-void AddModelTemplate(int index, int width, int height, int meshKind) {
+namespace {
+
+// Registers `mesh` and a template of `index` and that size that wears it.
+void AddMeshTemplate(int index, int width, int height, std::unique_ptr<gCharMesh> mesh) {
   gCharCtrl& chars = gCharCtrl::GetInstance();
-  auto mesh = std::make_unique<gCharMesh>();
-  mesh->kind = meshKind;
-  mesh->interfaceModel = std::make_unique<gCharItemModel>();
-  mesh->interfaceModel->vertexCount = 3;
-  mesh->interfaceModel->triangleCount = 1;
-  mesh->interfaceModel->vertices.assign(3 * kItemModelFloats, 0.0f);
-  mesh->interfaceModel->triangles = {0, 1, 2};
   auto item = std::make_unique<gCharItem>();
   item->itemIndex = index;
   item->width = static_cast<std::uint8_t>(width);
@@ -53,6 +49,19 @@ void AddModelTemplate(int index, int width, int height, int meshKind) {
   item->mesh = mesh.get();
   chars.m_meshes.push_back(std::move(mesh));
   chars.m_charItems[index] = std::move(item);
+}
+
+}  // namespace
+
+void AddModelTemplate(int index, int width, int height, int meshKind) {
+  auto mesh = std::make_unique<gCharMesh>();
+  mesh->kind = meshKind;
+  mesh->interfaceModel = std::make_unique<gCharItemModel>();
+  mesh->interfaceModel->vertexCount = 3;
+  mesh->interfaceModel->triangleCount = 1;
+  mesh->interfaceModel->vertices.assign(3 * kItemModelFloats, 0.0f);
+  mesh->interfaceModel->triangles = {0, 1, 2};
+  AddMeshTemplate(index, width, height, std::move(mesh));
 }
 
 void AddPoseTemplate(int index, std::initializer_list<int> animTypes) {
@@ -67,12 +76,7 @@ void AddPoseTemplate(int index, std::initializer_list<int> animTypes) {
   }
   auto mesh = std::make_unique<gCharMesh>();
   mesh->animGroup = group;
-  auto item = std::make_unique<gCharItem>();
-  item->itemIndex = index;
-  item->width = item->height = 1;
-  item->mesh = mesh.get();
-  chars.m_meshes.push_back(std::move(mesh));
-  chars.m_charItems[index] = std::move(item);
+  AddMeshTemplate(index, 1, 1, std::move(mesh));
 }
 
 }  // namespace testing_support

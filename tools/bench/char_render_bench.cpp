@@ -167,6 +167,17 @@ gFrameView FrameView() {
   return view;
 }
 
+// The renderer ready for its frames: its lists made, GL's state as the game
+// core leaves it (the floor sets GL's state behind the cache), the
+// model-view reset; the frames' view.
+gFrameView StartRendering() {
+  gDrawChar::GetInstance().RefreshDrawLists(1);
+  gGL::ForgetState();
+  gGL::Enable(GL_CULL_FACE);
+  glLoadIdentity();
+  return FrameView();
+}
+
 void BM_SkinPart(benchmark::State& state) {
   Fixture& data = Data();
   frameSeconds = state.range(0) ? 1.0f / 60 : 0.25f;
@@ -193,11 +204,7 @@ void BM_PlainMultiplies(benchmark::State& state) {
 void BM_RenderFrame(benchmark::State& state) {
   Fixture& data = Data();
   gDrawChar& renderer = gDrawChar::GetInstance();
-  renderer.RefreshDrawLists(1);
-  gGL::ForgetState();         // the floor sets GL's state behind the cache
-  gGL::Enable(GL_CULL_FACE);  // as the game core leaves it
-  glLoadIdentity();
-  const gFrameView view = FrameView();
+  const gFrameView view = StartRendering();
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
@@ -351,13 +358,10 @@ int PixelsApart(Fixture& data) {
   glOrtho(3180, 3260, -10, 70, -8000, 8000);
   glMatrixMode(GL_MODELVIEW);
   gDrawChar& renderer = gDrawChar::GetInstance();
-  renderer.RefreshDrawLists(1);
-  gGL::ForgetState();
-  gGL::Enable(GL_CULL_FACE);
+  const gFrameView view = StartRendering();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glLoadIdentity();
   renderer.m_listCountdown = 1.0f;
-  renderer.Render(FrameView());
+  renderer.Render(view);
   glFinish();
   const std::vector<std::uint8_t> project = data.gl->ReadPixels();
   PlainFrame().Draw(data);
@@ -383,12 +387,8 @@ int PixelsApart(Fixture& data) {
 // The GL calls of one frame of each side.
 void PrintFrameCalls(Fixture& data) {
   gDrawChar& renderer = gDrawChar::GetInstance();
-  renderer.RefreshDrawLists(1);
-  gGL::ForgetState();
-  gGL::Enable(GL_CULL_FACE);
+  const gFrameView view = StartRendering();
   renderer.m_listCountdown = 1.0f;
-  glLoadIdentity();
-  const gFrameView view = FrameView();
   renderer.Render(view);  // the cache learns the frame's state
   bench::ResetGLCalls();
   renderer.m_listCountdown = 1.0f;

@@ -54,37 +54,37 @@ void MakeBox(gMapMesh& mesh) {
 }
 
 // One light as the benchmark makes it: the numbers its script gives.
-struct LightSpec {
+struct LightParams {
   int kind;  // 0 light_static, 1 light_static_dist, 2 light_static_dark
   float position[3];
   int colour[3];
   int range;
 };
 
-std::vector<LightSpec>& Specs() {
-  static std::vector<LightSpec> specs;
-  return specs;
+std::vector<LightParams>& AllParams() {
+  static std::vector<LightParams> allParams;
+  return allParams;
 }
 
 constexpr float kHotspot = 0.3f;
 
-LightSpec MakeSpec(int i) {
-  LightSpec spec{i % 3, {}, {120 + i % 100, 90 + i % 60, 60 + i % 40}, 400 + (i * 37) % 1100};
-  spec.position[0] = Spot();
-  spec.position[1] = 300;
-  spec.position[2] = Spot();
-  return spec;
+LightParams MakeParams(int i) {
+  LightParams params{i % 3, {}, {120 + i % 100, 90 + i % 60, 60 + i % 40}, 400 + (i * 37) % 1100};
+  params.position[0] = Spot();
+  params.position[1] = 300;
+  params.position[2] = Spot();
+  return params;
 }
 
-gMapObject Light(const LightSpec& spec) {
+gMapObject Light(const LightParams& params) {
   static const char* const kinds[] = {"light_static", "light_static_dist", "light_static_dark"};
   gMapObject light;
   light.kind = MAP_OBJECT_SPECIAL;
-  light.subkind = static_cast<std::uint8_t>(spec.kind + 1);
-  light.position.Set(spec.position[0], spec.position[1], spec.position[2]);
+  light.subkind = static_cast<std::uint8_t>(params.kind + 1);
+  light.position.Set(params.position[0], params.position[1], params.position[2]);
   char script[160];
   std::snprintf(script, sizeof script, "type %s\nlight_color %d %d %d\nlight_range %d\nlight_hotspot 0.3\n",
-                kinds[spec.kind], spec.colour[0], spec.colour[1], spec.colour[2], spec.range);
+                kinds[params.kind], params.colour[0], params.colour[1], params.colour[2], params.range);
   light.script = std::make_unique<gScriptBase>();
   light.script->Parse(script);
   return light;
@@ -108,7 +108,7 @@ void SetUpMap() {
     box.meshInst = std::make_unique<gMapMeshInst>();
     box.meshInst->mesh = &props.meshes[0];
   }
-  for (int i = 0; i < kLights; ++i) props.objects.push_back(Light(Specs().emplace_back(MakeSpec(i))));
+  for (int i = 0; i < kLights; ++i) props.objects.push_back(Light(AllParams().emplace_back(MakeParams(i))));
 }
 
 void BM_Generate(benchmark::State& state) {
@@ -141,13 +141,13 @@ PlainBake& Plain() {
 }
 
 void PlainLights() {
-  for (const LightSpec& spec : Specs()) {
-    PlainLight light{{spec.position[0], spec.position[1], spec.position[2]},
-                     spec.kind == 0,
-                     {float(spec.colour[0]), float(spec.colour[1]), float(spec.colour[2])},
-                     float(spec.range),
+  for (const LightParams& params : AllParams()) {
+    PlainLight light{{params.position[0], params.position[1], params.position[2]},
+                     params.kind == 0,
+                     {float(params.colour[0]), float(params.colour[1]), float(params.colour[2])},
+                     float(params.range),
                      kHotspot};
-    Plain().lights[spec.kind == 2 ? 1 : 0].push_back(light);
+    Plain().lights[params.kind == 2 ? 1 : 0].push_back(light);
   }
 }
 
