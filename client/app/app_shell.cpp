@@ -170,14 +170,22 @@ void gAppShell::ResetForTest() {
 const plat::ProcessReset kReset(plat::Floor::kApp, "gAppShell", &gAppShell::ResetForTest);
 
 int gAppShell::Run(HINSTANCE instance, HINSTANCE, const char* commandLine, int) {
-  m_instance = instance;
   app::WireSubsystems();
+  if (!Start(instance, commandLine)) return 0;
+  while (gWinGL::GetInstance().IsRunning()) LoopPass();
+
+  CCrashHandler::Release();
+  return static_cast<int>(m_lastWParam);
+}
+
+bool gAppShell::Start(HINSTANCE instance, const char* commandLine) {
+  m_instance = instance;
   (new CCrashHandler)->Init();
-  if ((gFeatureFlags & FEATURE_EXCLUSIVE) && !g_instanceLock.Acquire(kWindowClassName)) return 0;
-  if (!ParseCommandLine(commandLine ? commandLine : "")) return 0;
+  if ((gFeatureFlags & FEATURE_EXCLUSIVE) && !g_instanceLock.Acquire(kWindowClassName)) return false;
+  if (!ParseCommandLine(commandLine ? commandLine : "")) return false;
   if (plat::DirectXVersion() < 0x800) {
     plat::MessageBox(nullptr, "[E1150] 최신 버전의 다이렉트X 설치 필요 (8.0이상)", "ERROR", MB_OK);
-    return 0;
+    return false;
   }
   CRegistry* registry = new CRegistry;
   registry->Load();
@@ -185,12 +193,7 @@ int gAppShell::Run(HINSTANCE instance, HINSTANCE, const char* commandLine, int) 
 
   int width = 0, height = 0;
   DisplaySizeForGraphic(g_regSetting.Graphic, &width, &height);
-  if (!CreateGLWindow(kWindowTitle, width, height, 32, 1)) return 0;
-
-  while (gWinGL::GetInstance().IsRunning()) LoopPass();
-
-  CCrashHandler::Release();
-  return static_cast<int>(m_lastWParam);
+  return CreateGLWindow(kWindowTitle, width, height, 32, 1) != 0;
 }
 
 int gAppShell::ParseCommandLine(const char* commandLine) {

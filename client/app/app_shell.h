@@ -20,6 +20,9 @@ class gAppShell {
   static void ResetForTest();
 
   int Run(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int show);
+  // Run's start, after the wiring: the crash handler, the one instance, the
+  // command line, the settings and the window; false where Run ends there.
+  bool Start(HINSTANCE instance, const char* commandLine);
   int ParseCommandLine(const char* commandLine);
   // The window, its context and the logo, then InitSubsystems' result.
   int CreateGLWindow(const char* title, int width, int height, int bits, int fullScreen);

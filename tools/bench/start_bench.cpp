@@ -36,8 +36,6 @@
 
 #include "client/app/app_shell.h"
 #include "client/app/app_wiring.h"
-#include "client/core/crash_handler.h"
-#include "client/core/registry.h"
 #include "client/core/win_gl.h"
 #include "tests/support/temp_dir.h"
 #include "tools/bench/bench_ratio.h"
@@ -114,15 +112,8 @@ double TimeInChild(bool (*start)()) {
 // gAppShell::Run up to its loop, then the loop until it has drawn a frame.
 bool StartClient() {
   gAppShell& app = gAppShell::GetInstance();
-  (new CCrashHandler)->Init();
   const std::string line = "-start -ip:127.0.0.1 -port:" + std::to_string(Server().Port());
-  if (!app.ParseCommandLine(line.c_str())) return false;
-  CRegistry* registry = new CRegistry;
-  registry->Load();
-  registry->Read(g_regSetting);
-  int width = 0, height = 0;
-  DisplaySizeForGraphic(g_regSetting.Graphic, &width, &height);
-  if (!app.CreateGLWindow(kWindowTitle, width, height, 32, 1)) return false;
+  if (!app.Start(nullptr, line.c_str())) return false;
   while (app.LoopPass()) {
   }
   return gWinGL::GetInstance().GetState() == APP_LOGIN;
