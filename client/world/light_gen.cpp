@@ -285,8 +285,8 @@ struct PlacedStructure {
   const gMapMeshPart* part;
   float radius, x, z;  // the mesh's radius, the structure's place
   bool placed = false;
-  std::vector<gVector3> positions, normals;
-  std::vector<bool> present;  // the corner's vertex is there
+  std::vector<gVector3> positions{}, normals{};
+  std::vector<bool> present{};  // the corner's vertex is there
 };
 
 void PlaceCorners(PlacedStructure& s, std::size_t corners) {
