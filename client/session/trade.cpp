@@ -52,9 +52,13 @@ void gTrade::Clear() {
 int gTrade::Request() {
   const gCharInst* partner = GetPartner();
   if (!partner) return 0;
-  Hub().SendGameBody(vp_trade_ask, BuildU32Ask(PartnerHandle()));
-  gUtil::SystemMessage(0, "[%s]님에게 거래를 신청하였습니다.", PlayerName(*partner).c_str());
+  Ask(*partner);
   return 1;
+}
+
+void gTrade::Ask(const gCharInst& player) {
+  Hub().SendGameBody(vp_trade_ask, BuildTradeAsk(static_cast<std::uint32_t>(player.m_handle)));
+  gUtil::SystemMessage(0, "[%s]님에게 거래를 신청하였습니다.", PlayerName(player).c_str());
 }
 
 int gTrade::Accept() {

@@ -54,6 +54,8 @@ class gTrade {
   // ---- Requests ----
   // 189 to the partner, and its line; 0 without a partner.
   int Request();
+  // 189 to a player (the partner, or one the chat names) and its line.
+  static void Ask(const gCharInst& player);
   // 191 to the partner: the acceptance clears the money and confirmations
   // first, the refusal forgets the partner; both start the quiet period.
   // 0 without the partner or its player record.

@@ -17,6 +17,7 @@
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
 #include "client/session/session.h"
+#include "client/session/trade.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_trade.h"
 #include "client/world/draw_map.h"
@@ -239,8 +240,7 @@ void gUIWinCtrl::RequestTrade(const gScriptBase& parsed) {
   if (c == gCharMainPlayer::GetInstance().GetCharInst()) return;
   gUIWinTrade* trade = gUIWinTrade::GetInstance();
   if (!trade || !trade->IsPartnerInRange(c)) return;
-  Send(vp_trade_ask, BuildTradeAsk(static_cast<std::uint32_t>(c->m_handle)));
-  gUtil::SystemMessage(0, "[%s]님에게 거래를 신청하였습니다.", c->Name().c_str());
+  gTrade::Ask(*c);
 }
 
 void gUIWinCtrl::ReturnToStart() {
