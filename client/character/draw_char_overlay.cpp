@@ -4,9 +4,11 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "client/character/char_inst_act.h"
 #include "client/character/char_item.h"
@@ -103,23 +105,46 @@ float StepDrop(gCharCtrl::GroundItem& item) {
   return item.state == 0 || item.state == 1 ? gameClockSeconds * kSpinSpeed : 0.0f;
 }
 
-void DrawGlowPass(const gCharItemModel& model, gTex& glow, float pulse) {
+// A ground item this frame: what it draws and where.
+struct PlacedDrop {
+  const gCharItemModel* model;
+  gTex* texture;
+  float shade;
+  bool glows;
+  float x, y, z, spin;
+};
+
+void PushPlacement(const PlacedDrop& d) {
+  glPushMatrix();
+  glTranslatef(d.x, d.y, d.z);
+  glRotatef(d.spin, 0, 1, 0);
+}
+
+// Every glowing item's model once more, added in the glow's texture,
+// which scrolls; unfogged and a little in front.
+void DrawGlowPasses(const std::vector<PlacedDrop>& drops, gTex& glow) {
   gGL::Disable(GL_FOG);
   gGL::SetDepthRange(-0.0015f);
   gGL::Enable(GL_BLEND);
   gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE);
   glColor3f(0.5f, 0.5f, 0.5f);
   glow.Bind();
+  const float t = static_cast<float>(frameStartMs) * 0.0001f;
   glMatrixMode(GL_TEXTURE);
   glPushMatrix();
   glLoadIdentity();
-  const float t = static_cast<float>(frameStartMs) * 0.0001f;
   glTranslatef(t, t, 0);
   glScalef(0.2f, 0.2f, 0.2f);
-  model.Draw();
+  glMatrixMode(GL_MODELVIEW);
+  for (const PlacedDrop& d : drops) {
+    if (!d.glows) continue;
+    PushPlacement(d);
+    d.model->Draw();
+    glPopMatrix();
+  }
+  glMatrixMode(GL_TEXTURE);
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);
-  glColor3f(pulse, pulse, pulse);
   gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   gGL::Disable(GL_BLEND);
   gGL::Enable(GL_FOG);
@@ -136,6 +161,7 @@ void gDrawChar::DrawDropItems() {
   gTexList& textures = gTexList::GetInstance();
   gTex* glow = textures.Find("level_effect.bmx");
   const float pulse = std::sin(gameClockSeconds * 3.141592f) * 0.25f + 0.75f;
+  std::vector<PlacedDrop> drops;
   for (gCharCtrl::GroundItem* item : m_visibleGroundItems) {
     const float position[3] = {item->x, item->y, item->z};
     if (!gUtil::PtInRectXZ(position, m_visibleRect)) continue;
@@ -145,18 +171,21 @@ void gDrawChar::DrawDropItems() {
     const DropLook look = LookOf(mesh->kind);
     gTex* texture = look == DropLook::Boxed ? textures.Find("item_box_01.bmx") : textures.Get(mesh->textureIndex);
     if (!texture) continue;
-    const float shade = look == DropLook::Pulsing ? pulse : 1.0f;
-    glColor3f(shade, shade, shade);
-    texture->Bind();
-    glPushMatrix();
     const float spin = StepDrop(*item);
-    glTranslatef(item->x, item->y, item->z);
-    glRotatef(spin, 0, 1, 0);
-    gGL::SetDepthRange(-0.001f);
-    model->Draw();
-    if (look != DropLook::Pulsing && glow) DrawGlowPass(*model, *glow, pulse);
+    drops.push_back({model, texture, look == DropLook::Pulsing ? pulse : 1.0f, look != DropLook::Pulsing && glow,
+                     item->x, item->y, item->z, spin});
+  }
+  // The models first, then their glows over them.
+  gGL::SetDepthRange(-0.001f);
+  for (const PlacedDrop& d : drops) {
+    glColor3f(d.shade, d.shade, d.shade);
+    d.texture->Bind();
+    PushPlacement(d);
+    d.model->Draw();
     glPopMatrix();
   }
+  if (glow && std::any_of(drops.begin(), drops.end(), [](const PlacedDrop& d) { return d.glows; }))
+    DrawGlowPasses(drops, *glow);
   gGL::SetDepthRange(0);
   glColor3f(1, 1, 1);
   gGL::Enable(GL_CULL_FACE);
