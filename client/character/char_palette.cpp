@@ -27,11 +27,6 @@ void Turn(const float turn[9], const float v[3], float out[3]) {
 
 }  // namespace
 
-void gCharBounds::Add(float x, float y, float z) {
-  low.x = std::min(low.x, x), low.y = std::min(low.y, y), low.z = std::min(low.z, z);
-  high.x = std::max(high.x, x), high.y = std::max(high.y, y), high.z = std::max(high.z, z);
-}
-
 void gCharPalette::Build(const gCharAnimSet& set, float time, const gMatrix& place, int headBone, const gMatrix& head) {
   float placeTurn[9], headTurn[9];
   TurnOf(place, placeTurn);
@@ -56,22 +51,8 @@ void gCharPalette::Build(const gCharAnimSet& set, float time, const gMatrix& pla
   }
 }
 
-// Kept apart from the bounds so that it stays in registers.
-struct gCharPalette::Box {
-  float lx = 1e30f, ly = 1e30f, lz = 1e30f, hx = -1e30f, hy = -1e30f, hz = -1e30f;
-  void Add(float x, float y, float z) {
-    lx = std::min(lx, x), ly = std::min(ly, y), lz = std::min(lz, z);
-    hx = std::max(hx, x), hy = std::max(hy, y), hz = std::max(hz, z);
-  }
-  void Into(gCharBounds& bounds) const {
-    if (lx > hx) return;
-    bounds.Add(lx, ly, lz);
-    bounds.Add(hx, hy, hz);
-  }
-};
-
 inline void gCharPalette::Pose(const Affine& position, const float* normalTurn, const gCharVertex& v,
-                               float* __restrict out, Box& box) {
+                               float* __restrict out) {
   const float* r = position.r;
   const float* n = normalTurn;
   const float px = v.pos[0], py = v.pos[1], pz = v.pos[2];
@@ -84,24 +65,21 @@ inline void gCharPalette::Pose(const Affine& position, const float* normalTurn, 
   out[3] = n[1] * nx + n[4] * ny + n[7] * nz;
   out[4] = n[2] * nx + n[5] * ny + n[8] * nz;
   out[5] = x, out[6] = y, out[7] = z;
-  box.Add(x, y, z);
 }
 
-void gCharPalette::PoseSkinned(const gCharVertex* vertices, std::size_t count, float* out, std::size_t stride,
-                               gCharBounds& bounds) const {
+void gCharPalette::PoseSkinned(const gCharVertex* vertices, std::size_t count, float* out,
+                               std::size_t stride) const {
   const int bones = static_cast<int>(m_bones.size());
   const Affine* palette = m_bones.data();
-  Box box;
   for (std::size_t i = 0; i < count; ++i, out += stride) {
     const int b = gMath::TruncToInt(vertices[i].bone);
     const Affine& bone = palette[b >= 0 && b < bones ? b : 0];
-    Pose(bone, bone.r, vertices[i], out, box);
+    Pose(bone, bone.r, vertices[i], out);
   }
-  box.Into(bounds);
 }
 
 void gCharPalette::PoseOnBone(const gCharVertex* vertices, std::size_t count, int bone, const gMatrix* mountPosition,
-                              const gMatrix* mountNormal, float* out, std::size_t stride, gCharBounds& bounds) const {
+                              const gMatrix* mountNormal, float* out, std::size_t stride) const {
   const Affine& on = m_bones[static_cast<std::size_t>(std::clamp(bone, 0, static_cast<int>(m_bones.size()) - 1))];
   Affine position = on;
   float normalTurn[9];
@@ -116,7 +94,5 @@ void gCharPalette::PoseOnBone(const gCharVertex* vertices, std::size_t count, in
     TurnOf(*mountNormal, turn);
     Times(on.r, turn, normalTurn);
   }
-  Box box;
-  for (std::size_t i = 0; i < count; ++i, out += stride) Pose(position, normalTurn, vertices[i], out, box);
-  box.Into(bounds);
+  for (std::size_t i = 0; i < count; ++i, out += stride) Pose(position, normalTurn, vertices[i], out);
 }

@@ -4,7 +4,7 @@
 // own origin when the own character looks around, all carried by one
 // placing matrix (the identity for the model's space, or where the
 // character stands in the world). A pose writes the scratch vertex layout,
-// u, v, normal, position, and widens the bounds of what it wrote.
+// u, v, normal, position.
 
 #include <cstddef>
 #include <vector>
@@ -15,25 +15,17 @@
 class gCharAnimSet;
 struct gCharVertex;
 
-// The box around posed positions; empty until a point is added.
-struct gCharBounds {
-  gVector3 low{1e30f, 1e30f, 1e30f}, high{-1e30f, -1e30f, -1e30f};
-  bool Empty() const { return low.x > high.x; }
-  void Add(float x, float y, float z);
-};
-
 class gCharPalette {
  public:
   // The bones of `set` at `time`, placed by `place` (affine); `headBone`
   // (or -1) also turned by the rotation `head`.
   void Build(const gCharAnimSet& set, float time, const gMatrix& place, int headBone, const gMatrix& head);
   // Each vertex by its own bone; a bone the set lacks is the first.
-  void PoseSkinned(const gCharVertex* vertices, std::size_t count, float* out, std::size_t stride,
-                   gCharBounds& bounds) const;
+  void PoseSkinned(const gCharVertex* vertices, std::size_t count, float* out, std::size_t stride) const;
   // Every vertex by one bone of the set, after a mount's position and normal
   // matrices when given (both or neither).
   void PoseOnBone(const gCharVertex* vertices, std::size_t count, int bone, const gMatrix* mountPosition,
-                  const gMatrix* mountNormal, float* out, std::size_t stride, gCharBounds& bounds) const;
+                  const gMatrix* mountNormal, float* out, std::size_t stride) const;
 
  private:
   // A 3 x 3 turn (column by column) and a move.
@@ -41,10 +33,7 @@ class gCharPalette {
     float r[9];
     float t[3];
   };
-  // The running box of what a pose writes.
-  struct Box;
-  static void Pose(const Affine& position, const float* normalTurn, const gCharVertex& v, float* __restrict out,
-                   Box& box);
+  static void Pose(const Affine& position, const float* normalTurn, const gCharVertex& v, float* __restrict out);
 
   std::vector<Affine> m_bones;
 };

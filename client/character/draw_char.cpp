@@ -156,7 +156,7 @@ void gDrawChar::Render(const gFrameView& view) {
   view.Apply();
   glInterleavedArrays(GL_T2F_N3F_V3F, static_cast<GLsizei>(kScratchVertexBytes), gScratchVertexBuffer);
   RefreshDrawLists(0, view.eye);
-  DrawChar(view.matrices);
+  DrawChar();
   DrawDropItems();
   if (gCharInst* own = player.GetCharInst()) own->UpdateSound();
 }
@@ -372,48 +372,18 @@ void PlaceCorner(const gMatrix& place, const float* corner, float* out) {
   for (int r = 0; r < 3; ++r) out[r] = static_cast<float>(m[r] * x + m[4 + r] * y + m[8 + r] * z + m[12 + r]);
 }
 
+// The lit draws' diffuse colour goes with their vertices.
+void CarryDiffuse(const gDrawCharState& s, float* vertices, std::size_t count) {
+  for (std::size_t v = 0; v < count; ++v)
+    std::copy(s.material.diffuse, s.material.diffuse + 4, vertices + v * gDrawCharBatch::kFloats + 8);
+}
+
 // Whether DrawSkinnedMesh draws the mesh with every vertex posed.
 bool Drawable(const gCharMesh& mesh) {
   return FitsScratch(mesh) && mesh.frames[0].size() >= static_cast<std::size_t>(mesh.vertexCount);
 }
 
 }  // namespace
-
-// Where the camera puts the world on the screen: its projection x
-// model-view and one pixel in normalized device coordinates.
-struct gDrawChar::Screen {
-  explicit Screen(const gViewMatrices& camera) : viewProjection(camera.ViewProjection()) {
-    pixel[0] = 2.0f / static_cast<float>(std::max(camera.viewport[2], 1));
-    pixel[1] = 2.0f / static_cast<float>(std::max(camera.viewport[3], 1));
-  }
-
-  // The screen rectangle around what a character draws.
-  gDrawCharBatch::Rect RectAround(const gCharBounds& bounds) const {
-    constexpr float kFar = 1e30f;
-    if (bounds.Empty()) return {kFar, kFar, -kFar, -kFar};  // meets nothing
-    gDrawCharBatch::Rect rect{kFar, kFar, -kFar, -kFar};
-    const float* m = viewProjection.m;
-    for (int corner = 0; corner < 8; ++corner) {
-      const float x = corner & 1 ? bounds.high.x : bounds.low.x;
-      const float y = corner & 2 ? bounds.high.y : bounds.low.y;
-      const float z = corner & 4 ? bounds.high.z : bounds.low.z;
-      const float w = m[3] * x + m[7] * y + m[11] * z + m[15];
-      // A corner behind the eye: the rectangle is the whole screen.
-      if (!(w > 1e-6f)) return {-kFar, -kFar, kFar, kFar};
-      const float sx = (m[0] * x + m[4] * y + m[8] * z + m[12]) / w;
-      const float sy = (m[1] * x + m[5] * y + m[9] * z + m[13]) / w;
-      rect.x0 = std::min(rect.x0, sx), rect.x1 = std::max(rect.x1, sx);
-      rect.y0 = std::min(rect.y0, sy), rect.y1 = std::max(rect.y1, sy);
-    }
-    // Two pixels more on each side: rasterization snaps the corners.
-    rect.x0 -= 2 * pixel[0], rect.x1 += 2 * pixel[0];
-    rect.y0 -= 2 * pixel[1], rect.y1 += 2 * pixel[1];
-    return rect;
-  }
-
-  gMatrix viewProjection;
-  float pixel[2] = {0, 0};
-};
 
 // One character's gathering: where it stands and what is known of it.
 struct gDrawChar::Gathering {
@@ -425,20 +395,14 @@ struct gDrawChar::Gathering {
   bool underPointer = false;
   gMatrix place, placeTilted;  // where the model stands, and with the hit shake's tilt
   bool posing = false;         // the palettes are built
-  gCharBounds bounds;
-  // Parts one after the other with no other draw between them and of one
-  // state go into the first one's place: a run of them is one draw.
-  int runStep = -1;
-  gDrawCharState runKey;
 };
 
-void gDrawChar::DrawChar(const gViewMatrices& camera) {
+void gDrawChar::DrawChar() {
   gGL::Enable(GL_LIGHTING);
   gGL::Enable(GL_LIGHT0);
   const float position[4] = {0, 1, 1, 0}, diffuse[4] = {1, 1, 1, 1};
   glLightfv(GL_LIGHT0, GL_POSITION, position);
   glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-  const Screen screen(camera);
   m_state = gDrawCharState::Current();
   const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
   for (gCharInst* character : m_visibleChars) {
@@ -448,7 +412,7 @@ void gDrawChar::DrawChar(const gViewMatrices& camera) {
     }
     const float at[3] = {character->m_pos.x, character->m_pos.y, character->m_pos.z};
     if (!gUtil::PtInRectXZ(at, m_visibleRect)) continue;
-    GatherChar(*character, screen);
+    GatherChar(*character);
   }
   m_batch.Flush();
   // The state drawing character by character would have left.
@@ -458,7 +422,7 @@ void gDrawChar::DrawChar(const gViewMatrices& camera) {
   glColor4f(1, 1, 1, 1);
 }
 
-void gDrawChar::GatherChar(gCharInst& character, const Screen& screen) {
+void gDrawChar::GatherChar(gCharInst& character) {
   if (!character.m_anim) return;  // neither posed nor drawn
   Gathering g(character);
   g.time = character.FrameInAnim();
@@ -471,7 +435,6 @@ void gDrawChar::GatherChar(gCharInst& character, const Screen& screen) {
   g.placeTilted =
       g.tilt > 0 ? Times(Times(g.place, Rotation(-g.tilt, 0)), Translation(0, g.tilt * kTiltRaise, 0)) : g.place;
   g.underPointer = gPickChar == &character;
-  m_batch.BeginCharacter();
   float trailDepth = kNoDepth;
   const std::vector<gCharInst::Attachment>& attachments = character.Attachments();
   for (std::size_t j = 0; j < attachments.size(); ++j) {
@@ -481,7 +444,6 @@ void gDrawChar::GatherChar(gCharInst& character, const Screen& screen) {
     CountOneHand(*entry.item);
   }
   GatherTrail(g, trailDepth);
-  m_batch.EndCharacter(screen.RectAround(g.bounds));
   character.m_hitShake -= frameSeconds * kShakeDecay;
 }
 
@@ -489,22 +451,13 @@ void gDrawChar::GatherChar(gCharInst& character, const Screen& screen) {
 struct gDrawChar::PartDraw {
   const gCharItem& item;
   const gCharMesh& mesh;
-  int step;
   bool drawable;  // posed, and whole enough to draw
   std::size_t vertices, indices;
 };
 
-float* gDrawChar::AddDraw(Gathering& g, const PartDraw& p, int pass, gDrawCharBatch::Kind kind, bool scroll) {
-  int step = p.step;
-  if (kind != Kind::kPart) {
-    g.runStep = -1;
-  } else if (const gDrawCharState key = m_state.DrawKey(true, false); g.runStep >= 0 && key == g.runKey) {
-    step = g.runStep;
-  } else {
-    g.runStep = step, g.runKey = key;
-  }
+float* gDrawChar::AddDraw(const PartDraw& p, gDrawCharBatch::Pass pass, gDrawCharBatch::Kind kind, bool scroll) {
   std::uint32_t first = 0;
-  float* out = m_batch.Vertices({step, pass}, kind, m_state, scroll, p.vertices, first);
+  float* out = m_batch.Vertices(pass, kind, m_state, scroll, p.vertices, first);
   m_batch.Indices(p.mesh.triangles.data(), p.indices, first);
   return out;
 }
@@ -529,7 +482,6 @@ float gDrawChar::GatherPart(Gathering& g, std::size_t index) {
   if (posed && !g.posing) StartPosing(g);
   const PartDraw p{*entry.item,
                    mesh,
-                   static_cast<int>(index),
                    posed && Drawable(mesh),
                    static_cast<std::size_t>(mesh.vertexCount),
                    static_cast<std::size_t>(mesh.triangleCount) * 3};
@@ -542,10 +494,9 @@ float gDrawChar::GatherPart(Gathering& g, std::size_t index) {
   PartState(m_state, gTexList::GetInstance().Get(mesh.textureIndex), level, g.colour, arrows);
   float* part = nullptr;
   if (p.drawable) {
-    part = AddDraw(g, p, 0, Kind::kPart, false);
-    PosePart(character, p.item, m_palette, part, kFloats, g.bounds);
-    for (std::size_t v = 0; v < p.vertices; ++v)
-      std::copy(m_state.material.diffuse, m_state.material.diffuse + 4, part + v * kFloats + 8);
+    part = AddDraw(p, gDrawCharBatch::kParts, Kind::kPart, false);
+    PosePart(character, p.item, m_palette, part, kFloats);
+    CarryDiffuse(m_state, part, p.vertices);
   }
   PartAfter(m_state, arrows);
 
@@ -553,7 +504,11 @@ float gDrawChar::GatherPart(Gathering& g, std::size_t index) {
   if (DrawsLevelEffect(entry)) m_state.DepthRange(kGlowDepth);
   m_state.Set(gDrawCharState::kFog, true);
   const Glow glow = GlowState(m_state, level, IsAmmunition(mesh), GlowTexture());
-  if (glow.draws && p.drawable) std::copy(part, part + p.vertices * kFloats, AddDraw(g, p, 1, glow.kind, glow.scroll));
+  if (glow.draws && p.drawable) {
+    float* out = AddDraw(p, gDrawCharBatch::kGlows, glow.kind, glow.scroll);
+    std::copy(part, part + p.vertices * kFloats, out);
+    if (glow.kind == Kind::kGlowLit) CarryDiffuse(m_state, out, p.vertices);
+  }
   GlowAfter(m_state, glow);
   UpdateBoneEffects(g.time, character, p.item, g.tilt);
 
@@ -573,8 +528,8 @@ float gDrawChar::GatherPart(Gathering& g, std::size_t index) {
 void gDrawChar::GatherOutline(Gathering& g, const PartDraw& p) {
   OutlineState(m_state, g.character);
   if (p.drawable)
-    PosePart(g.character, p.item, m_outlinePalette, AddDraw(g, p, 2, Kind::kOutline, false), gDrawCharBatch::kFloats,
-             g.bounds);
+    PosePart(g.character, p.item, m_outlinePalette, AddDraw(p, gDrawCharBatch::kOutlines, Kind::kOutline, false),
+             gDrawCharBatch::kFloats);
   OutlineAfter(m_state);
 }
 
@@ -585,21 +540,16 @@ void gDrawChar::GatherShadow(Gathering& g, const PartDraw& p) {
   const gTex* soft = projected ? nullptr : gTexList::GetInstance().Find("ati_shadow.bmx");
   if (!ShadowState(m_state, g.character, projected, soft)) return;
   if (projected && p.drawable) {
-    float* out = AddDraw(g, p, 3, Kind::kShadowProjected, false);
-    gCharBounds cast;
-    PosePart(g.character, p.item, m_shadowPalette, out, kFloats, cast);
+    float* out = AddDraw(p, gDrawCharBatch::kShadows, Kind::kShadowProjected, false);
+    PosePart(g.character, p.item, m_shadowPalette, out, kFloats);
     const float w = ShadowMatrix(g.character.m_facing).m[15];
     for (std::size_t v = 0; v < p.vertices; ++v) out[v * kFloats + 8] = w;
-    g.bounds.Add(cast.low.x / w, cast.low.y / w, cast.low.z / w);
-    g.bounds.Add(cast.high.x / w, cast.high.y / w, cast.high.z / w);
   } else if (!projected) {
     std::uint32_t first = 0;
-    g.runStep = -1;
-    float* out = m_batch.Vertices({p.step, 3}, Kind::kShadowSoft, m_state, false, 4, first);
+    float* out = m_batch.Vertices(gDrawCharBatch::kShadows, Kind::kShadowSoft, m_state, false, 4, first);
     for (const auto& corner : kShadowQuad) {
       out[0] = corner[0], out[1] = corner[1];
       PlaceCorner(g.place, corner + 2, out + 5);
-      g.bounds.Add(out[5], out[6], out[7]);
       out += kFloats;
     }
     m_batch.Indices(kQuadIndices, 4, first);
@@ -616,10 +566,6 @@ void gDrawChar::GatherTrail(Gathering& g, float trailDepth) {
   for (const std::vector<float>& strip : m_strips) {
     const std::size_t count = strip.size() / gDrawCharBatch::kTrailFloats;
     std::copy(strip.begin(), strip.end(), m_batch.Trail(m_state, count));
-    for (std::size_t v = 0; v < count; ++v) {
-      const float* p = strip.data() + v * gDrawCharBatch::kTrailFloats + 4;
-      g.bounds.Add(p[0], p[1], p[2]);
-    }
     const float* last = strip.data() + strip.size() - gDrawCharBatch::kTrailFloats;
     m_state.Colour(last[0], last[1], last[2], last[3]);
   }

@@ -64,10 +64,9 @@ class gDrawChar {
   // ground items inside the view's tiles, the own character's sounds.
   // It draws under the view's matrices, which it loads into GL.
   void Render(const gFrameView& view);
-  // Every character of the list, posed into the world under the camera's
-  // matrices (GL holds them): the screen rectangles that keep the draws of
-  // characters apart are theirs.
-  void DrawChar(const gViewMatrices& camera);
+  // Every character of the list, posed into the world and drawn under the
+  // matrices GL holds.
+  void DrawChar();
   // One pass over the part posed in the scratch vertex buffer, drawn alone
   // in the model space that GL's matrices place: the glow of a part by its
   // grade level, the outline of a part of the character under the pointer,
@@ -98,7 +97,7 @@ class gDrawChar {
   // Poses the template's mesh by the palette into `out`, `stride` floats a
   // vertex; the vertices posed, none without vertices.
   std::size_t PosePart(const gCharInst& character, const gCharItem& item, const gCharPalette& palette, float* out,
-                       std::size_t stride, gCharBounds& bounds) const;
+                       std::size_t stride) const;
   // The hand-tip bone the template's mesh hangs on, or -1.
   int GetWeaponBone(const gCharItem& item) const;
   // Counts a warrior one-hand weapon.
@@ -159,23 +158,22 @@ class gDrawChar {
 
  private:
   // What gathering a character and one of its parts needs beside the
-  // renderer's own state, and where the camera puts the world on the screen.
+  // renderer's own state.
   struct Gathering;
   struct PartDraw;
-  struct Screen;
 
   void BuildCharList(const gVector3& eye);
   void BuildGroundItemList(const gVector3& eye);
   // Gathers the draws of one listed character inside the visible rectangle:
   // its parts (each returns the depth range it leaves), then its trails.
-  void GatherChar(gCharInst& character, const Screen& screen);
+  void GatherChar(gCharInst& character);
   void StartPosing(Gathering& g);
   float GatherPart(Gathering& g, std::size_t index);
   void GatherOutline(Gathering& g, const PartDraw& p);
   void GatherShadow(Gathering& g, const PartDraw& p);
   void GatherTrail(Gathering& g, float trailDepth);
   // Room in the batch for a draw of the part's vertices and triangles.
-  float* AddDraw(Gathering& g, const PartDraw& p, int pass, gDrawCharBatch::Kind kind, bool scroll);
+  float* AddDraw(const PartDraw& p, gDrawCharBatch::Pass pass, gDrawCharBatch::Kind kind, bool scroll);
   gTex* GlowTexture();
   // The party member's name of the handle, or null.
   const std::string* PartyLabelOf(std::int32_t handle) const;

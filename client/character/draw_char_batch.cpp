@@ -31,10 +31,12 @@ void PointAt(const float* vertices, gDrawCharBatch::Kind kind, bool colours) {
 
 }  // namespace
 
-gDrawCharBatch::Group& gDrawCharBatch::GroupOf(Slot slot, Kind kind, const gDrawCharState& state, bool scroll) {
-  const gDrawCharState key = state.DrawKey(kind == Kind::kPart, kind == Kind::kTrail);
+bool gDrawCharBatch::DiffuseFromArray(Kind kind) { return kind == Kind::kPart || kind == Kind::kGlowLit; }
+
+gDrawCharBatch::Group& gDrawCharBatch::GroupOf(Pass pass, Kind kind, const gDrawCharState& state, bool scroll) {
+  const gDrawCharState key = state.DrawKey(DiffuseFromArray(kind), kind == Kind::kTrail);
   for (const std::unique_ptr<Group>& g : m_groups)
-    if (g->slot == slot && g->kind == kind && g->scroll == scroll && g->key == key) return *g;
+    if (g->pass == pass && g->kind == kind && g->scroll == scroll && g->key == key) return *g;
   if (m_spare.empty()) {
     m_groups.push_back(std::make_unique<Group>());
   } else {
@@ -42,21 +44,14 @@ gDrawCharBatch::Group& gDrawCharBatch::GroupOf(Slot slot, Kind kind, const gDraw
     m_spare.pop_back();
   }
   Group& g = *m_groups.back();
-  g.slot = slot, g.kind = kind, g.key = key, g.state = state, g.scroll = scroll;
+  g.pass = pass, g.kind = kind, g.key = key, g.state = state, g.scroll = scroll;
   g.order = m_created++;
-  g.touched = false;
   return g;
 }
 
-float* gDrawCharBatch::Vertices(Slot slot, Kind kind, const gDrawCharState& state, bool scroll, std::size_t count,
+float* gDrawCharBatch::Vertices(Pass pass, Kind kind, const gDrawCharState& state, bool scroll, std::size_t count,
                                 std::uint32_t& first) {
-  Group& g = GroupOf(slot, kind, state, scroll);
-  Touch(g, state);
-  if (g.beginIndices == g.indices.size()) {
-    g.state = state, g.oneDiffuse = true;
-  } else if (std::memcmp(g.state.material.diffuse, state.material.diffuse, sizeof state.material.diffuse) != 0) {
-    g.oneDiffuse = false;
-  }
+  Group& g = GroupOf(pass, kind, state, scroll);
   first = static_cast<std::uint32_t>(g.used / kFloats);
   m_last = &g;
   return Room(g, count * kFloats);
@@ -70,18 +65,9 @@ void gDrawCharBatch::Indices(const std::uint32_t* indices, std::size_t count, st
 }
 
 float* gDrawCharBatch::Trail(const gDrawCharState& state, std::size_t count) {
-  Group& g = GroupOf({kTrailStep, 0}, Kind::kTrail, state, false);
-  Touch(g, state);
-  if (g.beginStrips == g.strips.size()) g.state = state;
+  Group& g = GroupOf(kTrails, Kind::kTrail, state, false);
   g.strips.emplace_back(static_cast<std::uint32_t>(g.used / kTrailFloats), static_cast<std::uint32_t>(count));
   return Room(g, count * kTrailFloats);
-}
-
-void gDrawCharBatch::Touch(Group& g, const gDrawCharState& state) {
-  if (g.touched) return;
-  g.touched = true;
-  g.markIndices = g.indices.size(), g.markStrips = g.strips.size();
-  g.markState = state;
 }
 
 float* gDrawCharBatch::Room(Group& g, std::size_t floats) {
@@ -93,55 +79,51 @@ float* gDrawCharBatch::Room(Group& g, std::size_t floats) {
   return out;
 }
 
-void gDrawCharBatch::BeginCharacter() {
-  for (const std::unique_ptr<Group>& g : m_groups) g->touched = false;
+bool gDrawCharBatch::OrderMatters(const Group& g) {
+  return g.state.On(gDrawCharState::kBlend) && g.state.blendDestination != GL_ONE;
 }
 
-void gDrawCharBatch::EndCharacter(const Rect& rect) {
-  const bool meets = std::any_of(m_rects.begin(), m_rects.end(), [&](const Rect& r) { return r.Meets(rect); });
-  if (meets) {
-    DrawBeforeMarks();
-    m_rects.clear();
+int gDrawCharBatch::Rank(const Group& g) { return g.pass * 2 + (OrderMatters(g) ? 1 : 0); }
+
+bool gDrawCharBatch::DrawsBefore(const Group* a, const Group* b) {
+  const int rank = Rank(*a);
+  if (rank != Rank(*b)) return rank < Rank(*b);
+  if (OrderMatters(*a)) return a->order < b->order;
+  // The material and the enable bits change most calls.
+  const gDrawCharState &s = a->key, &t = b->key;
+  if (const int m = std::memcmp(&s.material, &t.material, sizeof s.material); m != 0) return m < 0;
+  if (a->pass == kParts) {
+    // The culled parts first: a character's culled parts come before its
+    // others (its soft shadow turns culling off, only a trail turns it on),
+    // and otherwise the parts keep their order, so that where two of one
+    // character's parts meet at one depth the first one drawn stays.
+    const auto bits = [](const gDrawCharState& k) { return k.caps ^ gDrawCharState::kCull; };
+    if (bits(s) != bits(t)) return bits(s) < bits(t);
+    return a->order < b->order;
   }
-  m_rects.push_back(rect);
+  if (s.caps != t.caps) return s.caps < t.caps;
+  if (s.depthMask != t.depthMask) return s.depthMask < t.depthMask;
+  if (s.depthNear != t.depthNear) return s.depthNear < t.depthNear;
+  if (s.texture != t.texture) return s.texture < t.texture;
+  return a->order < b->order;  // a steady picture
 }
 
 void gDrawCharBatch::Flush() {
-  BeginCharacter();  // nothing is held back
-  DrawBeforeMarks();
-  m_rects.clear();
-}
-
-void gDrawCharBatch::DrawBeforeMarks() {
   m_order.clear();
   for (const std::unique_ptr<Group>& g : m_groups) m_order.push_back(g.get());
-  std::sort(m_order.begin(), m_order.end(), [](const Group* a, const Group* b) {
-    if (a->slot.step != b->slot.step) return a->slot.step < b->slot.step;
-    if (a->slot.pass != b->slot.pass) return a->slot.pass < b->slot.pass;
-    return a->order < b->order;  // any order is right here: kept for a steady picture
-  });
+  std::sort(m_order.begin(), m_order.end(), DrawsBefore);
   glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
   bool colourMaterial = false;
-  for (const Group* g : m_order) {
-    const std::size_t indices = g->touched ? g->markIndices : g->indices.size();
-    const std::size_t strips = g->touched ? g->markStrips : g->strips.size();
-    if (indices > g->beginIndices || strips > g->beginStrips) DrawGroup(*g, indices, strips, colourMaterial);
-  }
+  for (const Group* g : m_order)
+    if (!g->indices.empty() || !g->strips.empty()) DrawGroup(*g, colourMaterial);
   if (colourMaterial) SetColourMaterial(false);
   glPopClientAttrib();
-  // What the current character gave stays; the groups it did not touch go
-  // to the spares.
   for (std::unique_ptr<Group>& g : m_groups) {
-    if (!g->touched) {
-      g->used = 0, g->indices.clear(), g->strips.clear();
-      g->beginIndices = g->beginStrips = 0;
-      m_spare.push_back(std::move(g));
-      continue;
-    }
-    g->beginIndices = g->markIndices, g->beginStrips = g->markStrips;
-    g->state = g->markState, g->oneDiffuse = true;
+    g->used = 0, g->indices.clear(), g->strips.clear();
+    m_spare.push_back(std::move(g));
   }
-  std::erase(m_groups, nullptr);
+  m_groups.clear();
+  m_last = nullptr;
 }
 
 void gDrawCharBatch::BeginDraw(Kind kind, bool scroll) {
@@ -173,11 +155,13 @@ void gDrawCharBatch::SetColourMaterial(bool on) {
   }
 }
 
-void gDrawCharBatch::DrawGroup(const Group& g, std::size_t endIndices, std::size_t endStrips, bool& colourMaterial) {
-  const bool diffuseFromArray = g.kind == Kind::kPart && !g.oneDiffuse;
-  if (diffuseFromArray != colourMaterial) {
-    SetColourMaterial(diffuseFromArray);
-    colourMaterial = diffuseFromArray;
+void gDrawCharBatch::DrawGroup(const Group& g, bool& colourMaterial) {
+  // Once on, the vertices' colours stay the material's diffuse colour:
+  // only the lit draws use it, and they all carry their own.
+  const bool diffuseFromArray = DiffuseFromArray(g.kind);
+  if (diffuseFromArray && !colourMaterial) {
+    SetColourMaterial(true);
+    colourMaterial = true;
   }
   g.state.ApplyForDraw(diffuseFromArray);
   if (g.kind == Kind::kTrail) {
@@ -187,14 +171,13 @@ void gDrawCharBatch::DrawGroup(const Group& g, std::size_t endIndices, std::size
     glEnableClientState(GL_VERTEX_ARRAY);
     glColorPointer(4, GL_FLOAT, kTrailStride, g.vertices.data());
     glVertexPointer(3, GL_FLOAT, kTrailStride, g.vertices.data() + 4);
-    for (std::size_t s = g.beginStrips; s < endStrips; ++s)
-      glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(g.strips[s].first), static_cast<GLsizei>(g.strips[s].second));
+    for (const auto& [first, count] : g.strips)
+      glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(first), static_cast<GLsizei>(count));
     return;
   }
   PointAt(g.vertices.data(), g.kind, diffuseFromArray);
   BeginDraw(g.kind, g.scroll);
   const GLenum mode = g.kind == Kind::kShadowSoft ? GL_QUADS : GL_TRIANGLES;
-  glDrawElements(mode, static_cast<GLsizei>(endIndices - g.beginIndices), GL_UNSIGNED_INT,
-                 g.indices.data() + g.beginIndices);
+  glDrawElements(mode, static_cast<GLsizei>(g.indices.size()), GL_UNSIGNED_INT, g.indices.data());
   EndDraw(g.kind, g.scroll);
 }

@@ -163,8 +163,7 @@ void gDrawChar::SkinPart(float time, const gCharInst& character, const gCharItem
   identity.SetIdentity();
   gCharPalette palette;
   BuildPalette(time, character, identity, palette);
-  gCharBounds bounds;
-  PosePart(character, item, palette, gScratchVertexBuffer, kScratchVertexFloats, bounds);
+  PosePart(character, item, palette, gScratchVertexBuffer, kScratchVertexFloats);
 }
 
 void gDrawChar::BuildPalette(float time, const gCharInst& character, const gMatrix& place,
@@ -182,7 +181,7 @@ void gDrawChar::BuildPalette(float time, const gCharInst& character, const gMatr
 }
 
 std::size_t gDrawChar::PosePart(const gCharInst& character, const gCharItem& item, const gCharPalette& palette,
-                                float* out, std::size_t stride, gCharBounds& bounds) const {
+                                float* out, std::size_t stride) const {
   const gCharAnimSet* set = character.m_anim;
   const gCharMesh* mesh = item.mesh;
   const gCharVertex* vertices = mesh ? mesh->GetVertices() : nullptr;
@@ -192,15 +191,15 @@ std::size_t gDrawChar::PosePart(const gCharInst& character, const gCharItem& ite
   // A weapon hangs whole on one bone, turned onto the back in town.
   const int weaponBone = GetWeaponBone(item);
   if (weaponBone == -1) {
-    palette.PoseSkinned(vertices, count, out, stride, bounds);
+    palette.PoseSkinned(vertices, count, out, stride);
     return count;
   }
   if (CarriedOnBack(mesh->kind) && gCharInstAct(const_cast<gCharInst*>(&character)).IsInTown()) {
     gMatrix position, normal;
     const int bone = BoneOrRoot(*set, GetBackMount(character, item, position, normal));
-    palette.PoseOnBone(vertices, count, bone, &position, &normal, out, stride, bounds);
+    palette.PoseOnBone(vertices, count, bone, &position, &normal, out, stride);
   } else {
-    palette.PoseOnBone(vertices, count, BoneOrRoot(*set, weaponBone), nullptr, nullptr, out, stride, bounds);
+    palette.PoseOnBone(vertices, count, BoneOrRoot(*set, weaponBone), nullptr, nullptr, out, stride);
   }
   return count;
 }

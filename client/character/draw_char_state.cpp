@@ -78,7 +78,6 @@ void gDrawCharState::ApplyAll() const {
   if (blendKnown) gGL::BlendFunc(blendSource, blendDestination);
   if (alphaKnown) gGL::AlphaFunc(alphaFunc, alphaReference);
   gGL::BindTexture(texture);
-  if (materialKnown) ApplyMaterial(material, true);
   if (colourKnown) glColor4fv(colour);
 }
 

@@ -45,7 +45,8 @@ struct gDrawCharState {
   // texture and the material where the bits use them. The material's
   // diffuse colour is left out when `diffuseFromArray` (the draw carries it).
   void ApplyForDraw(bool diffuseFromArray = false) const;
-  // Sets every value the pass has set or found.
+  // Sets every value the pass has set or found but the material: only the
+  // pass's own lit draws use one, and each sets its own.
   void ApplyAll() const;
   // The values a draw depends on, others cleared: draws of equal keys may
   // go together. The colour counts only for unlit draws that do not carry

@@ -283,10 +283,10 @@ void DrawShadows(const std::vector<float>& shadows) {
   glColor4f(1, 1, 1, 1);
 }
 
-// The floor's frame: each character posed at its own frame by a palette
-// slerped between its keys, its parts in one array drawn in its place;
-// then every soft shadow in one draw. State is set where it changes: once
-// for the parts, once for the shadows.
+// The floor's frame: every soft shadow in one draw, under the bodies that
+// stand on it; then each character posed at its own frame by a palette
+// slerped between its keys, its parts in one array drawn in its place.
+// State is set where it changes: once for the shadows, once for the parts.
 struct PlainFrame {
   std::vector<float> palette, posed, shadows;
 
@@ -295,6 +295,8 @@ struct PlainFrame {
     shadows.clear();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
+    for (const gCharInst* c : data.chars) AddShadow(*c, shadows);
+    DrawShadows(shadows);
     SetPartState();
     glInterleavedArrays(GL_T2F_N3F_V3F, 0, posed.data());
     for (const gCharInst* c : data.chars) {
@@ -315,9 +317,7 @@ struct PlainFrame {
       }
       glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, triangles);
       glPopMatrix();
-      AddShadow(*c, shadows);
     }
-    DrawShadows(shadows);
     glDisable(GL_LIGHTING);
     glFinish();
   }

@@ -19,8 +19,8 @@
 //   batch, lit and fogged; a glowing part again into the glow's batch
 //   (additive, sphere-mapped, or lit and untextured for the first grade),
 //   the parts of the character under the pointer into the outline's, a
-//   soft shadow quad a character into the shadow's, and the trails the
-//   frame shows as one strip each;
+//   soft shadow quad a character into the shadow's (drawn first, under
+//   the bodies), and the trails the frame shows as one strip each;
 // - every live particle moved along its direction, its corners turned by
 //   its matrix into its texture's batch, drawn additively without depth
 //   writes;
@@ -486,7 +486,25 @@ void PoseChars(World& w) {
   }
 }
 
+// The soft shadows, under the bodies that stand on them: blended, unlit,
+// unculled, writing no depth, a little in front.
+void DrawShadows(const World& w) {
+  glDisable(GL_LIGHTING);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDepthRange(-0.00005, 0.99995);
+  glColor4ub(255, 255, 255, 64);
+  glBindTexture(GL_TEXTURE_2D, w.shadowTexture);
+  glInterleavedArrays(GL_T2F_V3F, 0, w.shadows.data());
+  glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(w.shadows.size() / 5));
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
 void DrawChars(const World& w) {
+  DrawShadows(w);
   const float white[4] = {1, 1, 1, 1}, black[4] = {0, 0, 0, 1}, light[4] = {0, 1, 1, 0};
   glLightfv(GL_LIGHT0, GL_POSITION, light);
   glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
@@ -495,6 +513,7 @@ void DrawChars(const World& w) {
   glEnable(GL_LIGHTING);
   glEnable(GL_LIGHT0);
   glEnable(GL_CULL_FACE);
+  glDepthRange(0, 1);
   glColor4f(1, 1, 1, 1);
   for (const LitBatch& b : w.parts) b.Draw();
   // The glows: additive, a little in front, unfogged.
@@ -515,21 +534,14 @@ void DrawChars(const World& w) {
   glDisable(GL_TEXTURE_GEN_S);
   glDisable(GL_TEXTURE_GEN_T);
   glEnable(GL_FOG);
-  // The outline, the soft shadows and the trails write no depth.
+  // The outline and the trails write no depth.
   glDepthMask(GL_FALSE);
   glDepthRange(0.015, 1);
   glDisable(GL_TEXTURE_2D);
   glColor4f(1, 0, 0, 1);
   w.outline.Draw();
-  glEnable(GL_TEXTURE_2D);
   glDisable(GL_CULL_FACE);
   glDepthRange(-0.00005, 0.99995);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glColor4ub(255, 255, 255, 64);
-  glBindTexture(GL_TEXTURE_2D, w.shadowTexture);
-  glInterleavedArrays(GL_T2F_V3F, 0, w.shadows.data());
-  glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(w.shadows.size() / 5));
-  glDisable(GL_TEXTURE_2D);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   glColor4f(1, 1, 1, 0.5f);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);

@@ -140,14 +140,6 @@ class DrawPassTest : public DrawListTest {
                      {Vertex(0, -50, -50, 0), Vertex(0, 50, -50, 0), Vertex(0, 50, 50, 0), Vertex(0, -50, -50, 0),
                       Vertex(0, 50, 50, 0), Vertex(0, -50, 50, 0)}));
   }
-  // The camera the test set in GL, as the game core hands it to the pass.
-  static gViewMatrices Camera() {
-    gViewMatrices camera;
-    glGetDoublev(GL_PROJECTION_MATRIX, camera.projection);
-    glGetDoublev(GL_MODELVIEW_MATRIX, camera.modelView);
-    glGetIntegerv(GL_VIEWPORT, camera.viewport);
-    return camera;
-  }
   std::uint32_t Centre() const { return gl_.PixelAt(32, 32); }
   // The centre pixel's red, green and blue within one step of rounding.
   void ExpectCentre(int r, int g, int b, const std::string& what) const {
@@ -172,7 +164,7 @@ TEST_F(DrawPassTest, HitShakeTiltsAndRaisesThePartAndDecays) {
   frameSeconds = 0.1f;
   renderer_.RefreshDrawLists(1);
   renderer_.m_visibleRect = {0, 0, 10000, 10000};
-  renderer_.DrawChar(Camera());
+  renderer_.DrawChar();
   ASSERT_EQ(gDrawDecal::GetInstance().Count(), 1);
   // The head (0, 0, 80) raised 40 along y, tilted 10 degrees back, stood up.
   const float* at = gDrawDecal::GetInstance().Entry(0).position;
@@ -191,10 +183,10 @@ TEST_F(DrawPassTest, ACharacterWithoutAnimationOrOutsideTheRectangleIsNotDrawn) 
   Attach(*own_, helm);
   renderer_.RefreshDrawLists(1);
   renderer_.m_visibleRect = {0, 0, 1999, 1999};  // the own character at 2000 lies outside
-  renderer_.DrawChar(Camera());
+  renderer_.DrawChar();
   renderer_.m_visibleRect = {0, 0, 10000, 10000};
   own_->m_anim = nullptr;
-  renderer_.DrawChar(Camera());
+  renderer_.DrawChar();
   EXPECT_EQ(gDrawDecal::GetInstance().Count(), 0);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -279,12 +271,15 @@ TEST_F(DrawPassTest, NoSoftShadowUnderADyingCharacter) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-// The pass draws a crowd as drawing its characters one after the other
-// does: a swordsman in front, moving so that his trail sweeps on, and a
-// wall of a character behind, which drawn later covers the trail where it
-// stands behind it (drawn together, the trail would show over it); or the
-// wall far to the side. Both glow, cast their soft shadows and leave the
-// GL state as drawing one by one leaves it.
+// The pass draws a crowd by state: a swordsman in front, moving so that
+// his trail sweeps on, and a wall of a character 60 behind him, close by
+// or far to the side. Both glow and cast their soft shadows. Far apart,
+// the crowd draws as drawing one character after the other does. Close
+// by, the trail, drawn after every body, lies over the wall behind it,
+// which drawn after the swordsman covered it; and the soft shadows, drawn
+// before every body, lie under his soles, which the wall's shadow drawn
+// after him covered. Either way the pass leaves the GL state as drawing
+// one by one leaves it.
 class CrowdPassTest : public DrawPassTest {
  protected:
   void SetUp() override {
@@ -327,11 +322,11 @@ class CrowdPassTest : public DrawPassTest {
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       if (together) {
         renderer_.m_visibleChars = crowd;
-        renderer_.DrawChar(Camera());
+        renderer_.DrawChar();
       }
       for (gCharInst* c : together ? std::vector<gCharInst*>{} : crowd) {
         renderer_.m_visibleChars = {c};
-        renderer_.DrawChar(Camera());
+        renderer_.DrawChar();
       }
     }
     glFinish();
@@ -350,26 +345,35 @@ class CrowdPassTest : public DrawPassTest {
   }
 };
 
-TEST_F(CrowdPassTest, DrawsAsDrawingOneCharacterAfterTheOther) {
+TEST_F(CrowdPassTest, DrawsAsOneByOneButForTheTrailOverTheBodyBehindIt) {
   renderer_.m_visibleRect = {0, 0, 10000, 10000};
   frameSeconds = 0.05f;
   int handle = 10;
-  for (const float apart : {0.0f, 250.0f}) {
+  for (const float apart : {250.0f, 0.0f}) {
     const std::vector<std::uint8_t> alone = Draw(Crowd(handle, apart), false);
     const std::vector<int> aloneState = State();
     const std::vector<std::uint8_t> together = Draw(Crowd(handle + 2, apart), true);
     EXPECT_EQ(State(), aloneState) << apart;
-    int lit = 0, apartPixels = 0;
+    int lit = 0, other = 0, brighter = 0, darker = 0;
     for (std::size_t i = 0; i < alone.size(); i += 4) {
       lit += alone[i] + alone[i + 1] + alone[i + 2] > 0;
-      for (std::size_t c = 0; c < 3; ++c)
-        if (std::abs(int(alone[i + c]) - int(together[i + c])) > 1) {
-          ++apartPixels;
-          break;
-        }
+      int up = 0, down = 0;
+      for (std::size_t c = 0; c < 3; ++c) {
+        up += int(together[i + c]) - int(alone[i + c]) > 1;
+        down += int(alone[i + c]) - int(together[i + c]) > 1;
+      }
+      other += up + down > 0;
+      brighter += up > 0 && down == 0;
+      darker += down > 0 && up == 0;
     }
     EXPECT_GT(lit, 100) << apart;
-    EXPECT_EQ(apartPixels, 0) << apart;
+    if (apart > 0) {
+      EXPECT_EQ(other, 0);
+    } else {
+      EXPECT_GT(brighter, 0);  // the trail added over the wall
+      EXPECT_GT(darker, 0);    // his soles without the wall's shadow
+      EXPECT_EQ(brighter + darker, other);
+    }
     EXPECT_EQ(gGL::VerifyState(), 0);
     handle += 4;
   }
