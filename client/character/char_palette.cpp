@@ -67,8 +67,7 @@ inline void gCharPalette::Pose(const Affine& position, const float* normalTurn, 
   out[5] = x, out[6] = y, out[7] = z;
 }
 
-void gCharPalette::PoseSkinned(const gCharVertex* vertices, std::size_t count, float* out,
-                               std::size_t stride) const {
+void gCharPalette::PoseSkinned(const gCharVertex* vertices, std::size_t count, float* out, std::size_t stride) const {
   const int bones = static_cast<int>(m_bones.size());
   const Affine* palette = m_bones.data();
   for (std::size_t i = 0; i < count; ++i, out += stride) {

@@ -480,10 +480,7 @@ float gDrawChar::GatherPart(Gathering& g, std::size_t index) {
   // The palettes come as posing the first part with vertices builds the blended pose.
   const bool posed = mesh.GetVertices() != nullptr;
   if (posed && !g.posing) StartPosing(g);
-  const PartDraw p{*entry.item,
-                   mesh,
-                   posed && Drawable(mesh),
-                   static_cast<std::size_t>(mesh.vertexCount),
+  const PartDraw p{*entry.item, mesh, posed && Drawable(mesh), static_cast<std::size_t>(mesh.vertexCount),
                    static_cast<std::size_t>(mesh.triangleCount) * 3};
   constexpr std::size_t kFloats = gDrawCharBatch::kFloats;
 

@@ -63,7 +63,7 @@ class gDrawCharBatch {
     Pass pass{};
     Kind kind{};
     gDrawCharState key;
-    gDrawCharState state;      // the full state of the first draw: keys are equal
+    gDrawCharState state;  // the full state of the first draw: keys are equal
     bool scroll = false;
     std::size_t order = 0;        // of creation
     std::vector<float> vertices;  // the first `used` floats hold draws
