@@ -31,7 +31,6 @@ class gCharItem;
 class gCharMesh;
 class gTex;
 struct gFrameView;
-struct gViewMatrices;
 
 class gDrawChar {
  public:

@@ -76,8 +76,9 @@ class gDrawCharBatch {
   static float* Room(Group& g, std::size_t floats);
   // Whether a draw of the kind takes its lit diffuse colour from its vertices.
   static bool DiffuseFromArray(Kind kind);
-  // Where the group goes among the groups: its pass, for the parts whether
-  // it blends, and whether its order matters or its state orders it.
+  // Where the group goes among the groups: by its pass, and inside the pass
+  // the groups whose order matters (they blend over what lies below) after
+  // those that their state orders.
   static int Rank(const Group& g);
   static bool OrderMatters(const Group& g);
   static bool DrawsBefore(const Group* a, const Group* b);
