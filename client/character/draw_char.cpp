@@ -534,8 +534,7 @@ void gDrawChar::GatherOutline(Gathering& g, const PartDraw& p) {
 void gDrawChar::GatherShadow(Gathering& g, const PartDraw& p) {
   constexpr std::size_t kFloats = gDrawCharBatch::kFloats;
   const bool projected = gSystem::IsGeForce();
-  const gTex* soft = projected ? nullptr : gTexList::GetInstance().Find("ati_shadow.bmx");
-  if (!ShadowState(m_state, g.character, projected, soft)) return;
+  if (!ShadowState(m_state, g.character, projected, projected ? nullptr : ShadowTexture())) return;
   if (projected && p.drawable) {
     float* out = AddDraw(p, gDrawCharBatch::kShadows, Kind::kShadowProjected, false);
     PosePart(g.character, p.item, m_shadowPalette, out, kFloats);
@@ -591,6 +590,11 @@ gTex* gDrawChar::GlowTexture() {
   return m_glowTexture;
 }
 
+gTex* gDrawChar::ShadowTexture() {
+  if (!m_shadowTexture) m_shadowTexture = gTexList::GetInstance().Find("ati_shadow.bmx");
+  return m_shadowTexture;
+}
+
 gMatrix gDrawChar::ShadowMatrix(float facing) {
   const float light[4] = {-1000.0f * std::sin(facing), -1000.0f * std::cos(facing), 1500.0f, 0};
   const float plane[4] = {0, 0, 1, 0};
@@ -633,8 +637,7 @@ void gDrawChar::DrawShadow(const gCharInst& character, const gCharItem& item) {
   if (!DrawsShadow(item)) return;
   gDrawCharState s = gDrawCharState::Current();
   const bool projected = gSystem::IsGeForce();
-  const bool draws =
-      ShadowState(s, character, projected, projected ? nullptr : gTexList::GetInstance().Find("ati_shadow.bmx"));
+  const bool draws = ShadowState(s, character, projected, projected ? nullptr : ShadowTexture());
   s.ApplyForDraw();
   if (!draws) return;
   if (projected) {

@@ -174,10 +174,12 @@ class gDrawChar {
   // Room in the batch for a draw of the part's vertices and triangles.
   float* AddDraw(const PartDraw& p, gDrawCharBatch::Pass pass, gDrawCharBatch::Kind kind, bool scroll);
   gTex* GlowTexture();
+  gTex* ShadowTexture();
   // The party member's name of the handle, or null.
   const std::string* PartyLabelOf(std::int32_t handle) const;
 
-  gTex* m_glowTexture = nullptr;  // "level_effect.bmx", found on first use
+  gTex* m_glowTexture = nullptr;    // "level_effect.bmx", found on first use
+  gTex* m_shadowTexture = nullptr;  // "ati_shadow.bmx", found on first use
   std::vector<PartyLabel> m_partyLabels;
   // The frame pass's draws and the state drawing character by character reaches.
   gDrawCharBatch m_batch;

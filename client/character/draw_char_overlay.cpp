@@ -159,7 +159,7 @@ void gDrawChar::DrawDropItems() {
   gGL::Disable(GL_LIGHTING);
   glMatrixMode(GL_MODELVIEW);
   gTexList& textures = gTexList::GetInstance();
-  gTex* glow = textures.Find("level_effect.bmx");
+  gTex* glow = GlowTexture();
   const float pulse = std::sin(gameClockSeconds * 3.141592f) * 0.25f + 0.75f;
   std::vector<PlacedDrop> drops;
   for (gCharCtrl::GroundItem* item : m_visibleGroundItems) {
