@@ -40,7 +40,7 @@ void Send(std::uint16_t id, const gBody<N>& body) {
 // The own character's name and handle; empty and 0 outside the world.
 std::string OwnName() {
   const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
-  return own && own->m_playerRecord ? own->Name() : std::string();
+  return own ? gTrade::PlayerName(*own) : std::string();
 }
 std::uint32_t OwnHandle() {
   const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
