@@ -1,9 +1,7 @@
 #include "client/character/script_char.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -33,14 +31,6 @@ const char kTooFewAnimations[] = "[%s]\n에니메이션의 개수가 부족합�
 // anim_end's type and speed tables hold at least this many entries.
 constexpr std::size_t kAnimTableLength = 1024;
 constexpr int kSoundBuffers = 5;
-
-// Truncated toward zero into 32 bits, saturating at the range; NaN gives 0.
-std::int32_t TruncateToInt(float value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
-  if (value <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(value);
-}
 
 std::uint8_t LowByte(std::int32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
@@ -112,7 +102,7 @@ class CharScriptReader {
   std::string Str(int i, int arg) const { return m_script.GetString(i, arg); }
   int Int(int i, int arg) const { return m_script.GetInt(i, arg); }
   float Float(int i, int arg) const { return m_script.GetFloat(i, arg); }
-  std::int32_t Truncated(int i, int arg) const { return TruncateToInt(Float(i, arg)); }
+  std::int32_t Truncated(int i, int arg) const { return gMath::TruncToInt(Float(i, arg)); }
 
   void CopyTextureNames() {
     const gTexList& list = gTexList::GetInstance();
