@@ -254,13 +254,9 @@ void PoseParts(const Fixture& data, const std::vector<float>& palette, float* ou
 
 // The soft shadow's quad under a character, placed: u, v, x, y, z a corner.
 void AddShadow(const gCharInst& c, std::vector<float>& shadows) {
-  static const float kCorners[4][5] = {{0, 0, -80, 80, 1}, {1, 0, 80, 80, 1}, {1, 1, 80, -80, 1}, {0, 1, -80, -80, 1}};
   float m[16];
   bench::Placement(c.m_pos, c.m_facing, m);
-  for (const auto& k : kCorners)
-    shadows.insert(shadows.end(),
-                   {k[0], k[1], m[0] * k[2] + m[4] * k[3] + m[8] * k[4] + m[12],
-                    m[1] * k[2] + m[5] * k[3] + m[9] * k[4] + m[13], m[2] * k[2] + m[6] * k[3] + m[10] * k[4] + m[14]});
+  bench::AddSoftShadow(m, shadows);
 }
 
 // The soft shadows in one draw: blended at alpha 64, untextured (the

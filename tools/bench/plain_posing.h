@@ -3,7 +3,8 @@
 // one matrix a bone slerped between the two keys around its frame as a
 // textbook blends, and one vertex of a part turned by its bone's matrix
 // (position and normal) into the eight floats of the scratch vertex
-// layout, u, v, nx, ny, nz, x, y, z; and where a character stands.
+// layout, u, v, nx, ny, nz, x, y, z; where a character stands, and the
+// soft shadow's quad under it.
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,16 @@ inline void Placement(const gVector3& position, float facing, float* m) {
   m[4] = -s, m[5] = 0, m[6] = -c, m[7] = 0;
   m[8] = 0, m[9] = 1, m[10] = 0, m[11] = 0;
   m[12] = position.x, m[13] = position.y + 3, m[14] = position.z, m[15] = 1;
+}
+
+// The soft shadow's quad under a character placed by `m` (Placement):
+// u, v, x, y, z a corner, appended to `out`.
+inline void AddSoftShadow(const float* m, std::vector<float>& out) {
+  static const float kCorners[4][5] = {{0, 0, -80, 80, 1}, {1, 0, 80, 80, 1}, {1, 1, 80, -80, 1}, {0, 1, -80, -80, 1}};
+  for (const auto& k : kCorners)
+    out.insert(out.end(),
+               {k[0], k[1], m[0] * k[2] + m[4] * k[3] + m[8] * k[4] + m[12],
+                m[1] * k[2] + m[5] * k[3] + m[9] * k[4] + m[13], m[2] * k[2] + m[6] * k[3] + m[10] * k[4] + m[14]});
 }
 
 // The bone's matrix (OpenGL order) between poses a (f = 0) and b (f = 1):

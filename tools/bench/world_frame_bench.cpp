@@ -385,11 +385,8 @@ struct World {
 
   // The texts the overlay queues for this camera, each an image of its size.
   void GatherTexts() {
-    gMatrix projection, modelView;
-    for (int i = 0; i < 16; ++i)
-      projection.m[i] = static_cast<float>(view.projection[i]), modelView.m[i] = static_cast<float>(view.modelView[i]);
     gDrawText& text = gDrawText::GetInstance();
-    gDrawChar::GetInstance().QueueOverlayTexts(Times(projection, modelView));
+    gDrawChar::GetInstance().QueueOverlayTexts(view.ViewProjection());
     for (std::size_t i = 0; i < text.QueuedCount(); ++i) {
       const gTextItem& item = text.QueuedItem(i);
       const TextQuad q{0, item.x1, kHeight - item.y2, item.width, item.height};
@@ -457,7 +454,6 @@ void PoseChars(World& w) {
   w.specular.Clear(), w.glow.Clear(), w.outline.Clear();
   w.shadows.clear();
   std::vector<gMatrix> bones;
-  static const float kShadow[4][5] = {{0, 0, -80, 80, 1}, {1, 0, 80, 80, 1}, {1, 1, 80, -80, 1}, {0, 1, -80, -80, 1}};
   for (FloorChar& c : w.chars) {
     const gCharAnimSet& set = *c.anim;
     c.frame += frameSeconds * kKeysPerSecond;
@@ -475,14 +471,7 @@ void PoseChars(World& w) {
       if (part.glow) (part.glow == 1 ? w.specular : w.glow).Repeat(batch, first, *part.mesh);
       if (c.outlined) w.outline.Repeat(batch, first, *part.mesh);
     }
-    if (!c.shadow) continue;
-    for (const auto& corner : kShadow) {
-      const float* m = place.m;
-      w.shadows.insert(w.shadows.end(),
-                       {corner[0], corner[1], m[0] * corner[2] + m[4] * corner[3] + m[8] * corner[4] + m[12],
-                        m[1] * corner[2] + m[5] * corner[3] + m[9] * corner[4] + m[13],
-                        m[2] * corner[2] + m[6] * corner[3] + m[10] * corner[4] + m[14]});
-    }
+    if (c.shadow) bench::AddSoftShadow(place.m, w.shadows);
   }
 }
 
