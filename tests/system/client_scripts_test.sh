@@ -3,45 +3,32 @@
 # templates and every character and skill script, then reaches the login and
 # connects to the local login server; no fatal error on the way.
 set -euo pipefail
-bin=$1
+bin=$(cd "$1" && pwd)
+top=$(cd "$(dirname "$0")/../.." && pwd)
+source "$top/tests/system/local_session.sh"
 work=$(mktemp -d)
-servers=""
-cleanup() {
-  [ -n "$servers" ] && kill -TERM "$servers" 2> /dev/null && wait "$servers" 2> /dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'stop_servers; rm -rf "$work"' EXIT
 mkdir -p "$work/game/Data"
 "$bin/sample_data" "$work/game/Data"
 export ORLUNE_SETTINGS=$work/settings.reg
+start_servers "$bin" "$top" "$work"
+
+cat > "$work/drive.sh" << 'DRIVE'
+set -euo pipefail
+source "$1"
+log=$2 bin=$4
+"$bin/client" -start -ip:127.0.0.1 "-port:$3" > client.log 2>&1 &
+client=$!
+wait_log "login-1 connected"
+wait_login_panel
+kill -TERM "$client"
+wait_exit "$client"
+[ "$exit_status" -eq 0 ] || fail "the client exited with $exit_status"
+DRIVE
+
 cd "$work/game"
-
-fail() { echo "FAIL: $*"; [ -f client.log ] && cat client.log; exit 1; }
-
-"$bin/local_servers" --accounts /dev/null --log "$work/servers.log" --time-limit 120 > "$work/ports" &
-servers=$!
-port=""
-for _ in $(seq 100); do
-  port=$(sed -n 's/^login_port=\([0-9]*\) .*/\1/p' "$work/ports")
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || fail "the local servers did not start"
-
-export LOGIN_PORT=$port SERVERS_LOG=$work/servers.log
-ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" bash -c '
-  "'"$bin"'/client" -start -ip:127.0.0.1 -port:$LOGIN_PORT > client.log 2>&1 &
-  pid=$!
-  for _ in $(seq 300); do
-    grep -q "connected" "$SERVERS_LOG" && break
-    kill -0 $pid 2> /dev/null || break
-    sleep 0.1
-  done
-  grep -q "connected" "$SERVERS_LOG" || { echo "no login connection"; exit 1; }
-  kill -0 $pid || { echo "client ended"; exit 1; }
-  kill -TERM $pid
-  wait $pid
-' || fail "start to the login"
+ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" \
+  bash "$work/drive.sh" "$top/tests/system/local_session.sh" "$log" "$login_port" "$bin" || exit 1
 if grep -q -e "SCRIPT ERROR" -e "CAN NOT FIND" -e "ERROR: AddressSanitizer" -e "runtime error" client.log; then
   fail "errors on the way"
 fi

@@ -21,23 +21,23 @@ start_servers "$bin" "$top" "$work"
 cat > "$work/drive.sh" << 'DRIVE'
 set -euo pipefail
 source "$1"
-log=$2
+log=$2 bin=$4
 ./client -start -ip:127.0.0.1 "-port:$3" > client.log 2>&1 &
 client=$!
 wait_log "login-1 connected"
-sleep 4  # the logo and the login panel's fade
+wait_login_panel
 log_in_to_server
 click 125 300  # the first character
 click 710 539  # ok
 wait_log "recv 117 vp_ready_ask"  # the map under the linked folder loaded: in the world
-sleep 1
-kill -0 "$client" 2> /dev/null || fail "the client ended in the world"
+wait_world
+running "$client" || fail "the client ended in the world"
 kill -TERM "$client"
-wait "$client" || true
+wait_exit "$client"
 DRIVE
 
 cd "$work/game"
 cp "$bin/client" .
 ALSOFT_DRIVERS=none xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" \
-  env SDL_VIDEODRIVER=x11 bash "$work/drive.sh" "$top/tests/system/local_session.sh" "$log" "$login_port" || exit 1
+  env SDL_VIDEODRIVER=x11 bash "$work/drive.sh" "$top/tests/system/local_session.sh" "$log" "$login_port" "$bin" || exit 1
 echo PASS

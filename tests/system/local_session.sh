@@ -1,24 +1,23 @@
 # Sourced by the system tests that play the client against the local
-# servers. Outside the X session:
+# servers; it sources waits.sh beside it. Outside the X session:
 #   start_servers BIN TOP WORK   the servers with the sample accounts for at
-#                                most 120 s: sets servers, log, login_port
+#                                most 280 s: sets servers, log, login_port
 #   stop_servers                 (for the exit trap)
 #   write_settings GRAPHIC       the settings file $ORLUNE_SETTINGS names
-# Inside it, with log and client set:
-#   fail TEXT, wait_log LINE (15 s), click X Y
+# Inside it, with bin, log and client set:
+#   fail TEXT (with both logs), wait_log LINE (the servers' log), click X Y
+#   wait_login_panel             the login panel faded in, taking input
 #   log_in_to_server             the sample account, the first group and
 #                                its first server: the character list
+#   wait_world                   the world drawn with its windows
+source "$(dirname "${BASH_SOURCE[0]}")/waits.sh"
+
 start_servers() {
   log=$3/servers.log
-  "$1/local_servers" --accounts "$2/tools/local_servers/accounts.txt" --log "$log" --time-limit 120 > "$3/ports" &
+  "$1/local_servers" --accounts "$2/tools/local_servers/accounts.txt" --log "$log" --time-limit 280 > "$3/ports" &
   servers=$!
-  for _ in $(seq 100); do
-    login_port=$(sed -n 's/^login_port=\([0-9]*\) .*/\1/p' "$3/ports")
-    [ -n "$login_port" ] && return 0
-    sleep 0.1
-  done
-  echo "FAIL: the local servers did not start"
-  exit 1
+  wait_until "the local servers' ports" 30 grep -q '^login_port=' "$3/ports"
+  login_port=$(sed -n 's/^login_port=\([0-9]*\) .*/\1/p' "$3/ports")
 }
 
 stop_servers() {
@@ -38,14 +37,7 @@ fail() {
   exit 1
 }
 
-wait_log() {
-  for _ in $(seq 150); do
-    grep -q -- "$1" "$log" && return 0
-    kill -0 "$client" 2> /dev/null || fail "the client ended while waiting for \"$1\""
-    sleep 0.1
-  done
-  fail "no \"$1\" in the servers' log"
-}
+wait_log() { wait_line "$log" "$1"; }
 
 # A move, then a click: the screens test a press where the pointer stood.
 click() {
@@ -55,6 +47,15 @@ click() {
   sleep 0.7  # apart from the next click, so that none becomes a double click
 }
 
+# The screens of the sample data, each by a pixel of its own: the login
+# panel's fill, the second group's row, the first server's row, the first
+# character's card (selected) and the status window of the world.
+wait_login_panel() { wait_screen "the login panel" 290 400 40 28 64; }
+wait_server_groups() { wait_screen "the server groups" 345 284 36 52 96; }
+wait_servers() { wait_screen "the servers" 495 199 36 52 96; }
+wait_character_list() { wait_screen "the character list" 125 300 230 90 70; }
+wait_world() { wait_screen "the world's windows" 5 40 34 38 58; }
+
 # From the login panel to the character list of the first server.
 log_in_to_server() {
   click 400 329  # the account field
@@ -62,12 +63,9 @@ log_in_to_server() {
   xdotool key Tab  # to the password field
   xdotool type --delay 50 test1234
   xdotool key Return
-  wait_log "send 19 VP_DBSERVERLIST_REP"
-  sleep 0.5
+  wait_server_groups
   click 401 254  # the first server group
-  wait_log "send 23 VP_MAPSERVERLIST_REP"
-  sleep 0.5
+  wait_servers
   click 553 199  # its first server
-  wait_log "send 31 VP_CHARACTERLIST_REP"
-  sleep 0.5
+  wait_character_list
 }

@@ -21,12 +21,11 @@ start_servers "$bin" "$top" "$work"
 cat > "$work/drive.sh" << 'DRIVE'
 set -euo pipefail
 source "$1"
-log=$2
+log=$2 bin=$4
 ./client -start -ip:127.0.0.1 "-port:$3" > client.log 2>&1 &
 client=$!
 wait_log "login-1 connected"
-sleep 4  # the logo and the login panel's fade
-
+wait_login_panel
 log_in_to_server
 
 click 90 539                  # new
@@ -36,29 +35,29 @@ xdotool type --delay 50 hero
 click 710 539                 # ok
 wait_log 'create "hero": done'
 wait_log "recv 30 VP_CHARACTERLIST_ASK"
-sleep 1
+wait_screen "the new character in the third card" 490 300 129 129 129
 
 click 490 300                 # the new character, in the third card
 click 90 574                  # delete
 click 309 310                 # yes
 wait_log 'delete "hero": done'
-sleep 1
+wait_screen "the third card empty again" 490 300 13 32 27
 
 click 125 300                 # the first character
 click 710 539                 # ok
 wait_log "recv 36 VP_SELECTCHARACTER_ASK"
 wait_log "recv 119 VP_PLAYERIN_ASK"
 wait_log "recv 117 vp_ready_ask"  # in the world
-sleep 1                       # a few frames: the pick needs the world's camera
+wait_world                    # a frame drawn: the pick needs the world's camera
 click 150 450                 # open ground left of the player, where no one stands
 wait_log "recv 101 vp_move_ask 20"
 xdotool keydown alt
 sleep 0.5
-"$4/x_screenshot" "$5" || fail "no screenshot of the world"
+"$bin/x_screenshot" "$5" || fail "no screenshot of the world"
 xdotool keyup alt
 [ -s "$5" ] || fail "an empty screenshot of the world"
 kill -TERM "$client"
-wait "$client" || true
+wait_exit "$client"
 DRIVE
 
 cd "$work/game"

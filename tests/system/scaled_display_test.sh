@@ -38,14 +38,16 @@ near() {
 ./client -start -ip:127.0.0.1 "-port:$3" > client.log 2>&1 &
 client=$!
 wait_log "login-1 connected"
-sleep 4  # the logo and the login panel's fade
+# The login panel's fill at (290, 400) of the picture, scaled by 1.8 beside
+# a bar of 240: the panel has faded in.
+wait_screen "the scaled login panel" 762 720 40 28 64
 "$bin/x_screenshot" "$shot" || fail "no screenshot"
 lit=$(box)  # everything not black
 near "$lit" "240 0 1679 1079" || fail "the picture is not at 1440 x 1080 between bars: $lit"
 # The login panel's fill, at (280, 280) to (520, 420) of the picture inside
-# its 2-pixel frame: scaled by 1.8 beside a bar of 240. The screen fades, so
-# its colour is taken near its lower left corner, at (290, 400) of the
-# picture, and sought in the middle of the screen, below the title.
+# its 2-pixel frame: scaled by 1.8 beside a bar of 240. Its colour is taken
+# near its lower left corner, at (290, 400) of the picture, and sought in
+# the middle of the screen, below the title.
 read -r r g b <<< "$(pixel 762 720)"
 panel=$(box "$r" "$g" "$b" 2 480 300 1440 900)
 near "$panel" "748 508 1172 752" || fail "the login panel is not at its scaled place: $panel"
@@ -58,7 +60,7 @@ xdotool type --delay 50 test1234
 xdotool key Return
 wait_log 'login "tester": password matched'
 kill -TERM "$client"
-wait "$client" || true
+wait_exit "$client"
 DRIVE
 
 cd "$work/game"

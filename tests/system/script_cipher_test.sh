@@ -7,7 +7,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf 'fog 1000 5000 0.5\nsound "a b"\n' > "$work/a.txt"
 "$bin/script_cipher" encode "$work/a.txt" "$work/1.csc"
-sleep 0.01
+sleep 0.01  # the second run starts at a later millisecond: another seed
 "$bin/script_cipher" encode "$work/a.txt" "$work/2.csc"
 if cmp -s "$work/1.csc" "$work/2.csc"; then echo "FAIL: the same filler on two runs"; exit 1; fi
 for n in 1 2; do

@@ -1,0 +1,84 @@
+# Sourced by the system tests: bounded waits for a state. Each ends as soon
+# as its state is reached; past its bound (SECONDS, 60 by default) it calls
+# fail with what it waited for. fail is the test's own when it defines one
+# after sourcing this file; this one prints and exits.
+#   wait_until WHAT SECONDS COMMAND...  COMMAND succeeds (asked every 0.1 s)
+#   wait_line FILE TEXT [SECONDS]       a line of FILE holds TEXT (grep -F)
+#   wait_file FILE [SECONDS]            FILE exists
+#   wait_window PID [SECONDS]           a window of process PID is mapped
+#   wait_screen WHAT X Y R G B [SECONDS]
+#                                       the screen's pixel (X, Y) is within 8
+#                                       of R G B in each channel (x_screenshot
+#                                       and screen_probe from $bin)
+#   wait_exit PID [SECONDS]             the child PID ended: its status in
+#                                       exit_status; past the bound it is
+#                                       killed and the wait fails
+# While $client names a process, a wait for anything but its end fails at
+# once when it ends; wait_exit on it clears $client.
+wait_default_seconds=60
+
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+# Whether PID still runs: an ended child that was not yet waited for does not.
+running() {
+  [ -r "/proc/$1/status" ] && ! grep -q '^State:[[:space:]]*Z' "/proc/$1/status" 2> /dev/null
+}
+ended() { ! running "$1"; }
+
+wait_until() {
+  local what=$1 bound=$2 deadline
+  shift 2
+  deadline=$((SECONDS + bound))
+  until "$@"; do
+    if [ -n "${client:-}" ] && ! running "$client"; then fail "the client ended while waiting for $what"; fi
+    [ "$SECONDS" -lt "$deadline" ] || fail "no $what within $bound s"
+    sleep 0.1
+  done
+}
+
+wait_line() {
+  wait_until "\"$2\" in $(basename "$1")" "${3:-$wait_default_seconds}" grep -qF -- "$2" "$1"
+}
+
+wait_file() {
+  wait_until "file $(basename "$1")" "${2:-$wait_default_seconds}" test -e "$1"
+}
+
+window_mapped() {
+  [ -n "$(xdotool search --onlyvisible --pid "$1" 2> /dev/null)" ]
+}
+
+wait_window() {
+  wait_until "a window of process $1" "${2:-$wait_default_seconds}" window_mapped "$1"
+}
+
+# Whether the screen's pixel X Y is within 8 of R G B.
+screen_shows() {
+  local shot=${TMPDIR:-/tmp}/wait_screen.$$.png pixel got want
+  "$bin/x_screenshot" "$shot" || return 1
+  pixel=$("$bin/screen_probe" "$shot" "$1" "$2" | sed -n 's/^pixel //p')
+  rm -f "$shot"
+  read -r -a got <<< "$pixel"
+  want=("$3" "$4" "$5")
+  for c in 0 1 2; do
+    [ -n "${got[c]:-}" ] && [ $((got[c] - want[c])) -le 8 ] && [ $((want[c] - got[c])) -le 8 ] || return 1
+  done
+}
+
+wait_screen() {
+  wait_until "$1 on the screen" "${7:-$wait_default_seconds}" screen_shows "${@:2:5}"
+}
+
+wait_exit() {
+  local pid=$1 bound=${2:-$wait_default_seconds} watched=${client:-}
+  [ "$watched" = "$pid" ] && client=""
+  if ! (wait_until "the end of process $pid" "$bound" ended "$pid") > /dev/null; then
+    kill -KILL "$pid" 2> /dev/null
+    fail "process $pid did not end within $bound s"
+  fi
+  exit_status=0
+  wait "$pid" || exit_status=$?
+}
