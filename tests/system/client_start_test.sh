@@ -25,10 +25,10 @@ wait_file "$work/updater_started"
 
 printf '[HKEY_LOCAL_MACHINE\\SOFTWARE\\Pelo Interactive, Inc.\\Orlune Online]\n"Graphic"=dword:00000001\n"BackMusic"=dword:00000001\n"EAX"=dword:00000001\n"HomePage"=""\n' > "$ORLUNE_SETTINGS"
 
-# Under a display of mode $1 the client starts (its output in $2) and
-# reaches the login panel (its start is over, its loop runs); there the
-# drive's function $3 runs, if one is named, and SIGTERM closes the client,
-# which ends with 0.
+# Under a display of mode $1 the client starts (its output in $2) and its
+# login panel fades in (the start is over, the loop runs); there the drive's
+# function $3 runs, if one is named, and SIGTERM closes the client, which
+# ends with 0.
 cat > "$work/drive.sh" << 'DRIVE'
 set -euo pipefail
 source "$1"
@@ -42,7 +42,7 @@ second_client() {
 }
 ./client -start > "$output" 2>&1 &
 client=$!
-wait_screen "the login panel" 290 400 40 28 64
+wait_fade_in "the login panel" 290 400 40 28 64
 ${4:-}
 kill -TERM "$client"
 wait_exit "$client"

@@ -6,7 +6,7 @@
 #   write_settings GRAPHIC       the settings file $ORLUNE_SETTINGS names
 # Inside it, with bin, log and client set:
 #   fail TEXT (with both logs), wait_log LINE (the servers' log), click X Y
-#   wait_login_panel             the login panel faded in, taking input
+#   wait_login_panel             the login panel (fading in), taking input
 #   log_in_to_server             the sample account, the first group and
 #                                its first server: the character list
 #   wait_world                   the world drawn with its windows
@@ -50,7 +50,7 @@ click() {
 # The screens of the sample data, each by a pixel of its own: the login
 # panel's fill, the second group's row, the first server's row, the first
 # character's card (selected) and the status window of the world.
-wait_login_panel() { wait_screen "the login panel" 290 400 40 28 64; }
+wait_login_panel() { wait_fade_in "the login panel" 290 400 40 28 64; }
 wait_server_groups() { wait_screen "the server groups" 345 284 36 52 96; }
 wait_servers() { wait_screen "the servers" 495 199 36 52 96; }
 wait_character_list() { wait_screen "the character list" 125 300 230 90 70; }

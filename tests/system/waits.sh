@@ -10,6 +10,10 @@
 #                                       the screen's pixel (X, Y) is within 8
 #                                       of R G B in each channel (x_screenshot
 #                                       and screen_probe from $bin)
+#   wait_fade_in WHAT X Y R G B [SECONDS]
+#                                       as wait_screen, or R G B dimmed to no
+#                                       less than a quarter: a picture that
+#                                       fades in, on its way
 #   wait_exit PID [SECONDS]             the child PID ended: its status in
 #                                       exit_status; past the bound it is
 #                                       killed and the wait fails
@@ -55,21 +59,33 @@ wait_window() {
   wait_until "a window of process $1" "${2:-$wait_default_seconds}" window_mapped "$1"
 }
 
-# Whether the screen's pixel X Y is within 8 of R G B.
+# Whether the screen's pixel X Y is within 8 of R G B dimmed to LOWEST
+# percent of its brightness or more (100: not dimmed).
 screen_shows() {
-  local shot=${TMPDIR:-/tmp}/wait_screen.$$.png pixel got want
+  local shot=${TMPDIR:-/tmp}/wait_screen.$$.png lowest=$6 got want top=0 c percent
   "$bin/x_screenshot" "$shot" || return 1
-  pixel=$("$bin/screen_probe" "$shot" "$1" "$2" | sed -n 's/^pixel //p')
+  read -r -a got <<< "$("$bin/screen_probe" "$shot" "$1" "$2" | sed -n 's/^pixel //p')"
   rm -f "$shot"
-  read -r -a got <<< "$pixel"
   want=("$3" "$4" "$5")
+  [ "${#got[@]}" -eq 3 ] || return 1
+  for c in 1 2; do ((want[c] > want[top])) && top=$c; done
+  percent=100
+  if ((lowest < 100 && want[top] > 0)); then
+    percent=$(((got[top] * 100 + want[top] / 2) / want[top]))
+    ((percent > 100)) && percent=100
+    ((percent >= lowest)) || return 1
+  fi
   for c in 0 1 2; do
-    [ -n "${got[c]:-}" ] && [ $((got[c] - want[c])) -le 8 ] && [ $((want[c] - got[c])) -le 8 ] || return 1
+    ((got[c] * 100 - want[c] * percent <= 800 && want[c] * percent - got[c] * 100 <= 800)) || return 1
   done
 }
 
 wait_screen() {
-  wait_until "$1 on the screen" "${7:-$wait_default_seconds}" screen_shows "${@:2:5}"
+  wait_until "$1 on the screen" "${7:-$wait_default_seconds}" screen_shows "${@:2:5}" 100
+}
+
+wait_fade_in() {
+  wait_until "$1 on the screen" "${7:-$wait_default_seconds}" screen_shows "${@:2:5}" 25
 }
 
 wait_exit() {
