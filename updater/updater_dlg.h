@@ -63,6 +63,7 @@ class CUpdaterDlg : public CUpdateSocketListener {
   bool StartAllowed() const { return startAllowed_; }
   bool UpToDate() const { return upToDate_; }
   bool Ended() const { return destroyed_; }
+  bool GameServerKnown() const { return haveAddress_; }
   std::int32_t InstalledVersion() const { return installedVersion_; }
   std::int32_t LatestVersion() const { return latestVersion_; }
   const std::string& ClientFolder() const { return clientFolder_; }

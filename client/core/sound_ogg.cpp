@@ -66,6 +66,7 @@ CSoundOgg::~CSoundOgg() {
 
 CSoundOgg* CSoundOgg::GetInstance() { return g_player; }
 bool CSoundOgg::IsPlaying() { return g_playing; }
+bool CSoundOgg::HasReachedTheEnd() { return g_trackEnded; }
 bool CSoundOgg::IsFading() { return g_fading; }
 
 void CSoundOgg::ResetForTest() {

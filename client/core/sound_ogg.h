@@ -32,6 +32,9 @@ class CSoundOgg {
   static CSoundOgg* GetInstance();
   static bool IsPlaying();
   static bool IsFading();
+  // The refill thread found the track's end; the main thread's pump stops
+  // the track once no fade runs.
+  static bool HasReachedTheEnd();
   // The shared play and fade state as at load; no player may be alive.
   static void ResetForTest();
 

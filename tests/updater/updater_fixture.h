@@ -97,7 +97,9 @@ class UpdaterFixture : public ::testing::Test {
   }
 
   bool RunUntil(const std::function<bool()>& done, int timeoutMs = 10000) { return loop.RunUntil(done, timeoutMs); }
-  // Lets queued work and local traffic settle.
+  // Lets queued work and local traffic settle, for the checks that nothing
+  // more comes (no state says so); a check of something that comes waits
+  // for it with RunUntil.
   void Settle(int ms = 200) {
     const auto end = plat::MonotonicMs() + static_cast<std::uint64_t>(ms);
     while (plat::MonotonicMs() < end) loop.RunOnce(10);

@@ -66,7 +66,7 @@ TEST_F(UpdaterSession, EqualVersionsSendReadyAndAllowTheStart) {
 
   // The game server with equal versions changes nothing in the settings.
   server.Send(up::upd_serverinfo_rep, up::ServerInfoBody("10.0.0.9", 5000));
-  Settle();
+  ASSERT_TRUE(RunUntil([&] { return dlg->GameServerKnown(); }));
   EXPECT_EQ(Store().QueryDword("ClientVersion"), 5u);
 }
 
@@ -262,8 +262,7 @@ TEST_F(UpdaterSession, StartRunsTheClientWithTheGameServer) {
   StartDialog(server.Port());
   dlg->OnGameStart();  // before any event: nothing happens
   EXPECT_EQ(view.endResult, 0);
-  ASSERT_TRUE(RunUntil([&] { return dlg->StartAllowed() && server.Received().size() == 2; }));
-  Settle();
+  ASSERT_TRUE(RunUntil([&] { return dlg->GameServerKnown() && server.Received().size() == 2; }));
   dlg->OnGameStart();
   EXPECT_EQ(view.endResult, IDOK);
   EXPECT_TRUE(dlg->Ended());

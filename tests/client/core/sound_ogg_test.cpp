@@ -61,13 +61,16 @@ class SoundOggTest : public sound_testing::SoundTest {
     return dir_.Write("Data/Music/" + name, EncodeOgg(seconds));
   }
 
-  // Runs the main loop's message handling until the player stops (or 5 s pass).
-  static void PumpUntilStopped() {
-    for (int i = 0; i < 2500 && CSoundOgg::IsPlaying(); ++i) {
+  // Runs the main loop's message handling until `done` holds (or 5 s pass).
+  static void PumpUntil(bool (*done)()) {
+    for (int i = 0; i < 2500 && !done(); ++i) {
       MSG msg;
       while (plat::PeekMessage(&msg)) plat::DispatchMessage(msg);
       usleep(2000);
     }
+  }
+  static void PumpUntilStopped() {
+    PumpUntil([] { return !CSoundOgg::IsPlaying(); });
   }
 
   // One 20 ms timer tick on the fake clock.
@@ -216,11 +219,10 @@ TEST_F(SoundOggTest, AFadeInFromSilenceIsNotInterruptedByTheEndOfAShortTrack) {
   music.PlayFadeIn(track.c_str(), 0);
   ASSERT_TRUE(CSoundOgg::IsFading());
   sound_testing::Render(0.5);  // the track ends while fading
-  for (int i = 0; i < 50; ++i) {
-    MSG msg;
-    while (plat::PeekMessage(&msg)) plat::DispatchMessage(msg);
-    usleep(2000);
-  }
+  PumpUntil(CSoundOgg::HasReachedTheEnd);
+  ASSERT_TRUE(CSoundOgg::HasReachedTheEnd());
+  MSG msg;
+  while (plat::PeekMessage(&msg)) plat::DispatchMessage(msg);  // the end's pump runs once more
   EXPECT_TRUE(CSoundOgg::IsPlaying());
   for (int i = 0; i < 175; ++i) Tick();
   EXPECT_FALSE(CSoundOgg::IsFading());

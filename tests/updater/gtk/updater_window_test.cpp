@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include <webkit2/webkit2.h>
 
@@ -59,10 +60,20 @@ void Key(GtkWidget* window, guint keyval) {
   Send(window, e);
 }
 
-void Pump(int ms = 100) {
-  const gint64 end = g_get_monotonic_time() + ms * 1000;
-  while (g_get_monotonic_time() < end)
+// Runs the main loop until `done` holds; false when 10 s pass first.
+bool PumpUntil(const std::function<bool()>& done) {
+  const gint64 giveUp = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+  while (!done()) {
+    if (g_get_monotonic_time() > giveUp) return false;
     if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+  }
+  return true;
+}
+
+// Runs what the main loop has ready, without waiting for more.
+void Pump() {
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
 }
 
 // One X server for the whole process: GTK keeps its first display.
@@ -82,12 +93,23 @@ class UpdaterWindowTest : public ::testing::Test {
     plat::SettingsStore(settings).SetString("NoticePage", "about:blank");
     window = std::make_unique<UpdaterWindow>(dir.Path());  // no images there: placeholders
     dlg = std::make_unique<CUpdaterDlg>(*window, loop);
+    g_signal_connect_after(window->Window(), "draw", G_CALLBACK(CountDraw), &draws);
     window->Show(*dlg);
-    Pump(300);
+    ASSERT_TRUE(DrawnAgain(0)) << "the window was never drawn";
   }
   void TearDown() override {
     dlg.reset();
     window.reset();
+  }
+
+  static gboolean CountDraw(GtkWidget*, cairo_t*, gpointer count) {
+    ++*static_cast<int*>(count);
+    return FALSE;
+  }
+  // Runs the main loop until the window is drawn after its draw number
+  // `seen`: its layout then holds every change made before.
+  bool DrawnAgain(int seen) {
+    return PumpUntil([&] { return draws > seen; });
   }
 
   testing_support::TempDir dir;
@@ -95,6 +117,7 @@ class UpdaterWindowTest : public ::testing::Test {
   GLibLoop loop;
   std::unique_ptr<UpdaterWindow> window;
   std::unique_ptr<CUpdaterDlg> dlg;
+  int draws = 0;
 };
 
 TEST_F(UpdaterWindowTest, ControlsSitWhereTheDialogPlacesThem) {
@@ -144,11 +167,11 @@ struct Shot {
 // give, show whole: nothing is cut at their start.
 TEST_F(UpdaterWindowTest, NineDigitByteCountsShowWhole) {
   const int rows[] = {IDC_FILE_BYTES, IDC_TOTAL_BYTES};
-  Pump(100);
   const Shot before(window->Window());
   for (const char* text : {"29992912 / 30000000", "123456789 / 987654321"}) {
+    const int seen = draws;
     for (int id : rows) window->SetText(id, text);
-    Pump(200);
+    ASSERT_TRUE(DrawnAgain(seen)) << text;
     const Shot after(window->Window());
     for (int id : rows) {
       GtkWidget* label = window->Control(id);
@@ -209,11 +232,12 @@ TEST_F(UpdaterWindowTest, TheExitButtonCloses) {
 }
 
 TEST_F(UpdaterWindowTest, TheOptionDialogWritesWhatWasChosen) {
-  // Answers the modal dialog from inside its own loop.
+  // Answers the modal dialog from inside its own loop, once it is there.
   g_timeout_add(
-      200,
+      10,
       [](gpointer) -> gboolean {
         GList* tops = gtk_window_list_toplevels();
+        bool answered = false;
         for (GList* l = tops; l; l = l->next) {
           if (!GTK_IS_DIALOG(l->data)) continue;
           std::function<void(GtkWidget*)> visit = [&](GtkWidget* w) {
@@ -228,9 +252,10 @@ TEST_F(UpdaterWindowTest, TheOptionDialogWritesWhatWasChosen) {
           };
           visit(GTK_WIDGET(l->data));
           gtk_dialog_response(GTK_DIALOG(l->data), GTK_RESPONSE_OK);
+          answered = true;
         }
         g_list_free(tops);
-        return G_SOURCE_REMOVE;
+        return answered ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
       },
       nullptr);
   Click(window->Button(IDC_BTN_OPTION)->Widget());
