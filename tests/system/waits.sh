@@ -44,7 +44,7 @@ wait_until() {
 }
 
 wait_line() {
-  wait_until "\"$2\" in $(basename "$1")" "${3:-$wait_default_seconds}" grep -qF -- "$2" "$1"
+  wait_until "\"$2\" in $(basename "$1")" "${3:-$wait_default_seconds}" grep -qsF -- "$2" "$1"
 }
 
 wait_file() {
@@ -89,9 +89,9 @@ wait_fade_in() {
 }
 
 wait_exit() {
-  local pid=$1 bound=${2:-$wait_default_seconds} watched=${client:-}
-  [ "$watched" = "$pid" ] && client=""
-  if ! (wait_until "the end of process $pid" "$bound" ended "$pid") > /dev/null; then
+  local pid=$1 bound=${2:-$wait_default_seconds}
+  [ "${client:-}" != "$pid" ] || client=""
+  if ! (client="" && wait_until "the end of process $pid" "$bound" ended "$pid") > /dev/null; then
     kill -KILL "$pid" 2> /dev/null
     fail "process $pid did not end within $bound s"
   fi
