@@ -2,7 +2,8 @@
 # as its state is reached; past its bound (SECONDS, 60 by default) it calls
 # fail with what it waited for. fail is the test's own when it defines one
 # after sourcing this file; this one prints and exits.
-#   wait_until WHAT SECONDS COMMAND...  COMMAND succeeds (asked every 0.1 s)
+#   wait_until WHAT SECONDS COMMAND...  COMMAND succeeds (asked every 0.1 s,
+#                                       or $wait_interval)
 #   wait_line FILE TEXT [SECONDS]       a line of FILE holds TEXT (grep -F)
 #   wait_file FILE [SECONDS]            FILE exists
 #   wait_window PID [SECONDS]           a window of process PID is mapped
@@ -39,7 +40,7 @@ wait_until() {
   until "$@"; do
     if [ -n "${client:-}" ] && ! running "$client"; then fail "the client ended while waiting for $what"; fi
     [ "$SECONDS" -lt "$deadline" ] || fail "no $what within $bound s"
-    sleep 0.1
+    sleep "${wait_interval:-0.1}"
   done
 }
 
@@ -63,8 +64,9 @@ wait_window() {
 # percent of its brightness or more (100: not dimmed).
 screen_shows() {
   local shot=${TMPDIR:-/tmp}/wait_screen.$$.png lowest=$6 got want top=0 c percent
-  "$bin/x_screenshot" "$shot" || return 1
-  read -r -a got <<< "$("$bin/screen_probe" "$shot" "$1" "$2" | sed -n 's/^pixel //p')"
+  # The probes' own leaks are not what a test looks for.
+  ASAN_OPTIONS=detect_leaks=0 "$bin/x_screenshot" "$shot" "$1" "$2" 1 1 || return 1
+  read -r -a got <<< "$(ASAN_OPTIONS=detect_leaks=0 "$bin/screen_probe" "$shot" 0 0 | sed -n 's/^pixel //p')"
   rm -f "$shot"
   want=("$3" "$4" "$5")
   [ "${#got[@]}" -eq 3 ] || return 1
@@ -80,11 +82,15 @@ screen_shows() {
   done
 }
 
+# A look at the screen starts two programs: asked less often, so that the
+# client keeps the processor.
 wait_screen() {
+  local wait_interval=0.3
   wait_until "$1 on the screen" "${7:-$wait_default_seconds}" screen_shows "${@:2:5}" 100
 }
 
 wait_fade_in() {
+  local wait_interval=0.3
   wait_until "$1 on the screen" "${7:-$wait_default_seconds}" screen_shows "${@:2:5}" 25
 }
 
