@@ -31,6 +31,9 @@ struct Ratio {
   // Compares the benchmark thread's CPU time instead of the wall time
   // (work that a driver's own threads do is left out).
   bool cpu = false;
+  // Seconds left out of both medians before they are compared: waits that
+  // both sides keep, so that the ratio compares the work beside them.
+  double less = 0;
 };
 
 inline std::vector<Ratio>& Ratios() {
@@ -103,7 +106,8 @@ inline std::string Duration(double seconds) {
 
 inline void PrintRatios(const MedianReporter& reporter) {
   for (const Ratio& r : Ratios()) {
-    const double project = reporter.Median(r.project, r.cpu), floor = reporter.Median(r.floor, r.cpu);
+    const double project = reporter.Median(r.project, r.cpu) - r.less;
+    const double floor = reporter.Median(r.floor, r.cpu) - r.less;
     if (project <= 0 || floor <= 0) {
       std::printf("ratio | %s | - | - | not measured | -\n", r.row.c_str());
       continue;
