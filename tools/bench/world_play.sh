@@ -32,11 +32,8 @@ for _ in $(seq 100); do grep -q '^login_port=' "$work/ports" 2> /dev/null && bre
 login_port=$(sed -n 's/^login_port=\([0-9]*\) .*/\1/p' "$work/ports")
 [ -n "$login_port" ] || { echo "the local servers did not start" >&2; exit 1; }
 
+. "$top/tools/local_servers/log_in.sh"
 fail() { echo "$1" >&2; exit 1; }
-wait_for() {  # a line of the servers' log, within 60 s
-  for _ in $(seq 600); do grep -q "$1" "$log" && return 0; sleep 0.1; done
-  fail "no \"$1\" in the servers' log"
-}
 last_frame() { tail -n1 "$frame_log" 2> /dev/null | cut -d' ' -f1; }
 world_start=""
 wait_world() {  # the first frame presented in the world, within 60 s
@@ -63,25 +60,7 @@ command=("$bin/client" -start -ip:127.0.0.1 "-port:$login_port")
 ORLUNE_FRAME_LOG="$frame_log" SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null ORLUNE_LOG=off "${command[@]}" \
   > "$work/client.log" 2>&1 &
 client=$!
-wait_for "login-1 connected"
-sleep 4  # the logo and the login panel's fade
-xdotool mousemove 400 329 sleep 0.2 click 1 sleep 0.5  # the account field
-xdotool type --delay 50 tester
-xdotool key Tab
-xdotool type --delay 50 test1234
-xdotool key Return
-wait_for "password matched"
-sleep 1
-click 401 254  # the first server group
-wait_for "recv 20 "
-sleep 1
-click 553 199  # its first server
-wait_for "send 31 "
-sleep 1
-click 125 300  # the first character card
-sleep 0.7
-click 710 539  # ok
-wait_for "recv 117 "
+log_in_as_tester "$log"
 wait_world
 # In the world: a walk out and back, then at a wolf where the wolves stand.
 at_frame 60
