@@ -9,8 +9,8 @@
 namespace bench {
 
 struct PresentedFrame {
-  long number = 0;  // from 1, as a GL trace counts its frames
-  int state = 0;    // the client's state word: 0 before the login, 2 the login, 3 the world
+  long number = 0;     // from 1, as a GL trace counts its frames
+  int state = 0;       // the client's state word: 0 before the login, 2 the login, 3 the world
   double seconds = 0;  // the monotonic clock just after the present
 };
 

@@ -34,8 +34,8 @@
 namespace {
 
 constexpr int kWorldState = 3;
-constexpr long kPlayedFrames = 800;           // world frames a play presents
-constexpr long kFirst = 100, kLast = 700;     // the timed stretch, in world frames
+constexpr long kPlayedFrames = 800;        // world frames a play presents
+constexpr long kFirst = 100, kLast = 700;  // the timed stretch, in world frames
 constexpr int kTopCalls = 12;
 
 struct Setup {
@@ -112,9 +112,8 @@ void BM_ReplayFrames(benchmark::State& state) {
   if (!s.ok) return state.SkipWithError("the traced play failed");
   for (auto _ : state) {
     const std::string out = s.work / "replay.txt";
-    const double mean = Run(Glretrace("--benchmark --pframe-times", out))
-                            ? StretchMean(ReplayFrameTimes(out), s.traceWorldStart)
-                            : 0;
+    const double mean =
+        Run(Glretrace("--benchmark --pframe-times", out)) ? StretchMean(ReplayFrameTimes(out), s.traceWorldStart) : 0;
     if (mean <= 0) return state.SkipWithError("the replay failed");
     state.SetIterationTime(mean);
   }
@@ -152,7 +151,8 @@ void PrintCostliestCalls() {
     total += cpuTime * 1e-9;
   }
   std::vector<std::pair<std::string, Kind>> sorted(kinds.begin(), kinds.end());
-  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second.seconds > b.second.seconds; });
+  std::sort(sorted.begin(), sorted.end(),
+            [](const auto& a, const auto& b) { return a.second.seconds > b.second.seconds; });
   const double frames = double(to - from);
   std::printf("the trace's calls in the timed %ld frames, by the replay's CPU time (%.3f ms a frame in all):\n",
               to - from, total / frames * 1e3);
