@@ -11,8 +11,9 @@
 // frames, untimed, the world runs one frame of the game core as between
 // the project's frames, and the floor takes from it what that frame holds:
 // the camera, the characters drawn with their animations' keys, the live
-// particles and the texts (the world thins as the crowd moves on, and the
-// floor draws what the project draws). Then, timed:
+// particles and the texts (the world thins over the rounds, from 200
+// characters drawn to under 40, and the floor draws what the project
+// draws). Then, timed:
 // - the terrain's window quads and the boxes' and the map's structures'
 //   triangles (world space, gathered once, as the map benchmark's floor
 //   does, for nothing on the map moves), copied into their batches every
