@@ -1,6 +1,7 @@
 #pragma once
 // Ratios of the project's side of a benchmark to its floor, both measured
-// in the same process. Every benchmark runs in repetitions that Google
+// in the same process (or, where the sides are whole processes, by the
+// same program). Every benchmark runs in repetitions that Google
 // Benchmark interleaves at random, so a change of machine load falls on
 // both sides alike; a ratio is taken between the medians of the two sides'
 // repetitions (wall time per iteration, or the benchmark thread's CPU time
