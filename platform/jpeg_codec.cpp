@@ -133,8 +133,11 @@ bool EncodeInto(jpeg_compress_struct* info, const std::uint8_t* rgb, int width, 
 }  // namespace
 
 bool DecodeJpeg(const std::uint8_t* data, std::size_t length, JpegImage* out) {
-  *out = JpegImage{};
-  if (!data || length == 0) return false;
+  out->width = out->height = 0;  // the pixels' buffer is kept for an image of its size
+  if (!data || length == 0) {
+    out->rgb.clear();
+    return false;
+  }
 
   ReturningError err;
   InitError(&err);
@@ -151,7 +154,10 @@ bool DecodeJpeg(const std::uint8_t* data, std::size_t length, JpegImage* out) {
   info.err = &err.base;
   const bool ok = DecodeInto(&info, &src, out);
   jpeg_destroy_decompress(&info);
-  if (!ok) *out = JpegImage{};
+  if (!ok) {
+    out->width = out->height = 0;
+    out->rgb.clear();
+  }
   return ok;
 }
 

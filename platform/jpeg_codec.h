@@ -17,7 +17,8 @@ struct JpegImage {
 // Baseline or progressive JPEG, colour or grey (grey is widened to RGB).
 // False for a null pointer, damaged or truncated data, images beyond
 // kMaxJpegPixels, and headers whose size the data after them cannot hold
-// (refused before the image is allocated).
+// (refused before the image is allocated); the image is then empty. An
+// image decoded into one of its size before keeps its buffer, unfilled.
 bool DecodeJpeg(const std::uint8_t* data, std::size_t length, JpegImage* out);
 
 // The most pixels of one image: 4096 x 4096, 48 MB of RGB.

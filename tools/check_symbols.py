@@ -58,6 +58,7 @@ KEPT_FOR_THE_RUN = {
     ("platform/text_surface.cpp.o", "cd"): "the code page converter, opened once a process",
     ("platform/text_surface.cpp.o", "table"): "the code page's table, built once a process",
     ("platform/music_stream.cpp.o", "OV_CALLBACKS_*"): "libvorbisfile's header defines them in each file that includes it",
+    ("platform/frame_log.cpp.o", "log"): "the frame log that the environment names, opened once a process",
     ("platform/gl_window.cpp.o", "classes"): "the window classes, registered once a process",
     ("platform/gl_window.cpp.o", "windows"): "the open windows; a window leaves the list as it closes",
     ("platform/picture_scaler.cpp.o", "g_fb"): "the framebuffer entry points, loaded anew for each context",

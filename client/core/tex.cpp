@@ -4,8 +4,10 @@
 #include <GL/glu.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "client/core/archive_mem.h"
 #include "client/core/frame_time.h"
@@ -79,13 +81,20 @@ void HalveImage(const unsigned char* src, int w, int h, unsigned char* dst) {
       for (int c = 0; c < kStep; ++c) dst[c] = static_cast<unsigned char>((src[c] + src[kStep + c]) / 2);
     return;
   }
+  // Each pair of rows summed byte by byte first (a loop the compiler
+  // vectorises), then the sums of two neighbouring pixels: the same
+  // rounded mean of the four.
   const std::size_t row = std::size_t(w) * kStep;
+  static std::vector<std::uint16_t> sums;
+  if (sums.size() < row) sums.resize(row);
+  std::uint16_t* sum = sums.data();
   for (int y = 0; y < h / 2; ++y) {
     const unsigned char* top = src + 2 * y * row;
     const unsigned char* bottom = top + row;
-    for (int x = 0; x < w / 2; ++x, top += 2 * kStep, bottom += 2 * kStep, dst += kStep)
-      for (int c = 0; c < kStep; ++c)
-        dst[c] = static_cast<unsigned char>((top[c] + top[kStep + c] + bottom[c] + bottom[kStep + c] + 2) / 4);
+    for (std::size_t i = 0; i < row; ++i) sum[i] = static_cast<std::uint16_t>(top[i] + bottom[i]);
+    const std::uint16_t* pair = sum;
+    for (int x = 0; x < w / 2; ++x, pair += 2 * kStep, dst += kStep)
+      for (int c = 0; c < kStep; ++c) dst[c] = static_cast<unsigned char>((pair[c] + pair[kStep + c] + 2) >> 2);
   }
 }
 
@@ -300,7 +309,7 @@ void gTex::ConvertTgaPixels(const gTexFrame& frame, const unsigned char* pixels,
 
 int gTex::DecodeJpeg(gTexFrame* frame, const unsigned char* data, std::size_t length) {
   frame->hasAlpha = 0;
-  plat::JpegImage image;
+  static plat::JpegImage image;  // kept for the next frame, mostly of the same size
   if (!plat::DecodeJpeg(data, length, &image)) return kDecodeFailed;
   frame->width = image.width;
   frame->height = image.height;

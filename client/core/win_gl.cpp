@@ -12,6 +12,7 @@
 #include "client/core/registry.h"
 #include "client/core/reset_for_test.h"
 #include "client/core/util.h"
+#include "platform/frame_log.h"
 #include "platform/gl_window.h"
 #include "platform/message_queue.h"
 #include "platform/process.h"
@@ -97,7 +98,9 @@ void gWinGL::OpenGLWindow(const char* title, int width, int height, int bits, in
 }
 
 void gWinGL::SwapBuffers() {
-  if (m_window) m_window->SwapBuffers();
+  if (!m_window) return;
+  m_window->SwapBuffers();
+  plat::LogPresentedFrame(m_state);
 }
 
 void gWinGL::MakeCurrent() {

@@ -1,6 +1,7 @@
 #pragma once
 // Ratios of the project's side of a benchmark to its floor, both measured
-// in the same process. Every benchmark runs in repetitions that Google
+// in the same process (or, where the sides are whole processes, by the
+// same program). Every benchmark runs in repetitions that Google
 // Benchmark interleaves at random, so a change of machine load falls on
 // both sides alike; a ratio is taken between the medians of the two sides'
 // repetitions (wall time per iteration, or the benchmark thread's CPU time
@@ -31,6 +32,9 @@ struct Ratio {
   // Compares the benchmark thread's CPU time instead of the wall time
   // (work that a driver's own threads do is left out).
   bool cpu = false;
+  // Seconds left out of both medians before they are compared: waits that
+  // both sides keep, so that the ratio compares the work beside them.
+  double less = 0;
 };
 
 inline std::vector<Ratio>& Ratios() {
@@ -103,7 +107,8 @@ inline std::string Duration(double seconds) {
 
 inline void PrintRatios(const MedianReporter& reporter) {
   for (const Ratio& r : Ratios()) {
-    const double project = reporter.Median(r.project, r.cpu), floor = reporter.Median(r.floor, r.cpu);
+    const double project = reporter.Median(r.project, r.cpu) - r.less;
+    const double floor = reporter.Median(r.floor, r.cpu) - r.less;
     if (project <= 0 || floor <= 0) {
       std::printf("ratio | %s | - | - | not measured | -\n", r.row.c_str());
       continue;

@@ -4,7 +4,12 @@
 // - a miss (text cache and glyphs emptied before each round, so every line
 //   is measured, rendered, read back, uploaded and drawn) against FreeType's
 //   own monochrome rendering of the same lines with the same font file and
-//   size, each side's face opened anew before its round;
+//   size, each side's face opened anew before its round; and against that
+//   rendering followed by what the miss does with each line too: its
+//   pixels set in an RGBA image of the line's size (the text colour where
+//   a bit is set, clear elsewhere), uploaded to a texture of its own
+//   (nearest filtering) and drawn as one blended quad at the line's pixels,
+//   the textures deleted before the next round (untimed);
 // - a hit (every line from the cache) against one textured quad of the same
 //   size per line at the same pixels.
 
@@ -167,9 +172,62 @@ void BM_TextMiss(benchmark::State& state) {
   PerLine(state);
 }
 
+// The line's image at its size, rows bottom up as a texture shows them
+// upright: white and opaque where the line image (`width` wide, rows top
+// down, from `firstRow` on) has a bit set.
+void LineImage(const std::vector<std::uint8_t>& line, int width, int firstRow, const Quad& q,
+               std::vector<std::uint8_t>& rgba) {
+  rgba.assign(std::size_t(q.width) * q.height * 4, 0);
+  for (int y = 0; y < q.height; ++y) {
+    const int row = firstRow + (q.height - 1 - y);
+    if (row < 0 || row * width >= int(line.size())) continue;
+    const std::uint8_t* from = line.data() + std::size_t(row) * width;
+    std::uint8_t* to = rgba.data() + std::size_t(y) * q.width * 4;
+    for (int x = 0; x < q.width && x < width; ++x)
+      if (from[x]) to[4 * x] = to[4 * x + 1] = to[4 * x + 2] = to[4 * x + 3] = 255;
+  }
+}
+
+// The bound texture over the quad's pixels.
+void DrawQuad(const Quad& q) {
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 0), glVertex2f(q.x, q.y);
+  glTexCoord2f(1, 0), glVertex2f(q.x + q.width, q.y);
+  glTexCoord2f(1, 1), glVertex2f(q.x + q.width, q.y + q.height);
+  glTexCoord2f(0, 1), glVertex2f(q.x, q.y + q.height);
+  glEnd();
+}
+
+// The line image uploaded to a new texture and drawn as a blended quad at
+// its pixels.
+GLuint UploadAndDraw(const std::vector<std::uint8_t>& rgba, const Quad& q) {
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, q.width, q.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  DrawQuad(q);
+  return name;
+}
+
+void WindowProjection() {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glOrtho(0, 800, 0, 600, -1, 1);
+  glViewport(0, 0, 800, 600);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_TEXTURE_2D);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+}
+
 // Each character loaded and rendered as a monochrome bitmap, its bits set
-// into a line image as the text surface holds one (a byte a pixel).
-void BM_FreeTypeLines(benchmark::State& state) {
+// into a line image as the text surface holds one (a byte a pixel); with
+// `drawn`, each line's image then uploaded and drawn.
+void FreeTypeLines(benchmark::State& state, bool drawn) {
   Scene& scene = TheScene();
   const int count = static_cast<int>(state.range(0));
   if (!scene.face) {
@@ -177,10 +235,14 @@ void BM_FreeTypeLines(benchmark::State& state) {
     return;
   }
   constexpr int kWidth = 640, kHeight = 32, kBaseline = 24;
-  std::vector<std::uint8_t> line(kWidth * kHeight);
+  std::vector<std::uint8_t> line(kWidth * kHeight), rgba;
+  std::vector<GLuint> made;
   for (auto _ : state) {
     state.PauseTiming();
     const bool opened = scene.OpenSameFont();
+    if (!made.empty()) glDeleteTextures(GLsizei(made.size()), made.data());
+    made.clear();
+    if (drawn) WindowProjection();
     state.ResumeTiming();
     if (!opened) {
       state.SkipWithError("font failed");
@@ -205,10 +267,19 @@ void BM_FreeTypeLines(benchmark::State& state) {
         pen += static_cast<int>((slot->advance.x + 32) >> 6);
       }
       benchmark::DoNotOptimize(line.data());
+      if (!drawn) continue;
+      LineImage(line, kWidth, kBaseline - scene.quads[i].height + 4, scene.quads[i], rgba);
+      made.push_back(UploadAndDraw(rgba, scene.quads[i]));
     }
+    if (drawn) glFinish();
   }
+  if (!made.empty()) glDeleteTextures(GLsizei(made.size()), made.data());
+  if (drawn) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   PerLine(state);
 }
+
+void BM_FreeTypeLines(benchmark::State& state) { FreeTypeLines(state, false); }
+void BM_FreeTypeLinesDrawn(benchmark::State& state) { FreeTypeLines(state, true); }
 
 void BM_TextHit(benchmark::State& state) {
   Scene& scene = TheScene();
@@ -229,25 +300,11 @@ void BM_BareQuads(benchmark::State& state) {
   Scene& scene = TheScene();
   const int count = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glOrtho(0, 800, 0, 600, -1, 1);
-    glViewport(0, 0, 800, 600);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    WindowProjection();
     for (int i = 0; i < count; ++i) {
       const Quad& q = scene.quads[i];
       glBindTexture(GL_TEXTURE_2D, scene.textures[i]);
-      glBegin(GL_QUADS);
-      glTexCoord2f(0, 0), glVertex2f(q.x, q.y);
-      glTexCoord2f(1, 0), glVertex2f(q.x + q.width, q.y);
-      glTexCoord2f(1, 1), glVertex2f(q.x + q.width, q.y + q.height);
-      glTexCoord2f(0, 1), glVertex2f(q.x, q.y + q.height);
-      glEnd();
+      DrawQuad(q);
     }
     glDisable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -261,6 +318,7 @@ void BM_BareQuads(benchmark::State& state) {
 int main(int argc, char** argv) {
   for (auto* b : {benchmark::RegisterBenchmark("BM_TextMiss", BM_TextMiss),
                   benchmark::RegisterBenchmark("BM_FreeTypeLines", BM_FreeTypeLines),
+                  benchmark::RegisterBenchmark("BM_FreeTypeLinesDrawn", BM_FreeTypeLinesDrawn),
                   benchmark::RegisterBenchmark("BM_TextHit", BM_TextHit),
                   benchmark::RegisterBenchmark("BM_BareQuads", BM_BareQuads)})
     for (long count : kLineCounts) b->Arg(count)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -268,6 +326,9 @@ int main(int argc, char** argv) {
     const std::string lines = std::to_string(count) + " lines";
     bench::AddRatio({"text miss " + lines + " / FreeType mono render", bench::Named("BM_TextMiss", count),
                      bench::Named("BM_FreeTypeLines", count), false, count == 200 ? 1.2 : 0});
+    bench::AddRatio({"text miss " + lines + " / FreeType mono render, uploaded and drawn a line",
+                     bench::Named("BM_TextMiss", count), bench::Named("BM_FreeTypeLinesDrawn", count), false,
+                     count == 200 ? 1.2 : 0});
     bench::AddRatio({"text hit " + lines + " / bare textured quads", bench::Named("BM_TextHit", count),
                      bench::Named("BM_BareQuads", count), false, 1.5});
   }

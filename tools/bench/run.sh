@@ -6,7 +6,9 @@
 # the load of the machine. Each program's own output goes to
 # build/bench/logs/. Arguments go to every program (for example
 # --benchmark_repetitions=15). JOBS sets the build's parallel jobs (3),
-# BUILD the build folder (build/bench).
+# BUILD the build folder (build/bench). The start and the replay benchmarks
+# time whole processes of the built client on an X display: each runs on a
+# new Xvfb screen of 800 x 600.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 "$top/tools/setup.sh"
@@ -14,7 +16,7 @@ build="${BUILD:-$top/build/bench}"
 programs=()
 for source in "$top"/tools/bench/*_bench.cpp; do programs+=("$(basename "$source" .cpp)"); done
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "${JOBS:-3}" --target "${programs[@]}" >/dev/null
+cmake --build "$build" -j "${JOBS:-3}" --target "${programs[@]}" client logo_window local_servers sample_data >/dev/null
 mkdir -p "$build/logs"
 
 # The downloads measure the downloaders, not the disk: their files go to
@@ -29,11 +31,12 @@ load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 rows=()
 for program in "${programs[@]}"; do
   log="$build/logs/$program.txt"
-  if [ "$program" = updater_download_bench ]; then
-    TMPDIR="$download_tmp" "$build/bin/$program" "$@" >"$log" 2>&1 || echo "$program failed, see $log" >&2
-  else
-    "$build/bin/$program" "$@" >"$log" 2>&1 || echo "$program failed, see $log" >&2
-  fi
+  run=("$build/bin/$program" "$@")
+  case "$program" in
+    updater_download_bench) run=(env TMPDIR="$download_tmp" "${run[@]}") ;;
+    start_bench | replay_bench) run=(xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" "${run[@]}") ;;
+  esac
+  "${run[@]}" >"$log" 2>&1 || echo "$program failed, see $log" >&2
   while IFS= read -r line; do rows+=("$line"); done < <(grep '^ratio |' "$log" || true)
 done
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)

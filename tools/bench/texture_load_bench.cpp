@@ -1,9 +1,11 @@
 // Loading ".bmx" textures of many distinct frames (TGA and JPEG framed)
 // against their floors. A JPEG frame: the file read, libjpeg-turbo's own
-// decode and a base-level glTexImage2D. A TGA frame: the file read, its
-// bottom-up BGR rows turned into top-down RGB, and a chain of 2 x 2
-// box-filtered mipmap levels uploaded level by level, as the project makes
-// them. The project's side also parses and sets the frame parameters.
+// decode and a base-level glTexImage2D; and a second floor that, as the
+// project does, also uploads the chain of 2 x 2 box-filtered mipmap levels
+// below it (the textures' filter samples them). A TGA frame: the file
+// read, its bottom-up BGR rows turned into top-down RGB, and that chain of
+// levels uploaded level by level. The project's side also parses and sets
+// the frame parameters.
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -152,11 +154,14 @@ bool DecodeWithLibjpeg(const unsigned char* data, std::size_t length, std::vecto
   return ok;
 }
 
-void BM_ReadDecodeUpload(benchmark::State& state, std::string name) {
+void UploadWithMipmaps(const unsigned char* rgb, int size, std::vector<unsigned char>& levels);
+
+// `mipmaps`: the levels below the base uploaded too.
+void ReadDecodeUpload(benchmark::State& state, const std::string& name, bool mipmaps) {
   const Texture& t = Data().textures[name];
   const bool jpeg = name.rfind("jpeg", 0) == 0;
   std::vector<GLuint> names(t.frames.size());
-  std::vector<unsigned char> rgb;
+  std::vector<unsigned char> rgb, levels;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   for (auto _ : state) {
     const std::vector<unsigned char> file = ReadWholeFile(t.path);
@@ -170,7 +175,10 @@ void BM_ReadDecodeUpload(benchmark::State& state, std::string name) {
       glBindTexture(GL_TEXTURE_2D, names[i]);
       if (jpeg) {
         DecodeWithLibjpeg(frame, t.frames[i].second, rgb);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, t.size, t.size, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        if (mipmaps)
+          UploadWithMipmaps(rgb.data(), t.size, levels);
+        else
+          glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, t.size, t.size, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
       } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, t.size, t.size, 0, GL_BGR, GL_UNSIGNED_BYTE, frame + 18);
       }
@@ -181,20 +189,17 @@ void BM_ReadDecodeUpload(benchmark::State& state, std::string name) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * t.bytes));
 }
 
-// Bottom-up BGR rows to top-down RGB, then each level the rounded mean of
-// 2 x 2 pixels of the one above, every level uploaded.
-void UploadTgaWithMipmaps(const unsigned char* bgr, int size, std::vector<unsigned char>& levels) {
-  levels.resize(std::size_t(size) * size * 3 * 2);
-  unsigned char* rgb = levels.data();
-  for (int y = 0; y < size; ++y) {
-    const unsigned char* from = bgr + std::size_t(size - 1 - y) * size * 3;
-    unsigned char* to = rgb + std::size_t(y) * size * 3;
-    for (int x = 0; x < size * 3; x += 3) to[x] = from[x + 2], to[x + 1] = from[x + 1], to[x + 2] = from[x];
-  }
+void BM_ReadDecodeUpload(benchmark::State& state, std::string name) { ReadDecodeUpload(state, name, false); }
+void BM_ReadDecodeMipUpload(benchmark::State& state, std::string name) { ReadDecodeUpload(state, name, true); }
+
+// The top-down RGB base uploaded, then each level the rounded mean of 2 x 2
+// pixels of the one above, every level uploaded (`levels` holds them).
+void UploadWithMipmaps(const unsigned char* rgb, int size, std::vector<unsigned char>& levels) {
+  levels.resize(std::size_t(size) * size * 3);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, size, size, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb);
-  unsigned char* above = rgb;
+  const unsigned char* above = rgb;
+  unsigned char* below = levels.data();
   for (int level = 1, w = size; w > 1; ++level) {
-    unsigned char* below = above + std::size_t(w) * w * 3;
     const int half = w / 2;
     for (int y = 0; y < half; ++y)
       for (int x = 0; x < half; ++x)
@@ -206,14 +211,27 @@ void UploadTgaWithMipmaps(const unsigned char* bgr, int size, std::vector<unsign
         }
     glTexImage2D(GL_TEXTURE_2D, level, GL_RGB, half, half, 0, GL_RGB, GL_UNSIGNED_BYTE, below);
     above = below;
+    below += std::size_t(half) * half * 3;
     w = half;
   }
+}
+
+// Bottom-up BGR rows to top-down RGB, then the chain of levels uploaded.
+void UploadTgaWithMipmaps(const unsigned char* bgr, int size, std::vector<unsigned char>& rgb,
+                          std::vector<unsigned char>& levels) {
+  rgb.resize(std::size_t(size) * size * 3);
+  for (int y = 0; y < size; ++y) {
+    const unsigned char* from = bgr + std::size_t(size - 1 - y) * size * 3;
+    unsigned char* to = rgb.data() + std::size_t(y) * size * 3;
+    for (int x = 0; x < size * 3; x += 3) to[x] = from[x + 2], to[x + 1] = from[x + 1], to[x + 2] = from[x];
+  }
+  UploadWithMipmaps(rgb.data(), size, levels);
 }
 
 void BM_ReadConvertMipUpload(benchmark::State& state, std::string name) {
   const Texture& t = Data().textures[name];
   std::vector<GLuint> names(t.frames.size());
-  std::vector<unsigned char> levels;
+  std::vector<unsigned char> rgb, levels;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   for (auto _ : state) {
     const std::vector<unsigned char> file = ReadWholeFile(t.path);
@@ -224,7 +242,7 @@ void BM_ReadConvertMipUpload(benchmark::State& state, std::string name) {
     glGenTextures(static_cast<GLsizei>(names.size()), names.data());
     for (std::size_t i = 0; i < t.frames.size(); ++i) {
       glBindTexture(GL_TEXTURE_2D, names[i]);
-      UploadTgaWithMipmaps(file.data() + t.frames[i].first + 18, t.size, levels);
+      UploadTgaWithMipmaps(file.data() + t.frames[i].first + 18, t.size, rgb, levels);
     }
     glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
     glFinish();
@@ -248,6 +266,11 @@ int main(int argc, char** argv) {
       const char* against =
           tga ? " / read + convert + box-filtered mipmaps uploaded" : " / read + decode + base upload";
       bench::AddRatio({"texture load " + what + against, "BM_LoadBmx/" + name, floor, false, 1.3});
+      if (tga) continue;
+      const std::string mipFloor = "BM_ReadDecodeMipUpload/" + name;
+      benchmark::RegisterBenchmark(mipFloor.c_str(), BM_ReadDecodeMipUpload, name)->Unit(benchmark::kMillisecond);
+      bench::AddRatio({"texture load " + what + " / read + decode + box-filtered mipmaps uploaded",
+                       "BM_LoadBmx/" + name, mipFloor, false, 1.3});
     }
   Data();
   return bench::Main(argc, argv);

@@ -7,16 +7,22 @@
 // effects near the player, and the names over the heads.
 //
 // The floor does the same frame's necessary work plainly, every vertex
-// gathered into arrays a texture and submitted bare:
+// gathered into arrays a texture and submitted bare. Before each of its
+// frames, untimed, the world runs one frame of the game core as between
+// the project's frames, and the floor takes from it what that frame holds:
+// the camera, the characters drawn with their animations' keys, the live
+// particles and the texts (the world thins over the rounds, from 200
+// characters drawn to under 40, and the floor draws what the project
+// draws). Then, timed:
 // - the terrain's window quads and the boxes' and the map's structures'
 //   triangles (world space, gathered once, as the map benchmark's floor
-//   does), copied into their batches every frame: the opaque ones a layer
-//   with its depth range, the fading ones blended, sorted back to front
-//   and drawn a run of one texture at a time;
-// - every part of every character the project draws, each frame posed at
-//   its animation's key by one matrix a bone (the character's placement
-//   times the bone's) in a plain matrix-vertex loop into its texture's
-//   batch, lit and fogged; a glowing part again into the glow's batch
+//   does, for nothing on the map moves), copied into their batches every
+//   frame: the opaque ones a layer with its depth range, the fading ones
+//   blended, sorted back to front and drawn a run of one texture at a time;
+// - every part of every character the project draws, posed at its
+//   animation's key by one matrix a bone (the character's placement times
+//   the bone's) in a plain matrix-vertex loop into its texture's batch,
+//   lit and fogged; a glowing part again into the glow's batch
 //   (additive, sphere-mapped, or lit and untextured for the first grade),
 //   the parts of the character under the pointer into the outline's, a
 //   soft shadow quad a character into the shadow's (drawn first, under
@@ -41,8 +47,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/character/char_anim_set.h"
@@ -60,8 +68,6 @@
 #include "client/core/tex_list.h"
 #include "client/world/draw_map.h"
 #include "client/world/effect_ctrl.h"
-#include "client/world/effect_res_lighting.h"
-#include "client/world/effect_res_texture.h"
 #include "client/world/map_ctrl.h"
 #include "client/world/view.h"
 #include "tests/support/gl_context.h"
@@ -83,7 +89,6 @@ constexpr int kWidth = 800, kHeight = 600;
 constexpr int kSampleFigures = 5, kCharacters = 200, kParticles = 1000;
 constexpr std::uint32_t kFrameMs = 16;
 constexpr int kFramesPerRound = 200;
-constexpr float kKeysPerSecond = 30;
 constexpr int kCrowdHandles = 200, kCrowdRow = 14, kCrowdFirstRow = -9;
 constexpr float kCrowdStep = 80;
 constexpr int kNamedCrowd = 122;
@@ -166,39 +171,14 @@ struct FloorPart {
   int glow;           // 0 none, 1 the lit specular pass, 2 the sphere-mapped glow
 };
 
-// A drawn character as the frame found it: the floor keeps its animation
-// and place, whatever the project's side does with the character later.
+// A drawn character as the frame found it: its animation, key and place.
 struct FloorChar {
   const gCharAnimSet* anim;
   gMatrix placement;
   std::vector<FloorPart> parts;
   bool shadow = false;
   bool outlined = false;
-  float frame = 0;  // the floor's own animation clock, in keys
-};
-
-// A live particle: its matrix, its corners in its own frame, where it goes.
-struct FloorParticle {
-  gMatrix matrix;
-  gVector3 velocity;
-  std::size_t batch;
-  std::vector<float> corners, texCoords, colours;
-};
-
-// Corners, texture coordinates and colours of one texture's particles.
-struct ParticleBatch {
-  GLuint texture = 0;
-  GLenum mode = GL_QUADS;
-  std::vector<float> vertices, texCoords, colours;
-  void Clear() { vertices.clear(), texCoords.clear(), colours.clear(); }
-  void Draw() const {
-    if (vertices.empty()) return;
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glVertexPointer(3, GL_FLOAT, 0, vertices.data());
-    glTexCoordPointer(2, GL_FLOAT, 0, texCoords.data());
-    glColorPointer(4, GL_FLOAT, 0, colours.data());
-    glDrawArrays(mode, 0, static_cast<GLsizei>(vertices.size() / 3));
-  }
+  float frame = 0;  // in keys
 };
 
 struct TextQuad {
@@ -210,7 +190,7 @@ struct World {
   testing_support::TempDir dir;
   std::unique_ptr<testing_support::GLContext> gl;
   bool ok = false;
-  // The floor's frame, gathered once from the project's.
+  // The floor's frame: the map gathered once, the rest before every frame.
   gViewMatrices view;
   std::vector<MapBatch> terrain, structureLayers[Scene::kLayers];
   std::vector<MapBatch> terrainOut, layersOut[Scene::kLayers];  // refilled a frame
@@ -225,10 +205,10 @@ struct World {
   GLuint shadowTexture = 0;
   std::vector<float> shadows;              // T2F_V3F
   std::vector<std::vector<float>> trails;  // x, y, z a point, a strip a trail
-  std::vector<FloorParticle> particles;
-  std::vector<ParticleBatch> particleBatches;
+  bench::BareParticles particles;
   std::vector<TextQuad> texts;
-  std::vector<float> textCorners;  // T2F_V3F, four a line
+  std::vector<float> textCorners;                    // T2F_V3F, four a line
+  std::map<std::pair<int, int>, GLuint> textImages;  // one a size
 
   World() {
     gl = std::make_unique<testing_support::GLContext>(kWidth, kHeight);
@@ -245,6 +225,7 @@ struct World {
       effects.SpawnAt(effects.FindTemplateByName(bench::SwarmTemplate(i)), 0,
                       player->m_pos + gVector3(-200.0f + 200.0f * float(i), 150, 200), player->m_pos);
     for (int frame = 0; frame < 30; ++frame) testing_support::RunWorldFrame(kFrameMs);
+    GatherMap();
     GatherFrame();
     ok = true;
   }
@@ -276,11 +257,12 @@ struct World {
     }
   }
 
+  // What the world holds in its frame now.
   void GatherFrame() {
     view = gView::GetInstance().Camera().matrices;
-    GatherMap();
+    eye = gView::GetInstance().Camera().eye;
     GatherChars();
-    GatherParticles();
+    particles.Gather();
     GatherTexts();
   }
 
@@ -306,7 +288,6 @@ struct World {
     }
     fading = Scene::TrianglesOf(visible, true);
     for (const gMapObject& o : gMapCtrl::GetInstance().GetObjectProp().objects) positions.push_back(o.position);
-    eye = gView::GetInstance().Camera().eye;
     terrainOut = terrain;
     for (int l = 0; l < Scene::kLayers; ++l) layersOut[l] = structureLayers[l];
   }
@@ -320,6 +301,8 @@ struct World {
 
   // The characters the project drew: listed, inside the visible rectangle, animated.
   void GatherChars() {
+    chars.clear();
+    trails.clear();
     const gDrawChar& renderer = gDrawChar::GetInstance();
     glow.texture = NameOf(gTexList::GetInstance().Find("level_effect.bmx"));
     shadowTexture = NameOf(gTexList::GetInstance().Find("ati_shadow.bmx"));
@@ -346,60 +329,17 @@ struct World {
     }
   }
 
-  void GatherParticles() {
-    bench::ForEachLiveParticle([&](const CEffectRes& resource, const CEffectInst& p, bench::ParticleArrays a) {
-      particles.push_back({a.matrix, p.direction * p.speed, ParticleBatchOf(resource), std::move(a.vertices),
-                           std::move(a.texCoords), std::move(a.colours)});
-    });
-  }
-
-  // A batch a resource, with the resource's texture (a mesh's stays inside
-  // it: the floor uploads one of the same size).
-  std::size_t ParticleBatchOf(const CEffectRes& resource) {
-    GLuint name = 0;
-    GLenum mode = GL_QUADS;
-    if (const auto* t = dynamic_cast<const CEffectResTexture*>(&resource)) {
-      name = NameOf(t->GetTexture());
-    } else if (const auto* l = dynamic_cast<const CEffectResLighting*>(&resource)) {
-      name = NameOf(l->GetTexture());
-    } else {
-      mode = GL_TRIANGLES;
-      name = BlankTexture(16, 16);
-    }
-    for (std::size_t b = 0; b < particleBatches.size(); ++b)
-      if (particleBatches[b].mode == mode && particleBatches[b].texture == name) return b;
-    particleBatches.push_back({name, mode, {}, {}, {}});
-    return particleBatches.size() - 1;
-  }
-
-  static GLuint BlankTexture(int width, int height) {
-    static GLuint made = 0;
-    if (made) return made;
-    const std::vector<unsigned char> white(std::size_t(width) * std::size_t(height) * 4, 255);
-    glGenTextures(1, &made);
-    glBindTexture(GL_TEXTURE_2D, made);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    return made;
-  }
-
   // The texts the overlay queues for this camera, each an image of its size.
   void GatherTexts() {
+    texts.clear();
+    textCorners.clear();
     gDrawText& text = gDrawText::GetInstance();
     gDrawChar::GetInstance().QueueOverlayTexts(view.ViewProjection());
     for (std::size_t i = 0; i < text.QueuedCount(); ++i) {
       const gTextItem& item = text.QueuedItem(i);
-      const TextQuad q{0, item.x1, kHeight - item.y2, item.width, item.height};
+      const TextQuad q{TextImage(int(item.width), int(item.height)), item.x1, kHeight - item.y2, item.width,
+                       item.height};
       texts.push_back(q);
-      std::vector<std::uint8_t> pixels(std::size_t(q.width) * std::size_t(q.height) * 4, 0);
-      for (std::size_t p = 3; p < pixels.size(); p += 4 * 7)
-        pixels[p - 3] = pixels[p - 2] = pixels[p - 1] = pixels[p] = 255;
-      glGenTextures(1, &texts.back().texture);
-      glBindTexture(GL_TEXTURE_2D, texts.back().texture);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, int(q.width), int(q.height), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   pixels.data());
       const auto corner = [&](float u, float v, float x, float y) {
         textCorners.insert(textCorners.end(), {u, v, x, y, 0});
       };
@@ -407,6 +347,22 @@ struct World {
       corner(1, 1, q.x + q.width, q.y + q.height), corner(0, 1, q.x, q.y + q.height);
     }
     text.Flush();
+  }
+
+  // An image of the size, lit every seventh pixel (the project keeps its
+  // lines' images cached too).
+  GLuint TextImage(int width, int height) {
+    GLuint& name = textImages[{width, height}];
+    if (name) return name;
+    std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(height) * 4, 0);
+    for (std::size_t p = 3; p < pixels.size(); p += 4 * 7)
+      pixels[p - 3] = pixels[p - 2] = pixels[p - 1] = pixels[p] = 255;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return name;
   }
 };
 
@@ -454,10 +410,8 @@ void PoseChars(World& w) {
   w.specular.Clear(), w.glow.Clear(), w.outline.Clear();
   w.shadows.clear();
   std::vector<gMatrix> bones;
-  for (FloorChar& c : w.chars) {
+  for (const FloorChar& c : w.chars) {
     const gCharAnimSet& set = *c.anim;
-    c.frame += frameSeconds * kKeysPerSecond;
-    if (set.keyCount > 0 && c.frame >= float(set.keyCount)) c.frame -= float(set.keyCount);
     const std::size_t key = static_cast<std::size_t>(c.frame);
     const gMatrix& place = c.placement;
     bones.clear();
@@ -542,39 +496,6 @@ void DrawChars(const World& w) {
   glColor4f(1, 1, 1, 1);
 }
 
-// Every particle moved along its direction and its corners turned into place.
-void MoveParticles(World& w) {
-  for (ParticleBatch& b : w.particleBatches) b.Clear();
-  for (FloorParticle& p : w.particles) {
-    float* m = p.matrix.m;
-    m[12] += p.velocity.x * frameSeconds, m[13] += p.velocity.y * frameSeconds, m[14] += p.velocity.z * frameSeconds;
-    ParticleBatch& b = w.particleBatches[p.batch];
-    for (std::size_t i = 0; i + 2 < p.corners.size(); i += 3) {
-      const float x = p.corners[i], y = p.corners[i + 1], z = p.corners[i + 2];
-      b.vertices.insert(b.vertices.end(),
-                        {m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
-                         m[2] * x + m[6] * y + m[10] * z + m[14]});
-    }
-    b.texCoords.insert(b.texCoords.end(), p.texCoords.begin(), p.texCoords.end());
-    b.colours.insert(b.colours.end(), p.colours.begin(), p.colours.end());
-  }
-}
-
-void DrawParticles(const World& w) {
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  glEnableClientState(GL_COLOR_ARRAY);
-  glDisableClientState(GL_NORMAL_ARRAY);
-  glEnable(GL_TEXTURE_2D);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-  glDepthMask(GL_FALSE);
-  for (const ParticleBatch& b : w.particleBatches) b.Draw();
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-  glDisableClientState(GL_COLOR_ARRAY);
-}
-
 // One textured quad a line at its pixels, blended, without fog or depth.
 void DrawTexts(const World& w) {
   glMatrixMode(GL_PROJECTION);
@@ -607,17 +528,30 @@ void PlainFrame(World& w) {
   DrawMap(w);
   PoseChars(w);
   DrawChars(w);
-  MoveParticles(w);
-  DrawParticles(w);
+  w.particles.Move(frameSeconds);
+  w.particles.Draw();
   DrawTexts(w);
   glFinish();
+}
+
+// The world's next frame, run by the game core as between the project's
+// frames, and what it holds gathered for the floor.
+void NextFrame(World& w) {
+  gGL::ForgetState();  // the floor sets GL's state behind the cache
+  testing_support::RunWorldFrame(kFrameMs);
+  glFinish();
+  w.GatherFrame();
 }
 
 void BM_PlainFrame(benchmark::State& state) {
   World& w = TheWorld();
   if (!w.ok) return state.SkipWithError("the sample world did not start");
-  gGL::ForgetState();  // the floor sets GL's state behind the cache
-  for (auto _ : state) PlainFrame(w);
+  for (auto _ : state) {
+    state.PauseTiming();
+    NextFrame(w);
+    state.ResumeTiming();
+    PlainFrame(w);
+  }
   gGL::ForgetState();
 }
 
@@ -630,14 +564,15 @@ void PrintFrameCalls(World& w) {
   glFinish();
   bench::PrintGLCalls("world frame, project", bench::GLCalls());
   gGL::ForgetState();
+  w.GatherFrame();
   bench::ResetGLCalls();
   PlainFrame(w);
   bench::PrintGLCalls("world frame, floor", bench::GLCalls());
   gGL::ForgetState();
 }
 
-void PrintFrame(const World& w) {
-  std::size_t parts = 0, posed = 0, structures = 0, particleVertices = 0;
+void PrintFrame(const World& w, const char* when) {
+  std::size_t parts = 0, posed = 0, structures = 0;
   for (const FloorChar& c : w.chars) {
     parts += c.parts.size();
     for (const FloorPart& p : c.parts) posed += static_cast<std::size_t>(p.mesh->vertexCount);
@@ -645,11 +580,11 @@ void PrintFrame(const World& w) {
   for (int l = 0; l < Scene::kLayers; ++l)
     for (const MapBatch& b : w.structureLayers[l]) structures += b.vertices.size();
   structures += w.fading.size() * 3;
-  for (const FloorParticle& p : w.particles) particleVertices += p.corners.size() / 3;
   std::printf(
-      "a frame: %zu characters drawn (%zu parts, %zu posed vertices), %zu structure vertices, "
+      "a frame %s: %zu characters drawn (%zu parts, %zu posed vertices), %zu structure vertices, "
       "%zu particles (%zu vertices), %zu text lines, %zu trails\n",
-      w.chars.size(), parts, posed, structures, w.particles.size(), particleVertices, w.texts.size(), w.trails.size());
+      when, w.chars.size(), parts, posed, structures, w.particles.Count(), w.particles.Vertices(), w.texts.size(),
+      w.trails.size());
 }
 
 }  // namespace
@@ -664,9 +599,10 @@ int main(int argc, char** argv) {
   bench::AddRatio(
       {frame + " (CPU) / plain posing and batched submission", "WorldFrame", "PlainFrame", false, 1.5, true});
   bench::AddRatio({frame + " (wall, glFinish) / plain posing and batched submission", "WorldFrame", "PlainFrame"});
-  PrintFrame(TheWorld());
+  PrintFrame(TheWorld(), "before the rounds");
   PrintFrameCalls(TheWorld());
   const int result = bench::Main(argc, argv, 5);
+  PrintFrame(TheWorld(), "after them");
   TheWorld().Stop();  // the characters go before the effects they hold
   return result;
 }

@@ -37,41 +37,18 @@ login_port=$(sed -n 's/^login_port=\([0-9]*\) .*/\1/p' "$work/ports")
 [ -n "$login_port" ] || { echo "the local servers did not start" >&2; exit 1; }
 
 xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" bash -s "$bin" "$work" "$login_port" "$log" "$servers" \
-  "$out" "$world_out" "$fight_out" <<'SESSION'
+  "$out" "$world_out" "$fight_out" "$top" <<'SESSION'
 set -euo pipefail
-bin=$1 work=$2 login_port=$3 log=$4 servers=$5 out=$6 world_out=$7 fight_out=$8
+bin=$1 work=$2 login_port=$3 log=$4 servers=$5 out=$6 world_out=$7 fight_out=$8 top=$9
 wait_for() {  # a line of the servers' log, within 30 s
   for _ in $(seq 300); do grep -q "$1" "$log" && return 0; sleep 0.1; done
   echo "no \"$1\" in the servers' log:" >&2; cat "$log" >&2; exit 1
 }
-# A move, then a click: the screens test a press where the pointer stood.
-click() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.2
-  xdotool click 1
-  sleep 0.7  # apart from the next click, so that none becomes a double click
-}
+. "$top/tools/local_servers/log_in.sh"
 cd "$work/game"
 SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null "$bin/client" -start -ip:127.0.0.1 "-port:$login_port" > "$work/client.log" 2>&1 &
 client=$!
-wait_for "login-1 connected"
-sleep 4  # the logo and the login panel's fade
-click 400 329  # the account field
-xdotool type --delay 50 tester
-xdotool key Tab
-xdotool type --delay 50 test1234
-xdotool key Return
-wait_for "password matched"
-sleep 1
-click 401 254  # the first server group
-wait_for "recv 20 "
-sleep 1
-click 553 199  # its first server
-wait_for "send 31 "
-sleep 1
-click 125 300  # the first character card
-click 710 539  # ok
-wait_for "recv 117 "
+log_in_as_tester "$log"
 sleep 2
 xdotool keydown alt  # every ground item labelled, every name shown
 sleep 0.5
