@@ -7,6 +7,7 @@
 
 #include "platform/codepage.h"
 #include "platform/heap_settings.h"
+#include "platform/input_method.h"
 #include "platform/input_translation.h"
 #include "platform/message_queue.h"
 #include "platform/picture_fit.h"
@@ -28,7 +29,7 @@ SDL_Window* Sdl(void* w) { return static_cast<SDL_Window*>(w); }
 
 bool VideoReady() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  return InitVideoSubsystem();  // input_method.h: IBus may be the platform's
 }
 
 int ModeBits(const SDL_DisplayMode& m) {

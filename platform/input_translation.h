@@ -14,9 +14,13 @@
 // Text input runs only while an edit control (edit_control.h) has the
 // focus; the input method then shows its candidates at the control's
 // rectangle, its composition is the control's composition, and its commit
-// arrives as WM_CHAR bytes. Enter, Tab and Escape, and the focus leaving the
-// control, commit the composition first; the input method's own late commit
-// of the same text is then not typed again.
+// arrives as WM_CHAR bytes. Enter, Tab and Escape, any other key that SDL's
+// input method lets through (it commits after the key), and the focus
+// leaving the control, commit the composition first; the input method's
+// own late commit of the same text is then not typed again. Where the
+// platform has its own input method (input_method.h: on X), each raw key
+// goes to it first, and the key reaches the game when it does not use the
+// key or hands it back, after what it committed.
 
 #include <string>
 

@@ -31,7 +31,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"][^>"]*[>"])')
 # (what, header pattern, folders where the header is allowed)
 LIBRARY_RULES = [
     ("a platform library", re.compile(
-        r"^(SDL2?/|SDL[_.]|AL/|ft2build\.h$|freetype2?/|fontconfig/|iconv\.h$|curl/"
+        r"^(SDL2?/|SDL[_.]|AL/|ft2build\.h$|freetype2?/|fontconfig/|iconv\.h$|curl/|dbus/|X11/"
         r"|sys/socket\.h$|netinet/|arpa/inet\.h$|netdb\.h$)"),
      # The benchmarks time these libraries as the floors they compare with;
      # the leak probe drops fontconfig's blocks to test the suppressions.

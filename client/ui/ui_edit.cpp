@@ -1,5 +1,6 @@
 #include "client/ui/ui_edit.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -29,6 +30,37 @@ plat::EditRect PixelRect(float left, float top, float right, float bottom) {
 }
 
 const char* Caret(std::uint32_t nowMs) { return (nowMs / kCaretPhaseMs) % 2 == 1 ? "_" : " "; }
+
+// The text renderer draws a line 5 display pixels in from its box's left
+// edge (Part 1.123).
+constexpr float kTextInset = 5.0f;
+
+// The syllable being composed is underlined, so that it tells from the
+// committed text: a frame of no height (the text renderer's frame, drawn
+// with the text) under its part of the line, in the focused frame's
+// colour. `line` is the whole text queued, `before` the part in front of
+// the syllable.
+void UnderlineComposition(const gUtil::RectF& box, const std::string& line, const std::string& before,
+                          const std::string& composition, int alignment) {
+  gDrawText& text = gDrawText::GetInstance();
+  const gWinGL& app = gWinGL::GetInstance();
+  const float sx = app.GetWidth() / 800.0f, sy = app.GetHeight() / 600.0f;
+  if (sx <= 0 || sy <= 0) return;
+  int beforeWidth = 0, withWidth = 0, lineWidth = 0, height = 0;
+  if (!before.empty()) text.GetTextExtent(before, &beforeWidth, &height);
+  text.GetTextExtent(before + composition, &withWidth, &height);
+  float start = kTextInset;  // where the line starts in the box, in display pixels
+  if (alignment == 1) {
+    text.GetTextExtent(line, &lineWidth, &height);
+    start += std::max(0.0f, ((box.right - box.left) * sx - 2 * kTextInset - lineWidth) / 2);
+  }
+  const float left = box.left + (start + beforeWidth) / sx;
+  const float right = std::min(box.right, box.left + (start + withWidth) / sx);
+  const float y = std::min(box.bottom - 1, (box.top + box.bottom) / 2 + height / (2 * sy));
+  if (right <= left) return;
+  gUtil::RectF underline{left, y, right, y};
+  text.AddText(" ", underline, nullptr, kFocusFrame, 0, gDrawText::FONT_NORMAL, 0);
+}
 
 }  // namespace
 
@@ -78,10 +110,16 @@ bool gUIEdit::HasFocus() const { return m_hWnd && plat::GetFocus() == m_hWnd; }
 void gUIEdit::Draw(const std::uint8_t* colour, int onlyWhenFocused, int masked, int alignment) {
   const bool focused = HasFocus();
   if (!focused && onlyWhenFocused) return;
-  std::string text = GetText() + plat::GetEditComposition(m_hWnd);
-  if (masked) text.assign(text.size(), '*');
+  std::string committed = GetText(), composition = plat::GetEditComposition(m_hWnd);
+  if (masked) {
+    committed.assign(committed.size(), '*');
+    composition.assign(composition.size(), '*');
+  }
+  std::string text = committed + composition;
   if (focused) text += Caret(frameStartMs);
   gUtil::RectF box{m_left, m_top, m_right, m_bottom};
   gDrawText::GetInstance().AddText(text, box, colour, focused ? kFocusFrame : kNoFrame, alignment,
                                    gDrawText::FONT_NORMAL, 0);
+  if (focused && !composition.empty())
+    UnderlineComposition({m_left, m_top, m_right, m_bottom}, text, committed, composition, alignment);
 }

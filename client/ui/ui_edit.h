@@ -41,8 +41,10 @@ class gUIEdit {
   // Queues the text, then the composition, then while focused the caret
   // ("_" while the frame time / 500 is odd, else " "), with the text
   // renderer in the rectangle: a yellow frame while focused, none otherwise;
-  // masked, one "*" per byte of text and composition. colour: (r, g, b), or
-  // null for white. Nothing when unfocused and onlyWhenFocused is set.
+  // masked, one "*" per byte of text and composition. The composition is
+  // underlined in the frame's yellow (a second queued item: a frame of no
+  // height under it). colour: (r, g, b), or null for white. Nothing when
+  // unfocused and onlyWhenFocused is set.
   void Draw(const std::uint8_t* colour, int onlyWhenFocused, int masked, int alignment);
   // Whether the keyboard focus is this field's control.
   bool HasFocus() const;

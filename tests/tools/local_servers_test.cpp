@@ -108,6 +108,17 @@ TEST_F(LocalServersTest, CreatedAndDeletedCharactersShowInTheNextList) {
   EXPECT_EQ(list.At(1).slot, 2);
 }
 
+// The log names a created character with the bytes it came in, so a test
+// sees its code page.
+TEST_F(LocalServersTest, TheLogShowsACreatedNameAndItsBytes) {
+  Peer p = SelectCharacter("Hero");
+  Send(p, VP_ADDCHARACTER_ASK, BuildAddCharacterAsk(2, "한글", 1));
+  ASSERT_EQ(Next(p).payload.at(0), 1);
+  EXPECT_NE(LogText().find("create \"\xed\x95\x9c\xea\xb8\x80\": done (bytes c7d1b1db)"), std::string::npos)
+      << LogText();
+  EXPECT_EQ(local_servers::ServerLog::Bytes("a\x01\xff"), "6101ff");
+}
+
 TEST_F(LocalServersTest, WrongPasswordOrAccountIsRefusedAndNoLogLineHoldsAPassword) {
   for (const auto& [account, password] : {std::pair{"tester", "secret78"}, std::pair{"nobody", "secret77"},
                                           std::pair{"tester", ""}, std::pair{"tester", "secret77"}}) {

@@ -239,6 +239,7 @@ void GameSession::OnChat(const gBodyReader& body) {
   const std::string text = body.Text(kChatText, kChatSize - kChatText);
   const std::size_t feed = text.find('\n');
   const std::string line = feed == std::string::npos ? text : text.substr(feed + 1);
+  Note("chat \"" + ServerLog::Printable(line) + "\" (bytes " + ServerLog::Bytes(line) + ")");
   std::vector<std::uint8_t> b(kChatSize);
   gBodyWriter w(b.data(), b.size());
   w.U32(0, player->handle);

@@ -197,7 +197,8 @@ void LoginSession::OnAddCharacter(const gBodyReader& body) {
                                   ? shared_.book.AddCharacter(account_, serverId_, body.U16(AddCharacterAsk::kSlot),
                                                               name, body.U16(AddCharacterAsk::kClass))
                                   : "서버를 먼저 선택하세요.";
-  Note("create \"" + ServerLog::Printable(name) + "\": " + (refusal.empty() ? "done" : "refused"));
+  Note("create \"" + ServerLog::Printable(name) + "\": " + (refusal.empty() ? "done" : "refused") + " (bytes " +
+       ServerLog::Bytes(name) + ")");
   SendResult(VP_ADDCHARACTER_REP, refusal.empty(), refusal);
 }
 

@@ -42,6 +42,16 @@ std::string ServerLog::Printable(const std::string& text) {
   return out;
 }
 
+std::string ServerLog::Bytes(const std::string& text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : text) {
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+  }
+  return out;
+}
+
 void ServerLog::Line(const std::string& text) {
   const std::uint32_t ms = clock_.NowMs() - startMs_;
   for (std::FILE* f : {file_, echo_}) {

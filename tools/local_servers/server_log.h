@@ -30,6 +30,9 @@ class ServerLog {
   // A code page 949 text from the network as UTF-8, made safe for one log
   // line.
   static std::string Printable(const std::string& text);
+  // The text's bytes as they came, in hex ("c7d1b1db" for 한글 in code
+  // page 949), to show which code page a text came in.
+  static std::string Bytes(const std::string& text);
 
  private:
   void Line(const std::string& text);

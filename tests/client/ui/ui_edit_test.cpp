@@ -96,6 +96,43 @@ TEST_F(UiEdit, TheFieldDrawsItsTextTheCompositionAndTheCaretWhileFocused) {
   EXPECT_EQ(Drawn(empty, 1, 0), "_");
 }
 
+// The syllable being composed is underlined in the focused frame's yellow:
+// a second item, a frame of no height under its part of the line (the line
+// starts 5 pixels into the box; 800 x 600 is one pixel a unit).
+TEST_F(UiEdit, TheSyllableBeingComposedIsUnderlined) {
+  Text().RecreateFonts();  // the line's extent is measured
+  gUIEdit edit;
+  edit.Create(335, 318, 464, 339, 0);
+  edit.SetText("ab");
+  plat::SetFocus(edit.m_hWnd);
+  plat::SetEditComposition(edit.m_hWnd, "글");
+  frameStartMs = 500;
+  const std::size_t before = Text().QueuedCount();
+  edit.Draw(nullptr, 1, 0, 0);
+  ASSERT_EQ(Text().QueuedCount(), before + 2);
+  EXPECT_EQ(Text().QueuedText(before), "ab글_");
+  const gTextItem& line = Text().QueuedItem(before + 1);
+  int ab = 0, abSyllable = 0, height = 0;
+  Text().GetTextExtent("ab", &ab, &height);
+  Text().GetTextExtent("ab글", &abSyllable, &height);
+  EXPECT_FLOAT_EQ(line.x1, 335 + 5 + ab);
+  EXPECT_FLOAT_EQ(line.x2, 335 + 5 + abSyllable);
+  EXPECT_GT(line.x2, line.x1);
+  EXPECT_EQ(line.y1, line.y2);
+  EXPECT_GT(line.y1, (318 + 339) / 2.0f);
+  EXPECT_LT(line.y1, 339);
+  EXPECT_EQ(line.frameRed, 255);
+  EXPECT_EQ(line.frameGreen, 255);
+  EXPECT_EQ(line.frameBlue, 0);
+  EXPECT_EQ(line.height, 0);  // no picture, only the line
+
+  // Nothing under committed text.
+  plat::SetEditComposition(edit.m_hWnd, "");
+  const std::size_t after = Text().QueuedCount();
+  edit.Draw(nullptr, 1, 0, 0);
+  EXPECT_EQ(Text().QueuedCount(), after + 1);
+}
+
 namespace {
 
 // The application's own window procedure on an offscreen window, so that

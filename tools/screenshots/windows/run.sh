@@ -86,12 +86,16 @@ play() {
   shot exit
   keys Escape
 
-  # A syllable while it is composed: shown in the chat line, not yet sent.
+  # A syllable while it is composed: shown underlined in the chat line, not
+  # yet sent; Enter then sends it (ibus-hangul commits it and hands Enter
+  # back), and the chat line opened again goes back to Latin.
   if [ "$ime" = ibus ]; then
     keys Return Hangul
     xdotool key --delay 150 g k s  # the 2-set keys of 한, left uncommitted
     shot composing
-    keys Escape Hangul
+    keys Return
+    wait_log 'chat "한"' 25
+    keys Return Hangul Escape
   else
     echo "ibus-hangul is not installed: composition is shown only by the tests' composition hook"
   fi

@@ -1,0 +1,237 @@
+# Sourced by the input-method tests (ibus_hangul_test.sh, fcitx5_hangul_test.sh):
+#   run_input_method_test BIN ibus|fcitx5
+# plays the client under Xvfb against the local servers with a real input
+# method at its defaults, in a D-Bus session and a home folder of its own:
+# it logs in, makes a character whose name it types in Hangul mode with the
+# 2-set keys and Enter (한글: g k s r m f), enters the world with it and
+# sends a chat line typed the same way, with a space inside a word's end
+# (안녕 하세요: d k s s u d, space, g k t p d y) and Enter. It passes when
+# the servers' log shows the character created with that name and the chat
+# line received, both as code page 949 bytes. Every wait is a bounded wait
+# for a state: the window mapped, a line of the servers' log, the input
+# method's state.
+
+# The code page 949 bytes of a UTF-8 text, in hex, as the servers' log writes them.
+cp949_hex() { printf '%s' "$1" | iconv -f UTF-8 -t CP949 | od -An -tx1 | tr -d ' \n'; }
+
+run_input_method_test() {
+  local bin top ime=$2
+  bin=$(cd "$1" && pwd)
+  top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+  source "$top/tests/system/local_session.sh"
+  for tool in dbus-run-session xdotool iconv; do
+    command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (tools/setup.sh)"; exit 1; }
+  done
+  case $ime in
+    ibus) command -v ibus-daemon > /dev/null && [ -e /usr/share/ibus/component/hangul.xml ] ||
+            { echo "FAIL: ibus or ibus-hangul is missing (tools/setup.sh)"; exit 1; } ;;
+    fcitx5) command -v fcitx5 > /dev/null && [ -e /usr/share/fcitx5/inputmethod/hangul.conf ] ||
+              { echo "FAIL: fcitx5 or fcitx5-hangul is missing (tools/setup.sh)"; exit 1; } ;;
+  esac
+  work=$(mktemp -d)
+  trap 'stop_servers; rm -rf "$work"' EXIT
+  mkdir -p "$work/game/Data" "$work/home"
+  "$bin/sample_data" "$work/game/Data"
+  export ORLUNE_SETTINGS=$work/settings.reg
+  write_settings 1
+  start_servers "$bin" "$top" "$work"
+  # The input method's settings are its defaults: a home of the test's own.
+  export HOME=$work/home
+  unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XMODIFIERS GTK_IM_MODULE QT_IM_MODULE SDL_IM_MODULE IBUS_ADDRESS
+  cd "$work/game"
+  cp "$bin/client" .
+  ALSOFT_DRIVERS=none xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" \
+    dbus-run-session -- env SDL_VIDEODRIVER=x11 bash "$top/tests/system/input_method_session.sh" --drive \
+    "$top" "$ime" "$log" "$login_port" || exit 1
+  echo PASS
+}
+
+# ---- Inside the X session and the D-Bus session.
+
+# A bounded wait for a command to succeed: up to $1 tenths of a second.
+wait_for() {
+  local tenths=$1
+  shift
+  for _ in $(seq "$tenths"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+start_ibus() {
+  timeout 20 ibus-daemon --daemonize --replace --panel=disable --emoji-extension=disable > ibus.log 2>&1 ||
+    fail "ibus-daemon did not start"
+  wait_for 300 sh -c 'timeout 5 ibus list-engine 2> /dev/null | grep -q "hangul - "' || fail "ibus-daemon lists no hangul engine"
+  wait_for 100 sh -c 'timeout 5 ibus engine hangul 2> /dev/null && [ "$(timeout 5 ibus engine 2> /dev/null)" = hangul ]' ||
+    fail "ibus does not take the hangul engine"
+  local forwarding
+  forwarding=$(timeout 10 gsettings get org.freedesktop.ibus.engine.hangul use-event-forwarding 2> /dev/null || echo "?")
+  echo "ibus-hangul's use-event-forwarding: $forwarding"
+  [ "$forwarding" = true ] || fail "ibus-hangul is not at its defaults (use-event-forwarding $forwarding)"
+  # What an IBus desktop sets.
+  export XMODIFIERS=@im=ibus GTK_IM_MODULE=ibus QT_IM_MODULE=ibus
+}
+
+start_fcitx5() {
+  mkdir -p "$HOME/.config/fcitx5"
+  # The group a Korean user sets up: the keyboard, and Hangul beside it.
+  cat > "$HOME/.config/fcitx5/profile" << 'PROFILE'
+[Groups/0]
+Name=Default
+Default Layout=us
+DefaultIM=keyboard-us
+
+[Groups/0/Items/0]
+Name=keyboard-us
+Layout=
+
+[Groups/0/Items/1]
+Name=hangul
+Layout=
+
+[GroupOrder]
+0=Default
+PROFILE
+  # Without the panels and the Wayland front ends, which have nothing to show on here.
+  timeout 20 fcitx5 -d --disable=wayland,waylandim,classicui,kimpanel,notificationitem > fcitx5.log 2>&1 ||
+    fail "fcitx5 did not start"
+  wait_for 300 sh -c 'timeout 5 dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.portal.Fcitx 2> /dev/null | grep -q true' ||
+    fail "fcitx5 does not take its bus name"
+  export XMODIFIERS=@im=fcitx GTK_IM_MODULE=fcitx QT_IM_MODULE=fcitx
+}
+
+stop_input_method() {
+  case $ime in
+    ibus) timeout 5 ibus exit > /dev/null 2>&1 || true ;;
+    fcitx5) timeout 5 fcitx5-remote -e > /dev/null 2>&1 || true ;;
+  esac
+}
+
+# The servers' log lines so far: a wait after an action looks only past them.
+log_mark() { wc -l < "$log"; }
+# A line past the mark, up to $3 tenths of a second.
+wait_log_after() {
+  local mark=$1 line=$2 tenths=$3
+  for _ in $(seq "$tenths"); do
+    tail -n +"$((mark + 1))" "$log" | grep -q -- "$line" && return 0
+    kill -0 "$client" 2> /dev/null || fail "the client ended while waiting for \"$line\""
+    sleep 0.1
+  done
+  return 1
+}
+# Runs an action until its line shows in the servers' log: up to $2 tries of $3 tenths each.
+act_until() {
+  local line=$1 tries=$2 tenths=$3 mark
+  shift 3
+  for _ in $(seq "$tries"); do
+    mark=$(log_mark)
+    "$@"
+    wait_log_after "$mark" "$line" "$tenths" && return 0
+  done
+  fail "no \"$line\" in the servers' log after $tries tries"
+}
+
+point_and_click() { xdotool mousemove "$1" "$2" click 1; }
+
+log_in() {
+  point_and_click 400 329  # the account field
+  xdotool key --delay 30 $(printf "BackSpace %.0s" $(seq 16))
+  xdotool type --delay 50 tester
+  xdotool key Tab
+  xdotool key --delay 30 $(printf "BackSpace %.0s" $(seq 16))
+  xdotool type --delay 50 test1234
+  xdotool key Return
+}
+
+# The input method's switch to Hangul, with its own key: ibus-hangul's
+# Shift+Space, fcitx5's Ctrl+Space (both also take the Hangul key, which
+# the virtual display's key map has not).
+switch_to_hangul() {
+  case $ime in
+    ibus) xdotool key shift+space ;;
+    fcitx5)
+      # fcitx5 tells its state (2: Hangul, 1: the keyboard): the switch is
+      # pressed until the state changes, which shows that it took, and
+      # again when it changed to the keyboard.
+      local before
+      for _ in 1 2 3 4 5 6; do
+        before=$(timeout 5 fcitx5-remote 2> /dev/null || echo none)
+        xdotool key ctrl+space
+        wait_for 30 sh -c "[ \"\$(timeout 5 fcitx5-remote 2> /dev/null)\" != $before ]" || continue
+        [ "$(timeout 5 fcitx5-remote 2> /dev/null)" = 2 ] && return 0
+      done
+      fail "fcitx5 did not switch to Hangul (state $(fcitx5-remote 2>&1))"
+      ;;
+  esac
+}
+
+new_character() {
+  point_and_click 90 539   # new
+  point_and_click 125 300  # the warrior's card
+  point_and_click 430 559  # the name field
+  switch_to_hangul
+  xdotool key --delay 80 g k s r m f  # 한글
+  xdotool key Return
+}
+
+select_new_character() {
+  point_and_click 490 300  # the new character, in the third card
+  point_and_click 710 539  # ok
+}
+
+say_in_hangul() {
+  xdotool key Return  # the chat line
+  # Each input method keeps Hangul from the name field.
+  [ "$ime" = fcitx5 ] && echo "fcitx5's state in the world: $(timeout 5 fcitx5-remote 2>&1)"
+  xdotool key --delay 80 d k s s u d space g k t p d y  # 안녕 하세요
+  xdotool key Return
+}
+
+drive() {
+  local top=$1
+  ime=$2 log=$3
+  local port=$4
+  source "$top/tests/system/local_session.sh"
+  trap stop_input_method EXIT
+  "start_$ime"
+  ./client -start -ip:127.0.0.1 "-port:$port" > client.log 2>&1 &
+  client=$!
+  wait_for 600 sh -c 'xdotool search --onlyvisible --name ORLUNE > /dev/null 2>&1' || fail "no client window"
+  wait_log_after 0 "login-1 connected" 600 || fail "the client did not connect to the login server"
+
+  act_until "password matched" 5 50 log_in
+  act_until "send 23 VP_MAPSERVERLIST_REP" 5 50 point_and_click 401 254  # the first server group
+  act_until "send 31 VP_CHARACTERLIST_REP" 5 50 point_and_click 553 199  # its first server
+
+  local name=한글 chat="안녕 하세요" mark
+  mark=$(log_mark)
+  new_character
+  wait_log_after "$mark" 'create "' 200 || fail "no character was created"
+  grep -q "create \"$name\": done (bytes $(cp949_hex "$name"))" "$log" ||
+    fail "the character was not created as \"$name\" in code page 949"
+  # One Enter, one request: a key is never delivered twice.
+  [ "$(grep -c 'recv 32 VP_ADDCHARACTER_ASK' "$log")" = 1 ] || fail "more than one creation was asked"
+  wait_log_after "$mark" "send 31 VP_CHARACTERLIST_REP" 100 || fail "no character list after the creation"
+
+  act_until "recv 36 VP_SELECTCHARACTER_ASK" 5 50 select_new_character
+  wait_log_after 0 "recv 117 vp_ready_ask" 600 || fail "the client did not enter the world"
+  mark=$(log_mark)
+  say_in_hangul
+  wait_log_after "$mark" 'chat "' 200 || fail "no chat line was received"
+  grep -q "chat \"$chat\" (bytes $(cp949_hex "$chat"))" "$log" ||
+    fail "the chat line did not come as \"$chat\" in code page 949"
+  echo "seen in the servers' log:"
+  grep -E 'create "|chat "' "$log"
+  kill -TERM "$client"
+  wait "$client" || true
+  # All the client sent is in the log now: one Enter, one line.
+  [ "$(grep -c 'chat "' "$log")" = 1 ] || fail "more than one chat line came"
+}
+
+if [ "${1:-}" = --drive ]; then
+  shift
+  set -euo pipefail
+  drive "$@"
+fi
