@@ -271,6 +271,37 @@ TEST_F(DrawPassTest, NoSoftShadowUnderADyingCharacter) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// The soft shadow's and the glow's textures, found once, are found again
+// once the texture list has released its textures: a list loaded anew
+// with other pictures under the same names draws with those.
+TEST_F(DrawPassTest, TheShadowAndGlowTexturesAreFoundAgainAfterTheListIsReleased) {
+  testing_support::TempDir dir;
+  testing_support::UseDataRootIn(dir);
+  const auto load = [&](std::uint8_t green) {
+    for (const char* name : {"ati_shadow.bmx", "level_effect.bmx"}) {
+      const data_writers::Bytes bmx = data_writers::SolidBmx(8, 8, 4, 255, green, 0, 255);
+      dir.Write(std::string("Data/sfx/sub/") + name, std::string(bmx.begin(), bmx.end()));
+      gTexList::GetInstance().Add("sfx/sub", name, 1);
+    }
+    gTex::ResetBoundCache();
+  };
+  glDisable(GL_FOG);
+  gCharItem* body = Square(3, kWarrior);
+  renderer_.SkinPart(0, *own_, *body);
+  const float colour[3] = {0.5f, 0.5f, 0.5f};
+  for (std::uint8_t green : {255, 0}) {  // yellow, then red after the release
+    load(green);
+    glClear(GL_COLOR_BUFFER_BIT);
+    renderer_.DrawShadow(*own_, *body);
+    ExpectCentre(64, green / 4, 0, "the shadow at alpha 64");
+    glClear(GL_COLOR_BUFFER_BIT);
+    renderer_.DrawLevelEffect(*own_, gCharInst::Attachment{body, 229}, colour);
+    ExpectCentre(128, green / 2, 0, "the glow of level 22");
+    gTexList::GetInstance().ReleaseAll();
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // The pass draws a crowd by state: a swordsman in front, moving so that
 // his trail sweeps on, and a wall of a character 60 behind him, close by
 // or far to the side. Both glow and cast their soft shadows. Far apart,
