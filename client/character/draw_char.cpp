@@ -424,6 +424,7 @@ void gDrawChar::DrawChar() {
 
 void gDrawChar::GatherChar(gCharInst& character) {
   if (!character.m_anim) return;  // neither posed nor drawn
+  m_batch.NextCharacter();
   Gathering g(character);
   g.time = character.FrameInAnim();
   m_oneHandCount = 0;
