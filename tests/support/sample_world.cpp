@@ -51,14 +51,14 @@ void UseAnim(gCharInst& c, const std::string& group, int type, float frame = 0) 
   c.m_frame = frame;
 }
 
-// The figures stand on the open paving in front of the start, toward the camera.
-gVector3 FigureSpot() { return gCharMainPlayer::GetInstance().m_startPos + gVector3(-300, 0, 300); }
+// The figures stand on the open paving of the town, toward the camera.
+gVector3 FigureSpot() { return gVector3(1900, 0, 1200); }
 
 void Attach(gCharInst& c, int itemIndex, int flag) {
   if (gCharItem* item = gCharCtrl::GetInstance().FindCharItem(itemIndex)) c.AttachTemplate(item, flag);
 }
 
-// A figure of the manager at an offset from the start, facing `facing`.
+// A figure of the manager at an offset from their spot, facing `facing`.
 gCharInst* Figure(std::int32_t handle, int type, const char* name, float dx, float dz, float facing) {
   auto c = std::make_unique<gCharInst>();
   c->m_handle = handle;
