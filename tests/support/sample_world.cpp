@@ -163,13 +163,13 @@ void StopSampleWorld() {
   plat::SetClockSource(nullptr);
 }
 
-// Every glow path (flags 9, 15, 25, 229), a trail, the soft shadows, the
-// outline of the wolf under the pointer, a speaker.
+// Every glow path (flags 9, 15, 25, 229), a part that blends, a trail, the
+// soft shadows, the outline of the wolf under the pointer, a speaker.
 gCharInst* PlaceSampleFigures() {
   gCharInst* warrior = Figure(1, CT_PLAYER_WARRIOR, "Warrior", 0, 0, kFaceCamera);
   Body(*warrior, 0, 15);
   Attach(*warrior, 20, 229);
-  Attach(*warrior, 20, 25);
+  Attach(*warrior, 24, 25);                  // the half-clear shield: a part that blends
   UseAnim(*warrior, "human.cax", 13, 3.4f);  // a one-hand attack: its swing leaves a trail
   gCharInst* mage = Figure(2, CT_PLAYER_MAGE, "Mage", -150, -260, kFaceCamera);
   Body(*mage, 1, 9);
