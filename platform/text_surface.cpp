@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <unordered_map>
 
 #include "platform/codepage.h"
@@ -19,6 +20,12 @@ namespace {
 // The faces that stand in for the Korean system face when it is missing:
 // the first has its look at 11 to 17 pixels, the second is the fallback.
 constexpr const char* kStandInFaces[] = {"Baekmuk Gulim", "NanumGothic"};
+
+// The stand-in draws ASCII characters alike or misleadingly at the game's
+// sizes ("l" and "I" as one stem, "!" as "|", "~" as a flat dash): the
+// printable ones but the blank come from a Latin face whose glyphs stay
+// apart at every size, set on the Korean face's baseline.
+constexpr const char* kLatinFace = "DejaVu Sans Mono";
 
 FT_Library Library() {
   static FT_Library library = [] {
@@ -53,6 +60,19 @@ char32_t DoubleByteToCodePoint(unsigned char lead, unsigned char trail) {
   return code;
 }
 
+// An opened face, and whether its glyphs are made bold by FreeType.
+struct OpenFace {
+  FT_Face face = nullptr;
+  bool embolden = false;
+
+  OpenFace() = default;
+  OpenFace(const OpenFace&) = delete;
+  OpenFace& operator=(const OpenFace&) = delete;
+  ~OpenFace() {
+    if (face) FT_Done_Face(face);
+  }
+};
+
 struct Glyph {
   int advance = 0;
   int left = 0;  // from the pen to the first column
@@ -62,62 +82,76 @@ struct Glyph {
   std::vector<std::uint8_t> bits;  // one byte per pixel, row by row
 };
 
+bool IsLatinGlyph(char32_t cp) { return cp > U' ' && cp < 0x7F; }
+
+Glyph RenderGlyph(const OpenFace& from, char32_t cp) {
+  Glyph g;
+  FT_Face face = from.face;
+  const FT_UInt index = FT_Get_Char_Index(face, cp);
+  if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) return g;
+  FT_GlyphSlot slot = face->glyph;
+  if (from.embolden) FT_GlyphSlot_Embolden(slot);
+  if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) == 0) {
+    const FT_Bitmap& bm = slot->bitmap;
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.width = static_cast<int>(bm.width);
+    g.rows = static_cast<int>(bm.rows);
+    g.bits.assign(static_cast<std::size_t>(g.width) * g.rows, 0);
+    for (int r = 0; r < g.rows; ++r) {
+      const unsigned char* row = bm.buffer + r * bm.pitch;
+      for (int c = 0; c < g.width; ++c) {
+        const bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (row[c >> 3] & (0x80 >> (c & 7))) != 0 : row[c] >= 128;
+        g.bits[static_cast<std::size_t>(r) * g.width + c] = on ? 1 : 0;
+      }
+    }
+  }
+  g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+  return g;
+}
+
 }  // namespace
 
 struct TextFont::Impl {
-  FT_Face face = nullptr;
-  bool embolden = false;
+  OpenFace korean;
+  OpenFace latin;  // the printable ASCII glyphs but the blank, when its face opened
   int height = 0;
   int ascent = 0;
   std::string file;
   std::unordered_map<char32_t, Glyph> glyphs;
 
-  ~Impl() {
-    if (face) FT_Done_Face(face);
-  }
-
   const Glyph& Get(char32_t cp) {
     auto it = glyphs.find(cp);
     if (it != glyphs.end()) return it->second;
-    Glyph g;
-    const FT_UInt index = FT_Get_Char_Index(face, cp);
-    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) == 0) {
-      FT_GlyphSlot slot = face->glyph;
-      if (embolden) FT_GlyphSlot_Embolden(slot);
-      if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) == 0) {
-        const FT_Bitmap& bm = slot->bitmap;
-        g.left = slot->bitmap_left;
-        g.top = slot->bitmap_top;
-        g.width = static_cast<int>(bm.width);
-        g.rows = static_cast<int>(bm.rows);
-        g.bits.assign(static_cast<std::size_t>(g.width) * g.rows, 0);
-        for (int r = 0; r < g.rows; ++r) {
-          const unsigned char* row = bm.buffer + r * bm.pitch;
-          for (int c = 0; c < g.width; ++c) {
-            const bool on =
-                bm.pixel_mode == FT_PIXEL_MODE_MONO ? (row[c >> 3] & (0x80 >> (c & 7))) != 0 : row[c] >= 128;
-            g.bits[static_cast<std::size_t>(r) * g.width + c] = on ? 1 : 0;
-          }
-        }
-      }
-      g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-    }
-    return glyphs.emplace(cp, std::move(g)).first->second;
+    const OpenFace& from = latin.face && IsLatinGlyph(cp) ? latin : korean;
+    return glyphs.emplace(cp, RenderGlyph(from, cp)).first->second;
   }
 };
 
 namespace {
 
-std::string MatchFontFile(const std::string& faceUtf8, int weight, int* index, bool* embolden) {
+// The best face for the families in turn (the Korean language asked when
+// `korean`): its family, file and index, and whether FreeType must make it
+// bold.
+struct FaceMatch {
+  std::string family;
+  std::string file;
+  int index = 0;
+  bool embolden = false;
+};
+
+FaceMatch MatchFace(const std::vector<std::string>& familiesUtf8, bool korean, int weight) {
   static FcConfig* config = FcInitLoadConfigAndFonts();
   if (!config) return {};
   FcPattern* pattern = FcPatternCreate();
-  if (!faceUtf8.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceUtf8.c_str()));
-  for (const char* face : kStandInFaces) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face));
-  FcLangSet* langs = FcLangSetCreate();
-  FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>("ko"));
-  FcPatternAddLangSet(pattern, FC_LANG, langs);
-  FcLangSetDestroy(langs);
+  for (const std::string& family : familiesUtf8)
+    if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  if (korean) {
+    FcLangSet* langs = FcLangSetCreate();
+    FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>("ko"));
+    FcPatternAddLangSet(pattern, FC_LANG, langs);
+    FcLangSetDestroy(langs);
+  }
   const bool bold = weight >= 600;
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
@@ -126,20 +160,54 @@ std::string MatchFontFile(const std::string& faceUtf8, int weight, int* index, b
   FcResult result = FcResultNoMatch;
   FcPattern* match = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
-  std::string file;
+  FaceMatch found;
   if (match) {
-    FcChar8* path = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) file = reinterpret_cast<const char*>(path);
+    FcChar8* text = nullptr;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &text) == FcResultMatch)
+      found.family = reinterpret_cast<const char*>(text);
+    if (FcPatternGetString(match, FC_FILE, 0, &text) == FcResultMatch) found.file = reinterpret_cast<const char*>(text);
     int i = 0;
-    *index = FcPatternGetInteger(match, FC_INDEX, 0, &i) == FcResultMatch ? i : 0;
+    found.index = FcPatternGetInteger(match, FC_INDEX, 0, &i) == FcResultMatch ? i : 0;
     int matchedWeight = FC_WEIGHT_REGULAR;
     FcPatternGetInteger(match, FC_WEIGHT, 0, &matchedWeight);
     FcBool synth = FcFalse;
     FcPatternGetBool(match, FC_EMBOLDEN, 0, &synth);
-    *embolden = bold && (synth || matchedWeight < FC_WEIGHT_DEMIBOLD);
+    found.embolden = bold && (synth || matchedWeight < FC_WEIGHT_DEMIBOLD);
     FcPatternDestroy(match);
   }
-  return file;
+  return found;
+}
+
+bool Open(const FaceMatch& match, OpenFace& out) {
+  if (match.file.empty() || FT_New_Face(Library(), match.file.c_str(), match.index, &out.face) != 0) return false;
+  FT_Select_Charmap(out.face, FT_ENCODING_UNICODE);
+  out.embolden = match.embolden;
+  return true;
+}
+
+// A face's em and ascent in cells: the cell is the ascent plus descent,
+// the face's Windows ones where it has them.
+struct CellMetrics {
+  double emPerCell = 1;
+  double ascentPerCell = 1;
+};
+
+CellMetrics CellMetricsOf(FT_Face face) {
+  double ascender = face->ascender;
+  double cell = face->ascender - face->descender;
+  if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2))) {
+    if (os2->usWinAscent + os2->usWinDescent > 0) {
+      ascender = os2->usWinAscent;
+      cell = os2->usWinAscent + os2->usWinDescent;
+    }
+  }
+  if (cell <= 0) cell = face->units_per_EM;
+  return {face->units_per_EM / cell, ascender / cell};
+}
+
+bool SetEmPixels(FT_Face face, double emPixels) {
+  FT_Size_RequestRec request{FT_SIZE_REQUEST_TYPE_NOMINAL, 0, static_cast<FT_Long>(std::lround(emPixels * 64)), 0, 0};
+  return FT_Request_Size(face, &request) == 0;
 }
 
 }  // namespace
@@ -147,27 +215,23 @@ std::string MatchFontFile(const std::string& faceUtf8, int weight, int* index, b
 std::unique_ptr<TextFont> TextFont::Create(std::string_view faceCp949, int height, int weight) {
   if (height <= 0 || !Library()) return nullptr;
   auto impl = std::make_unique<Impl>();
-  int index = 0;
-  impl->file = MatchFontFile(Cp949ToUtf8(faceCp949), weight, &index, &impl->embolden);
-  if (impl->file.empty() || FT_New_Face(Library(), impl->file.c_str(), index, &impl->face) != 0) return nullptr;
-  FT_Select_Charmap(impl->face, FT_ENCODING_UNICODE);
-
-  // The height is the cell height, split by the face's Windows ascent and
-  // descent where it has them.
-  double ascender = impl->face->ascender;
-  double cell = impl->face->ascender - impl->face->descender;
-  if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(impl->face, FT_SFNT_OS2))) {
-    if (os2->usWinAscent + os2->usWinDescent > 0) {
-      ascender = os2->usWinAscent;
-      cell = os2->usWinAscent + os2->usWinDescent;
-    }
-  }
-  if (cell <= 0) cell = impl->face->units_per_EM;
-  const double emPixels = height * impl->face->units_per_EM / cell;
-  FT_Size_RequestRec request{FT_SIZE_REQUEST_TYPE_NOMINAL, 0, static_cast<FT_Long>(std::lround(emPixels * 64)), 0, 0};
-  if (FT_Request_Size(impl->face, &request) != 0) return nullptr;
+  std::vector<std::string> families{Cp949ToUtf8(faceCp949)};
+  families.insert(families.end(), std::begin(kStandInFaces), std::end(kStandInFaces));
+  const FaceMatch match = MatchFace(families, true, weight);
+  impl->file = match.file;
+  if (!Open(match, impl->korean)) return nullptr;
+  const CellMetrics korean = CellMetricsOf(impl->korean.face);
+  if (!SetEmPixels(impl->korean.face, height * korean.emPerCell)) return nullptr;
   impl->height = height;
-  impl->ascent = static_cast<int>(std::lround(height * ascender / cell));
+  impl->ascent = static_cast<int>(std::lround(height * korean.ascentPerCell));
+  // The Latin glyphs in a cell of the same height; without their face (not
+  // another that fontconfig offers for it) the Korean face draws them.
+  const FaceMatch latin = MatchFace({kLatinFace}, false, weight);
+  if (latin.family == kLatinFace && Open(latin, impl->latin) &&
+      !SetEmPixels(impl->latin.face, height * CellMetricsOf(impl->latin.face).emPerCell)) {
+    FT_Done_Face(impl->latin.face);
+    impl->latin.face = nullptr;
+  }
   return std::unique_ptr<TextFont>(new TextFont(std::move(impl)));
 }
 

@@ -41,9 +41,11 @@ struct TextRect {
 
 class TextFont {
  public:
-  // `faceCp949` is tried first, then the Korean stand-in face. `height` is
-  // the cell height in pixels (ascent plus descent); weights from 600 up are
-  // bold. Null when no font can be opened.
+  // `faceCp949` is tried first, then the Korean stand-in face; the printable
+  // ASCII characters but the blank come from a Latin face whose look-alikes
+  // stay apart, in a cell of the same height. `height` is the cell height in
+  // pixels (ascent plus descent); weights from 600 up are bold. Null when no
+  // font can be opened.
   static std::unique_ptr<TextFont> Create(std::string_view faceCp949, int height, int weight);
   ~TextFont();
   TextFont(const TextFont&) = delete;
@@ -51,7 +53,7 @@ class TextFont {
 
   int Height() const;
   int Ascent() const;
-  // The file that fontconfig chose.
+  // The file that fontconfig chose for the Korean face.
   const std::string& File() const;
 
   struct Impl;

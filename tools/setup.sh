@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libgl-dev libglu1-mesa-dev libopenal-dev
   libvorbis-dev libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev libcurl4-openssl-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
-  fonts-nanum fonts-baekmuk libgl1-mesa-dri xvfb xauth xdotool python3-pyftpdlib apitrace
+  fonts-nanum fonts-baekmuk fonts-dejavu-core libgl1-mesa-dri xvfb xauth xdotool python3-pyftpdlib apitrace
   clang libclang-rt-14-dev clang-format-14
   libdbus-1-dev libx11-dev ibus ibus-hangul fcitx5 fcitx5-hangul dbus-daemon libglib2.0-bin)
 

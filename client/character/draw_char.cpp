@@ -424,6 +424,7 @@ void gDrawChar::DrawChar() {
 
 void gDrawChar::GatherChar(gCharInst& character) {
   if (!character.m_anim) return;  // neither posed nor drawn
+  m_batch.NextCharacter();
   Gathering g(character);
   g.time = character.FrameInAnim();
   m_oneHandCount = 0;
@@ -586,13 +587,22 @@ float gDrawChar::Tilt(float hitShake) { return std::clamp(hitShake, 0.0f, kMaxTi
 int gDrawChar::GradeLevel(std::int32_t flag) { return std::min(flag / 10, kMaxGrade); }
 
 gTex* gDrawChar::GlowTexture() {
+  ForgetReleasedTextures();
   if (!m_glowTexture) m_glowTexture = gTexList::GetInstance().Find("level_effect.bmx");
   return m_glowTexture;
 }
 
 gTex* gDrawChar::ShadowTexture() {
+  ForgetReleasedTextures();
   if (!m_shadowTexture) m_shadowTexture = gTexList::GetInstance().Find("ati_shadow.bmx");
   return m_shadowTexture;
+}
+
+void gDrawChar::ForgetReleasedTextures() {
+  const std::uint32_t releases = gTexList::GetInstance().Releases();
+  if (releases == m_texturesFoundAt) return;
+  m_glowTexture = m_shadowTexture = nullptr;
+  m_texturesFoundAt = releases;
 }
 
 gMatrix gDrawChar::ShadowMatrix(float facing) {

@@ -175,11 +175,14 @@ class gDrawChar {
   float* AddDraw(const PartDraw& p, gDrawCharBatch::Pass pass, gDrawCharBatch::Kind kind, bool scroll);
   gTex* GlowTexture();
   gTex* ShadowTexture();
+  // Forgets the two textures once the texture list has deleted textures.
+  void ForgetReleasedTextures();
   // The party member's name of the handle, or null.
   const std::string* PartyLabelOf(std::int32_t handle) const;
 
-  gTex* m_glowTexture = nullptr;    // "level_effect.bmx", found on first use
-  gTex* m_shadowTexture = nullptr;  // "ati_shadow.bmx", found on first use
+  gTex* m_glowTexture = nullptr;        // "level_effect.bmx", found on first use
+  gTex* m_shadowTexture = nullptr;      // "ati_shadow.bmx", found on first use
+  std::uint32_t m_texturesFoundAt = 0;  // the texture list's releases when they were found
   std::vector<PartyLabel> m_partyLabels;
   // The frame pass's draws and the state drawing character by character reaches.
   gDrawCharBatch m_batch;

@@ -36,7 +36,13 @@ bool gDrawCharBatch::DiffuseFromArray(Kind kind) { return kind == Kind::kPart ||
 gDrawCharBatch::Group& gDrawCharBatch::GroupOf(Pass pass, Kind kind, const gDrawCharState& state, bool scroll) {
   const gDrawCharState key = state.DrawKey(DiffuseFromArray(kind), kind == Kind::kTrail);
   for (const std::unique_ptr<Group>& g : m_groups)
-    if (g->pass == pass && g->kind == kind && g->scroll == scroll && g->key == key) return *g;
+    if (g.get() != m_blendedParts && g->pass == pass && g->kind == kind && g->scroll == scroll && g->key == key)
+      return *g;
+  return NewGroup(pass, kind, key, state, scroll);
+}
+
+gDrawCharBatch::Group& gDrawCharBatch::NewGroup(Pass pass, Kind kind, const gDrawCharState& key,
+                                                const gDrawCharState& state, bool scroll) {
   if (m_spare.empty()) {
     m_groups.push_back(std::make_unique<Group>());
   } else {
@@ -49,9 +55,18 @@ gDrawCharBatch::Group& gDrawCharBatch::GroupOf(Pass pass, Kind kind, const gDraw
   return g;
 }
 
+gDrawCharBatch::Group& gDrawCharBatch::BlendedPartRun(const gDrawCharState& state) {
+  const gDrawCharState key = state.DrawKey(true, false);
+  if (!m_blendedParts) m_blendedParts = &NewGroup(kParts, Kind::kPart, key, state, false);
+  std::vector<Run>& runs = m_blendedParts->runs;
+  if (runs.empty() || runs.back().character != m_character || !(runs.back().key == key))
+    runs.push_back({key, state, m_character, m_blendedParts->indices.size(), 0});
+  return *m_blendedParts;
+}
+
 float* gDrawCharBatch::Vertices(Pass pass, Kind kind, const gDrawCharState& state, bool scroll, std::size_t count,
                                 std::uint32_t& first) {
-  Group& g = GroupOf(pass, kind, state, scroll);
+  Group& g = pass == kParts && BlendsOverBelow(state) ? BlendedPartRun(state) : GroupOf(pass, kind, state, scroll);
   first = static_cast<std::uint32_t>(g.used / kFloats);
   m_last = &g;
   return Room(g, count * kFloats);
@@ -62,6 +77,7 @@ void gDrawCharBatch::Indices(const std::uint32_t* indices, std::size_t count, st
   const std::size_t at = out.size();
   out.resize(at + count);
   for (std::size_t i = 0; i < count; ++i) out[at + i] = indices[i] + first;
+  if (!m_last->runs.empty()) m_last->runs.back().count += count;
 }
 
 float* gDrawCharBatch::Trail(const gDrawCharState& state, std::size_t count) {
@@ -79,9 +95,11 @@ float* gDrawCharBatch::Room(Group& g, std::size_t floats) {
   return out;
 }
 
-bool gDrawCharBatch::OrderMatters(const Group& g) {
-  return g.state.On(gDrawCharState::kBlend) && g.state.blendDestination != GL_ONE;
+bool gDrawCharBatch::BlendsOverBelow(const gDrawCharState& s) {
+  return s.On(gDrawCharState::kBlend) && s.blendDestination != GL_ONE;
 }
+
+bool gDrawCharBatch::OrderMatters(const Group& g) { return BlendsOverBelow(g.state); }
 
 int gDrawCharBatch::Rank(const Group& g) { return g.pass * 2 + (OrderMatters(g) ? 1 : 0); }
 
@@ -119,11 +137,12 @@ void gDrawCharBatch::Flush() {
   if (colourMaterial) SetColourMaterial(false);
   glPopClientAttrib();
   for (std::unique_ptr<Group>& g : m_groups) {
-    g->used = 0, g->indices.clear(), g->strips.clear();
+    g->used = 0, g->indices.clear(), g->strips.clear(), g->runs.clear();
     m_spare.push_back(std::move(g));
   }
   m_groups.clear();
-  m_last = nullptr;
+  m_last = m_blendedParts = nullptr;
+  m_character = 0;
 }
 
 void gDrawCharBatch::BeginDraw(Kind kind, bool scroll) {
@@ -163,6 +182,7 @@ void gDrawCharBatch::DrawGroup(const Group& g, bool& colourMaterial) {
     SetColourMaterial(true);
     colourMaterial = true;
   }
+  if (!g.runs.empty()) return DrawRuns(g);
   g.state.ApplyForDraw(diffuseFromArray);
   if (g.kind == Kind::kTrail) {
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -180,4 +200,22 @@ void gDrawCharBatch::DrawGroup(const Group& g, bool& colourMaterial) {
   const GLenum mode = g.kind == Kind::kShadowSoft ? GL_QUADS : GL_TRIANGLES;
   glDrawElements(mode, static_cast<GLsizei>(g.indices.size()), GL_UNSIGNED_INT, g.indices.data());
   EndDraw(g.kind, g.scroll);
+}
+
+void gDrawCharBatch::DrawRuns(const Group& g) {
+  m_runOrder.clear();
+  for (const Run& run : g.runs) m_runOrder.push_back(&run);
+  std::stable_sort(m_runOrder.begin(), m_runOrder.end(),
+                   [](const Run* a, const Run* b) { return a->character > b->character; });
+  PointAt(g.vertices.data(), g.kind, true);
+  for (std::size_t i = 0; i < m_runOrder.size();) {
+    const Run& head = *m_runOrder[i];
+    m_runIndices.clear();
+    for (; i < m_runOrder.size() && m_runOrder[i]->key == head.key; ++i) {
+      const auto from = g.indices.begin() + static_cast<std::ptrdiff_t>(m_runOrder[i]->first);
+      m_runIndices.insert(m_runIndices.end(), from, from + static_cast<std::ptrdiff_t>(m_runOrder[i]->count));
+    }
+    head.state.ApplyForDraw(true);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_runIndices.size()), GL_UNSIGNED_INT, m_runIndices.data());
+  }
 }

@@ -8,9 +8,12 @@
 // then the blended); the glows; the outlines; and the trails, which write
 // no depth and so lie over every body behind them. Inside a pass the
 // groups go by material and enable bits, so that each is set once; where
-// blending over what lies below depends on the order (the blended parts
-// and the soft shadows) they keep the order of their first draws, and a
-// group's own draws keep the characters' order.
+// blending over what lies below depends on the order, the soft shadows
+// keep the order of their first draws, and a group's own draws keep the
+// characters' order. The blended parts of the whole crowd go in one group
+// drawn back to front: the characters in the reverse of their order
+// (nearest first), each one's parts in its own, a call for each row of
+// draws of one state.
 
 #include <GL/gl.h>
 
@@ -42,6 +45,9 @@ class gDrawCharBatch {
   // The passes, in drawing order.
   enum Pass : std::uint8_t { kShadows, kParts, kGlows, kOutlines, kTrails };
 
+  // The draws that follow are the next character's (farther from the eye
+  // than the ones before).
+  void NextCharacter() { ++m_character; }
   // Room for `count` vertices of a draw in the group of its kind and
   // state; `first` is the first one's number in the group, for Indices.
   float* Vertices(Pass pass, Kind kind, const gDrawCharState& state, bool scroll, std::size_t count,
@@ -59,6 +65,13 @@ class gDrawCharBatch {
   static void EndDraw(Kind kind, bool scroll);
 
  private:
+  // A row of blended parts' draws of one character and state, by their
+  // place in the group's indices.
+  struct Run {
+    gDrawCharState key, state;
+    std::size_t character = 0;
+    std::size_t first = 0, count = 0;
+  };
   struct Group {
     Pass pass{};
     Kind kind{};
@@ -70,9 +83,13 @@ class gDrawCharBatch {
     std::size_t used = 0;
     std::vector<std::uint32_t> indices;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> strips;  // trails: first vertex and count
+    std::vector<Run> runs;                                        // the blended parts' group only
   };
 
   Group& GroupOf(Pass pass, Kind kind, const gDrawCharState& state, bool scroll);
+  Group& NewGroup(Pass pass, Kind kind, const gDrawCharState& key, const gDrawCharState& state, bool scroll);
+  // The group of every blended part, its last run the draw's.
+  Group& BlendedPartRun(const gDrawCharState& state);
   static float* Room(Group& g, std::size_t floats);
   // Whether a draw of the kind takes its lit diffuse colour from its vertices.
   static bool DiffuseFromArray(Kind kind);
@@ -80,15 +97,24 @@ class gDrawCharBatch {
   // the groups whose order matters (they blend over what lies below) after
   // those that their state orders.
   static int Rank(const Group& g);
+  // Whether what a draw of the state gives depends on what lies below (it
+  // blends, and not by adding).
+  static bool BlendsOverBelow(const gDrawCharState& s);
   static bool OrderMatters(const Group& g);
   static bool DrawsBefore(const Group* a, const Group* b);
   // `colourMaterial`: whether GL_COLOR_MATERIAL is on, as the group leaves it.
-  static void DrawGroup(const Group& g, bool& colourMaterial);
+  void DrawGroup(const Group& g, bool& colourMaterial);
+  // The blended parts' runs back to front, those of one state in a row in one call.
+  void DrawRuns(const Group& g);
   static void SetColourMaterial(bool on);
 
   std::vector<std::unique_ptr<Group>> m_groups;
   std::vector<std::unique_ptr<Group>> m_spare;  // emptied, kept for their room
   std::vector<Group*> m_order;                  // of drawing, made at each flush
   std::size_t m_created = 0;
-  Group* m_last = nullptr;  // the group of the last draw given room
+  Group* m_last = nullptr;                  // the group of the last draw given room
+  Group* m_blendedParts = nullptr;          // the group of the blended parts, once one came
+  std::size_t m_character = 0;              // of the draws coming, since the flush
+  std::vector<const Run*> m_runOrder;       // of drawing, made at each flush
+  std::vector<std::uint32_t> m_runIndices;  // of the runs going in one call
 };

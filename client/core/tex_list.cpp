@@ -49,10 +49,13 @@ int gTexList::BindByName(const std::string& name) const {
 }
 
 void gTexList::RemoveUnkept() {
-  std::erase_if(m_textures, [](const std::unique_ptr<gTex>& t) { return t->keep == 0; });
+  if (std::erase_if(m_textures, [](const std::unique_ptr<gTex>& t) { return t->keep == 0; }) > 0) ++m_releases;
 }
 
-void gTexList::ReleaseAll() { m_textures.clear(); }
+void gTexList::ReleaseAll() {
+  if (!m_textures.empty()) ++m_releases;
+  m_textures.clear();
+}
 
 int gTexList::CreateDefault() {
   m_default = std::make_unique<gTex>();

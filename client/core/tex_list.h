@@ -3,6 +3,7 @@
 // in the order of addition; textures are found by short name, compared
 // without regard to ASCII letter case.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ class gTexList {
   void RemoveUnkept();
   // Deletes every texture but the default one.
   void ReleaseAll();
+  // Changes whenever textures are deleted: a texture found before a change
+  // may be gone, so whoever keeps one finds it again.
+  std::uint32_t Releases() const { return m_releases; }
   // The 16 x 16 opaque black texture kept for the whole run.
   int CreateDefault();
   gTex* GetDefault() const { return m_default.get(); }
@@ -42,4 +46,5 @@ class gTexList {
  private:
   std::vector<std::unique_ptr<gTex>> m_textures;
   std::unique_ptr<gTex> m_default;
+  std::uint32_t m_releases = 0;
 };

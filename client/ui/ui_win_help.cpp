@@ -1,9 +1,11 @@
 #include "client/ui/ui_win_help.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "client/core/crypt.h"
 #include "client/core/draw_text.h"
+#include "client/core/log.h"
 #include "client/core/registry.h"
 #include "client/core/text_split.h"
 #include "client/core/util.h"
@@ -91,19 +93,28 @@ void gUIWinHelp::LoadHelpPages() {
   std::string text;
   gUtil::ReadWholeText(kHelpFile, text, kHelpFileBound);  // a missing or refused file gives one empty page
   gUtil::PopFolder();
-  m_helpLines = SplitHelpLines(text);
-  m_pageCount = static_cast<std::uint32_t>(m_helpLines.size()) / kLinesPerPage + 1;
+  bool cut = false;
+  m_helpLines = SplitHelpLines(text, &cut);
+  if (cut)
+    gLog::Failure("gUIWinHelp", "%s holds more than %u pages: the lines after them are left out", kHelpFile, kMaxPages);
+  // Full pages give one more, empty: but not past the counter's last.
+  m_pageCount = std::min(static_cast<std::uint32_t>(m_helpLines.size()) / kLinesPerPage + 1, kMaxPages);
   m_page = 0;
 }
 
-std::vector<std::string> gUIWinHelp::SplitHelpLines(std::string_view text) {
+std::vector<std::string> gUIWinHelp::SplitHelpLines(std::string_view text, bool* cut) {
   std::vector<std::string> lines;
+  if (cut) *cut = false;
   while (!text.empty()) {
     const std::size_t feed = text.find('\n');
     std::string_view line = text.substr(0, feed);
     text = feed == std::string_view::npos ? std::string_view() : text.substr(feed + 1);
     if (feed != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);  // a Windows line end
     do {
+      if (lines.size() == kMaxHelpLines) {
+        if (cut) *cut = true;
+        return lines;
+      }
       const std::size_t n = plat::Cp949Prefix(line, kLineBytes);
       lines.emplace_back(line.substr(0, n));
       line.remove_prefix(n);

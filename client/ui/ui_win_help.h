@@ -19,9 +19,11 @@ class gUIWinHelp : public gUIWin {
   static constexpr std::uint32_t kLinesPerPage = 15;
   static constexpr UINT kTipIntervalMs = 15000;
   static constexpr std::size_t kLineBytes = 30;  // a longer line of help.txt becomes several
-  // help.txt holds at most 9,999 pages (four digits in the page counter)
-  // of full lines, each with its CR LF.
-  static constexpr std::size_t kHelpFileBound = std::size_t(9999) * kLinesPerPage * (kLineBytes + 2);
+  // The page counter shows four digits: help.txt gives at most 9,999 pages
+  // of lines, the bytes of full lines with their CR LF.
+  static constexpr std::uint32_t kMaxPages = 9999;
+  static constexpr std::size_t kMaxHelpLines = std::size_t(kMaxPages) * kLinesPerPage;
+  static constexpr std::size_t kHelpFileBound = kMaxHelpLines * (kLineBytes + 2);
 
   gUIWinHelp() = default;
   // Runs Release.
@@ -47,8 +49,9 @@ class gUIWinHelp : public gUIWin {
 
   // The help lines of a text: split at line feeds (a carriage return stays
   // with its line), each line cut into pieces of at most 30 bytes ending on
-  // character boundaries; no line after a final line feed.
-  static std::vector<std::string> SplitHelpLines(std::string_view text);
+  // character boundaries; no line after a final line feed. At most
+  // kMaxHelpLines: `cut` tells whether the text held more.
+  static std::vector<std::string> SplitHelpLines(std::string_view text, bool* cut = nullptr);
   // The tips of a text: the non-empty pieces between runs of CR and LF.
   static std::vector<std::string> SplitTips(std::string_view text);
   // Starts the run's tip order again (tests).

@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 #include "client/core/gl_state_cache.h"
 #include "client/core/reset_for_test.h"
 #include "client/core/tex.h"
@@ -120,7 +122,23 @@ void CEffectCtrl::Spawn(int templateIndex, int id, const gVector3& position, con
   m_ids.push_back(id);
 }
 
+void CEffectCtrl::ShareBudget() {
+  int claimed = 0, held = 0;
+  for (auto it = m_live.rbegin(); it != m_live.rend(); ++it) {
+    CEffect& effect = **it;
+    CEffectBudget& budget = effect.Budget();
+    budget.room = &m_room;
+    budget.share = CEffectBudget::kMaxParticles - claimed;
+    effect.KeepParticles(budget.share);
+    claimed = std::min(CEffectBudget::kMaxParticles, claimed + budget.particles + budget.wanted);
+    budget.wanted = 0;
+    held += budget.particles;
+  }
+  m_room = CEffectBudget::kMaxParticles - held;
+}
+
 void CEffectCtrl::Update() {
+  ShareBudget();
   for (const std::unique_ptr<CEffect>& effect : m_live) effect->Update();
   RemoveFinished();
   StartFollowUps();

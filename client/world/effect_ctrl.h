@@ -42,8 +42,9 @@ class CEffectCtrl {
   void Release();
   // Deletes every live effect without starting follow-ups; templates stay.
   void ClearInstances();
-  // Updates every live effect, removes the finished ones, then starts the
-  // follow-ups of those that stopped emitting, once each.
+  // Shares the particle budget out, updates every live effect, removes the
+  // finished ones, then starts the follow-ups of those that stopped
+  // emitting, once each.
   void Update();
   // Every live effect with additive blending, depth writes off, gathered
   // into one batch.
@@ -79,6 +80,9 @@ class CEffectCtrl {
   void ClearTemplates();
 
  private:
+  // The particles every live effect together holds, shared out the newest
+  // first: the older give way (effect_budget.h).
+  void ShareBudget();
   void RemoveFinished();
   void StartFollowUps();
   void StartFollowUp(CEffect& effect);
@@ -91,6 +95,7 @@ class CEffectCtrl {
   std::vector<std::unique_ptr<CEffect>> m_live;  // in spawn order
   std::vector<int> m_ids;                        // the id of each live effect
   CEffectBatch m_batch;                          // keeps its arrays from frame to frame
+  int m_room = 0;                                // particles the live effects may still spawn this frame
 };
 
 class gSfxEffectCtrl : public CEffectCtrl {

@@ -122,11 +122,28 @@ void CEffectElement::RemoveDead() {
   }
 }
 
+int CEffectElement::FreeOldest(int count) {
+  int freed = 0;
+  for (CEffectInst* p = m_particles.head; p && freed < count; ++freed) {
+    CEffectInst* next = p->next;
+    m_particles.Remove(p);
+    if (m_resource) m_resource->FreeInstance(p);
+    p = next;
+  }
+  return freed;
+}
+
 void CEffectElement::Spawn() {
   const EmxElementRecord& r = *m_record;
   if (m_emitting && !m_burstDone && m_burstTimer < 0) {
     const int count = ClampBurstCount(r.BurstCount());
-    for (int k = 0; k < count && (!m_budget || m_budget->HasRoom()); ++k) SpawnParticle(count, k);
+    for (int k = 0; k < count; ++k) {
+      if (m_budget && !m_budget->HasRoom()) {
+        m_budget->wanted += count - k;
+        break;
+      }
+      SpawnParticle(count, k);
+    }
     m_burstTimer = 1.0f;
   }
   m_burstTimer -= SpanFraction(frameSeconds, r.BurstPeriod());
@@ -138,7 +155,7 @@ void CEffectElement::SpawnParticle(int count, int index) {
   const EmxElementRecord& r = *m_record;
   CEffectInst* p = m_resource->CreateInstance(r);
   if (!p) return;  // the pool is full
-  if (m_budget) ++m_budget->particles;
+  if (m_budget) m_budget->Take();
   p->life = 1.0f;
   const EffectSpread spread = EffectSpread::Of(r);
   const EffectBurstMember member = SpreadBurstMember(spread, m_position, count, index);

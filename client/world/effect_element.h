@@ -52,6 +52,8 @@ class CEffectElement {
   void Draw(CEffectBatch& batch);
   // Every particle back to its resource and the pool; the list is empty.
   void FreeInstances();
+  // Frees the `count` oldest particles, or all there are; how many it freed.
+  int FreeOldest(int count);
   // Forgets record and resource (before a live element is deleted).
   void Unlink();
   // A template element: its particles and record freed, resource forgotten.

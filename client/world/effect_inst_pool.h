@@ -12,8 +12,9 @@
 class CEffectInstPool {
  public:
   static constexpr int kBlockSlots = 10000;
-  // Fifty times the busiest scene of the sample world (under 400 live in
-  // the fight by the start), and two effects at their own bound.
+  // The live effects' budget together (effect_budget.h: twenty-five times
+  // the busiest scene of the sample world, under 400 live in the fight by
+  // the start) and the reserve the growth keeps.
   static constexpr int kMaxBlocks = 2;
 
   // Records itself as the process-wide pool when none is recorded.

@@ -191,6 +191,13 @@ void CEffect::CountParticles() {
       m_budget.particles += emitter->ParticleCount();
 }
 
+void CEffect::KeepParticles(int keep) {
+  CountParticles();
+  for (const std::unique_ptr<CEffectLayer>& layer : m_layers)
+    for (const std::unique_ptr<CEffectElement>& emitter : layer->GetEmitted())
+      if (m_budget.particles > keep) m_budget.particles -= emitter->FreeOldest(m_budget.particles - keep);
+}
+
 void CEffect::UpdateLayers() {
   CountParticles();
   for (const std::unique_ptr<CEffectLayer>& layer : m_layers) layer->Update();

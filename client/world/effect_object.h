@@ -88,6 +88,14 @@ class CEffect {
   // A point of the effect's frame in world coordinates.
   gVector3 ToWorld(const gVector3& local) const;
 
+  // The particles the effect holds, counted against its share of the
+  // controller's (alone, an effect holds at most kMaxParticles).
+  CEffectBudget& Budget() { return m_budget; }
+  // Counts the particles the layers hold into the budget (before each update).
+  void CountParticles();
+  // Frees particles, each element's oldest first, until the effect holds at most `keep`.
+  void KeepParticles(int keep);
+
  private:
   void ReadLayer(gArchiveMem& in);
   void SetupDirection(const gVector3& from, const gVector3& to);
@@ -99,8 +107,6 @@ class CEffect {
   bool IsPastTarget() const;
   void MoveBy(const gVector3& d);
   void UpdateWorldPosition();
-  // The particles the layers hold, before they update.
-  void CountParticles();
   void UpdateLayers();
   void StartSound();
   void UpdateSound();

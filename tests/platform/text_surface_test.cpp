@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/codepage.h"
 
@@ -150,6 +152,43 @@ TEST_F(TextSurfaceTest, WrappedLinesGoDownFromTheTopAndClipToTheBox) {
   EXPECT_GE(ink.bottom, 14);  // a second line
   EXPECT_LT(ink.bottom, 30);
   EXPECT_LT(ink.right, 60);
+}
+
+// Each of the look-alikes drawn alone at one place: no two give the same
+// pixels at the normal sizes of 800 and 1024 pixels wide. The help's
+// whisper "~" is a wave, not a dash, and "!" holds its dot apart.
+TEST(TextSurface, AsciiLookAlikesDrawApart) {
+  const std::string glyphs = "~-!|l1iI";
+  for (int height : {12, 15}) {
+    auto font = TextFont::Create("굴림", height, plat::FW_NORMAL);
+    ASSERT_TRUE(font);
+    std::vector<std::vector<std::uint8_t>> drawn;
+    for (char c : glyphs) {
+      TextSurface s(20, height);
+      s.SelectFont(font.get());
+      s.SetTextColor(true);
+      s.DrawText(std::string(1, c), {2, 0, 20, height}, plat::DT_LEFT | plat::DT_SINGLELINE);
+      std::vector<std::uint8_t> pixels;
+      for (int y = 0; y < height; ++y) pixels.insert(pixels.end(), s.Row(y), s.Row(y) + s.Width());
+      drawn.push_back(std::move(pixels));
+    }
+    for (std::size_t a = 0; a < glyphs.size(); ++a)
+      for (std::size_t b = a + 1; b < glyphs.size(); ++b)
+        EXPECT_NE(drawn[a], drawn[b]) << glyphs[a] << " and " << glyphs[b] << " at " << height;
+    // The rows each glyph inks, top to bottom.
+    const auto inkRows = [&](char c) {
+      std::vector<bool> rows;
+      const std::vector<std::uint8_t>& pixels = drawn[glyphs.find(c)];
+      for (int y = 0; y < height; ++y)
+        rows.push_back(std::any_of(pixels.begin() + y * 20, pixels.begin() + (y + 1) * 20, [](auto p) { return p; }));
+      return rows;
+    };
+    const std::vector<bool> tilde = inkRows('~'), bang = inkRows('!');
+    EXPECT_GT(std::count(tilde.begin(), tilde.end(), true), 1) << height;
+    const auto first = std::find(bang.begin(), bang.end(), true);
+    const auto last = std::find(bang.rbegin(), bang.rend(), true).base();
+    EXPECT_NE(std::find(first, last, false), last) << height;  // a blank row between stem and dot
+  }
 }
 
 TEST(TextSurface, PointsOutsideReadBlack) {

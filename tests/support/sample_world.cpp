@@ -51,14 +51,14 @@ void UseAnim(gCharInst& c, const std::string& group, int type, float frame = 0) 
   c.m_frame = frame;
 }
 
-// The figures stand on the open paving in front of the start, toward the camera.
-gVector3 FigureSpot() { return gCharMainPlayer::GetInstance().m_startPos + gVector3(-300, 0, 300); }
+// The figures stand on the open paving of the town, toward the camera.
+gVector3 FigureSpot() { return gVector3(1900, 0, 1200); }
 
 void Attach(gCharInst& c, int itemIndex, int flag) {
   if (gCharItem* item = gCharCtrl::GetInstance().FindCharItem(itemIndex)) c.AttachTemplate(item, flag);
 }
 
-// A figure of the manager at an offset from the start, facing `facing`.
+// A figure of the manager at an offset from their spot, facing `facing`.
 gCharInst* Figure(std::int32_t handle, int type, const char* name, float dx, float dz, float facing) {
   auto c = std::make_unique<gCharInst>();
   c->m_handle = handle;
@@ -163,13 +163,13 @@ void StopSampleWorld() {
   plat::SetClockSource(nullptr);
 }
 
-// Every glow path (flags 9, 15, 25, 229), a trail, the soft shadows, the
-// outline of the wolf under the pointer, a speaker.
+// Every glow path (flags 9, 15, 25, 229), a part that blends, a trail, the
+// soft shadows, the outline of the wolf under the pointer, a speaker.
 gCharInst* PlaceSampleFigures() {
   gCharInst* warrior = Figure(1, CT_PLAYER_WARRIOR, "Warrior", 0, 0, kFaceCamera);
   Body(*warrior, 0, 15);
   Attach(*warrior, 20, 229);
-  Attach(*warrior, 20, 25);
+  Attach(*warrior, 24, 25);                  // the half-clear shield: a part that blends
   UseAnim(*warrior, "human.cax", 13, 3.4f);  // a one-hand attack: its swing leaves a trail
   gCharInst* mage = Figure(2, CT_PLAYER_MAGE, "Mage", -150, -260, kFaceCamera);
   Body(*mage, 1, 9);

@@ -2,9 +2,10 @@
 // The sample world on a real GL context, as the world screenshot and the
 // frame pictures and benchmarks draw it: the game core started on a Data
 // folder, the sample map "map/field.map" loaded as the world entry loads
-// it, the sample figures near the map's start (the player's warrior with
-// two swords, a mage, an archer, a wolf under the pointer, a vendor, three
-// ground items) and, on request, a crowd of armed figures around them.
+// it, the sample figures on the town's paving (the player's warrior with a
+// sword and a half-clear shield, a mage, an archer, a wolf under the
+// pointer, a vendor, three ground items) and, on request, a crowd of armed
+// figures around them.
 
 #include <cstdint>
 #include <string>

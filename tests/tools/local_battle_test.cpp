@@ -186,5 +186,49 @@ TEST_F(SwingingBattleTest, TheSwingAndTheBitesMoveOneHPThatTheDeathReads) {
   EXPECT_GT(swings, 1);
 }
 
+// A newcomer's first 15 minutes at the start: standing about, going to the
+// vendor and the banker, straying into the wolf's den and out again. Every
+// swing after which nothing struck shows HP above half; the wolf's bites
+// in the den may take it lower.
+TEST_F(SwingingBattleTest, ANewcomersHPStaysAboveHalfWheneverNothingAttacks) {
+  Peer login = SelectCharacter("Hero");
+  Peer g = Ready("Hero");
+  constexpr int kMaxHp = 120;  // of the sample player's base record
+  const struct {
+    std::uint16_t x, z;
+    int swings;
+  } stops[] = {{world::kStartX, world::kStartZ, 20},
+               {world::kStartX + 200, world::kStartZ - 200, 10},  // the vendor
+               {kDenX + 50, kDenZ, 6},                            // in the wolf's reach
+               {world::kStartX - 200, world::kStartZ - 200, 10},  // the banker
+               {world::kStartX, world::kStartZ, 14}};
+  int bites = 0, calmSwings = 0, lowest = kMaxHp;
+  bool struck = false;
+  for (int round = 0; round < 10; ++round)  // 90 s a round
+    for (const auto& stop : stops) {
+      MoveTo(g, stop.x, stop.z);
+      for (int swing = 0; swing < stop.swings; ++swing) {
+        Advance(1500);
+        for (const test_peer::Frame& f : ReadThrough(g, game::vp_change_mp_rep)) {
+          const gBodyReader b(f.payload.data(), f.payload.size());
+          if (f.id == game::vp_npcphysical_attack_rep && b.U32(game::NpcPhysicalAttackRep::kAttacker) == kHunter) {
+            struck = true;
+            ++bites;
+            lowest = std::min<int>(lowest, game::NpcPhysicalAttackRep(f.payload.data(), f.payload.size()).Hp());
+          } else if (f.id == game::vp_change_hp_rep) {
+            if (!struck) {
+              EXPECT_GT(2 * static_cast<int>(b.U32(0)), kMaxHp) << "round " << round << ", swing " << swing;
+              ++calmSwings;
+            }
+            struck = false;
+          }
+        }
+      }
+    }
+  EXPECT_GT(bites, 10);
+  EXPECT_LT(lowest, kMaxHp / 2);  // the den took it below half
+  EXPECT_GT(calmSwings, 400);
+}
+
 }  // namespace
 }  // namespace local_servers_test

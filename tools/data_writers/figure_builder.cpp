@@ -494,9 +494,10 @@ int ArmourKind(ArmourPart part) {
   return 0;
 }
 
-// A texture of one colour with a darker rim, so box edges show.
-Bytes RimmedTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  Image image = SolidImage(32, 32, 3, r, g, b);
+// A texture of one colour with a darker rim, so box edges show; below full
+// alpha it blends (blend mode 1).
+Bytes RimmedTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+  Image image = a == 255 ? SolidImage(32, 32, 3, r, g, b) : SolidImage(32, 32, 4, r, g, b, a);
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x)
       if (x < 2 || y < 2 || x > 29 || y > 29) {
@@ -504,6 +505,7 @@ Bytes RimmedTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
         p[0] = r / 2, p[1] = g / 2, p[2] = b / 2;
       }
   Bmx bmx;
+  bmx.blendMode = a == 255 ? 0 : 1;
   bmx.frames.push_back(TgaFrame(image));
   return WriteBmx(bmx);
 }
@@ -511,7 +513,7 @@ Bytes RimmedTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 struct TextureDef {
   const char* folder;
   const char* name;
-  std::uint8_t r, g, b;
+  std::uint8_t r, g, b, a = 255;
 };
 
 const TextureDef kTextures[] = {
@@ -521,7 +523,7 @@ const TextureDef kTextures[] = {
     {"Hero", "potion_blue.bmx", 40, 80, 230},  {"Hero", "potion_green.bmx", 40, 200, 80},
     {"Hero", "paper.bmx", 230, 220, 180},      {"Hero", "leather.bmx", 140, 95, 50},
     {"NPC/field", "wolf.bmx", 115, 95, 75},    {"NPC/field", "vendor.bmx", 135, 60, 150},
-    {"NPC/field", "banker.bmx", 60, 125, 145},
+    {"NPC/field", "banker.bmx", 60, 125, 145}, {"Hero", "crystal.bmx", 150, 205, 240, 150},  // the shield, half clear
 };
 
 const char* ItemTexture(int kind) {
@@ -550,8 +552,9 @@ ArmourPart PartOfKind(int kind) {
 Cmx SampleMesh(const SampleItem& item) {
   if (item.meshKind <= 4) return ArmourCmx(PartOfKind(item.meshKind), kClassTextures[item.meshClass]);
   if (item.meshKind <= 15) {
-    const char* texture =
-        item.meshKind == 12 || item.meshKind == 14 || item.meshKind == 15 ? "leather.bmx" : "weapon.bmx";
+    const char* texture = item.meshKind == 12 || item.meshKind == 14 || item.meshKind == 15 ? "leather.bmx"
+                          : item.meshKind == 9                                              ? "crystal.bmx"
+                                                                                            : "weapon.bmx";
     return WeaponCmx(item.meshKind, texture);
   }
   if (item.meshKind < 25) return ItemCmx(item.meshKind, ItemTexture(item.meshKind));
@@ -654,7 +657,7 @@ std::vector<FigureFile> SampleCharacterFiles() {
   for (const SampleItem& item : SampleItems())
     files.push_back({item.folder + "/" + item.mesh, WriteCmx(SampleMesh(item))});
   for (const TextureDef& t : kTextures)
-    files.push_back({std::string(t.folder) + "/" + t.name, RimmedTexture(t.r, t.g, t.b)});
+    files.push_back({std::string(t.folder) + "/" + t.name, RimmedTexture(t.r, t.g, t.b, t.a)});
   return files;
 }
 

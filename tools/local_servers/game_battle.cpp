@@ -256,6 +256,7 @@ void Battle::Reward() {
 
 void Battle::HitPlayer(std::uint32_t attacker, int damage, std::uint32_t nowMs) {
   vitals_.hp = std::max(0, vitals_.hp - damage);
+  vitals_.struck = true;
   Body b = Zeroed(NpcPhysicalAttackRep::kSize);
   gBodyWriter w(b.data(), b.size());
   w.U32(NpcPhysicalAttackRep::kAttacker, attacker);

@@ -125,7 +125,9 @@ void PlayerStatus::Tick(std::uint32_t nowMs, Outbox& out) {
   constexpr int kSwing[] = {0, 1, 2, 3, 2, 1};
   const int k = kSwing[tickCount_ % 6], m = kSwing[(tickCount_ + 3) % 6];
   ++tickCount_;
-  if (vitals_.hp > 0) Swing(vitals_.hp, hpSwing_, vitals_.maxHp * k * 2 / 15, 1, vitals_.maxHp);
+  const int lowest = vitals_.struck ? 1 : vitals_.maxHp / 2 + 1;
+  vitals_.struck = false;
+  if (vitals_.hp > 0) Swing(vitals_.hp, hpSwing_, vitals_.maxHp * k * 2 / 15, lowest, vitals_.maxHp);
   Swing(vitals_.mp, mpSwing_, vitals_.maxMp * m * 2 / 15, 0, vitals_.maxMp);
   Body b(4);
   gBodyWriter(b.data(), b.size()).U32(0, static_cast<std::uint32_t>(vitals_.hp));

@@ -21,6 +21,7 @@ class PlayerStatus {
 
   struct Vitals {
     int hp = 0, maxHp = 0, mp = 0, maxMp = 0;
+    bool struck = false;  // an attack took HP since the last swing
   };
 
   // From the bodies of 125 and 132; HP and MP step every `swingMs` (0: never).
@@ -32,7 +33,9 @@ class PlayerStatus {
   bool OnMessage(std::uint16_t id, const gBodyReader& body, Outbox& out);
   // Once started, HP and then MP step once every swing, down to three fifths
   // of their maximum and back: by the steps alone, so that what the battle
-  // took stays taken. A living HP stays at 1 or more, a dead one (0) at 0.
+  // took stays taken while it goes on. A living HP stays at 1 or more, a
+  // dead one (0) at 0; a swing after which nothing struck leaves HP above
+  // half, so that a player out of the fight gets back over half at once.
   void StartTicks(std::uint32_t nowMs);
   void Tick(std::uint32_t nowMs, Outbox& out);
 

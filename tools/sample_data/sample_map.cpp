@@ -124,7 +124,9 @@ dw::RpgMapObject Special(std::uint8_t subkind, float x, float y, float z, const 
 
 dw::RpgMap FieldMap() {
   dw::RpgMap map;
-  map.start[0] = 2200, map.start[2] = 900;
+  // The start, where the local servers start and revive the player
+  // (local_servers/sample_world.h), on open ground by the town's corner.
+  map.start[0] = 1600, map.start[2] = 1600;
   map.folder = "field";
   map.secondName = "field";
   map.npcScript = "field";  // its local characters: NPC/field/local.csc
@@ -140,7 +142,7 @@ dw::RpgMap FieldMap() {
        "fog 2500 4200 0.5 60 60 80\nsound_env town_ambient.ssx 1 200 0.8 1.0\nsound_eax city\nmapmark 1\n"},
       {4, 26, 20, 44, {}, "fog 2150 3600 0.3 180 190 210\nsound_env wind.ssx 0 300 0.6 1.0\n"},
       {44, 44, 47, 47, {}, "mapjump 2\n"},
-      // A violet haze where the local servers put a player (1600, 1600), by the town's corner.
+      // A violet haze about the start.
       {13, 13, 19, 19, {}, "fog 2300 3800 0.5 110 90 140\n"},
   };
   map.meshes = {"house.blk", "mill.blk"};

@@ -271,6 +271,37 @@ TEST_F(DrawPassTest, NoSoftShadowUnderADyingCharacter) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// The soft shadow's and the glow's textures, found once, are found again
+// once the texture list has released its textures: a list loaded anew
+// with other pictures under the same names draws with those.
+TEST_F(DrawPassTest, TheShadowAndGlowTexturesAreFoundAgainAfterTheListIsReleased) {
+  testing_support::TempDir dir;
+  testing_support::UseDataRootIn(dir);
+  const auto load = [&](std::uint8_t green) {
+    for (const char* name : {"ati_shadow.bmx", "level_effect.bmx"}) {
+      const data_writers::Bytes bmx = data_writers::SolidBmx(8, 8, 4, 255, green, 0, 255);
+      dir.Write(std::string("Data/sfx/sub/") + name, std::string(bmx.begin(), bmx.end()));
+      gTexList::GetInstance().Add("sfx/sub", name, 1);
+    }
+    gTex::ResetBoundCache();
+  };
+  glDisable(GL_FOG);
+  gCharItem* body = Square(3, kWarrior);
+  renderer_.SkinPart(0, *own_, *body);
+  const float colour[3] = {0.5f, 0.5f, 0.5f};
+  for (std::uint8_t green : {255, 0}) {  // yellow, then red after the release
+    load(green);
+    glClear(GL_COLOR_BUFFER_BIT);
+    renderer_.DrawShadow(*own_, *body);
+    ExpectCentre(64, green / 4, 0, "the shadow at alpha 64");
+    glClear(GL_COLOR_BUFFER_BIT);
+    renderer_.DrawLevelEffect(*own_, gCharInst::Attachment{body, 229}, colour);
+    ExpectCentre(128, green / 2, 0, "the glow of level 22");
+    gTexList::GetInstance().ReleaseAll();
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // The pass draws a crowd by state: a swordsman in front, moving so that
 // his trail sweeps on, and a wall of a character 60 behind him, close by
 // or far to the side. Both glow and cast their soft shadows. Far apart,
@@ -377,6 +408,61 @@ TEST_F(CrowdPassTest, DrawsAsOneByOneButForTheTrailOverTheBodyBehindIt) {
     EXPECT_EQ(gGL::VerifyState(), 0);
     handle += 4;
   }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Two monsters' half-clear walls facing the light and the camera, red and
+// green, the green one 100 to the side and 100 behind: the crowd's blended
+// parts draw back to front, as drawing the far monster and then the near
+// one does, the green showing through the red where they overlap.
+TEST_F(CrowdPassTest, BlendedPartsDrawBackToFrontAcrossTheCrowd) {
+  testing_support::TempDir dir;
+  testing_support::UseDataRootIn(dir);
+  const auto halfClearWall = [&](const std::string& name, std::uint8_t r, std::uint8_t g) {
+    data_writers::Bmx bmx;
+    bmx.blendMode = 1;
+    bmx.frames.push_back(data_writers::TgaFrame(data_writers::SolidImage(8, 8, 4, r, g, 0, 128)));
+    const data_writers::Bytes bytes = data_writers::WriteBmx(bmx);
+    dir.Write("Data/tex/" + name, std::string(bytes.begin(), bytes.end()));
+    const auto corner = [](float x, float z) { return gCharVertex{0, {x, 0, z}, {0, -1, 0}, {0.5f, 0.5f}}; };
+    gCharItem* wall = Item(Mesh(
+        25, 4,
+        {corner(-100, 0), corner(100, 0), corner(100, 300), corner(-100, 0), corner(100, 300), corner(-100, 300)}));
+    wall->mesh->textureIndex = gTexList::GetInstance().Add("tex", name, 1);
+    wall->shadow = 0;
+    return wall;
+  };
+  gMapTileProp& grid = gMapTileProp::GetInstance();
+  grid.litColours.assign(grid.heights.size() * 3, 204);  // a ground lit at 0.8
+  gCharInst* near = Char(10, CT_NPC, gVector3(2000, 0, 2000));
+  gCharInst* far = Char(11, CT_NPC, gVector3(2100, 0, 1900));
+  Attach(*near, halfClearWall("red.bmx", 255, 0));
+  Attach(*far, halfClearWall("green.bmx", 0, 255));
+  gTex::ResetBoundCache();
+  renderer_.m_visibleRect = {0, 0, 10000, 10000};
+  const auto draw = [&](const std::vector<std::vector<gCharInst*>>& lists) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const std::vector<gCharInst*>& list : lists) {
+      renderer_.m_visibleChars = list;
+      renderer_.DrawChar();
+    }
+    glFinish();
+    return gl_.ReadPixels();
+  };
+  const std::vector<std::uint8_t> oneByOne = draw({{far}, {near}});
+  const std::vector<std::uint8_t> crowd = draw({{near, far}});  // the list: nearest first
+  int both = 0, other = 0;
+  for (std::size_t i = 0; i < oneByOne.size(); i += 4) {
+    both += oneByOne[i] > 20 && oneByOne[i + 1] > 20;  // red over green
+    for (std::size_t c = 0; c < 3; ++c)
+      if (std::abs(int(crowd[i + c]) - int(oneByOne[i + c])) > 1) {
+        ++other;
+        break;
+      }
+  }
+  EXPECT_GT(both, 100);
+  EXPECT_EQ(other, 0);
+  EXPECT_EQ(gGL::VerifyState(), 0);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

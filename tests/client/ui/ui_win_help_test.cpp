@@ -65,21 +65,35 @@ TEST_F(HelpTest, PagesOfFifteenLinesTurnWithinTheirBounds) {
   EXPECT_EQ(Help().m_pageCount, 1u);  // no file: one empty page
 }
 
-// The lines of 9,999 full pages are read; a file past them is refused with
-// a log line and gives one empty page.
+// The lines of 9,999 full pages are read; a file of more bytes is refused
+// with a log line and gives one empty page.
 TEST_F(HelpTest, AHelpFileBeyondTheLastPageTheCounterShowsIsNotRead) {
   const std::string line(gUIWinHelp::kLineBytes, 'x');
   std::string text;
   for (std::size_t n = 0; n < 9999 * gUIWinHelp::kLinesPerPage; ++n) text += line + "\r\n";
   ASSERT_EQ(text.size(), gUIWinHelp::kHelpFileBound);
   WriteHelp(text);
-  EXPECT_EQ(Help().m_helpLines.size(), 9999 * gUIWinHelp::kLinesPerPage);
+  gUIWinHelp& full = Help();
+  EXPECT_EQ(full.m_helpLines.size(), 9999 * gUIWinHelp::kLinesPerPage);
+  EXPECT_EQ(full.m_pageCount, 9999u);  // no empty page past the counter's last
   WriteHelp(text + "y");
   testing_support::LogLines log;
   EXPECT_EQ(Help().m_pageCount, 1u);
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_NE(log.Lines()[0].find("help.txt is 4799521 bytes, more than the 4799520 its format holds"), std::string::npos)
       << log.Lines()[0];
+}
+
+// 4.8 MB of blank lines would be 319,969 pages: the lines of the counter's
+// 9,999 pages are kept, the rest left out with a log line.
+TEST_F(HelpTest, BlankLinesPastTheLastPageTheCounterShowsAreLeftOut) {
+  WriteHelp(std::string(gUIWinHelp::kHelpFileBound, '\n'));
+  testing_support::LogLines log;
+  gUIWinHelp& help = Help();
+  EXPECT_EQ(help.m_helpLines.size(), 9999 * gUIWinHelp::kLinesPerPage);
+  EXPECT_EQ(help.m_pageCount, 9999u);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].find("help.txt holds more than 9999 pages"), std::string::npos) << log.Lines()[0];
 }
 
 TEST_F(HelpTest, HelpLinesAndTipsSplit) {
@@ -97,6 +111,15 @@ TEST_F(HelpTest, HelpLinesAndTipsSplit) {
       {"a" + korean, {"a" + korean.substr(0, 28), korean.substr(28)}},
   };
   for (const auto& c : cases) EXPECT_EQ(gUIWinHelp::SplitHelpLines(c.text), c.lines) << c.text;
+  // As many lines as 9,999 pages hold leave nothing out; one more, even
+  // cut from a long line, is left out.
+  constexpr std::size_t kMax = gUIWinHelp::kMaxHelpLines;
+  for (const auto& [text, cut] :
+       {std::pair{std::string(kMax, '\n'), false}, {std::string(kMax * 30, 'x') + "y", true}}) {
+    bool wasCut = !cut;
+    EXPECT_EQ(gUIWinHelp::SplitHelpLines(text, &wasCut).size(), kMax);
+    EXPECT_EQ(wasCut, cut) << text.size();
+  }
   EXPECT_EQ(gUIWinHelp::SplitTips("one\r\n\r\ntwo\n\n\nthree\r"), (Lines{"one", "two", "three"}));
   EXPECT_EQ(gUIWinHelp::SplitTips("one\ntwo\nthree"), (Lines{"one", "two", "three"}));
   EXPECT_EQ(gUIWinHelp::SplitTips("\r\n\r\n"), Lines{});

@@ -14,6 +14,8 @@
 #include "client/core/sound_ctrl.h"
 #include "client/core/tex.h"
 #include "client/core/win_gl.h"
+#include "client/world/effect_budget.h"
+#include "client/world/effect_inst_pool.h"
 #include "client/world/effect_object.h"
 #include "platform/audio.h"
 #include "tests/support/gl_context.h"
@@ -250,6 +252,31 @@ TEST_F(EffectCtrlTest, AFrozenEffectNeitherMovesNorAgesNorDrawsWhileItsSoundPlay
   gCharMainPlayer::GetInstance().SetCharInst(nullptr);
   ctrl_.Release();
   gSoundCtrl::GetInstance().Shutdown();
+}
+
+// Twenty effects, each bursting 10,000 long-lived particles every frame,
+// hold the budget's 10,000 together: no frame updates or draws more. One
+// spawned after them takes the particles over within two frames: the
+// oldest give way.
+TEST_F(EffectCtrlTest, BurstingEffectsShareOneBudgetAndTheOldestGiveWay) {
+  dw::Emx flood = Still("flood.emx", 1000);
+  flood.layers[0].record.SetEmitterLife(100);
+  flood.layers[0].elements[0].SetBurstCount(10000);
+  flood.layers[0].elements[0].SetBurstPeriod(0);
+  Write(flood);
+  ctrl_.Init();
+  const CEffectInstPool& pool = *CEffectInstPool::GetInstance();
+  for (int id = 0; id < 20; ++id) ctrl_.SpawnAt(0, id, gVector3(), gVector3(0, 0, 100));
+  for (int frame = 0; frame < 10; ++frame) {
+    Run(1, 1 / 30.0f);
+    ASSERT_LE(pool.LiveCount(), CEffectBudget::kMaxParticles) << frame;
+  }
+  EXPECT_EQ(pool.LiveCount(), CEffectBudget::kMaxParticles);
+  ctrl_.SpawnAt(0, 20, gVector3(), gVector3(0, 0, 100));
+  Run(2, 1 / 30.0f);
+  EXPECT_LE(pool.LiveCount(), CEffectBudget::kMaxParticles);
+  EXPECT_EQ(ctrl_.Live(ctrl_.FindInstance(20)).Budget().particles, CEffectBudget::kMaxParticles);
+  for (int id = 0; id < 20; ++id) EXPECT_EQ(ctrl_.Live(ctrl_.FindInstance(id)).Budget().particles, 0) << id;
 }
 
 TEST_F(EffectCtrlTest, EffectsDrawAdditivelyAndAFrozenOneDrawsNothing) {

@@ -71,9 +71,11 @@ TEST_F(SampleMapTest, LoadsWithSoundOff) {
   float top = 0;
   ASSERT_EQ(Map().GetTerrainHeight(1200, 3400, &top), 1);
   EXPECT_NEAR(top, 600, 1);
+  // The start ("/hango") is where the local servers start and revive a player.
   const gVector3& start = gCharMainPlayer::GetInstance().m_startPos;
-  EXPECT_EQ(start.x, 2200);
-  EXPECT_EQ(start.z, 900);
+  EXPECT_EQ(start.x, local_servers::sample_world::kStartX);
+  EXPECT_EQ(start.z, local_servers::sample_world::kStartZ);
+  EXPECT_FALSE(Terrain().GetTile(start.x, start.z)->flags & (TILE_BLOCKED | TILE_HOLE));
 }
 
 TEST_F(SampleMapTest, LoadsWithSoundOnAndItsFootsteps) {
@@ -87,9 +89,9 @@ TEST_F(SampleMapTest, LoadsWithSoundOnAndItsFootsteps) {
   EXPECT_NE(gSoundCtrl::GetInstance().FindSound("mill_loop.ssx"), nullptr);
 }
 
-TEST_F(SampleMapTest, TheStartAndTheHouseAreLitAndTheWallsShadowIsDarker) {
+TEST_F(SampleMapTest, TheTownAndTheHouseAreLitAndTheWallsShadowIsDarker) {
   ASSERT_EQ(LoadField(), 1);
-  EXPECT_GT(VertexSum(22, 9), 450);  // the start, warm
+  EXPECT_GT(VertexSum(22, 9), 450);  // the town by the house, warm
   const std::vector<std::uint8_t>& house = Objects().objects[0].meshInst->litColours;
   ASSERT_FALSE(house.empty());
   int darkest = 255, brightest = 0;
@@ -108,7 +110,7 @@ TEST_F(SampleMapTest, TheLampByTheHouseBlinks) {
   ASSERT_EQ(LoadField(), 1);
   ASSERT_EQ(gLightGen::GetInstance().GetDynamicLights().size(), 1u);
   gCharInst me;
-  me.m_pos = gCharMainPlayer::GetInstance().m_startPos;
+  me.m_pos.Set(2200, 0, 900);  // in the town, by the house
   gCharMainPlayer::GetInstance().SetCharInst(&me);
   std::uint8_t on[4], off[4];
   gameClockSeconds = 0.5f;
@@ -137,9 +139,9 @@ TEST_F(SampleMapTest, APathAcrossTheWallGoesThroughItsGap) {
   EXPECT_EQ(path.GetX(), 3450);
 }
 
-// The map's start stands in the town's fog and ambient sound, the local
-// servers' start in a haze of its own; the falling leaves and the flare
-// find their textures among those of "sfx/sub".
+// The town stands in its fog and ambient sound, the start in a haze of its
+// own; the falling leaves and the flare find their textures among those of
+// "sfx/sub".
 TEST_F(SampleMapTest, ItsWeatherFlareAndStartAreasFindWhatTheyName) {
   ASSERT_TRUE(sample_data::WriteWeather(Map().GetDataRoot()));
   ASSERT_EQ(LoadField(), 1);
@@ -152,7 +154,7 @@ TEST_F(SampleMapTest, ItsWeatherFlareAndStartAreasFindWhatTheyName) {
   EXPECT_GE(gTexList::GetInstance().IndexOf("flare.bmx"), 0);
 
   gCharInst me;
-  me.m_pos = gCharMainPlayer::GetInstance().m_startPos;
+  me.m_pos.Set(2200, 0, 900);
   gCharMainPlayer::GetInstance().SetCharInst(&me);
   gSfxTriggerCtrl::GetInstance().FindAreas();
   ASSERT_EQ(gSfxTriggerCtrl::GetInstance().CurrentAreas().size(), 1u);
@@ -161,7 +163,7 @@ TEST_F(SampleMapTest, ItsWeatherFlareAndStartAreasFindWhatTheyName) {
   EXPECT_GT(town.fogBlue, town.fogRed);  // a colour of its own, not black
   EXPECT_EQ(town.soundMode, 1);
 
-  me.m_pos.Set(local_servers::sample_world::kStartX, 0, local_servers::sample_world::kStartZ);
+  me.m_pos = gCharMainPlayer::GetInstance().m_startPos;
   gSfxTriggerCtrl::GetInstance().FindAreas();
   ASSERT_EQ(gSfxTriggerCtrl::GetInstance().CurrentAreas().size(), 1u);
   const gMapArea& haze = *gSfxTriggerCtrl::GetInstance().CurrentAreas()[0];

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the world screenshot tool and the sample data, then draws one frame
-# of the sample map from its start on a real context under Xvfb as a PNG.
+# of the sample map over the town on a real context under Xvfb as a PNG.
 #   tools/screenshots/world/run.sh [out.png] [camera distance 700..2800]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../../.." && pwd)

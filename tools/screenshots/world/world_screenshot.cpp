@@ -1,10 +1,10 @@
 // Draws the world from a Data folder on a real GL context and writes it as
 // an 800 x 600 PNG: the game core started and the sample map
-// ("map/field.map") loaded as the game does, the sample figures about the
-// map's start (the player's warrior with two swords, a mage, an archer, the
-// wolf and the vendor, and ground items) with Alt held, and four seconds of
-// the game core's update and draw passes, so the area's fog settles and the
-// weather falls.
+// ("map/field.map") loaded as the game does, the sample figures on the
+// town's paving (the player's warrior with a sword and a shield, a mage,
+// an archer, the wolf and the vendor, and ground items) with Alt held, and
+// four seconds of the game core's update and draw passes, so the area's fog
+// settles and the weather falls.
 //   world_screenshot <Data folder> <out.png> [camera distance]
 
 #include <GL/gl.h>
