@@ -282,7 +282,7 @@ void gGameCore::LoadMap(const std::string& name) {
 }
 
 void gGameCore::DestoryLocal() {
-  gDrawChar::GetInstance().ClearDrawLists();
+  gCharCtrl::GetInstance().ClearDrawLists();
   gDrawMap::GetInstance().ClearVisibleObjects();
   gDrawDecal::GetInstance().Clear();
   gLightGen::GetInstance().Clear();

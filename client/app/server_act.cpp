@@ -11,7 +11,6 @@
 #include "client/character/char_ctrl.h"
 #include "client/character/char_main_player.h"
 #include "client/character/char_skill_act.h"
-#include "client/character/draw_char.h"
 #include "client/character/player_item.h"
 #include "client/character/world_pick.h"
 #include "client/core/frame_time.h"
@@ -218,7 +217,7 @@ int gServerAct::OnCellItemListRep(std::uint8_t* body, std::size_t length, LoginS
 int gServerAct::OnCellRefreshRep(std::uint8_t* body, std::size_t length, LoginSocket&) {
   const CellRefreshRep area(body, length);
   gCharCtrl::GetInstance().RefreshArea({area.X0(), area.Z0(), area.X1(), area.Z1()});
-  gDrawChar::GetInstance().RefreshDrawLists(1);
+  gCharCtrl::GetInstance().RefreshDrawLists(1);
   return 1;
 }
 
@@ -311,7 +310,7 @@ int gServerAct::OnItemDeleteRep(std::uint8_t* body, std::size_t length, LoginSoc
   if (it == items.end()) return 1;
   items.erase(it);
   gPickItem = nullptr;
-  gDrawChar::GetInstance().RefreshDrawLists(1);
+  gCharCtrl::GetInstance().RefreshDrawLists(1);
   return 1;
 }
 

@@ -8,7 +8,6 @@
 #include "client/character/char_item.h"
 #include "client/character/char_main_player.h"
 #include "client/character/char_skill_act.h"
-#include "client/character/draw_char.h"
 #include "client/character/player_events.h"
 #include "client/character/world_pick.h"
 #include "client/core/log.h"
@@ -191,7 +190,7 @@ int gCharAct::OnMoveZone(const std::uint8_t* body, std::size_t length) {
   c->m_pos.z = zone.Z();
   c->UpdateGroundHeight();
   c->UpdateSound();
-  gDrawChar::GetInstance().RefreshDrawLists(1);
+  gCharCtrl::GetInstance().RefreshDrawLists(1);
   if (Player().IsMainPlayer(c)) {
     // A bite still queued from before the arrival (a revival in town) would
     // set the status the arrival's own HP replaces.
@@ -252,7 +251,7 @@ int gCharAct::OnPlayerNew(const std::uint8_t* body, std::size_t length) {
   gCharInst::PlayerRecord record{};
   PlayerRecord(body, length).CopyRecord(record.data());
   Chars().AddPlayer(record);
-  gDrawChar::GetInstance().RefreshDrawLists(1);
+  gCharCtrl::GetInstance().RefreshDrawLists(1);
   return 1;
 }
 
@@ -268,7 +267,7 @@ int gCharAct::OnPlayerDelete(const std::uint8_t* body, std::size_t length) {
   }
   if (c && gPickChar == c) gPickChar = nullptr;  // the mouse must not keep pointing at it
   Chars().RemovePlayer(gone.Value());
-  gDrawChar::GetInstance().RefreshDrawLists(1);
+  gCharCtrl::GetInstance().RefreshDrawLists(1);
   return 1;
 }
 
@@ -372,6 +371,6 @@ int gCharAct::OnNpcCreate(const std::uint8_t* body, std::size_t length) {
   gCharInst::NpcRecord record{};
   NpcRecord(body, length).CopyRecord(record.data());
   Chars().AddNpc(record);
-  gDrawChar::GetInstance().RefreshDrawLists(1);
+  gCharCtrl::GetInstance().RefreshDrawLists(1);
   return 1;
 }

@@ -89,7 +89,7 @@ void gCharCtrl::ClearLocal() {
   m_mainPlayer.SetCharInst(nullptr);
   gPickChar = nullptr;
   gPickItem = nullptr;
-  gDrawChar::GetInstance().ClearDrawLists();
+  ClearDrawLists();
   m_chars.clear();
   m_groundItems.clear();
   std::erase_if(m_charItems, [](const auto& entry) { return IsLocal(entry.second); });
@@ -105,7 +105,7 @@ void gCharCtrl::Clear() {
   m_mainPlayer.SetCharInst(nullptr);
   gPickChar = nullptr;
   gPickItem = nullptr;
-  gDrawChar::GetInstance().ClearDrawLists();
+  ClearDrawLists();
   m_chars.clear();
   m_groundItems.clear();
   m_skills.clear();  // they point into the animation sets
@@ -143,12 +143,14 @@ int gCharCtrl::CollectAnimSets(const std::string& group, std::vector<gCharAnimSe
 
 int gCharCtrl::Init() { return 1; }
 
-void gCharCtrl::Draw(const gFrameView& view) { gDrawChar::GetInstance().Render(view); }
+void gCharCtrl::Draw(const gFrameView& view) {
+  RefreshDrawLists(0, view.eye);
+  gDrawChar::GetInstance().Render(view);
+}
 
 void gCharCtrl::Update() {
-  // By index: a swing that lands may have the renderer rebuild its list.
-  std::vector<gCharInst*>& listed = gDrawChar::GetInstance().m_visibleChars;
-  for (std::size_t i = 0; i < listed.size(); ++i) listed[i]->UpdateFrame();
+  // By index: a swing that lands may have the near list rebuilt.
+  for (std::size_t i = 0; i < m_visibleChars.size(); ++i) m_visibleChars[i]->UpdateFrame();
   PurgeDeadNpcs();
 }
 
@@ -156,7 +158,6 @@ void gCharCtrl::PurgeDeadNpcs() {
   m_purgeCountdown -= frameSeconds;
   if (m_purgeCountdown >= 0) return;
   m_purgeCountdown = kPurgeEvery;
-  std::vector<gCharInst*>& listed = gDrawChar::GetInstance().m_visibleChars;
   for (auto it = m_chars.begin(); it != m_chars.end();) {
     gCharInst* c = it->second.get();
     const bool corpse =
@@ -165,7 +166,7 @@ void gCharCtrl::PurgeDeadNpcs() {
       ++it;
       continue;
     }
-    std::erase(listed, c);
+    std::erase(m_visibleChars, c);
     ForgetPointers(c);
     it = m_chars.erase(it);
   }
@@ -298,7 +299,7 @@ std::size_t gCharCtrl::CollectInQuad(CharList& list, const gVector3& origin, flo
     quad[i][0] = local[i][0] * c + local[i][1] * s + origin.x;
     quad[i][1] = local[i][1] * c - local[i][0] * s + origin.z;
   }
-  for (gCharInst* ch : gDrawChar::GetInstance().m_visibleChars) {
+  for (gCharInst* ch : m_visibleChars) {
     if (ch->m_npcRecord && ch->NpcKind() >= kFirstSiteKind) continue;
     const float at[2] = {ch->m_pos.x, ch->m_pos.z};
     if (gMath::PointInPolygon2D(quad, 4, at) > 0) list.push_back(ch);

@@ -162,7 +162,7 @@ void gDrawChar::DrawDropItems() {
   gTex* glow = GlowTexture();
   const float pulse = std::sin(gameClockSeconds * 3.141592f) * 0.25f + 0.75f;
   std::vector<PlacedDrop> drops;
-  for (gCharCtrl::GroundItem* item : m_visibleGroundItems) {
+  for (gCharCtrl::GroundItem* item : gCharCtrl::GetInstance().m_visibleGroundItems) {
     const float position[3] = {item->x, item->y, item->z};
     if (!gUtil::PtInRectXZ(position, m_visibleRect)) continue;
     const gCharMesh* mesh = item->item ? item->item->mesh : nullptr;
@@ -246,13 +246,13 @@ void gDrawChar::QueueOverlayTexts(const gMatrix& viewProjection) {
     Queue(name, sx, sy, sx + kLabelWidth, sy + line * 1.2f, nullptr, 0, 0, 0);
   };
   if (alt) {
-    for (const gCharCtrl::GroundItem* item : m_visibleGroundItems) label(*item);
+    for (const gCharCtrl::GroundItem* item : gCharCtrl::GetInstance().m_visibleGroundItems) label(*item);
   } else if (gPickItem) {
     label(*gPickItem);
   }
 
   const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
-  for (gCharInst* character : m_visibleChars) {
+  for (gCharInst* character : gCharCtrl::GetInstance().m_visibleChars) {
     bool show = true;
     if (character != gPickChar && frameStartMs - character->m_speechTime > kSpeechMs) {
       character->m_speech.clear();

@@ -7,7 +7,6 @@
 
 #include "client/character/char_inst_act.h"
 #include "client/character/char_main_player.h"
-#include "client/character/draw_char.h"
 #include "client/core/mouse.h"
 #include "client/core/ray_hit.h"
 #include "client/core/reset_for_test.h"
@@ -163,7 +162,7 @@ int gWorldPick::PickGroundItem() {
                                       {0, kItemHalfSize, kItemHalfSize},
                                       {0, 0, kItemHalfSize},
                                       {0, 0, -kItemHalfSize}};
-  for (GroundItem* item : gDrawChar::GetInstance().m_visibleGroundItems) {
+  for (GroundItem* item : gCharCtrl::GetInstance().m_visibleGroundItems) {
     if (!item || item->state != 2) continue;
     const gVector3 at(item->x, item->y, item->z);
     if (RayHitSquare(m_rayOrigin, m_rayDirection, at, kAlongX) ||
@@ -177,7 +176,7 @@ int gWorldPick::PickGroundItem() {
 }
 
 int gWorldPick::PickChar() {
-  const std::vector<gCharInst*>& visible = gDrawChar::GetInstance().m_visibleChars;
+  const std::vector<gCharInst*>& visible = gCharCtrl::GetInstance().m_visibleChars;
   gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
   // A character that is no longer listed may be gone: it is never kept.
   if (visible.empty() || !own || gCharInstAct(own).IsDie()) {

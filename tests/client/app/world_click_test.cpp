@@ -61,7 +61,7 @@ class WorldClickTest : public world_test::WorldFixture {
   }
   static void Reset() {
     plat::ClearKeyStates();
-    gDrawChar::GetInstance().ClearDrawLists();
+    gCharCtrl::GetInstance().ClearDrawLists();
     gPickChar = nullptr;
     gPickItem = nullptr;
     gMouse::GetInstance().SetCursorKind(gMouse::CURSOR_NORMAL);
@@ -210,13 +210,13 @@ TEST_F(WorldClickTest, AClickSendsWhatThePickFound) {
     item.state = 2;
     item.x = above.x, item.y = 0, item.z = above.z;
     gBodyWriter(item.record.data(), 20).U32(0, kItem);
-    if (c.under == ITEM) gDrawChar::GetInstance().m_visibleGroundItems.push_back(&item);
+    if (c.under == ITEM) gCharCtrl::GetInstance().m_visibleGroundItems.push_back(&item);
     if (c.under == MONSTER || c.under == MONSTER_AND_PLAYER || c.under == PICKED_PLAYER_AND_MONSTER)
       chars.push_back(StandIn(kMonster, false, g));
     if (c.under == PLAYER || c.under == MONSTER_AND_PLAYER || c.under == PICKED_PLAYER_AND_MONSTER)
       chars.push_back(StandIn(kPlayer, true, g));
-    for (auto& ch : chars) gDrawChar::GetInstance().m_visibleChars.push_back(ch.get());
-    gDrawChar::GetInstance().m_visibleChars.push_back(own_);  // the own character is never picked
+    for (auto& ch : chars) gCharCtrl::GetInstance().m_visibleChars.push_back(ch.get());
+    gCharCtrl::GetInstance().m_visibleChars.push_back(own_);  // the own character is never picked
     if (c.under == PICKED_PLAYER_AND_MONSTER) gPickChar = chars[1].get();
     if (c.skillCursor) Mouse().SetCursorKind(gMouse::CURSOR_SKILL);
     if (c.ctrl) plat::SetKeyDown(VK_CONTROL, true);
@@ -270,7 +270,7 @@ TEST_F(WorldClickTest, AltOnANearPlayerMakesItTheTradePartner) {
   Aim(400, 300);
   Pick().PickRay(View());
   auto other = StandIn(kPlayer, true, Pick().GetGroundPoint());
-  gDrawChar::GetInstance().m_visibleChars = {other.get()};
+  gCharCtrl::GetInstance().m_visibleChars = {other.get()};
   plat::SetKeyDown(VK_MENU, true);
   gTargetHandle = 77;
   const std::uint32_t before = Sent();
@@ -291,7 +291,7 @@ TEST_F(WorldClickTest, NoVisibleCharacterClearsThePickedOne) {
   EXPECT_EQ(gPickChar, nullptr);
   // A dead own character picks nobody.
   auto near = StandIn(kMonster, false, Pick().GetGroundPoint());
-  gDrawChar::GetInstance().m_visibleChars = {near.get()};
+  gCharCtrl::GetInstance().m_visibleChars = {near.get()};
   EXPECT_EQ(Pick().PickChar(), 1);
   own_->SetAnimType(AT_DIE2);
   EXPECT_EQ(Pick().PickChar(), 0);

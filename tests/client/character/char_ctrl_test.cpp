@@ -205,7 +205,7 @@ TEST_F(CharCtrlTest, PurgeTakesMonstersDeadForMoreThanTwelveSeconds) {
   Chars().PurgeDeadNpcs();
   EXPECT_EQ(Chars().FindChar(2), nullptr);
   EXPECT_NE(Chars().FindChar(3), nullptr);
-  gDrawChar::GetInstance().ClearDrawLists();
+  gCharCtrl::GetInstance().ClearDrawLists();
 }
 
 TEST_F(CharCtrlTest, NamesAreFoundWithoutCaseAmongPlayersOnly) {
@@ -223,7 +223,7 @@ TEST_F(CharCtrlTest, NamesAreFoundWithoutCaseAmongPlayersOnly) {
 class AreaTest : public CharCtrlTest {
  protected:
   void TearDown() override {
-    gDrawChar::GetInstance().ClearDrawLists();
+    gCharCtrl::GetInstance().ClearDrawLists();
     CharCtrlTest::TearDown();
   }
   gCharInst& Listed(std::int32_t h, int type, float x, float z) {

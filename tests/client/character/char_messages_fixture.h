@@ -54,7 +54,7 @@ class CharMessagesFixture : public world_test::WorldFixture {
   void TearDown() override {
     plat::ClearKeyStates();
     gPickChar = nullptr;
-    gDrawChar::GetInstance().ClearDrawLists();
+    gCharCtrl::GetInstance().ClearDrawLists();
     gMouse::GetInstance().SetCursorKind(gMouse::CURSOR_NORMAL);
     Player().SetCharInst(nullptr);
     Player().m_items.clear();

@@ -86,9 +86,9 @@ class DrawCharTest : public testing::Test {
     gCharMainPlayer::GetInstance().m_lookAngle = 0;
     gPickChar = nullptr;
     gPickItem = nullptr;
-    gDrawChar::GetInstance().ClearDrawLists();
+    gCharCtrl::GetInstance().ClearDrawLists();
     gDrawChar::GetInstance().m_oneHandCount = 0;
-    gDrawChar::GetInstance().m_listCountdown = 0;
+    gCharCtrl::GetInstance().m_listCountdown = 0;
     gCharCtrl::GetInstance().Clear();
     gMapTileProp::GetInstance().Clear();
     gWinGL::GetInstance().SetState(APP_NONE);
@@ -154,6 +154,7 @@ class DrawCharTest : public testing::Test {
   static void Attach(gCharInst& c, gCharItem* item, std::int32_t flag = 0) { c.AttachTemplate(item, flag); }
 
   gDrawChar& renderer_ = gDrawChar::GetInstance();
+  gCharCtrl& lists_ = gCharCtrl::GetInstance();
   gCharAnimSet* set_ = nullptr;
   int next_index_ = 100;
 };
