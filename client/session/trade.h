@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "client/session/kept_character.h"
+#include "client/character/kept_character.h"
 
 class gCharInst;
 class gInventory;

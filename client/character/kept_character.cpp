@@ -1,4 +1,4 @@
-#include "client/session/kept_character.h"
+#include "client/character/kept_character.h"
 
 #include "client/character/char_ctrl.h"
 #include "client/character/char_inst.h"
