@@ -13,6 +13,7 @@
 #include "client/character/char_main_player.h"
 #include "client/character/draw_char.h"
 #include "client/character/script_char.h"
+#include "client/character/world_pick.h"
 #include "client/core/draw_text.h"
 #include "client/core/gl_state_cache.h"
 #include "client/core/mouse.h"
@@ -283,6 +284,7 @@ void gGameCore::LoadMap(const std::string& name) {
 
 void gGameCore::DestoryLocal() {
   gCharCtrl::GetInstance().ClearDrawLists();
+  gWorldPick::GetInstance().ForgetPicks();
   gDrawMap::GetInstance().ClearVisibleObjects();
   gDrawDecal::GetInstance().Clear();
   gLightGen::GetInstance().Clear();

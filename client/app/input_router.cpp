@@ -43,6 +43,12 @@ void SendMove(const gGameMsg::MoveAsk& move) {
   gServerMsg::GetInstance().SendGame(gGameMsg::vp_move_ask, static_cast<int>(body.size()), body.data());
 }
 
+// The skills aim where the last pick found the pointer.
+gCharSkillAct::Aim PickedAim() {
+  const gWorldPick& pick = gWorldPick::GetInstance();
+  return {pick.GetPickChar(), pick.GetGroundPoint()};
+}
+
 bool IsModal() {
   return Shown(gUIWinExit::GetInstance()) || Shown(gUIWinDlg::GetInstance()) || Shown(gUIWinTrade::GetInstance());
 }
@@ -99,7 +105,7 @@ LRESULT gInputRouter::OnGameMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       if (modal) return 0;
-      gCharSkillAct::GetInstance().UseSkillKey();
+      gCharSkillAct::GetInstance().UseSkillKey(PickedAim());
       mouse.SetHeldInWorld(0);
       return 1;
     case WM_RBUTTONUP:
@@ -112,7 +118,7 @@ LRESULT gInputRouter::OnGameMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         mouse.SetCursorKind(gMouse::CURSOR_NORMAL);
         return 0;
       }
-      gCharSkillAct::GetInstance().CastSelectedSkill(0);
+      gCharSkillAct::GetInstance().CastSelectedSkill(0, PickedAim());
       mouse.SetCursorKind(gMouse::CURSOR_NORMAL);
       mouse.SetHeldInWorld(0);
       return 1;
@@ -187,7 +193,8 @@ void gInputRouter::Update() {
   }
   gMouse& mouse = gMouse::GetInstance();
   if (!mouse.IsDragging())
-    mouse.DrawCursor(gPickItem != nullptr, gWorldPick::GetInstance().GetGroundState() == gWorldPick::GROUND_BLOCKED);
+    mouse.DrawCursor(gWorldPick::GetInstance().GetPickItem() != nullptr,
+                     gWorldPick::GetInstance().GetGroundState() == gWorldPick::GROUND_BLOCKED);
 }
 
 void gInputRouter::UpdateHover() {
@@ -220,18 +227,19 @@ void gInputRouter::OnWorldClick() {
   move.toZ = gGameMsg::WireCoordinate(pick.GetGroundPoint().z);
   move.run = static_cast<std::uint8_t>(own->m_run);
   move.buttons = static_cast<std::uint8_t>(mouse.IsHeldInWorld());
-  if (gPickItem) {
-    move.target = gBodyReader(gPickItem->record.data(), gPickItem->record.size()).U32(0);
+  if (const GroundItem* item = pick.GetPickItem()) {
+    move.target = gBodyReader(item->record.data(), item->record.size()).U32(0);
     move.act = gGameMsg::MoveAsk::kActPickUp;
     return SendMove(move);
   }
-  if (!gPickChar) {
-    gTargetHandle = 0;
+  gCharInst* picked = pick.GetPickChar();
+  if (!picked) {
+    player.m_targetHandle = 0;
     return SendMove(move);
   }
-  if (!gPickChar->m_playerRecord || IsHeld(VK_CONTROL)) return AttackTarget(*gPickChar, move);
-  if (IsHeld(VK_MENU)) return AskTrade(*gPickChar);
-  gTargetHandle = 0;
+  if (!picked->m_playerRecord || IsHeld(VK_CONTROL)) return AttackTarget(*picked, move);
+  if (IsHeld(VK_MENU)) return AskTrade(*picked);
+  player.m_targetHandle = 0;
 }
 
 void gInputRouter::AttackTarget(const gCharInst& target, gGameMsg::MoveAsk& move) {
@@ -240,9 +248,9 @@ void gInputRouter::AttackTarget(const gCharInst& target, gGameMsg::MoveAsk& move
       !target.m_npcRecord ||
       gBodyReader(target.m_npcRecord->data(), target.m_npcRecord->size()).U16(kNpcKind) <= kMaxMonsterKind;
   if (own->m_type == CT_PLAYER_ARCHER && !gCharInstAct(own).IsUnarmed() && playerOrMonster)
-    return gCharSkillAct::GetInstance().AutoReloadArrow();
+    return gCharSkillAct::GetInstance().AutoReloadArrow(&target);
   move.target = static_cast<std::uint32_t>(target.m_handle);
-  gTargetHandle = move.target;
+  gCharMainPlayer::GetInstance().m_targetHandle = move.target;
   SendMove(move);
 }
 
@@ -255,7 +263,7 @@ void gInputRouter::AskTrade(gCharInst& partner) {
   gUIWinTrade* trade = gUIWinTrade::GetInstance();
   if (!trade) return;
   if (!trade->IsPartnerInRange(&partner)) {
-    gTargetHandle = 0;
+    gCharMainPlayer::GetInstance().m_targetHandle = 0;
     return;
   }
   trade->SetPartner(&partner);

@@ -309,7 +309,7 @@ int gServerAct::OnItemDeleteRep(std::uint8_t* body, std::size_t length, LoginSoc
   const auto it = items.find(static_cast<std::int32_t>(ItemDeleteRep(body, length).Handle()));
   if (it == items.end()) return 1;
   items.erase(it);
-  gPickItem = nullptr;
+  gWorldPick::GetInstance().ForgetPickItem();
   gCharCtrl::GetInstance().RefreshDrawLists(1);
   return 1;
 }
@@ -350,7 +350,11 @@ int gServerAct::OnPhysicalAttackRep(std::uint8_t* b, std::size_t n, LoginSocket&
 int gServerAct::OnNpcPhysicalAttackRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
   return ToChars(&gCharAct::OnNpcPhysicalAttack, b, n);
 }
-int gServerAct::OnDeadRep(std::uint8_t* b, std::size_t n, LoginSocket&) { return ToChars(&gCharAct::OnDead, b, n); }
+int gServerAct::OnDeadRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
+  // The dying character is picked no more.
+  if (const DeadRep dead(b, n); dead.Complete()) gWorldPick::GetInstance().ForgetDyingChar(dead.Handle());
+  return ToChars(&gCharAct::OnDead, b, n);
+}
 int gServerAct::OnPlayerNew(std::uint8_t* b, std::size_t n, LoginSocket&) {
   return ToChars(&gCharAct::OnPlayerNew, b, n);
 }

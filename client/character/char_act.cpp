@@ -9,7 +9,6 @@
 #include "client/character/char_main_player.h"
 #include "client/character/char_skill_act.h"
 #include "client/character/player_events.h"
-#include "client/character/world_pick.h"
 #include "client/core/log.h"
 #include "client/core/mouse.h"
 #include "client/core/reset_for_test.h"
@@ -242,7 +241,6 @@ int gCharAct::OnDead(const std::uint8_t* body, std::size_t length) {
   queue.FlushNpcAttacks();
   queue.Post(vp_dead_rep, body, length, DeathDelay(dead));
   const gCharInst* c = Find(dead.Handle());
-  if (c && gPickChar == c) gPickChar = nullptr;
   if (c && Player().IsMainPlayer(c)) Player().m_hp = 0;
   return 1;
 }
@@ -265,7 +263,6 @@ int gCharAct::OnPlayerDelete(const std::uint8_t* body, std::size_t length) {
                   c->m_handle);
     return 1;
   }
-  if (c && gPickChar == c) gPickChar = nullptr;  // the mouse must not keep pointing at it
   Chars().RemovePlayer(gone.Value());
   gCharCtrl::GetInstance().RefreshDrawLists(1);
   return 1;

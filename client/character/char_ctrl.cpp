@@ -7,7 +7,6 @@
 #include "client/character/char_main_player.h"
 #include "client/character/draw_char.h"
 #include "client/character/player_events.h"
-#include "client/character/world_pick.h"
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
 #include "client/core/ray_hit.h"
@@ -87,8 +86,6 @@ const plat::ProcessReset kReset(plat::Floor::kCharacter, "gCharCtrl", &gCharCtrl
 
 void gCharCtrl::ClearLocal() {
   m_mainPlayer.SetCharInst(nullptr);
-  gPickChar = nullptr;
-  gPickItem = nullptr;
   ClearDrawLists();
   m_chars.clear();
   m_groundItems.clear();
@@ -103,8 +100,6 @@ void gCharCtrl::ClearLocal() {
 
 void gCharCtrl::Clear() {
   m_mainPlayer.SetCharInst(nullptr);
-  gPickChar = nullptr;
-  gPickItem = nullptr;
   ClearDrawLists();
   m_chars.clear();
   m_groundItems.clear();
@@ -118,6 +113,10 @@ void gCharCtrl::Clear() {
 gCharInst* gCharCtrl::FindChar(std::uint32_t handle) const {
   return FindIn(m_chars, static_cast<std::int32_t>(handle));
 }
+
+gCharCtrl::GroundItem* gCharCtrl::FindGroundItem(std::int32_t handle) const { return FindIn(m_groundItems, handle); }
+
+std::int32_t gCharCtrl::GroundItem::Handle() const { return ::Handle(record.data()); }
 
 gCharItem* gCharCtrl::FindCharItem(int itemIndex) const { return FindIn(m_charItems, itemIndex); }
 
@@ -167,17 +166,8 @@ void gCharCtrl::PurgeDeadNpcs() {
       continue;
     }
     std::erase(m_visibleChars, c);
-    ForgetPointers(c);
     it = m_chars.erase(it);
   }
-}
-
-void gCharCtrl::ForgetPointers(const gCharInst* inst) {
-  if (inst && gPickChar == inst) gPickChar = nullptr;
-}
-
-void gCharCtrl::ForgetPointers(const GroundItem* item) {
-  if (item && static_cast<const void*>(gPickItem) == item) gPickItem = nullptr;
 }
 
 gCharInst* gCharCtrl::FindCharByName(const std::string& name) const {
@@ -244,7 +234,6 @@ int gCharCtrl::RemovePlayer(std::uint32_t handle) {
   if (it == m_chars.end()) return 1;
   std::unique_ptr<gCharInst> gone = std::move(it->second);
   m_chars.erase(it);
-  ForgetPointers(gone.get());
   if (m_mainPlayer.IsMainPlayer(gone.get())) m_mainPlayer.SetCharInst(nullptr);
   return 1;
 }
@@ -429,7 +418,6 @@ void gCharCtrl::RefreshCharsIn(const TileRect& rect) {
   for (const auto& record : m_pendingNpcs) RefreshNpc(record, dropped);
   m_pendingNpcs.clear();
   // What the drop list still holds has left the visible area and goes with it.
-  for (const auto& [handle, c] : dropped) ForgetPointers(c.get());
 }
 
 void gCharCtrl::RefreshGroundItemsIn(const TileRect& rect) {
@@ -438,7 +426,6 @@ void gCharCtrl::RefreshGroundItemsIn(const TileRect& rect) {
   for (const auto& record : m_pendingGroundItems) RefreshGroundItem(record, dropped);
   m_pendingGroundItems.clear();
   // The items still in the drop list are gone from the ground.
-  for (const auto& [handle, item] : dropped) ForgetPointers(item.get());
 }
 
 void gCharCtrl::ClearPending() {

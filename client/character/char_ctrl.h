@@ -37,6 +37,8 @@ class gCharCtrl {
     float groundHeight = 0;
     std::int32_t state = 0;     // 2 lying on the ground; 0 just dropped, rising; 1 falling
     std::uint32_t created = 0;  // frame time stamp in ms
+    // The record's handle, the item's key in the manager's table.
+    std::int32_t Handle() const;
   };
   // An inclusive rectangle of tiles (100 world units a tile).
   struct TileRect {
@@ -91,6 +93,7 @@ class gCharCtrl {
 
   // Null when the table holds no such entry.
   gCharInst* FindChar(std::uint32_t handle) const;
+  GroundItem* FindGroundItem(std::int32_t handle) const;
   // The first player whose name equals `name` without regard to case.
   gCharInst* FindCharByName(const std::string& name) const;
   // The template of an item index, or null.
@@ -135,9 +138,6 @@ class gCharCtrl {
   // other mode every character but the own (kept with includeSelf).
   std::size_t FilterTargets(CharList& list, int mode, int includeSelf) const;
 
-  // The mouse must not keep pointing at what is deleted.
-  static void ForgetPointers(const gCharInst* inst);
-  static void ForgetPointers(const GroundItem* item);
   // The cell refresh. Moves every character in the rectangle but the
   // player's own and the dying into `drops`; its new size.
   std::size_t DetachCharsInRect(const TileRect& rect, CharDropList& drops);

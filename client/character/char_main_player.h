@@ -110,6 +110,9 @@ class gCharMainPlayer {
   std::uint32_t& m_mapHeaderWord1 = gView::GetInstance().m_mapHeaderWord1;
   std::uint32_t& m_mapHeaderWord2 = gView::GetInstance().m_mapHeaderWord2;
   std::int32_t m_runMode = 0;  // the remembered run flag, copied into the own character at world entry
+  // gTargetHandle: the server handle of the character last clicked for an
+  // attack, which the own swing strikes; 0 when none.
+  std::uint32_t m_targetHandle = 0;
 
   // The status block.
   std::uint32_t m_handle = 0;

@@ -337,6 +337,7 @@ void gDrawChar::DrawChar() {
   glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
   m_state = gDrawCharState::Current();
   const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
+  const gCharInst* picked = gWorldPick::GetInstance().GetPickChar();
   for (gCharInst* character : gCharCtrl::GetInstance().m_visibleChars) {
     if (character != own) {
       character->m_voice.SetPosition(&character->m_pos, nullptr, 0);
@@ -344,7 +345,7 @@ void gDrawChar::DrawChar() {
     }
     const float at[3] = {character->m_pos.x, character->m_pos.y, character->m_pos.z};
     if (!gUtil::PtInRectXZ(at, m_visibleRect)) continue;
-    GatherChar(*character);
+    GatherChar(*character, character == picked);
   }
   m_batch.Flush();
   // The state drawing character by character would have left.
@@ -354,7 +355,7 @@ void gDrawChar::DrawChar() {
   glColor4f(1, 1, 1, 1);
 }
 
-void gDrawChar::GatherChar(gCharInst& character) {
+void gDrawChar::GatherChar(gCharInst& character, bool underPointer) {
   if (!character.m_anim) return;  // neither posed nor drawn
   Gathering g(character);
   g.time = character.FrameInAnim();
@@ -366,7 +367,7 @@ void gDrawChar::GatherChar(gCharInst& character) {
   g.tilt = Tilt(character.m_hitShake);
   g.placeTilted =
       g.tilt > 0 ? Times(Times(g.place, Rotation(-g.tilt, 0)), Translation(0, g.tilt * kTiltRaise, 0)) : g.place;
-  g.underPointer = gPickChar == &character;
+  g.underPointer = underPointer;
   float trailDepth = kNoDepth;
   const std::vector<gCharInst::Attachment>& attachments = character.Attachments();
   for (std::size_t j = 0; j < attachments.size(); ++j) {

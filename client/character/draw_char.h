@@ -138,8 +138,9 @@ class gDrawChar {
   struct PartDraw;
 
   // Gathers the draws of one listed character inside the visible rectangle:
-  // its parts (each returns the depth range it leaves), then its trails.
-  void GatherChar(gCharInst& character);
+  // its parts (each returns the depth range it leaves), then its trails;
+  // the character under the pointer with its outline.
+  void GatherChar(gCharInst& character, bool underPointer);
   void StartPosing(Gathering& g);
   float GatherPart(Gathering& g, std::size_t index);
   void GatherOutline(Gathering& g, const PartDraw& p);

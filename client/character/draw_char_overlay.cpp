@@ -247,14 +247,15 @@ void gDrawChar::QueueOverlayTexts(const gMatrix& viewProjection) {
   };
   if (alt) {
     for (const gCharCtrl::GroundItem* item : gCharCtrl::GetInstance().m_visibleGroundItems) label(*item);
-  } else if (gPickItem) {
-    label(*gPickItem);
+  } else if (const gCharCtrl::GroundItem* picked = gWorldPick::GetInstance().GetPickItem()) {
+    label(*picked);
   }
 
   const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
+  const gCharInst* picked = gWorldPick::GetInstance().GetPickChar();
   for (gCharInst* character : gCharCtrl::GetInstance().m_visibleChars) {
     bool show = true;
-    if (character != gPickChar && frameStartMs - character->m_speechTime > kSpeechMs) {
+    if (character != picked && frameStartMs - character->m_speechTime > kSpeechMs) {
       character->m_speech.clear();
       show = false;
     }

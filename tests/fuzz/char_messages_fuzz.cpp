@@ -124,7 +124,7 @@ void BuildWorld() {
   gCharMainPlayer& player = gCharMainPlayer::GetInstance();
   player.SetCharInst(chars.FindChar(1));
   player.m_skills.clear();
-  gPickChar = nullptr;
+  gWorldPick::GetInstance().SetPickChar(nullptr);
   for (int id = 1; id <= 5; ++id) AddSkill(id, id);
   AddSkill(31, SK_TELEPORT);
   gUIWinUnder& bar = *gUIWinUnder::GetInstance();

@@ -157,7 +157,7 @@ bool StartSampleWorld(const std::string& dataRoot, int width, int height) {
 
 void StopSampleWorld() {
   gCharMainPlayer::GetInstance().SetCharInst(nullptr);
-  gPickChar = nullptr;
+  gWorldPick::GetInstance().SetPickChar(nullptr);
   gGameCore::GetInstance().Shutdown();
   gMapCtrl::GetInstance().Unload();
   plat::SetClockSource(nullptr);
@@ -190,7 +190,7 @@ gCharInst* PlaceSampleFigures() {
   vendor->m_anim = Anim("npc_human.cax", 1);
   for (auto& [handle, c] : gCharCtrl::GetInstance().m_chars)
     if (c->m_anim && c->m_animType < 0) c->m_animType = c->m_anim->type;
-  gPickChar = wolf;
+  gWorldPick::GetInstance().SetPickChar(wolf);
   // In a row on the open paving below the warrior, apart enough for their labels.
   GroundItem(100, 1, -212, 14, 2);    // money: pulsing
   GroundItem(101, 43, -142, 170, 2);  // a ring: ringed

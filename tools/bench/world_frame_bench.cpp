@@ -330,7 +330,7 @@ struct World {
       fc.anim = c->m_anim;
       fc.placement = Placement(*c);
       fc.frame = c->FrameInAnim();
-      fc.outlined = gPickChar == c;
+      fc.outlined = gWorldPick::GetInstance().GetPickChar() == c;
       for (const gCharInst::Attachment& entry : c->Attachments()) {
         if (!entry.item || !entry.item->mesh) continue;
         const gCharMesh* mesh = entry.item->mesh;

@@ -175,7 +175,7 @@ TEST_F(GameCoreTest, WhileDyingEveryKeyButF11AsksForTheReturn) {
 // reports where the attacker stands (105).
 TEST_F(GameCoreTest, ACtrlMeleeSwingAtAPlayerSendsTheAttackThenThePosition) {
   AddPlayer(0x01020304, 1234, 2345);
-  gTargetHandle = 0x01020304;
+  gCharMainPlayer::GetInstance().m_targetHandle = 0x01020304;
   own_->m_pos = {1000.75f, 0, 999.5f};
   plat::SetKeyDown(VK_CONTROL, true);
   gCharInstAct(own_).RequestPhysicalAttack();
@@ -187,7 +187,7 @@ TEST_F(GameCoreTest, ACtrlMeleeSwingAtAPlayerSendsTheAttackThenThePosition) {
   EXPECT_EQ(position.payload, (Bytes{1, 0, 0, 0, 0xE8, 0x03, 0xE7, 0x03}));
   // Without Ctrl a player is not attacked.
   plat::SetKeyDown(VK_CONTROL, false);
-  gTargetHandle = 0x01020304;
+  gCharMainPlayer::GetInstance().m_targetHandle = 0x01020304;
   const std::uint32_t sent = Sent();
   gCharInstAct(own_).RequestPhysicalAttack();
   EXPECT_EQ(Sent(), sent);

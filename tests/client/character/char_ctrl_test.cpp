@@ -190,13 +190,13 @@ TEST_F(CharCtrlTest, PurgeTakesMonstersDeadForMoreThanTwelveSeconds) {
     gCharInstAct(&c).Die();
     Listed().push_back(&c);
   }
-  gPickChar = Chars().FindChar(1);
+  gWorldPick::GetInstance().SetPickChar(Chars().FindChar(1));
   frameClockMs = 112001;  // 12,001 ms after the first, 11,999 after the others
   Chars().m_purgeCountdown = 0.01f;
   Chars().PurgeDeadNpcs();
   EXPECT_EQ(Chars().FindChar(1), nullptr);
   EXPECT_NE(Chars().FindChar(2), nullptr);
-  EXPECT_EQ(gPickChar, nullptr);
+  EXPECT_EQ(gWorldPick::GetInstance().GetPickChar(), nullptr);
   EXPECT_EQ(Listed().size(), 2u);
   frameClockMs = 200000;
   Chars().PurgeDeadNpcs();  // the countdown was set to 12 s
@@ -309,10 +309,10 @@ TEST_F(CharCtrlTest, ReachingATargetOpensTheShopOrSwings) {
 TEST_F(CharCtrlTest, LeavingTheWorldForgetsTheOwnCharacterAndThePick) {
   gCharInst& me = Add(1, CT_PLAYER_WARRIOR);
   Player().SetCharInst(&me);
-  gPickChar = &me;
+  gWorldPick::GetInstance().SetPickChar(&me);
   Chars().ClearLocal();
   EXPECT_EQ(Player().GetCharInst(), nullptr);
-  EXPECT_EQ(gPickChar, nullptr);
+  EXPECT_EQ(gWorldPick::GetInstance().GetPickChar(), nullptr);
   EXPECT_TRUE(Chars().m_chars.empty());
 }
 

@@ -53,7 +53,7 @@ class CharMessagesFixture : public world_test::WorldFixture {
   }
   void TearDown() override {
     plat::ClearKeyStates();
-    gPickChar = nullptr;
+    gWorldPick::GetInstance().SetPickChar(nullptr);
     gCharCtrl::GetInstance().ClearDrawLists();
     gMouse::GetInstance().SetCursorKind(gMouse::CURSOR_NORMAL);
     Player().SetCharInst(nullptr);

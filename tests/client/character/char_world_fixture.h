@@ -35,7 +35,7 @@ class CharWorld : public testing::Test {
     Chars().Clear();
     gMapTileProp::GetInstance().Clear();
     plat::ClearKeyStates();
-    gTargetHandle = 0;
+    gCharMainPlayer::GetInstance().m_targetHandle = 0;
   }
 
   static gCharCtrl& Chars() { return gCharCtrl::GetInstance(); }

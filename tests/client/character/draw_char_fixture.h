@@ -84,8 +84,8 @@ class DrawCharTest : public testing::Test {
   void TearDown() override {
     gCharMainPlayer::GetInstance().SetCharInst(nullptr);
     gCharMainPlayer::GetInstance().m_lookAngle = 0;
-    gPickChar = nullptr;
-    gPickItem = nullptr;
+    gWorldPick::GetInstance().SetPickChar(nullptr);
+    gWorldPick::GetInstance().SetPickItem(nullptr);
     gCharCtrl::GetInstance().ClearDrawLists();
     gDrawChar::GetInstance().m_oneHandCount = 0;
     gCharCtrl::GetInstance().m_listCountdown = 0;

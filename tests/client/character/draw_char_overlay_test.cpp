@@ -119,16 +119,16 @@ TEST_F(OverlayTest, AltLabelsEveryListedItemElseOnlyThePointedOne) {
   lists_.m_visibleGroundItems = {sword, ring, unknown};
   Queue();
   EXPECT_TRUE(Texts().empty());
-  gPickItem = unknown;
+  gWorldPick::GetInstance().SetPickItem(unknown);
   Queue();
   EXPECT_TRUE(Texts().empty());  // a name without a template is never composed
-  gPickItem = ring;
+  gWorldPick::GetInstance().SetPickItem(ring);
   lists_.m_visibleGroundItems.clear();  // also when no longer listed
   Queue();
   ASSERT_EQ(Texts().size(), 1u);
   ExpectColour(Texts()[0], 255, 255, 255);
   lists_.m_visibleGroundItems = {sword, ring, unknown};
-  gPickItem = nullptr;
+  gWorldPick::GetInstance().SetPickItem(nullptr);
   plat::SetKeyDown(VK_MENU, true);
   Queue();
   ASSERT_EQ(Texts().size(), 2u);
@@ -143,14 +143,14 @@ TEST_F(OverlayTest, NamesShowUnderThePointerWhileSpeakingOrWithAltNeverWhileDyin
   gCharInst* hero = Named(5, CT_PLAYER_WARRIOR, "Hero");
   Queue();
   EXPECT_TRUE(Texts().empty());
-  gPickChar = hero;
+  gWorldPick::GetInstance().SetPickChar(hero);
   Queue();
   EXPECT_EQ(Texts(), std::vector<std::string>{"Hero"});
   ExpectColour("Hero", 255, 255, 0);
   EXPECT_FLOAT_EQ(Find("Hero")->x1, 384);
   EXPECT_FLOAT_EQ(Find("Hero")->y1, 270);
 
-  gPickChar = nullptr;
+  gWorldPick::GetInstance().SetPickChar(nullptr);
   hero->m_speech = "hello";
   hero->m_speechTime = frameStartMs - 9000;
   Queue();
@@ -168,7 +168,7 @@ TEST_F(OverlayTest, NamesShowUnderThePointerWhileSpeakingOrWithAltNeverWhileDyin
   Queue();
   EXPECT_EQ(Texts(), std::vector<std::string>{"Hero"});
   hero->m_animType = 41;  // dying
-  gPickChar = hero;
+  gWorldPick::GetInstance().SetPickChar(hero);
   Queue();
   EXPECT_TRUE(Texts().empty());
 }
@@ -221,7 +221,7 @@ TEST_F(OverlayTest, DamageNumbersTakeTheirColourAndRiseUntil130) {
 TEST_F(OverlayTest, NothingIsMirroredFromBehindTheCamera) {
   gCharInst* hero = Named(5, CT_PLAYER_WARRIOR, "Hero");
   hero->m_damageTexts = {{"40", "", 0}};
-  gPickChar = hero;
+  gWorldPick::GetInstance().SetPickChar(hero);
   camera_.m[15] = -1;  // w below 0 for every point
   frameSeconds = 0.1f;
   Queue();
