@@ -11,9 +11,7 @@
 #include "client/character/char_ctrl.h"
 #include "client/character/char_inst_act.h"
 #include "client/character/char_main_player.h"
-#include "client/character/draw_char.h"
 #include "client/character/script_char.h"
-#include "client/character/world_pick.h"
 #include "client/core/draw_text.h"
 #include "client/core/gl_state_cache.h"
 #include "client/core/mouse.h"
@@ -27,6 +25,8 @@
 #include "client/net/protocol_login.h"
 #include "client/net/server_msg.h"
 #include "client/net/server_post.h"
+#include "client/scene/draw_char.h"
+#include "client/scene/world_pick.h"
 #include "client/session/session.h"
 #include "client/ui/ui_held.h"
 #include "client/ui/ui_win_ctrl.h"
@@ -123,7 +123,8 @@ void gGameCore::Draw() {
 void gGameCore::DrawWorldPasses() {
   const gFrameView& view = ComputeView();
   gMapCtrl::GetInstance().DrawWorld(view);
-  gCharCtrl::GetInstance().Draw(view);
+  gCharCtrl::GetInstance().RefreshDrawLists(0, view.eye);
+  gDrawChar::GetInstance().Render(view);
   gSfxEffectCtrl::GetInstance().Draw();
   gSfxParticleCtrl::GetInstance().Update(view);
   gMapCtrl::GetInstance().DrawDeferred(view);

@@ -5,7 +5,6 @@
 
 #include "client/character/char_inst_act.h"
 #include "client/character/char_main_player.h"
-#include "client/character/draw_char.h"
 #include "client/character/player_events.h"
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
@@ -141,11 +140,6 @@ int gCharCtrl::CollectAnimSets(const std::string& group, std::vector<gCharAnimSe
 }
 
 int gCharCtrl::Init() { return 1; }
-
-void gCharCtrl::Draw(const gFrameView& view) {
-  RefreshDrawLists(0, view.eye);
-  gDrawChar::GetInstance().Render(view);
-}
 
 void gCharCtrl::Update() {
   // By index: a swing that lands may have the near list rebuilt.

@@ -23,8 +23,6 @@
 #include "client/character/char_mesh.h"
 #include "client/character/char_skill.h"
 
-struct gFrameView;
-
 class gCharCtrl {
  public:
   // The 20-byte ground-item record as the server sends it (108, 171).
@@ -65,8 +63,6 @@ class gCharCtrl {
 
   // Start-up; returns 1.
   int Init();
-  // Hands the frame's draw pass to the character renderer.
-  void Draw(const gFrameView& view);
   // --- The near lists (char_ctrl_near.cpp) ---
   // Outside the game state both lists are emptied first. With force 0 the
   // countdown runs down by the frame time until it is below 0; then (or

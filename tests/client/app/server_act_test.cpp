@@ -4,9 +4,9 @@
 
 #include "client/character/char_ctrl.h"
 #include "client/character/char_inst_act.h"
-#include "client/character/world_pick.h"
 #include "client/core/mouse.h"
 #include "client/net/protocol_login.h"
+#include "client/scene/world_pick.h"
 #include "client/ui/ui_win_inven.h"
 #include "tests/client/app/world_fixture.h"
 #include "tests/support/log_lines.h"

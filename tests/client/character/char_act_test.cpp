@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "client/character/world_pick.h"
+#include "client/scene/world_pick.h"
 #include "client/world/path_finder.h"
 #include "tests/client/character/char_messages_fixture.h"
 #include "tests/support/item_templates.h"

@@ -68,7 +68,7 @@ TEST_F(CharCtrlTablesTest, ClearEmptiesEveryTable) {
 #include <cmath>
 #include <limits>
 
-#include "client/character/world_pick.h"
+#include "client/scene/world_pick.h"
 #include "client/session/session.h"
 #include "client/ui/ui_win_inven.h"
 #include "client/ui/ui_win_vendor.h"

@@ -11,7 +11,7 @@
 #include "client/world/draw_decal.h"
 #include "client/world/frame_view.h"
 #include "client/world/sfx_simple.h"
-#include "tests/client/character/draw_char_fixture.h"
+#include "tests/client/scene/draw_char_fixture.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/temp_dir.h"
 #include "tools/data_writers/bmx_writer.h"

@@ -18,11 +18,11 @@
 
 #include "client/character/char_ctrl.h"
 #include "client/character/char_inst.h"
-#include "client/character/char_palette.h"
-#include "client/character/draw_char_batch.h"
-#include "client/character/draw_char_state.h"
 #include "client/core/matrix.h"
 #include "client/core/util.h"
+#include "client/scene/char_palette.h"
+#include "client/scene/draw_char_batch.h"
+#include "client/scene/draw_char_state.h"
 
 class gCharAnimSet;
 class gCharItem;
@@ -113,15 +113,6 @@ class gDrawChar {
   // The texts of DrawOverlay queued with the text renderer, given the
   // camera's matrices: projection x model-view.
   void QueueOverlayTexts(const gMatrix& viewProjection);
-  // A member of the player's party, labelled over its character.
-  struct PartyLabel {
-    std::int32_t handle;
-    std::string name;
-  };
-  // The party sets its members after each change; the first label of a
-  // handle is drawn.
-  void SetPartyLabels(std::vector<PartyLabel> labels) { m_partyLabels = std::move(labels); }
-  const std::vector<PartyLabel>& PartyLabels() const { return m_partyLabels; }
   // Layout position of a world point (y down); false when it lies behind
   // the camera.
   static bool ScreenPosition(const gMatrix& viewProjection, const gVector3& point, float& sx, float& sy);
@@ -150,12 +141,9 @@ class gDrawChar {
   float* AddDraw(const PartDraw& p, gDrawCharBatch::Pass pass, gDrawCharBatch::Kind kind, bool scroll);
   gTex* GlowTexture();
   gTex* ShadowTexture();
-  // The party member's name of the handle, or null.
-  const std::string* PartyLabelOf(std::int32_t handle) const;
 
   gTex* m_glowTexture = nullptr;    // "level_effect.bmx", found on first use
   gTex* m_shadowTexture = nullptr;  // "ati_shadow.bmx", found on first use
-  std::vector<PartyLabel> m_partyLabels;
   // The frame pass's draws and the state drawing character by character reaches.
   gDrawCharBatch m_batch;
   gDrawCharState m_state;

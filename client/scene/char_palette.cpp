@@ -1,4 +1,4 @@
-#include "client/character/char_palette.h"
+#include "client/scene/char_palette.h"
 
 #include <algorithm>
 

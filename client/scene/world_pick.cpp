@@ -1,4 +1,4 @@
-#include "client/character/world_pick.h"
+#include "client/scene/world_pick.h"
 
 #include <GL/glu.h>
 
@@ -21,7 +21,7 @@ gWorldPick& gWorldPick::GetInstance() {
 }
 
 void gWorldPick::ResetForTest() { RebuildInPlace(GetInstance()); }
-const plat::ProcessReset kReset(plat::Floor::kCharacter, "gWorldPick", &gWorldPick::ResetForTest);
+const plat::ProcessReset kReset(plat::Floor::kScene, "gWorldPick", &gWorldPick::ResetForTest);
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "client/character/draw_char.h"
+#include "client/scene/draw_char.h"
 
 #include <GL/gl.h>
 
@@ -10,7 +10,6 @@
 #include "client/character/char_item.h"
 #include "client/character/char_main_player.h"
 #include "client/character/char_mesh.h"
-#include "client/character/world_pick.h"
 #include "client/core/frame_time.h"
 #include "client/core/gl_state_cache.h"
 #include "client/core/mouse.h"
@@ -20,6 +19,7 @@
 #include "client/core/tex.h"
 #include "client/core/tex_list.h"
 #include "client/core/win_gl.h"
+#include "client/scene/world_pick.h"
 #include "client/world/frame_view.h"
 #include "client/world/map_tile_prop.h"
 #include "client/world/view.h"
@@ -78,7 +78,7 @@ gDrawChar& gDrawChar::GetInstance() {
 }
 
 void gDrawChar::ResetForTest() { RebuildInPlace(GetInstance()); }
-const plat::ProcessReset kReset(plat::Floor::kCharacter, "gDrawChar", &gDrawChar::ResetForTest);
+const plat::ProcessReset kReset(plat::Floor::kScene, "gDrawChar", &gDrawChar::ResetForTest);
 
 // --- The frame pass ---
 

@@ -24,12 +24,12 @@
 #include "client/character/char_item.h"
 #include "client/character/char_main_player.h"
 #include "client/character/char_mesh.h"
-#include "client/character/draw_char.h"
-#include "client/character/world_pick.h"
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
 #include "client/core/scratch_vertex_buffer.h"
 #include "client/core/win_gl.h"
+#include "client/scene/draw_char.h"
+#include "client/scene/world_pick.h"
 #include "client/world/map_tile_prop.h"
 
 namespace draw_char_test {

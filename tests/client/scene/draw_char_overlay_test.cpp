@@ -7,10 +7,11 @@
 
 #include <cstring>
 
-#include "client/character/world_pick.h"
 #include "client/core/draw_text.h"
+#include "client/scene/world_pick.h"
+#include "client/session/session.h"
 #include "platform/keyboard_input.h"
-#include "tests/client/character/draw_char_fixture.h"
+#include "tests/client/scene/draw_char_fixture.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/item_templates.h"
 #include "tests/support/temp_dir.h"
@@ -175,11 +176,19 @@ TEST_F(OverlayTest, NamesShowUnderThePointerWhileSpeakingOrWithAltNeverWhileDyin
 
 TEST_F(OverlayTest, PartyMembersKeepTheirLabelWhenTheNameIsHidden) {
   gCharInst* friendly = Named(0x01020304, CT_PLAYER_MAGE, "Mira");
-  renderer_.SetPartyLabels({{0x7777, "Other"}, {0x01020304, "Mira"}, {0x01020304, "Second"}});
+  gParty& party = gSession::GetInstance().Party();
+  const std::pair<std::uint32_t, const char*> members[] = {
+      {0x7777, "Other"}, {0x01020304, "Mira"}, {0x01020304, "Second"}};
+  for (std::size_t row = 0; row < 3; ++row) {
+    gBodyWriter w(party.m_rows[row].data(), party.m_rows[row].size());
+    w.U32(gGameMsg::PartyMember::kHandle, members[row].first);
+    w.Chars(gGameMsg::PartyMember::kName, gGameMsg::PartyMember::kNameField, members[row].second);
+  }
+  party.m_count = 3;
   Queue();
   EXPECT_EQ(Texts(), std::vector<std::string>{"Mira"});
   ExpectColour("Mira", 200, 200, 255);
-  renderer_.SetPartyLabels({});  // no party
+  party.m_count = 0;  // no party
   Queue();
   EXPECT_TRUE(Texts().empty());
   (void)friendly;
