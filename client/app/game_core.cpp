@@ -122,12 +122,12 @@ void gGameCore::Draw() {
 
 void gGameCore::DrawWorldPasses() {
   const gFrameView& view = ComputeView();
-  gMapCtrl::GetInstance().DrawWorld(view);
+  gDrawMap::GetInstance().DrawWorld(view);
   gCharCtrl::GetInstance().RefreshDrawLists(0, view.eye);
   gDrawChar::GetInstance().Render(view);
   gSfxEffectCtrl::GetInstance().Draw();
   gSfxParticleCtrl::GetInstance().Update(view);
-  gMapCtrl::GetInstance().DrawDeferred(view);
+  gDrawMap::GetInstance().DrawDeferred(view);
   gDrawChar::GetInstance().DrawOverlay(view);
 }
 
@@ -233,7 +233,7 @@ float gGameCore::NextCameraDistance(float distance, float standard) {
 }
 
 void gGameCore::StepCamera() {
-  gDrawMap& camera = gDrawMap::GetInstance();
+  gView& camera = gView::GetInstance();
   const float distance = camera.GetCameraDistance();
   const float pitch = camera.GetPitchFactor();
   camera.ResetCamera();

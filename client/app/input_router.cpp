@@ -20,7 +20,6 @@
 #include "client/ui/ui_win_exit.h"
 #include "client/ui/ui_win_inven.h"
 #include "client/ui/ui_win_trade.h"
-#include "client/world/draw_map.h"
 #include "client/world/view.h"
 #include "platform/keyboard_input.h"
 #include "platform/message_queue.h"
@@ -153,10 +152,10 @@ LRESULT gInputRouter::OnLButtonDown(UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 void gInputRouter::Zoom(float step) {
-  gDrawMap& map = gDrawMap::GetInstance();
-  const float distance = std::clamp(map.GetCameraDistance() + step, kMinDistance, kMaxDistance);
-  map.SetCameraDistance(distance);
-  map.SetPitchFactor(std::sin(distance / kMaxDistance * 1.570796f));
+  gView& camera = gView::GetInstance();
+  const float distance = std::clamp(camera.GetCameraDistance() + step, kMinDistance, kMaxDistance);
+  camera.SetCameraDistance(distance);
+  camera.SetPitchFactor(std::sin(distance / kMaxDistance * 1.570796f));
 }
 
 void gInputRouter::KeyCamera(const std::uint32_t* keyStates) {

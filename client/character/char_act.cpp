@@ -16,8 +16,8 @@
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
 #include "client/net/server_post.h"
-#include "client/world/draw_map.h"
 #include "client/world/effect_ctrl.h"
+#include "client/world/map_ctrl.h"
 #include "client/world/map_tile_prop.h"
 #include "client/world/path_finder.h"
 #include "client/world/sfx_trigger_ctrl.h"
@@ -197,9 +197,8 @@ int gCharAct::OnMoveZone(const std::uint8_t* body, std::size_t length) {
     gSfxTriggerCtrl& areas = gSfxTriggerCtrl::GetInstance();
     areas.StopSounds();
     areas.Update();
-    gDrawMap& map = gDrawMap::GetInstance();
-    map.UpdateVisibleObjects(1);
-    map.ResetCamera();
+    gMapCtrl::GetInstance().UpdateVisibleObjects(1);
+    gView::GetInstance().ResetCamera();
   }
   const gVector3 at = c->m_pos;
   gSfxEffectCtrl::GetInstance().SpawnAt(EffectTemplate(m_spawnEffect, "spawn.emx"), 0,

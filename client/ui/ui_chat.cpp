@@ -20,7 +20,7 @@
 #include "client/session/trade.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_trade.h"
-#include "client/world/draw_map.h"
+#include "client/world/map_ctrl.h"
 #include "platform/message_queue.h"
 
 namespace {
@@ -250,7 +250,7 @@ void gUIWinCtrl::ReturnToStart() {
     own->m_pos = player.m_startPos;
     own->UpdateGroundHeight();
   }
-  gDrawMap::GetInstance().UpdateVisibleObjects(1);
+  gMapCtrl::GetInstance().UpdateVisibleObjects(1);
 }
 
 void gUIWinCtrl::InviteToParty(const std::string& name) {

@@ -206,7 +206,7 @@ void EnterWorld(gCharInst* player) {
   gCharMainPlayer::GetInstance().SetCharInst(player);
   gWinGL::GetInstance().SetState(APP_GAME);
   plat::SetKeyDown(VK_MENU, true);
-  gDrawMap::GetInstance().UpdateVisibleObjects(1);
+  gMapCtrl::GetInstance().UpdateVisibleObjects(1);
 }
 
 void RunWorldFrame(std::uint32_t ms) {

@@ -69,8 +69,8 @@ void BM_DrawMapFrame(benchmark::State& state) {
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const gFrameView view = gDrawMap::GetInstance().ComputeView().value();
-    gMapCtrl::GetInstance().DrawWorld(view);
-    gMapCtrl::GetInstance().DrawDeferred(view);
+    gDrawMap::GetInstance().DrawWorld(view);
+    gDrawMap::GetInstance().DrawDeferred(view);
     glFinish();
   }
 }

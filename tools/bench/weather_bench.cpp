@@ -64,7 +64,7 @@ struct Fixture {
     gCharMainPlayer& player = gCharMainPlayer::GetInstance();
     player.SetCharInst(&me);
     gFrameView view;
-    view.direction = gVector3(1, -2 * gDrawMap::GetInstance().GetPitchFactor(), -1);
+    view.direction = gVector3(1, -2 * gView::GetInstance().GetPitchFactor(), -1);
     view.direction.Normalize();
     view.eye = gVector3(0, 200, 0) - view.direction * 1684.0f;
     gView::GetInstance().SetCamera(view);

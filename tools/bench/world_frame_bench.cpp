@@ -298,7 +298,7 @@ struct World {
       terrain[std::size_t(q.texture)].vertices.insert(terrain[std::size_t(q.texture)].vertices.end(), q.corners,
                                                       q.corners + 4);
     std::vector<const gMapObject*> visible;
-    for (const gMapObject* o : gDrawMap::GetInstance().GetVisibleMeshes()) visible.push_back(o);
+    for (const gMapObject* o : gMapCtrl::GetInstance().GetVisibleMeshes()) visible.push_back(o);
     for (const Scene::Triangle& t : Scene::TrianglesOf(visible, false)) {
       // The boxes have four layers; a structure of more shares the first's depth range.
       auto& batch = structureLayers[t.layer < Scene::kLayers ? t.layer : 0][std::size_t(t.texture)].vertices;

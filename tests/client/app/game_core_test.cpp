@@ -90,9 +90,9 @@ TEST_F(GameCoreTest, EscWithNothingOpenShowsTheExitWindowAndAgainHidesIt) {
   Press(VK_ESCAPE);
   EXPECT_TRUE(exit_.IsShow());
   EXPECT_TRUE(Playing("ui_win.ssx"));
-  const float distance = gDrawMap::GetInstance().GetCameraDistance();
+  const float distance = gView::GetInstance().GetCameraDistance();
   Press(VK_TAB);  // ignored while the exit window is shown
-  EXPECT_EQ(gDrawMap::GetInstance().GetCameraDistance(), distance);
+  EXPECT_EQ(gView::GetInstance().GetCameraDistance(), distance);
   Press(VK_ESCAPE);
   EXPECT_FALSE(exit_.IsShow());
 }
@@ -122,14 +122,14 @@ TEST_F(GameCoreTest, WithTheDialogShownAnotherKeyConfirmsIt) {
 }
 
 TEST_F(GameCoreTest, AHeldLetterWinsOverThePressedKey) {
-  const float distance = gDrawMap::GetInstance().GetCameraDistance();
+  const float distance = gView::GetInstance().GetCameraDistance();
   plat::SetKeyDown('C', true);
   Press(VK_TAB);
-  EXPECT_EQ(gDrawMap::GetInstance().GetCameraDistance(), distance);
+  EXPECT_EQ(gView::GetInstance().GetCameraDistance(), distance);
   EXPECT_TRUE(Playing("ui_win.ssx"));  // the character window's toggle
   plat::SetKeyDown('C', false);
   Press(VK_TAB);
-  EXPECT_NE(gDrawMap::GetInstance().GetCameraDistance(), distance);
+  EXPECT_NE(gView::GetInstance().GetCameraDistance(), distance);
 }
 
 TEST_F(GameCoreTest, AQuickSlotSelectsItsSkillAndAnEmptyOneOnlyPlaysTheErrorSound) {
@@ -194,7 +194,7 @@ TEST_F(GameCoreTest, ACtrlMeleeSwingAtAPlayerSendsTheAttackThenThePosition) {
 }
 
 TEST_F(GameCoreTest, TabStepsTheCameraFromTheMinimumToTheDefaultToTheMaximum) {
-  gDrawMap& camera = gDrawMap::GetInstance();
+  gView& camera = gView::GetInstance();
   for (const auto& [from, to] :
        std::vector<std::pair<float, float>>{{700, 1684}, {1684, 2800}, {2800, 700}, {1000, 1684}, {2000, 2800}}) {
     SCOPED_TRACE(from);
