@@ -3,7 +3,6 @@
 #include "client/core/ray_hit.h"
 #include "client/core/reset_for_test.h"
 #include "client/core/util.h"
-#include "client/world/draw_map.h"
 #include "platform/process_reset.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "client/core/map_mesh.h"
 #include "client/core/tex.h"
 #include "client/core/win_gl.h"
-#include "client/world/draw_map.h"
+#include "client/scene/draw_map.h"
 #include "client/world/map_ctrl.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/map_bench_scene.h"

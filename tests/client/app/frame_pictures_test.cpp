@@ -9,7 +9,7 @@
 
 #include "client/core/gl_state_cache.h"
 #include "client/core/win_gl.h"
-#include "client/world/draw_map.h"
+#include "client/scene/draw_map.h"
 #include "client/world/map_ctrl.h"
 #include "tests/support/frame_picture.h"
 #include "tests/support/gl_context.h"

@@ -14,6 +14,7 @@
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
 #include "client/core/win_gl.h"
+#include "client/scene/draw_map.h"
 #include "client/scene/world_pick.h"
 #include "client/ui/ui_held.h"
 #include "client/ui/ui_win.h"
@@ -23,7 +24,6 @@
 #include "client/ui/ui_win_inven.h"
 #include "client/ui/ui_win_skill.h"
 #include "client/ui/ui_win_trade.h"
-#include "client/world/draw_map.h"
 #include "platform/clock.h"
 #include "tests/support/gl_context.h"
 

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "client/core/win_gl.h"
-#include "client/world/draw_map.h"
+#include "client/scene/draw_map.h"
 #include "tests/client/world/map_fixture.h"
 #include "tests/support/temp_dir.h"
 

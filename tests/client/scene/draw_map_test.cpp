@@ -1,4 +1,4 @@
-#include "client/world/draw_map.h"
+#include "client/scene/draw_map.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

@@ -13,9 +13,9 @@
 #include "client/core/map_mesh.h"
 #include "client/core/util.h"
 #include "client/core/vector3.h"
+#include "client/scene/vertex_batches.h"
 #include "client/world/frame_view.h"
 #include "client/world/map_vertex.h"
-#include "client/world/vertex_batches.h"
 
 class gLightGen;
 class gMapObject;

@@ -1,4 +1,4 @@
-#include "client/world/draw_map.h"
+#include "client/scene/draw_map.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -103,7 +103,7 @@ void gDrawMap::ResetForTest() {
   RebuildInPlace(GetInstance());
   g_deferred.clear();
 }
-const plat::ProcessReset kReset(plat::Floor::kWorld, "gDrawMap", &gDrawMap::ResetForTest);
+const plat::ProcessReset kReset(plat::Floor::kScene, "gDrawMap", &gDrawMap::ResetForTest);
 
 void gDrawMap::DrawWorld(const gFrameView& view) {
   DrawFrame(view);
