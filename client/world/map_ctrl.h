@@ -55,6 +55,10 @@ class gMapCtrl {
   const std::string& GetSecondMapName() const { return m_secondMapName; }
   const std::string& GetNpcScriptName() const { return m_npcScriptName; }
   const std::string& GetMapScript() const { return m_mapScript; }
+  // The map's title, shown over the status bars: the last "title" line of
+  // the last map that had one, "NONAME" before.
+  const std::string& GetTitle() const { return m_title; }
+  void SetTitle(const std::string& title) { m_title = title; }
   gMapTileProp& GetTileProp() { return m_tileProp; }
   const gMapTileProp& GetTileProp() const { return m_tileProp; }
   gMapObjectProp& GetObjectProp() { return m_objectProp; }
@@ -71,6 +75,7 @@ class gMapCtrl {
   std::string m_secondMapName;  // kept, nothing reads it
   std::string m_npcScriptName;  // the map's local character script
   std::string m_mapScript;      // "title" and "weather" lines
+  std::string m_title = "NONAME";
   gMapTileProp m_tileProp;
   gMapObjectProp m_objectProp;
   gView m_view;
