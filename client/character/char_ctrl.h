@@ -74,6 +74,9 @@ class gCharCtrl {
   void RefreshDrawLists(int force);
   // Empties both near lists.
   void ClearDrawLists();
+  // What the pick and the draw passes read of them.
+  const std::vector<gCharInst*>& VisibleChars() const { return m_visibleChars; }
+  const std::vector<GroundItem*>& VisibleGroundItems() const { return m_visibleGroundItems; }
 
   // Advances every listed character, then PurgeDeadNpcs.
   void Update();
