@@ -1,6 +1,7 @@
 #include "platform/process_reset.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -31,6 +32,7 @@ std::vector<Entry> InRunOrder() {
 }  // namespace
 
 ProcessReset::ProcessReset(Floor floor, const char* name, void (*reset)()) {
+  assert(name && reset);  // every registration names its state and resets it
   Entries().push_back({floor, name, reset});
 }
 

@@ -17,8 +17,9 @@
 namespace plat {
 
 // The floors bottom up: the platform, then the client's folders in the
-// order they stand on each other.
-enum class Floor { kPlatform, kCore, kNet, kWorld, kCharacter, kSession, kUi, kApp };
+// order they stand on each other; scene and ui stand side by side over
+// session and reach neither each other nor each other's state.
+enum class Floor { kPlatform, kCore, kNet, kWorld, kCharacter, kSession, kScene, kUi, kApp };
 
 class ProcessReset {
  public:

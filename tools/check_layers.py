@@ -4,8 +4,9 @@
     check_layers.py ROOT
 
 Prints each offending `file:line: #include` and fails when
-- a client floor includes a floor above it, in the order
-  core < net < world < character < session < ui < app (client/main.cpp
+- a client floor includes a floor above it or beside it, in the order
+  core < net < world < character < session < scene, ui < app (scene and
+  ui stand side by side: neither includes the other; client/main.cpp
   stands with app); only `#include "client/<floor>/..."` lines count;
 - a source outside platform/ includes a header of a library that only the
   platform wraps (SDL, OpenAL, FreeType, fontconfig, iconv, libcurl, POSIX
@@ -21,7 +22,9 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import include_circles  # noqa: E402  the circles inside the floors
 
-FLOORS = ["core", "net", "world", "character", "session", "ui", "app"]
+FLOORS = ["core", "net", "world", "character", "session", "scene", "ui", "app"]
+# How high each floor stands; floors of one height stand side by side.
+HEIGHTS = {"core": 0, "net": 1, "world": 2, "character": 3, "session": 4, "scene": 5, "ui": 5, "app": 6}
 FILES_WITH_A_FLOOR = {"client/main.cpp": "app"}
 SCANNED_FOLDERS = ["client", "updater", "tools", "tests"]
 SOURCE_SUFFIXES = (".c", ".cc", ".cpp", ".h", ".hpp", ".inc")
@@ -40,6 +43,19 @@ LIBRARY_RULES = [
      # The tools and tests stand outside the programs.
      ("platform/", "updater/gtk/", "tools/", "tests/")),
 ]
+
+
+def may_reach(own, target):
+    """Whether floor index own may use floor index target: its own, or one that stands lower."""
+    return own == target or HEIGHTS[FLOORS[target]] < HEIGHTS[FLOORS[own]]
+
+
+def floor_order():
+    """The floors bottom up as the findings name them, side by side ones joined by a comma."""
+    rows = {}
+    for floor in FLOORS:
+        rows.setdefault(HEIGHTS[floor], []).append(floor)
+    return " < ".join(", ".join(rows[height]) for height in sorted(rows))
 
 
 def floor_of(path):
@@ -79,9 +95,10 @@ def layer_findings(path, number, written, header):
         return []
     own, target = floor_of(path), floor_of(header)
     if target is None:
-        return [f"{path}:{number}: {written}  (client/ holds only the floors {' < '.join(FLOORS)})"]
-    if own is not None and target > own:
-        return [f"{path}:{number}: {written}  ({FLOORS[own]} includes {FLOORS[target]}, a floor above it)"]
+        return [f"{path}:{number}: {written}  (client/ holds only the floors {floor_order()})"]
+    if own is not None and not may_reach(own, target):
+        where = "beside" if HEIGHTS[FLOORS[target]] == HEIGHTS[FLOORS[own]] else "above"
+        return [f"{path}:{number}: {written}  ({FLOORS[own]} includes {FLOORS[target]}, a floor {where} it)"]
     return []
 
 
@@ -98,7 +115,7 @@ def check(root):
     findings = []
     for path in sources(root):
         if path.startswith("client/") and floor_of(path) is None:
-            findings.append(f"{path}: in no floor of {' < '.join(FLOORS)}")
+            findings.append(f"{path}: in no floor of {floor_order()}")
         for number, written, header in includes(root, path):
             findings += layer_findings(path, number, written, header)
             findings += library_findings(path, number, written, header)

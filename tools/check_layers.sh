@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Fails, printing each offending file:line: #include, when a client floor
-# includes a floor above it (core < net < world < character < session < ui
-# < app) or a library header that only platform/ may include stands
-# elsewhere, or when an include circle inside a floor passes its bound
+# includes a floor above or beside it (core < net < world < character <
+# session < scene, ui < app) or a library header that only platform/ may
+# include stands elsewhere, or when an include circle inside a floor passes its bound
 # (the circles are printed first); see check_layers.py and
 # include_circles.py.
 #   tools/check_layers.sh [ROOT]    ROOT defaults to this tree

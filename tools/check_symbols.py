@@ -9,9 +9,9 @@ and prints each finding, failing when there is one:
 - an object file holds process-wide state and registers no reset
   (plat::ProcessReset), save the state that KEPT_FOR_THE_RUN names with its
   reason and the members-less objects of WITHOUT_MEMBERS;
-- an object file needs a symbol that only a higher floor defines (what the
-  include check cannot see: a header of a low floor that declares what a
-  higher one defines);
+- an object file needs a symbol that only a higher floor defines, or only
+  the floor beside it (scene and ui): what the include check cannot see, a
+  header of a low floor that declares what a higher one defines;
 - a class (or namespace) has functions defined out of line on two floors.
 """
 
@@ -22,7 +22,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_layers import FLOORS  # noqa: E402  the client's floors, bottom up
+from check_layers import FLOORS, HEIGHTS, may_reach  # noqa: E402  the client's floors, bottom up
 
 # The floors of the built tree, bottom up, and where their libraries lie.
 LIBRARIES = [("platform", "platform/libplatform.a")] + [
@@ -176,22 +176,33 @@ def reset_findings(libraries, names):
     return findings
 
 
+def reaches(library, other):
+    """Whether a library may use what the other defines: its own floor, the platform, or a client floor below."""
+    if library.floor == other.floor or other.floor == "platform":
+        return True
+    if library.floor == "platform":
+        return False
+    return may_reach(FLOORS.index(library.floor), FLOORS.index(other.floor))
+
+
 def upward_findings(libraries, names):
-    """Each object file that needs a symbol which only the libraries of higher floors define."""
-    lowest = {}  # symbol: the lowest floor (index into libraries) that defines it
+    """Each object file that needs a symbol which only the libraries of higher or side floors define."""
+    defined = {}  # symbol: the floors (indices into libraries) that define it, bottom up
     for index, library in enumerate(libraries):
         for _, symbol, letter, _, _ in library.symbols:
-            if letter not in ("U", "w", "v"):
-                lowest.setdefault(symbol, index)
+            if letter not in ("U", "w", "v") and index not in defined.get(symbol, ()):
+                defined.setdefault(symbol, []).append(index)
     findings = []
-    for index, library in enumerate(libraries):
+    for library in libraries:
         needs = {}
         for member, symbol, letter, _, _ in library.symbols:
-            if letter == "U" and lowest.get(symbol, index) > index:
-                needs.setdefault((member, symbol), libraries[lowest[symbol]].floor)
+            where = defined.get(symbol, ())
+            if letter == "U" and where and not any(reaches(library, libraries[i]) for i in where):
+                needs.setdefault((member, symbol), libraries[where[0]].floor)
         for (member, symbol), floor in sorted(needs.items()):
+            beside = floor in HEIGHTS and HEIGHTS[floor] == HEIGHTS.get(library.floor)
             findings.append(f"{library.floor}/{member}: needs {names.get(symbol, symbol)}, "
-                            f"which {floor} defines, a floor above it")
+                            f"which {floor} defines, a floor {'beside' if beside else 'above'} it")
     return findings
 
 

@@ -1,6 +1,7 @@
 // The download part of the main dialog: the FTP connection, the file list
 // walked one file after the other, progress and the resume point.
 
+#include <cassert>
 #include <filesystem>
 
 #include "platform/tcp_stream.h"
@@ -90,6 +91,7 @@ int CUpdaterDlg::TryFetch(std::size_t index) {
 }
 
 int CUpdaterDlg::FetchFile(std::size_t index) {
+  assert(index < fileList_.size());  // DownloadFile checked it
   const auto& entry = fileList_[index];
   if (!download_plan::IsSafeEntry(entry)) return -1;
   for (const std::string& part : download_plan::FolderParts(entry.folder))

@@ -1,7 +1,6 @@
 #include "client/app/app_shell.h"
 
 #include <GL/gl.h>
-#include <unistd.h>
 
 #include <array>
 #include <charconv>
@@ -287,7 +286,8 @@ LRESULT gAppShell::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
   switch (message) {
     case WM_CREATE:
       app.SetWindow(hwnd);
-      if (!gSoundCtrl::GetInstance().Init(static_cast<int>(g_regSetting.EAX))) _exit(3);
+      // Without a device the client runs silently: the sound's start never fails.
+      gSoundCtrl::GetInstance().Init(static_cast<int>(g_regSetting.EAX));
       return plat::DefWindowProc(hwnd, message, wParam, lParam);
     case WM_SIZE:
       app.Resize(LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam)));

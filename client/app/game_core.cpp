@@ -11,7 +11,6 @@
 #include "client/character/char_ctrl.h"
 #include "client/character/char_inst_act.h"
 #include "client/character/char_main_player.h"
-#include "client/character/draw_char.h"
 #include "client/character/script_char.h"
 #include "client/core/draw_text.h"
 #include "client/core/gl_state_cache.h"
@@ -26,6 +25,9 @@
 #include "client/net/protocol_login.h"
 #include "client/net/server_msg.h"
 #include "client/net/server_post.h"
+#include "client/scene/draw_char.h"
+#include "client/scene/draw_map.h"
+#include "client/scene/world_pick.h"
 #include "client/session/session.h"
 #include "client/ui/ui_held.h"
 #include "client/ui/ui_win_ctrl.h"
@@ -35,7 +37,6 @@
 #include "client/ui/ui_win_under.h"
 #include "client/world/archive_map.h"
 #include "client/world/draw_decal.h"
-#include "client/world/draw_map.h"
 #include "client/world/effect_ctrl.h"
 #include "client/world/light_gen.h"
 #include "client/world/map_ctrl.h"
@@ -121,11 +122,12 @@ void gGameCore::Draw() {
 
 void gGameCore::DrawWorldPasses() {
   const gFrameView& view = ComputeView();
-  gMapCtrl::GetInstance().DrawWorld(view);
-  gCharCtrl::GetInstance().Draw(view);
+  gDrawMap::GetInstance().DrawWorld(view);
+  gCharCtrl::GetInstance().RefreshDrawLists(0, view.eye);
+  gDrawChar::GetInstance().Render(view);
   gSfxEffectCtrl::GetInstance().Draw();
   gSfxParticleCtrl::GetInstance().Update(view);
-  gMapCtrl::GetInstance().DrawDeferred(view);
+  gDrawMap::GetInstance().DrawDeferred(view);
   gDrawChar::GetInstance().DrawOverlay(view);
 }
 
@@ -231,7 +233,7 @@ float gGameCore::NextCameraDistance(float distance, float standard) {
 }
 
 void gGameCore::StepCamera() {
-  gDrawMap& camera = gDrawMap::GetInstance();
+  gView& camera = gView::GetInstance();
   const float distance = camera.GetCameraDistance();
   const float pitch = camera.GetPitchFactor();
   camera.ResetCamera();
@@ -282,7 +284,8 @@ void gGameCore::LoadMap(const std::string& name) {
 }
 
 void gGameCore::DestoryLocal() {
-  gDrawChar::GetInstance().ClearDrawLists();
+  gCharCtrl::GetInstance().ClearDrawLists();
+  gWorldPick::GetInstance().ForgetPicks();
   gDrawMap::GetInstance().ClearVisibleObjects();
   gDrawDecal::GetInstance().Clear();
   gLightGen::GetInstance().Clear();

@@ -7,20 +7,19 @@
 #include "client/character/char_inst_act.h"
 #include "client/character/char_main_player.h"
 #include "client/character/char_skill_act.h"
-#include "client/character/world_pick.h"
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
 #include "client/core/registry.h"
 #include "client/core/win_gl.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
+#include "client/scene/world_pick.h"
 #include "client/ui/ui_held.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_dlg.h"
 #include "client/ui/ui_win_exit.h"
 #include "client/ui/ui_win_inven.h"
 #include "client/ui/ui_win_trade.h"
-#include "client/world/draw_map.h"
 #include "client/world/view.h"
 #include "platform/keyboard_input.h"
 #include "platform/message_queue.h"
@@ -41,6 +40,12 @@ const char kCommunityRefused[] = "커뮤니티 거부 중 입니다.";
 void SendMove(const gGameMsg::MoveAsk& move) {
   const auto body = gGameMsg::BuildMoveAsk(move);
   gServerMsg::GetInstance().SendGame(gGameMsg::vp_move_ask, static_cast<int>(body.size()), body.data());
+}
+
+// The skills aim where the last pick found the pointer.
+gCharSkillAct::Aim PickedAim() {
+  const gWorldPick& pick = gWorldPick::GetInstance();
+  return {pick.GetPickChar(), pick.GetGroundPoint()};
 }
 
 bool IsModal() {
@@ -99,7 +104,7 @@ LRESULT gInputRouter::OnGameMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       if (modal) return 0;
-      gCharSkillAct::GetInstance().UseSkillKey();
+      gCharSkillAct::GetInstance().UseSkillKey(PickedAim());
       mouse.SetHeldInWorld(0);
       return 1;
     case WM_RBUTTONUP:
@@ -112,7 +117,7 @@ LRESULT gInputRouter::OnGameMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         mouse.SetCursorKind(gMouse::CURSOR_NORMAL);
         return 0;
       }
-      gCharSkillAct::GetInstance().CastSelectedSkill(0);
+      gCharSkillAct::GetInstance().CastSelectedSkill(0, PickedAim());
       mouse.SetCursorKind(gMouse::CURSOR_NORMAL);
       mouse.SetHeldInWorld(0);
       return 1;
@@ -147,10 +152,10 @@ LRESULT gInputRouter::OnLButtonDown(UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 void gInputRouter::Zoom(float step) {
-  gDrawMap& map = gDrawMap::GetInstance();
-  const float distance = std::clamp(map.GetCameraDistance() + step, kMinDistance, kMaxDistance);
-  map.SetCameraDistance(distance);
-  map.SetPitchFactor(std::sin(distance / kMaxDistance * 1.570796f));
+  gView& camera = gView::GetInstance();
+  const float distance = std::clamp(camera.GetCameraDistance() + step, kMinDistance, kMaxDistance);
+  camera.SetCameraDistance(distance);
+  camera.SetPitchFactor(std::sin(distance / kMaxDistance * 1.570796f));
 }
 
 void gInputRouter::KeyCamera(const std::uint32_t* keyStates) {
@@ -187,7 +192,8 @@ void gInputRouter::Update() {
   }
   gMouse& mouse = gMouse::GetInstance();
   if (!mouse.IsDragging())
-    mouse.DrawCursor(gPickItem != nullptr, gWorldPick::GetInstance().GetGroundState() == gWorldPick::GROUND_BLOCKED);
+    mouse.DrawCursor(gWorldPick::GetInstance().GetPickItem() != nullptr,
+                     gWorldPick::GetInstance().GetGroundState() == gWorldPick::GROUND_BLOCKED);
 }
 
 void gInputRouter::UpdateHover() {
@@ -220,18 +226,19 @@ void gInputRouter::OnWorldClick() {
   move.toZ = gGameMsg::WireCoordinate(pick.GetGroundPoint().z);
   move.run = static_cast<std::uint8_t>(own->m_run);
   move.buttons = static_cast<std::uint8_t>(mouse.IsHeldInWorld());
-  if (gPickItem) {
-    move.target = gBodyReader(gPickItem->record.data(), gPickItem->record.size()).U32(0);
+  if (const GroundItem* item = pick.GetPickItem()) {
+    move.target = gBodyReader(item->record.data(), item->record.size()).U32(0);
     move.act = gGameMsg::MoveAsk::kActPickUp;
     return SendMove(move);
   }
-  if (!gPickChar) {
-    gTargetHandle = 0;
+  gCharInst* picked = pick.GetPickChar();
+  if (!picked) {
+    player.m_targetHandle = 0;
     return SendMove(move);
   }
-  if (!gPickChar->m_playerRecord || IsHeld(VK_CONTROL)) return AttackTarget(*gPickChar, move);
-  if (IsHeld(VK_MENU)) return AskTrade(*gPickChar);
-  gTargetHandle = 0;
+  if (!picked->m_playerRecord || IsHeld(VK_CONTROL)) return AttackTarget(*picked, move);
+  if (IsHeld(VK_MENU)) return AskTrade(*picked);
+  player.m_targetHandle = 0;
 }
 
 void gInputRouter::AttackTarget(const gCharInst& target, gGameMsg::MoveAsk& move) {
@@ -240,9 +247,9 @@ void gInputRouter::AttackTarget(const gCharInst& target, gGameMsg::MoveAsk& move
       !target.m_npcRecord ||
       gBodyReader(target.m_npcRecord->data(), target.m_npcRecord->size()).U16(kNpcKind) <= kMaxMonsterKind;
   if (own->m_type == CT_PLAYER_ARCHER && !gCharInstAct(own).IsUnarmed() && playerOrMonster)
-    return gCharSkillAct::GetInstance().AutoReloadArrow();
+    return gCharSkillAct::GetInstance().AutoReloadArrow(&target);
   move.target = static_cast<std::uint32_t>(target.m_handle);
-  gTargetHandle = move.target;
+  gCharMainPlayer::GetInstance().m_targetHandle = move.target;
   SendMove(move);
 }
 
@@ -255,7 +262,7 @@ void gInputRouter::AskTrade(gCharInst& partner) {
   gUIWinTrade* trade = gUIWinTrade::GetInstance();
   if (!trade) return;
   if (!trade->IsPartnerInRange(&partner)) {
-    gTargetHandle = 0;
+    gCharMainPlayer::GetInstance().m_targetHandle = 0;
     return;
   }
   trade->SetPartner(&partner);

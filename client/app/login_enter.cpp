@@ -19,6 +19,7 @@
 #include "client/core/util.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
+#include "client/session/session.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_exit.h"
 #include "client/ui/ui_win_loading.h"
@@ -129,10 +130,9 @@ bool gLoginCore::EnterGame() {
 
   gServerMsg::GetInstance().SendGame(gGameMsg::vp_ready_ask, 0, nullptr);
   gSoundCtrl::GetInstance().eax_SetListenerEnv("room");
-  if (gUIWinExit* exit = gUIWinExit::GetInstance()) {
-    const bool listed = m_selectedServer >= 0 && static_cast<std::size_t>(m_selectedServer) < m_serverNames.size();
-    exit->m_serverName = listed ? m_serverNames[static_cast<std::size_t>(m_selectedServer)] : std::string();
-  }
+  const bool listed = m_selectedServer >= 0 && static_cast<std::size_t>(m_selectedServer) < m_serverNames.size();
+  gSession::GetInstance().SetServerName(listed ? m_serverNames[static_cast<std::size_t>(m_selectedServer)]
+                                               : std::string());
   if (auto* options = dynamic_cast<gUIWinOption*>(gUIWinCtrl::GetInstance().FindWindow("ui_option.blk")))
     options->SendGameOption();
   return true;

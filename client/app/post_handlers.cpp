@@ -12,7 +12,6 @@
 #include "client/character/char_inst_act.h"
 #include "client/character/char_main_player.h"
 #include "client/character/char_skill_act.h"
-#include "client/character/draw_char.h"
 #include "client/character/skill_record.h"
 #include "client/core/frame_time.h"
 #include "client/core/sound_ctrl.h"
@@ -164,7 +163,7 @@ void gPostHandlers::vp_itemcreate_rep(const gPostRecord& record) {
   auto& slot = chars.m_groundItems[static_cast<std::int32_t>(drop.Handle())];
   if (!slot) slot = std::make_unique<gCharCtrl::GroundItem>();
   *slot = ground;
-  gDrawChar::GetInstance().RefreshDrawLists(1);
+  gCharCtrl::GetInstance().RefreshDrawLists(1);
   gSoundCtrl::GetInstance().Play3D("cs_itemdrop.ssx", gVector3(ground.x, ground.groundHeight, ground.z), 0);
 }
 

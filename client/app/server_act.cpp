@@ -11,9 +11,7 @@
 #include "client/character/char_ctrl.h"
 #include "client/character/char_main_player.h"
 #include "client/character/char_skill_act.h"
-#include "client/character/draw_char.h"
 #include "client/character/player_item.h"
-#include "client/character/world_pick.h"
 #include "client/core/frame_time.h"
 #include "client/core/log.h"
 #include "client/core/mouse.h"
@@ -23,6 +21,7 @@
 #include "client/net/protocol_login.h"
 #include "client/net/server_msg.h"
 #include "client/net/server_post.h"
+#include "client/scene/world_pick.h"
 #include "client/session/session.h"
 #include "client/ui/ui_held.h"
 #include "client/ui/ui_win_ctrl.h"
@@ -218,7 +217,7 @@ int gServerAct::OnCellItemListRep(std::uint8_t* body, std::size_t length, LoginS
 int gServerAct::OnCellRefreshRep(std::uint8_t* body, std::size_t length, LoginSocket&) {
   const CellRefreshRep area(body, length);
   gCharCtrl::GetInstance().RefreshArea({area.X0(), area.Z0(), area.X1(), area.Z1()});
-  gDrawChar::GetInstance().RefreshDrawLists(1);
+  gCharCtrl::GetInstance().RefreshDrawLists(1);
   return 1;
 }
 
@@ -310,8 +309,8 @@ int gServerAct::OnItemDeleteRep(std::uint8_t* body, std::size_t length, LoginSoc
   const auto it = items.find(static_cast<std::int32_t>(ItemDeleteRep(body, length).Handle()));
   if (it == items.end()) return 1;
   items.erase(it);
-  gPickItem = nullptr;
-  gDrawChar::GetInstance().RefreshDrawLists(1);
+  gWorldPick::GetInstance().ForgetPickItem();
+  gCharCtrl::GetInstance().RefreshDrawLists(1);
   return 1;
 }
 
@@ -351,7 +350,11 @@ int gServerAct::OnPhysicalAttackRep(std::uint8_t* b, std::size_t n, LoginSocket&
 int gServerAct::OnNpcPhysicalAttackRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
   return ToChars(&gCharAct::OnNpcPhysicalAttack, b, n);
 }
-int gServerAct::OnDeadRep(std::uint8_t* b, std::size_t n, LoginSocket&) { return ToChars(&gCharAct::OnDead, b, n); }
+int gServerAct::OnDeadRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
+  // The dying character is picked no more.
+  if (const DeadRep dead(b, n); dead.Complete()) gWorldPick::GetInstance().ForgetDyingChar(dead.Handle());
+  return ToChars(&gCharAct::OnDead, b, n);
+}
 int gServerAct::OnPlayerNew(std::uint8_t* b, std::size_t n, LoginSocket&) {
   return ToChars(&gCharAct::OnPlayerNew, b, n);
 }

@@ -8,9 +8,7 @@
 #include "client/character/char_item.h"
 #include "client/character/char_main_player.h"
 #include "client/character/char_skill_act.h"
-#include "client/character/draw_char.h"
 #include "client/character/player_events.h"
-#include "client/character/world_pick.h"
 #include "client/core/log.h"
 #include "client/core/mouse.h"
 #include "client/core/reset_for_test.h"
@@ -18,8 +16,8 @@
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
 #include "client/net/server_post.h"
-#include "client/world/draw_map.h"
 #include "client/world/effect_ctrl.h"
+#include "client/world/map_ctrl.h"
 #include "client/world/map_tile_prop.h"
 #include "client/world/path_finder.h"
 #include "client/world/sfx_trigger_ctrl.h"
@@ -191,7 +189,7 @@ int gCharAct::OnMoveZone(const std::uint8_t* body, std::size_t length) {
   c->m_pos.z = zone.Z();
   c->UpdateGroundHeight();
   c->UpdateSound();
-  gDrawChar::GetInstance().RefreshDrawLists(1);
+  gCharCtrl::GetInstance().RefreshDrawLists(1);
   if (Player().IsMainPlayer(c)) {
     // A bite still queued from before the arrival (a revival in town) would
     // set the status the arrival's own HP replaces.
@@ -199,9 +197,8 @@ int gCharAct::OnMoveZone(const std::uint8_t* body, std::size_t length) {
     gSfxTriggerCtrl& areas = gSfxTriggerCtrl::GetInstance();
     areas.StopSounds();
     areas.Update();
-    gDrawMap& map = gDrawMap::GetInstance();
-    map.UpdateVisibleObjects(1);
-    map.ResetCamera();
+    gMapCtrl::GetInstance().UpdateVisibleObjects(1);
+    gView::GetInstance().ResetCamera();
   }
   const gVector3 at = c->m_pos;
   gSfxEffectCtrl::GetInstance().SpawnAt(EffectTemplate(m_spawnEffect, "spawn.emx"), 0,
@@ -243,7 +240,6 @@ int gCharAct::OnDead(const std::uint8_t* body, std::size_t length) {
   queue.FlushNpcAttacks();
   queue.Post(vp_dead_rep, body, length, DeathDelay(dead));
   const gCharInst* c = Find(dead.Handle());
-  if (c && gPickChar == c) gPickChar = nullptr;
   if (c && Player().IsMainPlayer(c)) Player().m_hp = 0;
   return 1;
 }
@@ -252,7 +248,7 @@ int gCharAct::OnPlayerNew(const std::uint8_t* body, std::size_t length) {
   gCharInst::PlayerRecord record{};
   PlayerRecord(body, length).CopyRecord(record.data());
   Chars().AddPlayer(record);
-  gDrawChar::GetInstance().RefreshDrawLists(1);
+  gCharCtrl::GetInstance().RefreshDrawLists(1);
   return 1;
 }
 
@@ -266,9 +262,8 @@ int gCharAct::OnPlayerDelete(const std::uint8_t* body, std::size_t length) {
                   c->m_handle);
     return 1;
   }
-  if (c && gPickChar == c) gPickChar = nullptr;  // the mouse must not keep pointing at it
   Chars().RemovePlayer(gone.Value());
-  gDrawChar::GetInstance().RefreshDrawLists(1);
+  gCharCtrl::GetInstance().RefreshDrawLists(1);
   return 1;
 }
 
@@ -372,6 +367,6 @@ int gCharAct::OnNpcCreate(const std::uint8_t* body, std::size_t length) {
   gCharInst::NpcRecord record{};
   NpcRecord(body, length).CopyRecord(record.data());
   Chars().AddNpc(record);
-  gDrawChar::GetInstance().RefreshDrawLists(1);
+  gCharCtrl::GetInstance().RefreshDrawLists(1);
   return 1;
 }

@@ -5,9 +5,7 @@
 
 #include "client/character/char_inst_act.h"
 #include "client/character/char_main_player.h"
-#include "client/character/draw_char.h"
 #include "client/character/player_events.h"
-#include "client/character/world_pick.h"
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
 #include "client/core/ray_hit.h"
@@ -87,9 +85,7 @@ const plat::ProcessReset kReset(plat::Floor::kCharacter, "gCharCtrl", &gCharCtrl
 
 void gCharCtrl::ClearLocal() {
   m_mainPlayer.SetCharInst(nullptr);
-  gPickChar = nullptr;
-  gPickItem = nullptr;
-  gDrawChar::GetInstance().ClearDrawLists();
+  ClearDrawLists();
   m_chars.clear();
   m_groundItems.clear();
   std::erase_if(m_charItems, [](const auto& entry) { return IsLocal(entry.second); });
@@ -103,9 +99,7 @@ void gCharCtrl::ClearLocal() {
 
 void gCharCtrl::Clear() {
   m_mainPlayer.SetCharInst(nullptr);
-  gPickChar = nullptr;
-  gPickItem = nullptr;
-  gDrawChar::GetInstance().ClearDrawLists();
+  ClearDrawLists();
   m_chars.clear();
   m_groundItems.clear();
   m_skills.clear();  // they point into the animation sets
@@ -118,6 +112,10 @@ void gCharCtrl::Clear() {
 gCharInst* gCharCtrl::FindChar(std::uint32_t handle) const {
   return FindIn(m_chars, static_cast<std::int32_t>(handle));
 }
+
+gCharCtrl::GroundItem* gCharCtrl::FindGroundItem(std::int32_t handle) const { return FindIn(m_groundItems, handle); }
+
+std::int32_t gCharCtrl::GroundItem::Handle() const { return ::Handle(record.data()); }
 
 gCharItem* gCharCtrl::FindCharItem(int itemIndex) const { return FindIn(m_charItems, itemIndex); }
 
@@ -143,12 +141,9 @@ int gCharCtrl::CollectAnimSets(const std::string& group, std::vector<gCharAnimSe
 
 int gCharCtrl::Init() { return 1; }
 
-void gCharCtrl::Draw(const gFrameView& view) { gDrawChar::GetInstance().Render(view); }
-
 void gCharCtrl::Update() {
-  // By index: a swing that lands may have the renderer rebuild its list.
-  std::vector<gCharInst*>& listed = gDrawChar::GetInstance().m_visibleChars;
-  for (std::size_t i = 0; i < listed.size(); ++i) listed[i]->UpdateFrame();
+  // By index: a swing that lands may have the near list rebuilt.
+  for (std::size_t i = 0; i < m_visibleChars.size(); ++i) m_visibleChars[i]->UpdateFrame();
   PurgeDeadNpcs();
 }
 
@@ -156,7 +151,6 @@ void gCharCtrl::PurgeDeadNpcs() {
   m_purgeCountdown -= frameSeconds;
   if (m_purgeCountdown >= 0) return;
   m_purgeCountdown = kPurgeEvery;
-  std::vector<gCharInst*>& listed = gDrawChar::GetInstance().m_visibleChars;
   for (auto it = m_chars.begin(); it != m_chars.end();) {
     gCharInst* c = it->second.get();
     const bool corpse =
@@ -165,18 +159,9 @@ void gCharCtrl::PurgeDeadNpcs() {
       ++it;
       continue;
     }
-    std::erase(listed, c);
-    ForgetPointers(c);
+    std::erase(m_visibleChars, c);
     it = m_chars.erase(it);
   }
-}
-
-void gCharCtrl::ForgetPointers(const gCharInst* inst) {
-  if (inst && gPickChar == inst) gPickChar = nullptr;
-}
-
-void gCharCtrl::ForgetPointers(const GroundItem* item) {
-  if (item && static_cast<const void*>(gPickItem) == item) gPickItem = nullptr;
 }
 
 gCharInst* gCharCtrl::FindCharByName(const std::string& name) const {
@@ -243,7 +228,6 @@ int gCharCtrl::RemovePlayer(std::uint32_t handle) {
   if (it == m_chars.end()) return 1;
   std::unique_ptr<gCharInst> gone = std::move(it->second);
   m_chars.erase(it);
-  ForgetPointers(gone.get());
   if (m_mainPlayer.IsMainPlayer(gone.get())) m_mainPlayer.SetCharInst(nullptr);
   return 1;
 }
@@ -298,7 +282,7 @@ std::size_t gCharCtrl::CollectInQuad(CharList& list, const gVector3& origin, flo
     quad[i][0] = local[i][0] * c + local[i][1] * s + origin.x;
     quad[i][1] = local[i][1] * c - local[i][0] * s + origin.z;
   }
-  for (gCharInst* ch : gDrawChar::GetInstance().m_visibleChars) {
+  for (gCharInst* ch : m_visibleChars) {
     if (ch->m_npcRecord && ch->NpcKind() >= kFirstSiteKind) continue;
     const float at[2] = {ch->m_pos.x, ch->m_pos.z};
     if (gMath::PointInPolygon2D(quad, 4, at) > 0) list.push_back(ch);
@@ -428,7 +412,6 @@ void gCharCtrl::RefreshCharsIn(const TileRect& rect) {
   for (const auto& record : m_pendingNpcs) RefreshNpc(record, dropped);
   m_pendingNpcs.clear();
   // What the drop list still holds has left the visible area and goes with it.
-  for (const auto& [handle, c] : dropped) ForgetPointers(c.get());
 }
 
 void gCharCtrl::RefreshGroundItemsIn(const TileRect& rect) {
@@ -437,7 +420,6 @@ void gCharCtrl::RefreshGroundItemsIn(const TileRect& rect) {
   for (const auto& record : m_pendingGroundItems) RefreshGroundItem(record, dropped);
   m_pendingGroundItems.clear();
   // The items still in the drop list are gone from the ground.
-  for (const auto& [handle, item] : dropped) ForgetPointers(item.get());
 }
 
 void gCharCtrl::ClearPending() {

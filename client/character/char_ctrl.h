@@ -1,9 +1,12 @@
 #pragma once
 // The character manager: the one owner of every character, ground item,
 // animation set, mesh, item template and skill, and of the main player's
-// state. It makes characters from the server's records, runs the per-frame
-// update of the listed characters, purges old corpses, keeps what stays in
-// view across cell refreshes, and collects the targets of area skills.
+// state. It makes characters from the server's records, keeps the lists of
+// what is near the own character (char_ctrl_near.cpp: the characters
+// nearest the eye first, and the ground items), which the update, the pick
+// and the draw passes walk, runs the per-frame update of the listed
+// characters, purges old corpses, keeps what stays in view across cell
+// refreshes, and collects the targets of area skills.
 
 #include <array>
 #include <cstddef>
@@ -20,8 +23,6 @@
 #include "client/character/char_mesh.h"
 #include "client/character/char_skill.h"
 
-struct gFrameView;
-
 class gCharCtrl {
  public:
   // The 20-byte ground-item record as the server sends it (108, 171).
@@ -34,6 +35,8 @@ class gCharCtrl {
     float groundHeight = 0;
     std::int32_t state = 0;     // 2 lying on the ground; 0 just dropped, rising; 1 falling
     std::uint32_t created = 0;  // frame time stamp in ms
+    // The record's handle, the item's key in the manager's table.
+    std::int32_t Handle() const;
   };
   // An inclusive rectangle of tiles (100 world units a tile).
   struct TileRect {
@@ -45,6 +48,11 @@ class gCharCtrl {
   using CharDropList = std::map<std::int32_t, std::unique_ptr<gCharInst>>;
   using GroundItemDropList = std::map<std::int32_t, std::unique_ptr<GroundItem>>;
 
+  // Near lists longer than this are cut after sorting.
+  static constexpr std::size_t kMaxListedChars = 1023;
+  // Seconds between two rebuilds of the near lists.
+  static constexpr float kListInterval = 1.5f;
+
   gCharCtrl();
   virtual ~gCharCtrl() = default;
   gCharCtrl(const gCharCtrl&) = delete;
@@ -55,8 +63,21 @@ class gCharCtrl {
 
   // Start-up; returns 1.
   int Init();
-  // Hands the frame's draw pass to the character renderer.
-  void Draw(const gFrameView& view);
+  // --- The near lists (char_ctrl_near.cpp) ---
+  // Outside the game state both lists are emptied first. With force 0 the
+  // countdown runs down by the frame time until it is below 0; then (or
+  // when forced) it restarts at 1.5 s and both lists are rebuilt, nearest
+  // the eye first. The frame's character pass refreshes them with its eye.
+  void RefreshDrawLists(int force, const gVector3& eye);
+  // The same from the eye of the last frame's camera (gView), for what a
+  // message refreshes between frames.
+  void RefreshDrawLists(int force);
+  // Empties both near lists.
+  void ClearDrawLists();
+  // What the pick and the draw passes read of them.
+  const std::vector<gCharInst*>& VisibleChars() const { return m_visibleChars; }
+  const std::vector<GroundItem*>& VisibleGroundItems() const { return m_visibleGroundItems; }
+
   // Advances every listed character, then PurgeDeadNpcs.
   void Update();
   // At most every 12 s: deletes the non-player characters dead for more
@@ -71,6 +92,7 @@ class gCharCtrl {
 
   // Null when the table holds no such entry.
   gCharInst* FindChar(std::uint32_t handle) const;
+  GroundItem* FindGroundItem(std::int32_t handle) const;
   // The first player whose name equals `name` without regard to case.
   gCharInst* FindCharByName(const std::string& name) const;
   // The template of an item index, or null.
@@ -115,9 +137,6 @@ class gCharCtrl {
   // other mode every character but the own (kept with includeSelf).
   std::size_t FilterTargets(CharList& list, int mode, int includeSelf) const;
 
-  // The mouse must not keep pointing at what is deleted.
-  static void ForgetPointers(const gCharInst* inst);
-  static void ForgetPointers(const GroundItem* item);
   // The cell refresh. Moves every character in the rectangle but the
   // player's own and the dying into `drops`; its new size.
   std::size_t DetachCharsInRect(const TileRect& rect, CharDropList& drops);
@@ -152,7 +171,16 @@ class gCharCtrl {
   gCharMainPlayer m_mainPlayer;
   float m_purgeCountdown = 0;  // seconds to the next purge run
 
+  // What is near the own character, borrowed from the tables: the
+  // characters in drawing order (nearest the eye first) and the ground items.
+  std::vector<gCharInst*> m_visibleChars;
+  std::vector<GroundItem*> m_visibleGroundItems;
+  // Seconds until the near lists are rebuilt.
+  float m_listCountdown = 0;
+
  private:
+  void BuildCharList(const gVector3& eye);
+  void BuildGroundItemList(const gVector3& eye);
   void RefreshCharsIn(const TileRect& rect);
   void RefreshGroundItemsIn(const TileRect& rect);
 };

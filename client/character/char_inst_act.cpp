@@ -9,7 +9,6 @@
 #include "client/character/char_main_player.h"
 #include "client/character/char_mesh.h"
 #include "client/character/char_skill.h"
-#include "client/character/world_pick.h"
 #include "client/core/frame_time.h"
 #include "client/core/log.h"
 #include "client/core/mouse.h"
@@ -348,7 +347,7 @@ void gCharInstAct::RequestPhysicalAttack() {
   gCharCtrl& chars = gCharCtrl::GetInstance();
   gCharInst* target = nullptr;
   if (gCharMainPlayer::GetInstance().IsMainPlayer(m_inst)) {
-    target = chars.FindChar(gTargetHandle);
+    target = chars.FindChar(gCharMainPlayer::GetInstance().m_targetHandle);
     if (target && !IsDie()) {
       if (target->m_playerRecord && !(plat::GetKeyState(VK_CONTROL) & 0x8000)) {
         SetStand(1);

@@ -13,6 +13,7 @@
 #include "client/core/sound_ctrl.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
+#include "client/world/map_ctrl.h"
 #include "platform/process_reset.h"
 
 namespace {
@@ -237,6 +238,14 @@ int gCharMainPlayer::SyncInstItem() {
   }
   own->AttachDefaultParts();
   return 1;
+}
+
+void gCharMainPlayer::ReturnToStart() {
+  if (gCharInst* own = GetCharInst()) {
+    own->m_pos = m_startPos;
+    own->UpdateGroundHeight();
+  }
+  gMapCtrl::GetInstance().UpdateVisibleObjects(1);
 }
 
 int gCharMainPlayer::RequestMoveZone() {

@@ -101,6 +101,10 @@ class gCharMainPlayer {
   // Once 3,000 ms have passed since the own character died, the request
   // to return (103), at most once per 3,000 ms; 1 when it was sent.
   int RequestMoveZone();
+  // The chat's return: the own character stands on the map's start point at
+  // its ground height, and the map's near objects are culled anew around it
+  // (the camera follows: the next frame looks at the start point).
+  void ReturnToStart();
 
   OwnLink m_pCharInst;
   float m_lookAngle = 0;  // radians within +-1.047192; the renderer turns the head by it
@@ -110,6 +114,9 @@ class gCharMainPlayer {
   std::uint32_t& m_mapHeaderWord1 = gView::GetInstance().m_mapHeaderWord1;
   std::uint32_t& m_mapHeaderWord2 = gView::GetInstance().m_mapHeaderWord2;
   std::int32_t m_runMode = 0;  // the remembered run flag, copied into the own character at world entry
+  // gTargetHandle: the server handle of the character last clicked for an
+  // attack, which the own swing strikes; 0 when none.
+  std::uint32_t m_targetHandle = 0;
 
   // The status block.
   std::uint32_t m_handle = 0;

@@ -12,7 +12,6 @@
 #include "client/character/inventory_rules.h"
 #include "client/character/player_events.h"
 #include "client/character/skill_record.h"
-#include "client/character/world_pick.h"
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
 #include "client/core/reset_for_test.h"
@@ -68,9 +67,9 @@ bool InTown(const gCharInst* c) { return c && gCharInstAct(const_cast<gCharInst*
 bool IsShot(int skillType) { return skillType == SK_FIREBOLT || skillType == SK_INFERNO || skillType == SK_RANDOMSHOT; }
 
 // The own character out of town, with no target in town; null otherwise.
-gCharInst* OwnOutOfTown() {
+gCharInst* OwnOutOfTown(const gCharInst* target) {
   gCharInst* own = Player().GetCharInst();
-  if (!own || InTown(own) || InTown(gPickChar)) return nullptr;
+  if (!own || InTown(own) || InTown(target)) return nullptr;
   return own;
 }
 
@@ -152,9 +151,9 @@ const plat::ProcessReset kReset(plat::Floor::kCharacter, "gCharSkillAct", &gChar
 
 // ---- The player's side ----
 
-void gCharSkillAct::UseSkillKey() {
+void gCharSkillAct::UseSkillKey(const Aim& aim) {
   const gSkillRecord* record = Selected();
-  gCharInst* own = record ? OwnOutOfTown() : nullptr;
+  gCharInst* own = record ? OwnOutOfTown(aim.target) : nullptr;
   if (!own) return;
   gCharInstAct act(own);
   if (own->m_type == CT_PLAYER_WARRIOR && act.IsUnarmed()) return;
@@ -162,19 +161,19 @@ void gCharSkillAct::UseSkillKey() {
     const gCharItem* first = nullptr;
     const int weapons = act.GetWeapons(&first, nullptr);
     if (weapons != 2) {
-      if (weapons == 1 && UsableAmmoCase() && IsLauncher(first)) AutoReloadArrow();
+      if (weapons == 1 && UsableAmmoCase() && IsLauncher(first)) AutoReloadArrow(aim.target);
       return;
     }
   }
   const gCharSkill* entry = EntryOf(*record);
   if (!entry) return;
-  if (!CheckSkillRange(*entry, *own)) {
+  if (!CheckSkillRange(*entry, *own, aim)) {
     gUtil::SystemMessage(0, "스킬영역을 초과하였습니다.");
     return;
   }
   switch (record->Type()) {
     case kAttackRecord:
-    case kInstantRecord: return UseDirectSkill();
+    case kInstantRecord: return UseDirectSkill(aim);
     case kMagicRecord:
       if (frameStartMs - skillTimeA < kChargeGateMs) return;
       skillTimeB = frameStartMs;
@@ -187,9 +186,9 @@ void gCharSkillAct::UseSkillKey() {
   }
 }
 
-void gCharSkillAct::UseDirectSkill() {
+void gCharSkillAct::UseDirectSkill(const Aim& aim) {
   const gSkillRecord* record = Selected();
-  gCharInst* own = record ? OwnOutOfTown() : nullptr;
+  gCharInst* own = record ? OwnOutOfTown(aim.target) : nullptr;
   if (!own) return;
   const gCharInstAct act(own);
   if (act.IsAttackAnim() || act.IsSkillAnim()) return;
@@ -198,11 +197,11 @@ void gCharSkillAct::UseDirectSkill() {
   const std::uint32_t now = frameStartMs;
   if (record->Type() == kAttackRecord) {
     if (entry->skillType != SK_SLASH) {
-      if (own->m_type == CT_PLAYER_ARCHER && IsShot(entry->skillType)) CastSelectedSkill(1);
+      if (own->m_type == CT_PLAYER_ARCHER && IsShot(entry->skillType)) CastSelectedSkill(1, aim);
       StampSkillTimes();
       return;
     }
-    gCharInst* target = gPickChar;
+    gCharInst* target = aim.target;
     if (now - skillTimeA < kSlashGateMs || !target) return;
     const bool ctrl = CtrlDown();
     if (target->m_playerRecord && !ctrl) return;
@@ -220,7 +219,7 @@ void gCharSkillAct::UseDirectSkill() {
   if (record->Type() != kInstantRecord || now - skillTimeA < kTeleportGateMs) return;
   StampSkillTimes();
   if (entry->skillType != SK_TELEPORT) return;
-  const gVector3& ground = gWorldPick::GetInstance().GetGroundPoint();
+  const gVector3& ground = aim.ground;
   const gMapTile* tile = gMapTileProp::GetInstance().GetTile(ground.x, ground.z);
   if (tile && (tile->flags & TILE_BLOCKED)) return;
   Hub().SendGameBody(vp_skillcontinue_ask,
@@ -228,13 +227,13 @@ void gCharSkillAct::UseDirectSkill() {
                                            WireCoordinate(ground.z), record->SkillHandle(), record->SkillId()));
 }
 
-void gCharSkillAct::CastSelectedSkill(int direct) {
+void gCharSkillAct::CastSelectedSkill(int direct, const Aim& aim) {
   const gSkillRecord* record = Selected();
-  gCharInst* own = record ? OwnOutOfTown() : nullptr;
+  gCharInst* own = record ? OwnOutOfTown(aim.target) : nullptr;
   if (!own) return;
   const gCharSkill* entry = EntryOf(*record);
   if (!entry) return;
-  if (!CheckSkillRange(*entry, *own)) {
+  if (!CheckSkillRange(*entry, *own, aim)) {
     gUtil::SystemMessage(0, "스킬영역을 초과하였습니다.");
     return;
   }
@@ -243,7 +242,7 @@ void gCharSkillAct::CastSelectedSkill(int direct) {
     const gCharItem* first = nullptr;
     switch (gCharInstAct(own).GetWeapons(&first, nullptr)) {
       case 1:
-        if (UsableAmmoCase() && IsLauncher(first)) AutoReloadArrow();
+        if (UsableAmmoCase() && IsLauncher(first)) AutoReloadArrow(aim.target);
         return;
       case 2:
         if (!UsableAmmoCase()) return;
@@ -256,7 +255,7 @@ void gCharSkillAct::CastSelectedSkill(int direct) {
     if (record->Type() != kMagicRecord) return;
     if (gMouse::GetInstance().GetCursorKind() != gMouse::CURSOR_SKILL) return;
   }
-  gCharInst* target = gPickChar;
+  gCharInst* target = aim.target;
   if (!IsShot(entry->skillType) || !target) return;
   const int mode = CtrlDown() ? 1 : 0;
   const gVector3 start = Raised(*own, 0.5f);
@@ -284,10 +283,10 @@ void gCharSkillAct::CastSelectedSkill(int direct) {
   SendSkill(*own, list, *record, power, 0);
 }
 
-int gCharSkillAct::CheckSkillRange(const gCharSkill& entry, const gCharInst& caster) {
+int gCharSkillAct::CheckSkillRange(const gCharSkill& entry, const gCharInst& caster, const Aim& aim) {
   const gSkillRecord* record = Selected();
   if (!record) return 0;
-  if (const gCharInst* target = gPickChar) {
+  if (const gCharInst* target = aim.target) {
     const gVector3 d = target->m_pos - caster.m_pos;
     const float d2 = d.x * d.x + d.y * d.y + d.z * d.z;
     float reach = target->m_pickHalfWidth + entry.areaDistance;
@@ -307,7 +306,7 @@ int gCharSkillAct::CheckSkillRange(const gCharSkill& entry, const gCharInst& cas
     }
     return d2 <= reach * reach ? 1 : 0;
   }
-  const gVector3& ground = gWorldPick::GetInstance().GetGroundPoint();
+  const gVector3& ground = aim.ground;
   const float dx = ground.x - caster.m_pos.x, dz = ground.z - caster.m_pos.z;
   return dx * dx + dz * dz <= entry.areaDistance * entry.areaDistance ? 1 : 0;
 }
@@ -317,9 +316,8 @@ void gCharSkillAct::SendPosition(const gCharInst& c) {
                                                          WireCoordinate(c.m_pos.x), WireCoordinate(c.m_pos.z)));
 }
 
-void gCharSkillAct::AutoReloadArrow() {
+void gCharSkillAct::AutoReloadArrow(const gCharInst* target) {
   gCharInst* own = Player().GetCharInst();
-  const gCharInst* target = gPickChar;
   if (!own || !target) return;
   const gCharInstAct act(own);
   if (act.IsSkillAnim() || InTown(own) || InTown(target) || act.IsAttackAnim()) return;

@@ -12,9 +12,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "client/core/vector3.h"
+
 class gCharInst;
 class gCharSkill;
-struct gVector3;
 
 class gCharSkillAct {
  public:
@@ -24,21 +25,27 @@ class gCharSkillAct {
   static void ResetForTest();
 
   // ---- The player's side ----
+  // What a skill is aimed at: the character under the pointer (or null)
+  // and the ground point there, as the input router's pick found them.
+  struct Aim {
+    gCharInst* target = nullptr;
+    gVector3 ground;
+  };
   // Right press in the world: starts the selected skill.
-  void UseSkillKey();
+  void UseSkillKey(const Aim& aim);
   // Right release in the world (direct 0), or an archer's attack skill
   // (direct 1): casts the selected skill at the target.
-  void CastSelectedSkill(int direct);
+  void CastSelectedSkill(int direct, const Aim& aim);
   // The press action of attack and instant-cast records.
-  void UseDirectSkill();
-  // The archer's bow or crossbow attack on the picked character, equipping
-  // the first usable ammunition when only the bow is held.
-  void AutoReloadArrow();
+  void UseDirectSkill(const Aim& aim);
+  // The archer's bow or crossbow attack on the target, equipping the first
+  // usable ammunition when only the bow is held; nothing without a target.
+  void AutoReloadArrow(const gCharInst* target);
   // 1 when the selected skill reaches: the target within its radius plus
   // the area distance (150 more for an attack record), else the ground
   // point within the area distance. A slash out of reach sends the move
   // toward the target instead.
-  int CheckSkillRange(const gCharSkill& entry, const gCharInst& caster);
+  int CheckSkillRange(const gCharSkill& entry, const gCharInst& caster, const Aim& aim);
   // Message 105 with the character's handle and position.
   void SendPosition(const gCharInst& c);
 

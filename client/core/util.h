@@ -29,9 +29,9 @@ void ResetFoldersForTest();
 // the crash handler is released with it) and ends the process with code 3;
 // without, the run goes on and a later crash still writes its report.
 void FatalError(int exitFlag, const char* format, ...) __attribute__((format(printf, 2, 3)));
-// Fuzz targets run on after a fatal error: with a handler set, a fatal error
-// that would end the process calls it instead (it must not return; it may
-// throw). Null restores the exit.
+// Fuzz targets and tests run on after a fatal error: with a handler set, a
+// fatal error that would end the process calls it first; it may throw, and
+// when it returns the box and the exit follow. Null restores the exit alone.
 using FatalExitHandler = void (*)(const std::string& message);
 void SetFatalExitHandler(FatalExitHandler handler);
 

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "client/session/kept_character.h"
+#include "client/character/kept_character.h"
 
 class gCharInst;
 struct gPlayerItem;

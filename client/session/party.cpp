@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "client/character/char_main_player.h"
-#include "client/character/draw_char.h"
 #include "client/core/util.h"
 #include "client/net/server_msg.h"
 #include "client/session/session_events.h"
@@ -60,17 +59,20 @@ void gParty::Reset() {
   MembersChanged();
 }
 
-void gParty::MembersChanged() const {
-  LabelMembers();
-  gSessionEvents::Get().PartyMembersChanged();
-}
+void gParty::MembersChanged() const { gSessionEvents::Get().PartyMembersChanged(); }
 
-void gParty::LabelMembers() const {
-  std::vector<gDrawChar::PartyLabel> labels;
+std::vector<gParty::Label> gParty::Labels() const {
+  std::vector<Label> labels;
   if (m_count != 0)
     for (int row = 0; row < kRows; ++row)
-      if (!RowFree(row)) labels.push_back({static_cast<std::int32_t>(RowHandle(row)), RowName(row)});
-  gDrawChar::GetInstance().SetPartyLabels(std::move(labels));
+      if (!RowFree(row)) labels.push_back({RowHandle(row), RowName(row)});
+  return labels;
+}
+
+std::string gParty::LabelOf(std::uint32_t handle) const {
+  for (const Label& label : Labels())
+    if (label.handle == handle) return label.name;
+  return {};
 }
 
 // ---- Requests ----
@@ -200,8 +202,7 @@ int gParty::OnRefreshRep(const std::uint8_t* body, std::size_t length) {
   for (MemberRecord& row : m_rows) {
     if (row[Member::kName] == 0) continue;
     if (std::memcmp(row.data() + Member::kName, r.Data() + 4 + Member::kName, Member::kNameField) != 0) continue;
-    CopyMember(r, 4, row);
-    LabelMembers();  // the same names: the rows stand as they were
+    CopyMember(r, 4, row);  // the same names: the rows stand as they were
     break;
   }
   return 1;

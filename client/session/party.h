@@ -2,13 +2,14 @@
 // The player's party of up to five: the member rows that the server's party
 // messages describe (row 0 is the leader; a row with an empty name is
 // free), the inviter of the last invitation and the player's requests. Each
-// change is reported as a system line; the names of the members go over
-// their characters.
+// change is reported as a system line; the character pass's overlay labels
+// the members' characters with their names.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "client/net/protocol_game.h"
 
@@ -50,6 +51,15 @@ class gParty {
   int OwnRow() const;
   // Whether there is a party and the player leads it.
   bool OwnLeads() const;
+  // A member's name over its character.
+  struct Label {
+    std::uint32_t handle;
+    std::string name;
+  };
+  // The labels row by row; none without a party.
+  std::vector<Label> Labels() const;
+  // The name of the first label of the handle; empty when none.
+  std::string LabelOf(std::uint32_t handle) const;
 
   std::uint32_t m_partyId = 0;
   std::uint8_t m_count = 0;  // 0: no party
@@ -58,7 +68,6 @@ class gParty {
 
  private:
   void ClearRow(int row);
-  // The members' names go over their characters, and the windows hear of it.
+  // The windows hear that the members changed.
   void MembersChanged() const;
-  void LabelMembers() const;
 };

@@ -1,12 +1,15 @@
 #pragma once
 // The player's dealings in the world, below the windows: the party, the
-// vendor's goods, the bank, the trade and the inventory grid. The
+// vendor's goods, the bank, the trade and the inventory grid, and the name
+// of the server the player is on (set at world entry, shown on exit). The
 // game message table writes them; the windows draw them, take the mouse
 // and send the player's requests through them.
 //
 // One process-wide object: the message table above the windows and the
 // windows themselves both reach it, and the floors below, which could own
 // it as a member, must not know its types.
+
+#include <string>
 
 #include "client/session/bank.h"
 #include "client/session/inventory.h"
@@ -28,6 +31,9 @@ class gSession {
   gBank& Bank() { return m_bank; }
   gTrade& Trade() { return m_trade; }
   gInventory& Inventory() { return m_inventory; }
+  // The listed name of the server entered, empty when its index was not listed.
+  const std::string& ServerName() const { return m_serverName; }
+  void SetServerName(const std::string& name) { m_serverName = name; }
 
  private:
   // The grid first: the vendor and the trade look for room in it.
@@ -36,4 +42,5 @@ class gSession {
   gVendor m_vendor{m_inventory};
   gBank m_bank;
   gTrade m_trade{m_inventory};
+  std::string m_serverName;
 };

@@ -1,5 +1,6 @@
 #include "client/session/trade.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,7 @@ void gTrade::AnswerBusy(std::uint32_t requester) {
 }
 
 void gTrade::OfferMoney(std::uint32_t amount) {
-  m_ownMoney = amount;
+  m_ownMoney = std::min(amount, gCharMainPlayer::GetInstance().m_gold);
   Hub().SendGameBody(vp_tradeopen_ask, BuildU32Ask(m_ownMoney));
 }
 

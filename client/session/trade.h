@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "client/session/kept_character.h"
+#include "client/character/kept_character.h"
 
 class gCharInst;
 class gInventory;
@@ -64,7 +64,7 @@ class gTrade {
   // 191 with the automatic refusal; 192 that the player trades already.
   static void RefuseAutomatically(std::uint32_t requester);
   static void AnswerBusy(std::uint32_t requester);
-  // 196: the own offer's money.
+  // 196: the own offer's money, at most the gold the player carries.
   void OfferMoney(std::uint32_t amount);
   // 198 and the own confirmation, unless the partner's records find no
   // room in the grid (0). `held` is the record on the pointer.

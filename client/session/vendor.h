@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "client/character/kept_character.h"
 #include "client/character/player_item.h"
-#include "client/session/kept_character.h"
 
 class gCharInst;
 class gInventory;

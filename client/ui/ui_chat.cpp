@@ -20,7 +20,6 @@
 #include "client/session/trade.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_trade.h"
-#include "client/world/draw_map.h"
 #include "platform/message_queue.h"
 
 namespace {
@@ -213,7 +212,7 @@ void gUIWinCtrl::OnSlashCommand(const std::string& line) {
   const std::string& command = parsed.lines[0].keyword;
   if (command == "/귓말") return SetWhisperTarget(JoinedArgs(parsed));
   if (command == "/거래") return RequestTrade(parsed);
-  if (command == "/hango") return ReturnToStart();
+  if (command == "/hango") return gCharMainPlayer::GetInstance().ReturnToStart();
   if (command == "/초대") return InviteToParty(JoinedArgs(parsed));
   OnGMCommand(line, parsed);
 }
@@ -241,16 +240,6 @@ void gUIWinCtrl::RequestTrade(const gScriptBase& parsed) {
   gUIWinTrade* trade = gUIWinTrade::GetInstance();
   if (!trade || !trade->IsPartnerInRange(c)) return;
   gTrade::Ask(*c);
-}
-
-void gUIWinCtrl::ReturnToStart() {
-  // The camera follows the own character: the next frame's looks at the start point.
-  gCharMainPlayer& player = gCharMainPlayer::GetInstance();
-  if (gCharInst* own = player.GetCharInst()) {
-    own->m_pos = player.m_startPos;
-    own->UpdateGroundHeight();
-  }
-  gDrawMap::GetInstance().UpdateVisibleObjects(1);
 }
 
 void gUIWinCtrl::InviteToParty(const std::string& name) {

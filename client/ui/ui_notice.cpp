@@ -17,4 +17,4 @@ void gUINotice::LoadingText(const std::string& text) {
   if (gUIWinLoading* screen = gUIWinLoading::GetInstance()) screen->Draw(text);
 }
 
-void gUINotice::MapTitle(const std::string& title) { gUIWinHP::ShowMapTitle(title); }
+void gUINotice::MapTitle(const std::string&) { gUIWinHP::ShowMapTitle(); }

@@ -160,7 +160,6 @@ class gUIWinCtrl : public gUIWinHost {
   void SendChat(const std::string& line);
   void SetWhisperTarget(const std::string& name);
   void RequestTrade(const gScriptBase& parsed);
-  void ReturnToStart();
   void InviteToParty(const std::string& name);
 
   gUIEdit m_chatEdit;

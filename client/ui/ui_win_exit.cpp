@@ -8,6 +8,7 @@
 #include "client/core/util.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_post.h"
+#include "client/session/session.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ void gUIWinExit::Draw() {
   for (const auto& button : m_buttons) button->DrawCaption(button->m_name, nullptr);
   gUtil::RectF box = {338, 369, 463, 392};
   gDrawText& text = gDrawText::GetInstance();
-  text.AddText(m_serverName, box, nullptr, nullptr, 1, gDrawText::FONT_NORMAL, 0);
+  text.AddText(gSession::GetInstance().ServerName(), box, nullptr, nullptr, 1, gDrawText::FONT_NORMAL, 0);
   text.Flush();
 }
 

@@ -19,11 +19,9 @@ class gUIWinExit : public gUIWin {
 
   // The base Create, then the four text buttons; 0 when the base fails.
   int Create(const std::string& folder, const std::string& file, int sideType, int shown) override;
-  // The skin, the buttons with their captions, the server name.
+  // The skin, the buttons with their captions, the session's server name.
   void Draw() override;
   // A choice queues its line now and its event in 5,000 ms and hides the
   // window; "취소" only hides it. Also right after the window was shown.
   void OnLButtonUp(WPARAM flags, int x, int y) override;
-
-  std::string m_serverName;  // the server the player is on, set at world entry
 };

@@ -11,6 +11,7 @@
 #include "client/core/gl_state_cache.h"
 #include "client/core/util.h"
 #include "client/ui/ui_text_out.h"
+#include "client/world/map_ctrl.h"
 
 namespace {
 
@@ -46,15 +47,16 @@ gUIWinHP::~gUIWinHP() {
 
 gUIWinHP* gUIWinHP::GetInstance() { return g_instance; }
 
-void gUIWinHP::SetMapTitle(const std::string& title) {
-  m_mapTitle = title;
+void gUIWinHP::OnMapTitle() {
   m_hpShown = 0;
   m_mpShown = 0;
 }
 
-void gUIWinHP::ShowMapTitle(const std::string& title) {
-  if (g_instance) g_instance->SetMapTitle(title);
+void gUIWinHP::ShowMapTitle() {
+  if (g_instance) g_instance->OnMapTitle();
 }
+
+const std::string& gUIWinHP::MapTitle() const { return gMapCtrl::GetInstance().GetTitle(); }
 
 float gUIWinHP::StepLength(float length, std::uint32_t value, std::uint32_t maximum, float width, float seconds) {
   const float target = maximum ? width * static_cast<float>(value) / static_cast<float>(maximum) : 0;
@@ -93,7 +95,7 @@ void gUIWinHP::Draw() {
   glColor4f(0, 0, 0, 0.7f);
 
   const gCharInst* own = player.GetCharInst();
-  Text(MapLine(m_mapTitle, own ? own->m_pos.x : 0, own ? own->m_pos.z : 0), ox + 22, oy + 9, ox + 174, oy + 26);
+  Text(MapLine(MapTitle(), own ? own->m_pos.x : 0, own ? own->m_pos.z : 0), ox + 22, oy + 9, ox + 174, oy + 26);
 
   m_hpShown = StepLength(m_hpShown, player.m_hp, player.m_maxHp, kBarWidth, frameSeconds);
   DarkenFrom(ox + 16, oy + 38, ox + 141, oy + 46, m_hpShown);

@@ -22,11 +22,12 @@ class gUIWinHP : public gUIWin {
   // The registered window, or null when none exists.
   static gUIWinHP* GetInstance();
 
-  // Sets the map title and restarts both display values at 0.
-  void SetMapTitle(const std::string& title);
-  // A loading map's title, for the registered window if there is one.
-  static void ShowMapTitle(const std::string& title);
-  const std::string& MapTitle() const { return m_mapTitle; }
+  // A new map title: both display values restart at 0.
+  void OnMapTitle();
+  // A loading map's title, told to the registered window if there is one.
+  static void ShowMapTitle();
+  // The title the window shows: the map's.
+  const std::string& MapTitle() const;
 
   // While shown: the skin, the map line, the darkened unreached parts of
   // the three bars and the numbers.
@@ -49,6 +50,5 @@ class gUIWinHP : public gUIWin {
  private:
   void Text(const std::string& text, float left, float top, float right, float bottom);
 
-  std::string m_mapTitle = "NONAME";
   gUITextOut* m_out;
 };

@@ -191,7 +191,7 @@ void gUIWinTrade::OnLButtonDown(WPARAM flags, int x, int y) {
 
 int gUIWinTrade::OnMoneyInput(const std::string& entered) {
   if (entered.empty()) return 0;
-  Trade().OfferMoney(gUIAmount::Clamped(entered, gCharMainPlayer::GetInstance().m_gold));
+  Trade().OfferMoney(gUIAmount::Read(entered));
   return 1;
 }
 

@@ -330,7 +330,9 @@ void gArchiveMap::ApplyTitle() {
   script.Parse(m_map.m_mapScript);
   for (int i = 0; i < static_cast<int>(script.lines.size()); ++i) {
     const gScriptLine& line = script.lines[static_cast<std::size_t>(i)];
-    if (line.keyword == "title" && line.args.size() == 1) gNotice::MapTitle(script.GetString(i, 0));
+    if (line.keyword != "title" || line.args.size() != 1) continue;
+    m_map.SetTitle(script.GetString(i, 0));
+    gNotice::MapTitle(m_map.GetTitle());
   }
 }
 

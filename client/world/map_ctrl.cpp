@@ -3,7 +3,6 @@
 #include "client/core/ray_hit.h"
 #include "client/core/reset_for_test.h"
 #include "client/core/util.h"
-#include "client/world/draw_map.h"
 #include "platform/process_reset.h"
 
 namespace {
@@ -36,17 +35,6 @@ const std::string& gMapCtrl::GetDataRoot() const { return gUtil::DataRoot(); }
 
 void gMapCtrl::SetDataRoot(const std::string& root) { gUtil::SetDataRoot(root); }
 
-void gMapCtrl::DrawWorld(const gFrameView& view) {
-  gDrawMap& renderer = gDrawMap::GetInstance();
-  renderer.DrawFrame(view);
-  renderer.DrawObjects();
-}
-
-void gMapCtrl::DrawDeferred(const gFrameView& view) {
-  view.Apply();
-  gDrawMap::GetInstance().DrawDeferredObjects(view);
-}
-
 int gMapCtrl::GetTerrainHeight(float x, float z, float* out) const {
   const gMapTileProp& t = m_tileProp;
   int ix = 0, iz = 0;
@@ -73,7 +61,7 @@ int gMapCtrl::GetTerrainHeight(float x, float z, float* out) const {
 }
 
 int gMapCtrl::GetObjectHeight(float x, float z, float* out) const {
-  for (const gMapObject* object : gDrawMap::GetInstance().GetVisibleMeshes())
+  for (const gMapObject* object : m_visibleMeshes)
     if (HitObjectTop(*object, x, z, out)) return 1;
   return 0;
 }

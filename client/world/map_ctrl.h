@@ -1,10 +1,11 @@
 #pragma once
 // Map control: the map the player is in, with its names and script, the
-// terrain, the placed objects and what they are seen from (gView). It
-// answers the height queries and hands the two drawing passes to the map
-// renderer.
+// terrain, the placed objects and what they are seen from (gView), and the
+// objects near the own character (map_ctrl_cull.cpp), which its height
+// queries and the map renderer read.
 
 #include <string>
+#include <vector>
 
 #include "client/world/frame_view.h"
 #include "client/world/map_object_prop.h"
@@ -24,11 +25,22 @@ class gMapCtrl {
   // Tests point the data root at a folder of their own.
   void SetDataRoot(const std::string& root);
 
-  // The first pass of the world frame: terrain, opaque structures, flares.
-  void DrawWorld(const gFrameView& view);
-  // The pass after characters, effects and weather: blended and fading
-  // structures, the view's camera set up in GL again first.
-  void DrawDeferred(const gFrameView& view);
+  // --- The objects near the own character (map_ctrl_cull.cpp) ---
+  // Rebuilds the near lists about once a second (at once when forced); far
+  // objects are looked at again only after their recheck interval. An
+  // object coming into range starts its effect, one leaving it stops it.
+  // The map renderer's opaque pass culls at its start.
+  void CullObjects(int force);
+  void UpdateVisibleObjects(int force) { CullObjects(force); }
+  void ClearVisibleObjects();
+  // Every object inside the culling range, in the object array's order.
+  std::vector<gMapObject*>& GetVisibleObjects() { return m_visibleObjects; }
+  // The kind-0 objects inside the culling range, in the object array's order.
+  std::vector<gMapObject*>& GetVisibleMeshes() { return m_visibleMeshes; }
+  // Seconds until the next periodic cull.
+  float GetCullCountdown() const { return m_cullCountdown; }
+  void SetCullCountdown(float seconds) { m_cullCountdown = seconds; }
+
   // Height of the terrain's two triangles under (x, z): 1 with the height,
   // 0 off the grid or without one (out untouched).
   int GetTerrainHeight(float x, float z, float* out) const;
@@ -43,6 +55,10 @@ class gMapCtrl {
   const std::string& GetSecondMapName() const { return m_secondMapName; }
   const std::string& GetNpcScriptName() const { return m_npcScriptName; }
   const std::string& GetMapScript() const { return m_mapScript; }
+  // The map's title, shown over the status bars: the last "title" line of
+  // the last map that had one, "NONAME" before.
+  const std::string& GetTitle() const { return m_title; }
+  void SetTitle(const std::string& title) { m_title = title; }
   gMapTileProp& GetTileProp() { return m_tileProp; }
   const gMapTileProp& GetTileProp() const { return m_tileProp; }
   gMapObjectProp& GetObjectProp() { return m_objectProp; }
@@ -59,7 +75,11 @@ class gMapCtrl {
   std::string m_secondMapName;  // kept, nothing reads it
   std::string m_npcScriptName;  // the map's local character script
   std::string m_mapScript;      // "title" and "weather" lines
+  std::string m_title = "NONAME";
   gMapTileProp m_tileProp;
   gMapObjectProp m_objectProp;
   gView m_view;
+  std::vector<gMapObject*> m_visibleObjects;
+  std::vector<gMapObject*> m_visibleMeshes;
+  float m_cullCountdown = 0;
 };

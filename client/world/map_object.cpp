@@ -158,6 +158,12 @@ bool gMapObject::EffectIdTaken(int id) const {
   return false;
 }
 
+const gMapMesh* gMapObject::DrawnMesh() const {
+  if (kind != MAP_OBJECT_MESH || !meshInst || !meshInst->mesh) return nullptr;
+  const gMapMesh* mesh = meshInst->mesh;
+  return mesh->parts.empty() ? nullptr : mesh;
+}
+
 gVector3 gMapObject::ToWorld(const gVector3& meshPoint) const {
   gVector3 p = meshPoint;
   if (yaw != 0) p.RotateY(static_cast<float>(yaw) * kDegreesToRadians);

@@ -93,6 +93,8 @@ class gMapObject {
   int TransformVertices(std::span<float> out) const;
   // A point of the mesh turned by the yaw as the drawing turns it, and placed.
   gVector3 ToWorld(const gVector3& meshPoint) const;
+  // A structure's mesh when it has a part to draw, else null.
+  const gMapMesh* DrawnMesh() const;
 
   std::uint8_t kind = MAP_OBJECT_MESH;
   std::uint8_t subkind = 0;

@@ -1,6 +1,5 @@
 #include "client/world/map_object_prop.h"
 
-#include "client/world/draw_map.h"
 #include "client/world/map_ctrl.h"
 
 gMapObjectProp::~gMapObjectProp() = default;
@@ -8,7 +7,7 @@ gMapObjectProp::~gMapObjectProp() = default;
 gMapObjectProp& gMapObjectProp::GetInstance() { return gMapCtrl::GetInstance().GetObjectProp(); }
 
 void gMapObjectProp::Clear() {
-  gDrawMap::GetInstance().ClearVisibleObjects();
+  gMapCtrl::GetInstance().ClearVisibleObjects();
   meshes.clear();
   objects.clear();
   textures.clear();

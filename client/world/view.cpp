@@ -1,11 +1,25 @@
 #include "client/world/view.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "client/world/map_ctrl.h"
 #include "client/world/map_tile_prop.h"
 
+namespace {
+
+constexpr float kDefaultDistance = 1684.0f;
+constexpr float kFarthestDistance = 2800.0f;
+constexpr float kHalfPi = 1.570796f;
+
+}  // namespace
+
 gView& gView::GetInstance() { return gMapCtrl::GetInstance().GetView(); }
+
+void gView::ResetCamera() {
+  m_cameraDistance = kDefaultDistance;
+  m_pitchFactor = std::sin(m_cameraDistance / kFarthestDistance * kHalfPi);
+}
 
 void gView::GetVisibleTileRect(gUtil::RectI& rect) const {
   const gMapTileProp& grid = gMapTileProp::GetInstance();

@@ -1,10 +1,12 @@
 #pragma once
 // What the world is seen from: where the own character stands, the map's
 // start point and its header's two words, the window of tiles drawn around
-// the own tile, and the last frame's camera. Character points it at the own
-// character; the map loader writes the start point and the header and puts
-// the camera's eye on the start point; the game core stores each frame's
-// camera. The rest of the world only reads it.
+// the own tile, the camera's distance and pitch behind the own character,
+// and the last frame's camera. Character points it at the own character and
+// puts the camera back on a zone move; the map loader writes the start point
+// and the header and puts the camera's eye on the start point; the input
+// router and the game core zoom; the game core stores each frame's camera.
+// The rest of the world only reads it.
 
 #include <cstdint>
 
@@ -14,6 +16,8 @@
 
 class gView {
  public:
+  gView() { ResetCamera(); }
+
   // The one of the map control.
   static gView& GetInstance();
 
@@ -31,6 +35,14 @@ class gView {
   // before it hands the same value to the draw passes.
   const gFrameView& Camera() const { return m_camera; }
   void SetCamera(const gFrameView& camera) { m_camera = camera; }
+  // The camera's distance behind the own character and the pitch factor
+  // that goes with it; ResetCamera: distance 1684 and its pitch factor.
+  void ResetCamera();
+  float GetCameraDistance() const { return m_cameraDistance; }
+  float GetPitchFactor() const { return m_pitchFactor; }
+  void SetCameraDistance(float distance) { m_cameraDistance = distance; }
+  void SetPitchFactor(float factor) { m_pitchFactor = factor; }
+
   // A map's load: until the first frame the eye stands on the start point
   // (the lists that arrivals refresh sort from it).
   void PutEyeOnStart() { m_camera.eye = m_startPos; }
@@ -41,5 +53,7 @@ class gView {
 
  private:
   const gVector3* m_ownPos = nullptr;
+  float m_cameraDistance = 0;
+  float m_pitchFactor = 0;
   gFrameView m_camera;
 };

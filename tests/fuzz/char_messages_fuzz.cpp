@@ -16,13 +16,13 @@
 #include "client/character/char_main_player.h"
 #include "client/character/char_skill_act.h"
 #include "client/character/skill_record.h"
-#include "client/character/world_pick.h"
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
 #include "client/core/win_gl.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
 #include "client/net/server_post.h"
+#include "client/scene/world_pick.h"
 #include "client/ui/ui_win_inven.h"
 #include "client/ui/ui_win_under.h"
 #include "client/world/map_tile_prop.h"
@@ -124,7 +124,7 @@ void BuildWorld() {
   gCharMainPlayer& player = gCharMainPlayer::GetInstance();
   player.SetCharInst(chars.FindChar(1));
   player.m_skills.clear();
-  gPickChar = nullptr;
+  gWorldPick::GetInstance().SetPickChar(nullptr);
   for (int id = 1; id <= 5; ++id) AddSkill(id, id);
   AddSkill(31, SK_TELEPORT);
   gUIWinUnder& bar = *gUIWinUnder::GetInstance();

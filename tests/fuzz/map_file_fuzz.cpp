@@ -15,9 +15,9 @@
 #include "client/character/char_main_player.h"
 #include "client/core/frame_time.h"
 #include "client/core/win_gl.h"
+#include "client/scene/draw_map.h"
 #include "client/world/archive_map.h"
 #include "client/world/draw_decal.h"
-#include "client/world/draw_map.h"
 #include "client/world/light_gen.h"
 #include "client/world/map_ctrl.h"
 #include "client/world/path_finder.h"
@@ -194,14 +194,14 @@ void ExerciseRenderer() {
   gCharMainPlayer::GetInstance().SetCharInst(&me);
   for (float seconds : {0.1f, 0.3f}) {
     frameSeconds = seconds;
-    renderer.UpdateVisibleObjects(1);
+    map.UpdateVisibleObjects(1);
     const gFrameView view = renderer.ComputeView().value();
-    map.DrawWorld(view);
+    renderer.DrawWorld(view);
     for (gMapObject& object : map.GetObjectProp().objects) {
       if (object.meshInst) gDrawMap::GetDeferredObjects().push_back(&object);
       if (object.kind == MAP_OBJECT_SPECIAL) renderer.DrawFlare(object);
     }
-    map.DrawDeferred(view);
+    renderer.DrawDeferred(view);
   }
   gDrawDecal::GetInstance().Clear();
   renderer.ClearVisibleObjects();
@@ -211,7 +211,7 @@ void ExerciseRenderer() {
 void Exercise() {
   gMapCtrl& map = gMapCtrl::GetInstance();
   gMapTileProp& terrain = map.GetTileProp();
-  std::vector<gMapObject*>& visible = gDrawMap::GetInstance().GetVisibleMeshes();
+  std::vector<gMapObject*>& visible = gMapCtrl::GetInstance().GetVisibleMeshes();
   for (gMapObject& object : map.GetObjectProp().objects) {
     if (object.meshInst) visible.push_back(&object);
     std::vector<float> out(object.meshInst && object.meshInst->mesh && !object.meshInst->mesh->parts.empty()

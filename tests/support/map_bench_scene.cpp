@@ -107,7 +107,7 @@ MapBenchScene::MapBenchScene() {
   player_.m_pos = {kSide * 50.0f, 0, kSide * 50.0f};
   gCharMainPlayer::GetInstance().SetCharInst(&player_);
   frameSeconds = 1.0f / 60;
-  gDrawMap::GetInstance().UpdateVisibleObjects(1);
+  gMapCtrl::GetInstance().UpdateVisibleObjects(1);
   // The terrain pass turns fog on: a linear fog as the areas set it, not GL's dense default.
   const float fogColour[4] = {0.5f, 0.6f, 0.7f, 1};
   glFogi(GL_FOG_MODE, GL_LINEAR);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "client/character/char_inst.h"
-#include "client/world/draw_map.h"
+#include "client/scene/draw_map.h"
 
 namespace testing_support {
 

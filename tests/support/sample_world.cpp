@@ -13,12 +13,12 @@
 #include "client/character/char_ctrl.h"
 #include "client/character/char_inst.h"
 #include "client/character/char_main_player.h"
-#include "client/character/world_pick.h"
 #include "client/core/draw_text.h"
 #include "client/core/frame_time.h"
 #include "client/core/util.h"
 #include "client/core/win_gl.h"
-#include "client/world/draw_map.h"
+#include "client/scene/draw_map.h"
+#include "client/scene/world_pick.h"
 #include "client/world/map_ctrl.h"
 #include "platform/clock.h"
 #include "platform/keyboard_input.h"
@@ -157,7 +157,7 @@ bool StartSampleWorld(const std::string& dataRoot, int width, int height) {
 
 void StopSampleWorld() {
   gCharMainPlayer::GetInstance().SetCharInst(nullptr);
-  gPickChar = nullptr;
+  gWorldPick::GetInstance().SetPickChar(nullptr);
   gGameCore::GetInstance().Shutdown();
   gMapCtrl::GetInstance().Unload();
   plat::SetClockSource(nullptr);
@@ -190,7 +190,7 @@ gCharInst* PlaceSampleFigures() {
   vendor->m_anim = Anim("npc_human.cax", 1);
   for (auto& [handle, c] : gCharCtrl::GetInstance().m_chars)
     if (c->m_anim && c->m_animType < 0) c->m_animType = c->m_anim->type;
-  gPickChar = wolf;
+  gWorldPick::GetInstance().SetPickChar(wolf);
   // In a row on the open paving below the warrior, apart enough for their labels.
   GroundItem(100, 1, -212, 14, 2);    // money: pulsing
   GroundItem(101, 43, -142, 170, 2);  // a ring: ringed
@@ -206,7 +206,7 @@ void EnterWorld(gCharInst* player) {
   gCharMainPlayer::GetInstance().SetCharInst(player);
   gWinGL::GetInstance().SetState(APP_GAME);
   plat::SetKeyDown(VK_MENU, true);
-  gDrawMap::GetInstance().UpdateVisibleObjects(1);
+  gMapCtrl::GetInstance().UpdateVisibleObjects(1);
 }
 
 void RunWorldFrame(std::uint32_t ms) {

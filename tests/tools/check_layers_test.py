@@ -19,8 +19,9 @@ CLEAN_TREE = {
     "client/character/char.h": '#include "client/world/map.h"\n',
     "client/session/party.h": '#include "client/character/char.h"\n',
     "client/ui/win.h": '#include "client/session/party.h"\n',
+    "client/scene/draw.h": '#include "client/session/party.h"\n',
     "client/app/game_core.cpp": ''.join(f'#include "client/{f}/x.h"\n' for f in
-                                        ["core", "net", "world", "character", "session", "ui", "app"]),
+                                        ["core", "net", "world", "character", "session", "scene", "ui", "app"]),
     "platform/gl_window.cpp": "#include <SDL2/SDL.h>\n#include <AL/al.h>\n#include <sys/socket.h>\n",
     "tools/bench/net_bench.cpp": "#include <sys/socket.h>\n#include <curl/curl.h>\n#include <ft2build.h>\n",
     "tools/screenshots/x_screenshot/x_screenshot.cpp": '#include <gdk/gdk.h>\n#include "client/ui/win.h"\n',
@@ -37,6 +38,9 @@ OFFENCES = [
     ("client/ui/c.cpp", '#include "client/app/game_core.h"', "(ui includes app, a floor above it)"),
     ("client/character/u.cpp", '#include "client/session/party.h"', "(character includes session, a floor above it)"),
     ("client/session/v.cpp", '#include "client/ui/win.h"', "(session includes ui, a floor above it)"),
+    ("client/character/w.cpp", '#include "client/scene/draw.h"', "(character includes scene, a floor above it)"),
+    ("client/scene/x.cpp", '#include "client/ui/win.h"', "(scene includes ui, a floor beside it)"),
+    ("client/ui/y.cpp", '#include "client/scene/draw.h"', "(ui includes scene, a floor beside it)"),
     ("client/net/d.cpp", '#include "client/tools/x.h"', "(client/ holds only the floors"),
     ("client/core/e.cpp", "#include <SDL2/SDL.h>", "(a platform library outside"),
     ("client/core/f.cpp", '#include "SDL_keycode.h"', "(a platform library outside"),
@@ -85,7 +89,7 @@ class CheckLayersTest(unittest.TestCase):
             self.assertEqual(code, 1)
             self.assertEqual(lines[-1], f"check_layers: {len(OFFENCES) + 1} findings")
             findings = lines[:-1]
-            self.assertIn("client/extra/t.cpp: in no floor of core < net < world < character < session < ui < app", findings)
+            self.assertIn("client/extra/t.cpp: in no floor of core < net < world < character < session < scene, ui < app", findings)
             for path, line, reason in OFFENCES:
                 written = "#include " + line.split("include", 1)[1].strip()
                 expected = f"{path}:3: {written}  {reason}"

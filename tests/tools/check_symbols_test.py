@@ -27,6 +27,7 @@ const plat::ProcessReset kReset(plat::Floor::kCore, "gPointer", [] { g_moves = 0
 int gPointer::Moves() { return plat::Twice(++g_moves) + static_cast<int>(kNames[0].size()); }
 """),
     ("core", "counter.h", "#pragma once\ninline int& Counter() { static int n; return n; }\n"),
+    ("scene", "frame.cpp", "class gFrame { public: int Count(); };\nint gFrame::Count() { return 1; }\n"),
     ("app", "router.cpp", """
 class gPointer { public: int Moves(); };
 class gRouter { public: int Route(); };
@@ -44,6 +45,9 @@ OFFENCES = [
     # A low floor's header that declares what only a higher floor defines.
     ("core", "asks_up.cpp", "class gRouter { public: int Route(); };\nint AskRouter() { return gRouter().Route(); }\n",
      "core/asks_up.cpp.o: needs gRouter::Route(), which app defines, a floor above it"),
+    # The window floor beside the scene uses none of it.
+    ("ui", "asks_beside.cpp", "class gFrame { public: int Count(); };\nint AskFrame() { return gFrame().Count(); }\n",
+     "ui/asks_beside.cpp.o: needs gFrame::Count(), which scene defines, a floor beside it"),
     # One class whose functions stand on two floors (the router's in app).
     ("world", "router_pick.cpp", "class gRouter { public: int Pick(); };\nint gRouter::Pick() { return 1; }\n",
      "gRouter: functions defined on 2 floors (world/router_pick.cpp.o, app/router.cpp.o)"),

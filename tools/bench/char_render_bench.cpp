@@ -32,11 +32,11 @@
 #include "client/character/char_item.h"
 #include "client/character/char_main_player.h"
 #include "client/character/char_mesh.h"
-#include "client/character/draw_char.h"
 #include "client/core/frame_time.h"
 #include "client/core/gl_state_cache.h"
 #include "client/core/scratch_vertex_buffer.h"
 #include "client/core/win_gl.h"
+#include "client/scene/draw_char.h"
 #include "client/world/map_ctrl.h"
 #include "client/world/map_tile_prop.h"
 #include "client/world/view.h"
@@ -171,7 +171,7 @@ gFrameView FrameView() {
 // core leaves it (the floor sets GL's state behind the cache), the
 // model-view reset; the frames' view.
 gFrameView StartRendering() {
-  gDrawChar::GetInstance().RefreshDrawLists(1);
+  gCharCtrl::GetInstance().RefreshDrawLists(1);
   gGL::ForgetState();
   gGL::Enable(GL_CULL_FACE);
   glLoadIdentity();
@@ -208,11 +208,11 @@ void BM_RenderFrame(benchmark::State& state) {
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
-    renderer.m_listCountdown = 1.0f;  // the lists stay
+    gCharCtrl::GetInstance().m_listCountdown = 1.0f;  // the lists stay
     renderer.Render(view);
     glFinish();
   }
-  state.counters["drawn"] = static_cast<double>(renderer.m_visibleChars.size());
+  state.counters["drawn"] = static_cast<double>(gCharCtrl::GetInstance().m_visibleChars.size());
   (void)data;
 }
 
@@ -356,7 +356,7 @@ int PixelsApart(Fixture& data) {
   gDrawChar& renderer = gDrawChar::GetInstance();
   const gFrameView view = StartRendering();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  renderer.m_listCountdown = 1.0f;
+  gCharCtrl::GetInstance().m_listCountdown = 1.0f;
   renderer.Render(view);
   glFinish();
   const std::vector<std::uint8_t> project = data.gl->ReadPixels();
@@ -384,10 +384,10 @@ int PixelsApart(Fixture& data) {
 void PrintFrameCalls(Fixture& data) {
   gDrawChar& renderer = gDrawChar::GetInstance();
   const gFrameView view = StartRendering();
-  renderer.m_listCountdown = 1.0f;
+  gCharCtrl::GetInstance().m_listCountdown = 1.0f;
   renderer.Render(view);  // the cache learns the frame's state
   bench::ResetGLCalls();
-  renderer.m_listCountdown = 1.0f;
+  gCharCtrl::GetInstance().m_listCountdown = 1.0f;
   renderer.Render(view);
   bench::PrintGLCalls("200 characters, project", bench::GLCalls());
   bench::ResetGLCalls();

@@ -25,7 +25,7 @@
 #include "client/core/map_mesh.h"
 #include "client/core/tex.h"
 #include "client/core/win_gl.h"
-#include "client/world/draw_map.h"
+#include "client/scene/draw_map.h"
 #include "client/world/map_ctrl.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/map_bench_scene.h"
@@ -69,8 +69,8 @@ void BM_DrawMapFrame(benchmark::State& state) {
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const gFrameView view = gDrawMap::GetInstance().ComputeView().value();
-    gMapCtrl::GetInstance().DrawWorld(view);
-    gMapCtrl::GetInstance().DrawDeferred(view);
+    gDrawMap::GetInstance().DrawWorld(view);
+    gDrawMap::GetInstance().DrawDeferred(view);
     glFinish();
   }
 }

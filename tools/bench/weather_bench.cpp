@@ -20,8 +20,8 @@
 #include "client/core/frame_time.h"
 #include "client/core/tex.h"
 #include "client/core/tex_list.h"
+#include "client/scene/draw_map.h"
 #include "client/world/draw_decal.h"
-#include "client/world/draw_map.h"
 #include "client/world/sfx_particle_ctrl.h"
 #include "client/world/view.h"
 #include "tests/support/gl_context.h"
@@ -64,7 +64,7 @@ struct Fixture {
     gCharMainPlayer& player = gCharMainPlayer::GetInstance();
     player.SetCharInst(&me);
     gFrameView view;
-    view.direction = gVector3(1, -2 * gDrawMap::GetInstance().GetPitchFactor(), -1);
+    view.direction = gVector3(1, -2 * gView::GetInstance().GetPitchFactor(), -1);
     view.direction.Normalize();
     view.eye = gVector3(0, 200, 0) - view.direction * 1684.0f;
     gView::GetInstance().SetCamera(view);

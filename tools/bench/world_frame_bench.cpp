@@ -58,15 +58,15 @@
 #include "client/character/char_inst.h"
 #include "client/character/char_item.h"
 #include "client/character/char_mesh.h"
-#include "client/character/draw_char.h"
-#include "client/character/world_pick.h"
 #include "client/core/draw_text.h"
 #include "client/core/frame_time.h"
 #include "client/core/gl_state_cache.h"
 #include "client/core/matrix.h"
 #include "client/core/tex.h"
 #include "client/core/tex_list.h"
-#include "client/world/draw_map.h"
+#include "client/scene/draw_char.h"
+#include "client/scene/draw_map.h"
+#include "client/scene/world_pick.h"
 #include "client/world/effect_ctrl.h"
 #include "client/world/map_ctrl.h"
 #include "client/world/view.h"
@@ -280,7 +280,7 @@ struct World {
       terrain[std::size_t(q.texture)].vertices.insert(terrain[std::size_t(q.texture)].vertices.end(), q.corners,
                                                       q.corners + 4);
     std::vector<const gMapObject*> visible;
-    for (const gMapObject* o : gDrawMap::GetInstance().GetVisibleMeshes()) visible.push_back(o);
+    for (const gMapObject* o : gMapCtrl::GetInstance().GetVisibleMeshes()) visible.push_back(o);
     for (const Scene::Triangle& t : Scene::TrianglesOf(visible, false)) {
       // The boxes have four layers; a structure of more shares the first's depth range.
       auto& batch = structureLayers[t.layer < Scene::kLayers ? t.layer : 0][std::size_t(t.texture)].vertices;
@@ -306,14 +306,14 @@ struct World {
     const gDrawChar& renderer = gDrawChar::GetInstance();
     glow.texture = NameOf(gTexList::GetInstance().Find("level_effect.bmx"));
     shadowTexture = NameOf(gTexList::GetInstance().Find("ati_shadow.bmx"));
-    for (const gCharInst* c : renderer.m_visibleChars) {
+    for (const gCharInst* c : gCharCtrl::GetInstance().m_visibleChars) {
       const float at[3] = {c->m_pos.x, c->m_pos.y, c->m_pos.z};
       if (!c->m_anim || !gUtil::PtInRectXZ(at, renderer.m_visibleRect)) continue;
       FloorChar& fc = chars.emplace_back();
       fc.anim = c->m_anim;
       fc.placement = Placement(*c);
       fc.frame = c->FrameInAnim();
-      fc.outlined = gPickChar == c;
+      fc.outlined = gWorldPick::GetInstance().GetPickChar() == c;
       for (const gCharInst::Attachment& entry : c->Attachments()) {
         if (!entry.item || !entry.item->mesh) continue;
         const gCharMesh* mesh = entry.item->mesh;

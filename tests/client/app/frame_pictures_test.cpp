@@ -9,7 +9,7 @@
 
 #include "client/core/gl_state_cache.h"
 #include "client/core/win_gl.h"
-#include "client/world/draw_map.h"
+#include "client/scene/draw_map.h"
 #include "client/world/map_ctrl.h"
 #include "tests/support/frame_picture.h"
 #include "tests/support/gl_context.h"
@@ -40,8 +40,8 @@ TEST(FramePictures, TheMapBenchmarkSceneDrawsAsItsPicture) {
   for (int frame = 0; frame < 2; ++frame) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const gFrameView view = gDrawMap::GetInstance().ComputeView().value();
-    gMapCtrl::GetInstance().DrawWorld(view);
-    gMapCtrl::GetInstance().DrawDeferred(view);
+    gDrawMap::GetInstance().DrawWorld(view);
+    gDrawMap::GetInstance().DrawDeferred(view);
   }
   ExpectPicture("map_bench_scene", gl);
 }

@@ -11,17 +11,17 @@
 #include "client/character/char_inst_act.h"
 #include "client/character/player_item.h"
 #include "client/character/skill_record.h"
-#include "client/character/world_pick.h"
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
 #include "client/core/sound_ctrl.h"
+#include "client/scene/draw_map.h"
+#include "client/scene/world_pick.h"
 #include "client/ui/ui_held.h"
 #include "client/ui/ui_win_dlg.h"
 #include "client/ui/ui_win_exit.h"
 #include "client/ui/ui_win_inven.h"
 #include "client/ui/ui_win_trade.h"
 #include "client/ui/ui_win_under.h"
-#include "client/world/draw_map.h"
 #include "platform/audio.h"
 #include "platform/keyboard_input.h"
 #include "tests/client/app/world_fixture.h"
@@ -90,9 +90,9 @@ TEST_F(GameCoreTest, EscWithNothingOpenShowsTheExitWindowAndAgainHidesIt) {
   Press(VK_ESCAPE);
   EXPECT_TRUE(exit_.IsShow());
   EXPECT_TRUE(Playing("ui_win.ssx"));
-  const float distance = gDrawMap::GetInstance().GetCameraDistance();
+  const float distance = gView::GetInstance().GetCameraDistance();
   Press(VK_TAB);  // ignored while the exit window is shown
-  EXPECT_EQ(gDrawMap::GetInstance().GetCameraDistance(), distance);
+  EXPECT_EQ(gView::GetInstance().GetCameraDistance(), distance);
   Press(VK_ESCAPE);
   EXPECT_FALSE(exit_.IsShow());
 }
@@ -122,14 +122,14 @@ TEST_F(GameCoreTest, WithTheDialogShownAnotherKeyConfirmsIt) {
 }
 
 TEST_F(GameCoreTest, AHeldLetterWinsOverThePressedKey) {
-  const float distance = gDrawMap::GetInstance().GetCameraDistance();
+  const float distance = gView::GetInstance().GetCameraDistance();
   plat::SetKeyDown('C', true);
   Press(VK_TAB);
-  EXPECT_EQ(gDrawMap::GetInstance().GetCameraDistance(), distance);
+  EXPECT_EQ(gView::GetInstance().GetCameraDistance(), distance);
   EXPECT_TRUE(Playing("ui_win.ssx"));  // the character window's toggle
   plat::SetKeyDown('C', false);
   Press(VK_TAB);
-  EXPECT_NE(gDrawMap::GetInstance().GetCameraDistance(), distance);
+  EXPECT_NE(gView::GetInstance().GetCameraDistance(), distance);
 }
 
 TEST_F(GameCoreTest, AQuickSlotSelectsItsSkillAndAnEmptyOneOnlyPlaysTheErrorSound) {
@@ -175,7 +175,7 @@ TEST_F(GameCoreTest, WhileDyingEveryKeyButF11AsksForTheReturn) {
 // reports where the attacker stands (105).
 TEST_F(GameCoreTest, ACtrlMeleeSwingAtAPlayerSendsTheAttackThenThePosition) {
   AddPlayer(0x01020304, 1234, 2345);
-  gTargetHandle = 0x01020304;
+  gCharMainPlayer::GetInstance().m_targetHandle = 0x01020304;
   own_->m_pos = {1000.75f, 0, 999.5f};
   plat::SetKeyDown(VK_CONTROL, true);
   gCharInstAct(own_).RequestPhysicalAttack();
@@ -187,14 +187,14 @@ TEST_F(GameCoreTest, ACtrlMeleeSwingAtAPlayerSendsTheAttackThenThePosition) {
   EXPECT_EQ(position.payload, (Bytes{1, 0, 0, 0, 0xE8, 0x03, 0xE7, 0x03}));
   // Without Ctrl a player is not attacked.
   plat::SetKeyDown(VK_CONTROL, false);
-  gTargetHandle = 0x01020304;
+  gCharMainPlayer::GetInstance().m_targetHandle = 0x01020304;
   const std::uint32_t sent = Sent();
   gCharInstAct(own_).RequestPhysicalAttack();
   EXPECT_EQ(Sent(), sent);
 }
 
 TEST_F(GameCoreTest, TabStepsTheCameraFromTheMinimumToTheDefaultToTheMaximum) {
-  gDrawMap& camera = gDrawMap::GetInstance();
+  gView& camera = gView::GetInstance();
   for (const auto& [from, to] :
        std::vector<std::pair<float, float>>{{700, 1684}, {1684, 2800}, {2800, 700}, {1000, 1684}, {2000, 2800}}) {
     SCOPED_TRACE(from);

@@ -11,10 +11,11 @@
 #include "client/character/char_main_player.h"
 #include "client/character/player_item.h"
 #include "client/character/skill_record.h"
-#include "client/character/world_pick.h"
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
 #include "client/core/win_gl.h"
+#include "client/scene/draw_map.h"
+#include "client/scene/world_pick.h"
 #include "client/ui/ui_held.h"
 #include "client/ui/ui_win.h"
 #include "client/ui/ui_win_ctrl.h"
@@ -23,7 +24,6 @@
 #include "client/ui/ui_win_inven.h"
 #include "client/ui/ui_win_skill.h"
 #include "client/ui/ui_win_trade.h"
-#include "client/world/draw_map.h"
 #include "platform/clock.h"
 #include "tests/support/gl_context.h"
 
@@ -201,7 +201,7 @@ TEST_F(MouseTest, WheelZoomsWithinItsLimits) {
     short delta;
     float to;
   } cases[] = {{2790, 120, 2800}, {1684, -120, 1564}, {750, -120, 700}, {700, -240, 700}};
-  gDrawMap& map = gDrawMap::GetInstance();
+  gView& map = gView::GetInstance();
   for (const Case& c : cases) {
     map.SetCameraDistance(c.from);
     EXPECT_EQ(router.WndProc(WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<WORD>(c.delta)) << 16, 0), 0);
@@ -220,7 +220,7 @@ TEST_F(MouseTest, ArrowKeysMoveTheCameraOncePerFrame) {
     float seconds, from, to;
   } cases[] = {{VK_LEFT, 0.01f, 1000, 2800}, {VK_RIGHT, 0.01f, 2000, 700}, {VK_DOWN, 0.5f, 1000, 2600},
                {VK_UP, 0.25f, 2000, 1200},   {VK_DOWN, 0.0f, 1000, 1000},  {VK_DOWN, 0.5f, 2500, 2800}};
-  gDrawMap& map = gDrawMap::GetInstance();
+  gView& map = gView::GetInstance();
   for (const Case& c : cases) {
     std::uint32_t keys[256] = {};
     keys[c.key] = 1;

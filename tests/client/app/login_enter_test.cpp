@@ -9,6 +9,7 @@
 #include "client/core/draw_text.h"
 #include "client/core/mouse.h"
 #include "client/core/sound_ctrl.h"
+#include "client/session/session.h"
 #include "client/ui/ui_win_exit.h"
 #include "client/ui/ui_win_hp.h"
 #include "client/world/map_ctrl.h"
@@ -121,7 +122,7 @@ TEST_F(EnterGameTest, TheStartMessageBuildsTheWorldFromTheRecordsOfTheGameLogin)
   for (std::uint32_t h : {1u, 2u, 3u}) EXPECT_FLOAT_EQ(Chars().FindChar(h)->m_pos.y, 300.0f) << h;
   EXPECT_FALSE(LoadingTexts().empty());  // drawn on the loading screen
   EXPECT_EQ(Next(*peer).id, gGameMsg::vp_ready_ask);
-  EXPECT_EQ(exit_.m_serverName, "셋");
+  EXPECT_EQ(gSession::GetInstance().ServerName(), "셋");
   EXPECT_EQ(Login().GetState(), gLoginCore::kEnterGame);
   EXPECT_FALSE(Login().m_pendingBase);
   EXPECT_TRUE(Login().m_pendingItems.empty());
@@ -150,10 +151,10 @@ TEST_F(EnterGameTest, TheWorldIsHeardAsARoom) {
 
 TEST_F(EnterGameTest, AServerIndexOutsideTheListLeavesTheExitWindowsNameEmpty) {
   Login().m_serverNames = {"하나"};
-  exit_.m_serverName = "old";
+  gSession::GetInstance().SetServerName("old");
   auto peer = RoadToStart("test.map", 10505);
   ASSERT_TRUE(Login().EnterGame());
-  EXPECT_EQ(exit_.m_serverName, "");
+  EXPECT_EQ(gSession::GetInstance().ServerName(), "");
 }
 
 // The start message without the player's own records, or naming a map the

@@ -4,9 +4,9 @@
 
 #include "client/character/char_ctrl.h"
 #include "client/character/char_inst_act.h"
-#include "client/character/world_pick.h"
 #include "client/core/mouse.h"
 #include "client/net/protocol_login.h"
+#include "client/scene/world_pick.h"
 #include "client/ui/ui_win_inven.h"
 #include "tests/client/app/world_fixture.h"
 #include "tests/support/log_lines.h"
@@ -27,7 +27,7 @@ TEST_F(ServerActTest, CellRefreshKeepsTheOwnTheDyingAndTheListedAndDropsTheRestO
   Dispatch(gGameMsg::vp_cell_refresh_rep, Refresh(0, 0, 30, 30));
   ASSERT_EQ(Chars().m_groundItems.size(), 3u);
   const gCharCtrl::GroundItem* keptItem = Chars().m_groundItems.at(11).get();
-  gPickItem = reinterpret_cast<GroundItem*>(Chars().m_groundItems.at(10).get());
+  gWorldPick::GetInstance().SetPickItem(reinterpret_cast<GroundItem*>(Chars().m_groundItems.at(10).get()));
 
   gCharInst& own = AddPlayer(1, 1100, 1100);
   Player().SetCharInst(&own);
@@ -57,7 +57,7 @@ TEST_F(ServerActTest, CellRefreshKeepsTheOwnTheDyingAndTheListedAndDropsTheRestO
   EXPECT_EQ(items, (std::vector<std::int32_t>{11, 12, 13}));
   EXPECT_EQ(Chars().m_groundItems.at(11).get(), keptItem);
   EXPECT_EQ(Chars().m_groundItems.at(13)->state, 2);
-  EXPECT_EQ(gPickItem, nullptr);  // it pointed at the item that went
+  EXPECT_EQ(gWorldPick::GetInstance().GetPickItem(), nullptr);  // it pointed at the item that went
   EXPECT_TRUE(gCharCtrl::GetInstance().m_pendingPlayers.empty());
   EXPECT_TRUE(gCharCtrl::GetInstance().m_pendingNpcs.empty());
   EXPECT_TRUE(gCharCtrl::GetInstance().m_pendingGroundItems.empty());
@@ -241,13 +241,13 @@ TEST_F(ServerActTest, GroundItemRemovalForgetsThePickAndIgnoresUnknownHandles) {
   Dispatch(gGameMsg::vp_cell_itemlist_rep, GroundItemRecord(5, 100, 100));
   Dispatch(gGameMsg::vp_cell_refresh_rep, Refresh(0, 0, 5, 5));
   GroundItem* picked = reinterpret_cast<GroundItem*>(Chars().m_groundItems.at(5).get());
-  gPickItem = picked;
+  gWorldPick::GetInstance().SetPickItem(picked);
   Dispatch(gGameMsg::vp_itemdelete_rep, {6, 0, 0, 0});
   EXPECT_EQ(Chars().m_groundItems.size(), 1u);
-  EXPECT_EQ(gPickItem, picked);
+  EXPECT_EQ(gWorldPick::GetInstance().GetPickItem(), picked);
   Dispatch(gGameMsg::vp_itemdelete_rep, {5, 0, 0, 0});
   EXPECT_TRUE(Chars().m_groundItems.empty());
-  EXPECT_EQ(gPickItem, nullptr);
+  EXPECT_EQ(gWorldPick::GetInstance().GetPickItem(), nullptr);
 }
 
 TEST_F(ServerActTest, StartChatBanAndUnknownIds) {

@@ -10,13 +10,13 @@
 #include "client/app/game_core.h"
 #include "client/app/input_router.h"
 #include "client/character/char_inst_act.h"
-#include "client/character/draw_char.h"
-#include "client/character/world_pick.h"
 #include "client/core/mouse.h"
 #include "client/core/registry.h"
+#include "client/scene/draw_char.h"
+#include "client/scene/draw_map.h"
+#include "client/scene/world_pick.h"
 #include "client/session/session.h"
 #include "client/ui/ui_win_trade.h"
-#include "client/world/draw_map.h"
 #include "client/world/map_tile_prop.h"
 #include "client/world/view.h"
 #include "platform/keyboard_input.h"
@@ -61,9 +61,9 @@ class WorldClickTest : public world_test::WorldFixture {
   }
   static void Reset() {
     plat::ClearKeyStates();
-    gDrawChar::GetInstance().ClearDrawLists();
-    gPickChar = nullptr;
-    gPickItem = nullptr;
+    gCharCtrl::GetInstance().ClearDrawLists();
+    gWorldPick::GetInstance().SetPickChar(nullptr);
+    gWorldPick::GetInstance().SetPickItem(nullptr);
     gMouse::GetInstance().SetCursorKind(gMouse::CURSOR_NORMAL);
   }
   static gMouse& Mouse() { return gMouse::GetInstance(); }
@@ -77,8 +77,8 @@ class WorldClickTest : public world_test::WorldFixture {
     Router().WndProc(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
   }
   static const gFrameView& View() { return gView::GetInstance().Camera(); }
-  // A character standing at p, 120 wide and 200 high.
-  static std::unique_ptr<gCharInst> StandIn(std::uint32_t handle, bool player, const gVector3& p) {
+  // A character of the manager standing at p, 120 wide and 200 high.
+  static gCharInst* StandIn(std::uint32_t handle, bool player, const gVector3& p) {
     auto c = std::make_unique<gCharInst>();
     c->m_handle = static_cast<std::int32_t>(handle);
     c->m_pos = p;
@@ -97,7 +97,9 @@ class WorldClickTest : public world_test::WorldFixture {
       w.U32(0, handle);
       w.U16(26, 1);  // a monster
     }
-    return c;
+    gCharInst* raw = c.get();
+    gCharCtrl::GetInstance().m_chars[static_cast<std::int32_t>(handle)] = std::move(c);
+    return raw;
   }
 
   std::unique_ptr<testing_support::GLContext> context_;
@@ -148,7 +150,7 @@ TEST_F(WorldClickTest, AClickSendsWhatThePickFound) {
     std::uint16_t sent = 0;  // 0: nothing
     std::uint32_t target = 0;
     std::uint8_t act = 0;
-    std::uint32_t targetHandle = 0;  // gTargetHandle afterwards
+    std::uint32_t targetHandle = 0;  // the main player's target handle afterwards
     bool refusalLine = false;
     bool keepsPlayer = false;  // the player picked before is still picked
   };
@@ -196,28 +198,29 @@ TEST_F(WorldClickTest, AClickSendsWhatThePickFound) {
     own_->m_deathTime = frameClockMs - 5000;
     own_->m_run = 1;
     g_regSetting.Community = c.community ? 1 : 0;
-    gTargetHandle = 77;
+    gCharMainPlayer::GetInstance().m_targetHandle = 77;
     trade_.SetPartner(nullptr);
     Aim(400, c.pointerY);
     Pick().PickRay(View());
     const gVector3 g = Pick().GetGroundPoint();
 
-    std::vector<std::unique_ptr<gCharInst>> chars;
+    std::vector<gCharInst*> chars;
     // The ray passes 40 units above the item's place, through its squares.
     const gVector3 d = Pick().GetRayDirection();
     const gVector3 above = g - d * (40 / -d.y);
-    gCharCtrl::GroundItem item;
+    gCharCtrl::GroundItem& item =
+        *(gCharCtrl::GetInstance().m_groundItems[kItem] = std::make_unique<gCharCtrl::GroundItem>());
     item.state = 2;
     item.x = above.x, item.y = 0, item.z = above.z;
     gBodyWriter(item.record.data(), 20).U32(0, kItem);
-    if (c.under == ITEM) gDrawChar::GetInstance().m_visibleGroundItems.push_back(&item);
+    if (c.under == ITEM) gCharCtrl::GetInstance().m_visibleGroundItems.push_back(&item);
     if (c.under == MONSTER || c.under == MONSTER_AND_PLAYER || c.under == PICKED_PLAYER_AND_MONSTER)
       chars.push_back(StandIn(kMonster, false, g));
     if (c.under == PLAYER || c.under == MONSTER_AND_PLAYER || c.under == PICKED_PLAYER_AND_MONSTER)
       chars.push_back(StandIn(kPlayer, true, g));
-    for (auto& ch : chars) gDrawChar::GetInstance().m_visibleChars.push_back(ch.get());
-    gDrawChar::GetInstance().m_visibleChars.push_back(own_);  // the own character is never picked
-    if (c.under == PICKED_PLAYER_AND_MONSTER) gPickChar = chars[1].get();
+    for (gCharInst* ch : chars) gCharCtrl::GetInstance().m_visibleChars.push_back(ch);
+    gCharCtrl::GetInstance().m_visibleChars.push_back(own_);  // the own character is never picked
+    if (c.under == PICKED_PLAYER_AND_MONSTER) gWorldPick::GetInstance().SetPickChar(chars[1]);
     if (c.skillCursor) Mouse().SetCursorKind(gMouse::CURSOR_SKILL);
     if (c.ctrl) plat::SetKeyDown(VK_CONTROL, true);
     if (c.alt) plat::SetKeyDown(VK_MENU, true);
@@ -227,7 +230,7 @@ TEST_F(WorldClickTest, AClickSendsWhatThePickFound) {
     EXPECT_EQ(Router().WndProc(WM_LBUTTONDOWN, 0, MAKELPARAM(400, c.pointerY)), 1);
     Router().WndProc(WM_LBUTTONUP, 0, 0);
     if (c.keepsPlayer) {
-      EXPECT_EQ(gPickChar, chars[1].get());
+      EXPECT_EQ(gWorldPick::GetInstance().GetPickChar(), chars[1]);
     }
 
     if (!c.sent) {
@@ -250,7 +253,7 @@ TEST_F(WorldClickTest, AClickSendsWhatThePickFound) {
         EXPECT_EQ(body.U8(19), 1);  // held in the world
       }
     }
-    EXPECT_EQ(gTargetHandle, c.targetHandle);
+    EXPECT_EQ(gCharMainPlayer::GetInstance().m_targetHandle, c.targetHandle);
     const auto& shown = gUIWinCtrl::GetInstance().GetSystemLines().Lines();
     EXPECT_EQ(shown.size(), lines + (c.refusalLine ? 1 : 0));
     if (c.refusalLine) {
@@ -260,7 +263,7 @@ TEST_F(WorldClickTest, AClickSendsWhatThePickFound) {
       EXPECT_EQ(Pick().GetGroundState(), gWorldPick::GROUND_NONE);
     }
     if (c.under == ITEM) {
-      EXPECT_EQ(gPickItem, &item);
+      EXPECT_EQ(gWorldPick::GetInstance().GetPickItem(), &item);
     }
   }
 }
@@ -270,14 +273,14 @@ TEST_F(WorldClickTest, AltOnANearPlayerMakesItTheTradePartner) {
   Aim(400, 300);
   Pick().PickRay(View());
   auto other = StandIn(kPlayer, true, Pick().GetGroundPoint());
-  gDrawChar::GetInstance().m_visibleChars = {other.get()};
+  gCharCtrl::GetInstance().m_visibleChars = {other};
   plat::SetKeyDown(VK_MENU, true);
-  gTargetHandle = 77;
+  gCharMainPlayer::GetInstance().m_targetHandle = 77;
   const std::uint32_t before = Sent();
   Router().WndProc(WM_LBUTTONDOWN, 0, MAKELPARAM(400, 300));
   EXPECT_TRUE(gSession::GetInstance().Trade().HasPartner());
   EXPECT_EQ(gSession::GetInstance().Trade().PartnerHandle(), kPlayer);
-  EXPECT_EQ(gTargetHandle, 77u);
+  EXPECT_EQ(gCharMainPlayer::GetInstance().m_targetHandle, 77u);
   EXPECT_EQ(Sent(), before);
   Reset();
   trade_.SetPartner(nullptr);
@@ -286,16 +289,16 @@ TEST_F(WorldClickTest, AltOnANearPlayerMakesItTheTradePartner) {
 TEST_F(WorldClickTest, NoVisibleCharacterClearsThePickedOne) {
   Aim(400, 300);
   auto gone = StandIn(kMonster, false, {0, 0, 0});
-  gPickChar = gone.get();  // picked last frame, no longer listed
+  gWorldPick::GetInstance().SetPickChar(gone);  // picked last frame, no longer listed
   EXPECT_EQ(Pick().PickRay(View()), 1);
-  EXPECT_EQ(gPickChar, nullptr);
+  EXPECT_EQ(gWorldPick::GetInstance().GetPickChar(), nullptr);
   // A dead own character picks nobody.
   auto near = StandIn(kMonster, false, Pick().GetGroundPoint());
-  gDrawChar::GetInstance().m_visibleChars = {near.get()};
+  gCharCtrl::GetInstance().m_visibleChars = {near};
   EXPECT_EQ(Pick().PickChar(), 1);
   own_->SetAnimType(AT_DIE2);
   EXPECT_EQ(Pick().PickChar(), 0);
-  EXPECT_EQ(gPickChar, nullptr);
+  EXPECT_EQ(gWorldPick::GetInstance().GetPickChar(), nullptr);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "client/character/world_pick.h"
+#include "client/scene/world_pick.h"
 #include "client/world/path_finder.h"
 #include "tests/client/character/char_messages_fixture.h"
 #include "tests/support/item_templates.h"
@@ -250,12 +250,12 @@ TEST_F(CharActTest, ADeathIsShownAfterItsDelayAndThePendingBlowsLandFirst) {
              w.U16(16, 40);
            }));
   EXPECT_TRUE(gCharInstAct(&monster).IsAttackAnim());
-  gPickChar = own_;
+  gWorldPick::GetInstance().SetPickChar(own_);
   RunFrame(frameStartMs + 1);  // the blow was posted in an earlier frame
   Dispatch(gGameMsg::vp_dead_rep, Body(8, [&](gBodyWriter& w) { w.U32(0, kOwn); }));
   EXPECT_EQ(own_->m_damageTexts.size(), 1u);
   EXPECT_EQ(Player().m_hp, 0u);
-  EXPECT_EQ(gPickChar, nullptr);
+  EXPECT_EQ(gWorldPick::GetInstance().GetPickChar(), nullptr);
 }
 
 TEST_F(CharActTest, DeletingThePlayersOwnHandleKeepsItsCharacter) {
@@ -263,10 +263,10 @@ TEST_F(CharActTest, DeletingThePlayersOwnHandleKeepsItsCharacter) {
   EXPECT_EQ(Player().GetCharInst(), own_);
   EXPECT_EQ(Chars().FindChar(kOwn), own_);
   AddPlayer(kOther, 3000, 3000);
-  gPickChar = Chars().FindChar(kOther);
+  gWorldPick::GetInstance().SetPickChar(Chars().FindChar(kOther));
   Dispatch(gGameMsg::vp_player_delete, Value(kOther));
   EXPECT_EQ(Chars().FindChar(kOther), nullptr);
-  EXPECT_EQ(gPickChar, nullptr);
+  EXPECT_EQ(gWorldPick::GetInstance().GetPickChar(), nullptr);
 }
 
 TEST_F(CharActTest, ArrivingAndUpdatedPlayersKeepTheirPlaceAndNewNpcsAreAdded) {

@@ -68,7 +68,7 @@ TEST_F(CharCtrlTablesTest, ClearEmptiesEveryTable) {
 #include <cmath>
 #include <limits>
 
-#include "client/character/world_pick.h"
+#include "client/scene/world_pick.h"
 #include "client/session/session.h"
 #include "client/ui/ui_win_inven.h"
 #include "client/ui/ui_win_vendor.h"
@@ -190,13 +190,13 @@ TEST_F(CharCtrlTest, PurgeTakesMonstersDeadForMoreThanTwelveSeconds) {
     gCharInstAct(&c).Die();
     Listed().push_back(&c);
   }
-  gPickChar = Chars().FindChar(1);
+  gWorldPick::GetInstance().SetPickChar(Chars().FindChar(1));
   frameClockMs = 112001;  // 12,001 ms after the first, 11,999 after the others
   Chars().m_purgeCountdown = 0.01f;
   Chars().PurgeDeadNpcs();
   EXPECT_EQ(Chars().FindChar(1), nullptr);
   EXPECT_NE(Chars().FindChar(2), nullptr);
-  EXPECT_EQ(gPickChar, nullptr);
+  EXPECT_EQ(gWorldPick::GetInstance().GetPickChar(), nullptr);
   EXPECT_EQ(Listed().size(), 2u);
   frameClockMs = 200000;
   Chars().PurgeDeadNpcs();  // the countdown was set to 12 s
@@ -205,7 +205,7 @@ TEST_F(CharCtrlTest, PurgeTakesMonstersDeadForMoreThanTwelveSeconds) {
   Chars().PurgeDeadNpcs();
   EXPECT_EQ(Chars().FindChar(2), nullptr);
   EXPECT_NE(Chars().FindChar(3), nullptr);
-  gDrawChar::GetInstance().ClearDrawLists();
+  gCharCtrl::GetInstance().ClearDrawLists();
 }
 
 TEST_F(CharCtrlTest, NamesAreFoundWithoutCaseAmongPlayersOnly) {
@@ -223,7 +223,7 @@ TEST_F(CharCtrlTest, NamesAreFoundWithoutCaseAmongPlayersOnly) {
 class AreaTest : public CharCtrlTest {
  protected:
   void TearDown() override {
-    gDrawChar::GetInstance().ClearDrawLists();
+    gCharCtrl::GetInstance().ClearDrawLists();
     CharCtrlTest::TearDown();
   }
   gCharInst& Listed(std::int32_t h, int type, float x, float z) {
@@ -309,10 +309,10 @@ TEST_F(CharCtrlTest, ReachingATargetOpensTheShopOrSwings) {
 TEST_F(CharCtrlTest, LeavingTheWorldForgetsTheOwnCharacterAndThePick) {
   gCharInst& me = Add(1, CT_PLAYER_WARRIOR);
   Player().SetCharInst(&me);
-  gPickChar = &me;
+  gWorldPick::GetInstance().SetPickChar(&me);
   Chars().ClearLocal();
   EXPECT_EQ(Player().GetCharInst(), nullptr);
-  EXPECT_EQ(gPickChar, nullptr);
+  EXPECT_EQ(gWorldPick::GetInstance().GetPickChar(), nullptr);
   EXPECT_TRUE(Chars().m_chars.empty());
 }
 

@@ -15,12 +15,12 @@
 #include "client/character/char_act.h"
 #include "client/character/char_inst_act.h"
 #include "client/character/char_skill_act.h"
-#include "client/character/draw_char.h"
 #include "client/character/skill_record.h"
-#include "client/character/world_pick.h"
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
 #include "client/core/sound_ctrl.h"
+#include "client/scene/draw_char.h"
+#include "client/scene/world_pick.h"
 #include "client/ui/ui_win_inven.h"
 #include "client/ui/ui_win_under.h"
 #include "client/world/map_tile_prop.h"
@@ -53,8 +53,8 @@ class CharMessagesFixture : public world_test::WorldFixture {
   }
   void TearDown() override {
     plat::ClearKeyStates();
-    gPickChar = nullptr;
-    gDrawChar::GetInstance().ClearDrawLists();
+    gWorldPick::GetInstance().SetPickChar(nullptr);
+    gCharCtrl::GetInstance().ClearDrawLists();
     gMouse::GetInstance().SetCursorKind(gMouse::CURSOR_NORMAL);
     Player().SetCharInst(nullptr);
     Player().m_items.clear();

@@ -12,10 +12,10 @@
 #include "client/character/char_ctrl.h"
 #include "client/character/char_inst_act.h"
 #include "client/character/char_main_player.h"
-#include "client/character/draw_char.h"
-#include "client/character/world_pick.h"
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
+#include "client/scene/draw_char.h"
+#include "client/scene/world_pick.h"
 #include "client/world/map_tile_prop.h"
 #include "platform/keyboard_input.h"
 #include "tests/support/char_anims.h"
@@ -35,12 +35,12 @@ class CharWorld : public testing::Test {
     Chars().Clear();
     gMapTileProp::GetInstance().Clear();
     plat::ClearKeyStates();
-    gTargetHandle = 0;
+    gCharMainPlayer::GetInstance().m_targetHandle = 0;
   }
 
   static gCharCtrl& Chars() { return gCharCtrl::GetInstance(); }
   static gCharMainPlayer& Player() { return gCharMainPlayer::GetInstance(); }
-  static std::vector<gCharInst*>& Listed() { return gDrawChar::GetInstance().m_visibleChars; }
+  static std::vector<gCharInst*>& Listed() { return gCharCtrl::GetInstance().m_visibleChars; }
 
   // A 50 x 50 tile grid, all town tiles or all open ground.
   static void Ground(bool town) {

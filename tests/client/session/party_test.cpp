@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "client/character/char_main_player.h"
-#include "client/character/draw_char.h"
 #include "client/session/session.h"
 #include "client/session/session_events.h"
 
@@ -51,7 +50,7 @@ class PartyTest : public testing::Test {
   static gParty& Party() { return gSession::GetInstance().Party(); }
   static Labels Shown() {
     Labels labels;
-    for (const auto& label : gDrawChar::GetInstance().PartyLabels()) labels.emplace_back(label.handle, label.name);
+    for (const auto& label : Party().Labels()) labels.emplace_back(label.handle, label.name);
     return labels;
   }
 

@@ -15,9 +15,10 @@
 #include "client/core/frame_time.h"
 #include "client/core/tex.h"
 #include "client/core/tex_list.h"
+#include "client/scene/draw_map.h"
 #include "client/world/draw_decal.h"
-#include "client/world/draw_map.h"
 #include "client/world/frame_view.h"
+#include "client/world/view.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/temp_dir.h"
 #include "tools/data_writers/bmx_writer.h"
@@ -43,7 +44,7 @@ class DecalTest : public ::testing::Test {
     gTex::ResetBoundCache();
     frameSeconds = 0;
     gameClockSeconds = 0;
-    gVector3 direction(1, -2 * gDrawMap::GetInstance().GetPitchFactor(), -1);
+    gVector3 direction(1, -2 * gView::GetInstance().GetPitchFactor(), -1);
     direction.Normalize();
     const gVector3 eye = gVector3(0, 0, 0) - direction * kDistance;
     view_.eye = eye;

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "client/core/win_gl.h"
-#include "client/world/draw_map.h"
+#include "client/scene/draw_map.h"
 #include "tests/client/world/map_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -107,7 +107,7 @@ class ObjectHeightTest : public testing::Test {
     object_.meshInst->mesh = &mesh_;
     object_.position.Set(1000, 0, 1000);
     object_.yaw = yaw;
-    gDrawMap::GetInstance().GetVisibleMeshes().push_back(&object_);
+    gMapCtrl::GetInstance().GetVisibleMeshes().push_back(&object_);
     return object_;
   }
   static float ObjectHeight(float x, float z, int* found = nullptr) {
@@ -158,7 +158,7 @@ TEST(MapCtrlTest, UnloadEmptiesTheMapButKeepsItsScriptAndTheDataRoot) {
   FlatTerrain(3, 2, 128);
   map.GetTileProp().areas.resize(2);
   map.GetObjectProp().objects.resize(1);
-  gDrawMap::GetInstance().GetVisibleMeshes().push_back(&map.GetObjectProp().objects[0]);
+  gMapCtrl::GetInstance().GetVisibleMeshes().push_back(&map.GetObjectProp().objects[0]);
 
   map.Unload();
   EXPECT_FALSE(map.GetTileProp().HasGrid());
@@ -166,7 +166,7 @@ TEST(MapCtrlTest, UnloadEmptiesTheMapButKeepsItsScriptAndTheDataRoot) {
   EXPECT_TRUE(map.GetTileProp().areas.empty());
   EXPECT_TRUE(map.GetObjectProp().objects.empty());
   // The renderer forgets the objects it borrowed.
-  EXPECT_TRUE(gDrawMap::GetInstance().GetVisibleMeshes().empty());
+  EXPECT_TRUE(gMapCtrl::GetInstance().GetVisibleMeshes().empty());
   EXPECT_EQ(map.GetDataRoot(), root);
   float h = kUntouched;
   EXPECT_EQ(map.GetTerrainHeight(50, 50, &h), 0);

@@ -116,7 +116,7 @@ void VendorPage(std::uint32_t page) {
 void Exit() {
   gUIWinCtrl::GetInstance().CloseSideWindows();
   gUIWinExit& exit = *gUIWinExit::GetInstance();
-  exit.m_serverName = "샘플 서버";
+  gSession::GetInstance().SetServerName("샘플 서버");
   exit.Show(1);
   MovePointer(400, 294);  // over "게임종료"
   exit.OnMouseMove(0, 400, 294);

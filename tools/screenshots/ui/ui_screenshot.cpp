@@ -240,7 +240,8 @@ void DrawCharacterWindow() {
 void DrawHPMoving() {
   gUIWinCtrl& windows = gUIWinCtrl::GetInstance();
   windows.CloseSideWindows();
-  gUIWinHP::GetInstance()->SetMapTitle("초원");
+  gMapCtrl::GetInstance().SetTitle("초원");
+  gUIWinHP::GetInstance()->OnMapTitle();
   frameSeconds = 0.1f;
   for (int i = 0; i < 3; ++i) DrawInterface();
 }

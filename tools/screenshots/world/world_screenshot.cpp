@@ -15,7 +15,7 @@
 
 #include "client/app/app_wiring.h"
 #include "client/app/game_core.h"
-#include "client/world/draw_map.h"
+#include "client/world/view.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/sample_world.h"
 #include "tools/screenshots/png_writer/png_writer.h"
@@ -45,9 +45,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   gCharInst* player = testing_support::PlaceSampleFigures();
-  gDrawMap& renderer = gDrawMap::GetInstance();
-  if (argc == 4) renderer.SetCameraDistance(static_cast<float>(std::atof(argv[3])));
-  renderer.SetPitchFactor(std::sin(renderer.GetCameraDistance() / 2800.0f * 1.570796f));
+  gView& camera = gView::GetInstance();
+  if (argc == 4) camera.SetCameraDistance(static_cast<float>(std::atof(argv[3])));
+  camera.SetPitchFactor(std::sin(camera.GetCameraDistance() / 2800.0f * 1.570796f));
   testing_support::EnterWorld(player);
   for (int frame = 0; frame < kFrames; ++frame) testing_support::RunWorldFrame(kFrameMs);
   glFinish();

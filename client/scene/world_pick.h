@@ -1,26 +1,20 @@
 #pragma once
 // The world pick: what lies under the pointer, found along the pointer's ray
 // through a frame's camera and met with the terrain of the player's tile
-// window, the visible ground items and the visible characters; and what it
-// picked.
+// window, the near ground items and the near characters of the character
+// manager; and what it picked, kept by handle: a character or item that
+// leaves the world is no longer picked.
 
 #include <cstdint>
 
 #include "client/character/char_ctrl.h"
+#include "client/character/kept_character.h"
 #include "client/core/vector3.h"
 
 class gCharInst;
 struct gFrameView;
 
 using GroundItem = gCharCtrl::GroundItem;
-// The item lying on the ground under the pointer, or null.
-extern GroundItem* gPickItem;
-// The character under the pointer, kept from frame to frame, or null. After
-// a pick that found the ground both name members of the character
-// renderer's visible lists (or are null).
-extern gCharInst* gPickChar;
-// Server handle of the character last clicked for an attack; 0 when none.
-extern std::uint32_t gTargetHandle;
 
 class gWorldPick {
  public:
@@ -42,12 +36,26 @@ class gWorldPick {
   // the own character stands now; the own character is turned toward it. 0
   // when the ray meets none.
   int PickGround();
-  // The first visible ground item on the ray becomes gPickItem (1); none clears it (0).
+  // The first near ground item on the ray becomes the pick item (1); none clears it (0).
   int PickGroundItem();
-  // The character on the ray (at most the first 64 visible ones): the one
+  // The character on the ray (at most the first 64 near ones): the one
   // picked before while it is still hit, else a non-player character before
-  // a player (a player first with Ctrl held). None clears gPickChar (0).
+  // a player (a player first with Ctrl held). None clears the pick char (0).
   int PickChar();
+
+  // gPickChar: the character under the pointer, kept from frame to frame;
+  // null when none is picked or it has left the world.
+  gCharInst* GetPickChar() const { return m_pickChar.Get(); }
+  void SetPickChar(const gCharInst* character) { m_pickChar.Set(character); }
+  // gPickItem: the item lying on the ground under the pointer, or null.
+  GroundItem* GetPickItem() const;
+  void SetPickItem(const GroundItem* item);
+  // A character that dies is picked no more (a handle picked or not).
+  void ForgetDyingChar(std::uint32_t handle);
+  // The handler that removes a ground item lets the pick item go.
+  void ForgetPickItem() { SetPickItem(nullptr); }
+  // Leaving the world: nothing stays picked for the next.
+  void ForgetPicks();
 
   int GetGroundState() const { return m_groundState; }
   void SetGroundState(int state) { m_groundState = state; }
@@ -61,4 +69,7 @@ class gWorldPick {
   gVector3 m_rayDirection;
   gVector3 m_groundPoint;
   int m_groundState = GROUND_WALKABLE;
+  gKeptCharacter m_pickChar;
+  bool m_hasPickItem = false;
+  std::int32_t m_pickItemHandle = 0;
 };

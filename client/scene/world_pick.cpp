@@ -1,4 +1,4 @@
-#include "client/character/world_pick.h"
+#include "client/scene/world_pick.h"
 
 #include <GL/glu.h>
 
@@ -7,7 +7,6 @@
 
 #include "client/character/char_inst_act.h"
 #include "client/character/char_main_player.h"
-#include "client/character/draw_char.h"
 #include "client/core/mouse.h"
 #include "client/core/ray_hit.h"
 #include "client/core/reset_for_test.h"
@@ -16,22 +15,13 @@
 #include "platform/keyboard_input.h"
 #include "platform/process_reset.h"
 
-GroundItem* gPickItem = nullptr;
-gCharInst* gPickChar = nullptr;
-std::uint32_t gTargetHandle = 0;
-
 gWorldPick& gWorldPick::GetInstance() {
   static gWorldPick pick;
   return pick;
 }
 
-void gWorldPick::ResetForTest() {
-  RebuildInPlace(GetInstance());
-  gPickItem = nullptr;
-  gPickChar = nullptr;
-  gTargetHandle = 0;
-}
-const plat::ProcessReset kReset(plat::Floor::kCharacter, "gWorldPick", &gWorldPick::ResetForTest);
+void gWorldPick::ResetForTest() { RebuildInPlace(GetInstance()); }
+const plat::ProcessReset kReset(plat::Floor::kScene, "gWorldPick", &gWorldPick::ResetForTest);
 
 namespace {
 
@@ -110,11 +100,29 @@ int gWorldPick::PickRay(const gFrameView& view) {
   const gMapTile* tile = gMapTileProp::GetInstance().GetTile(m_groundPoint.x, m_groundPoint.z);
   m_groundState = tile && (tile->flags & TILE_BLOCKED) ? GROUND_BLOCKED : GROUND_WALKABLE;
   if (PickGroundItem()) {
-    gPickChar = nullptr;
+    SetPickChar(nullptr);
     return 1;
   }
-  if (PickChar()) gPickItem = nullptr;
+  if (PickChar()) SetPickItem(nullptr);
   return 1;
+}
+
+GroundItem* gWorldPick::GetPickItem() const {
+  return m_hasPickItem ? gCharCtrl::GetInstance().FindGroundItem(m_pickItemHandle) : nullptr;
+}
+
+void gWorldPick::SetPickItem(const GroundItem* item) {
+  m_hasPickItem = item != nullptr;
+  m_pickItemHandle = item ? item->Handle() : 0;
+}
+
+void gWorldPick::ForgetDyingChar(std::uint32_t handle) {
+  if (m_pickChar.Has() && m_pickChar.Handle() == handle) SetPickChar(nullptr);
+}
+
+void gWorldPick::ForgetPicks() {
+  SetPickChar(nullptr);
+  SetPickItem(nullptr);
 }
 
 int gWorldPick::PickGround() {
@@ -163,27 +171,28 @@ int gWorldPick::PickGroundItem() {
                                       {0, kItemHalfSize, kItemHalfSize},
                                       {0, 0, kItemHalfSize},
                                       {0, 0, -kItemHalfSize}};
-  for (GroundItem* item : gDrawChar::GetInstance().m_visibleGroundItems) {
+  for (GroundItem* item : gCharCtrl::GetInstance().VisibleGroundItems()) {
     if (!item || item->state != 2) continue;
     const gVector3 at(item->x, item->y, item->z);
     if (RayHitSquare(m_rayOrigin, m_rayDirection, at, kAlongX) ||
         RayHitSquare(m_rayOrigin, m_rayDirection, at, kAlongZ)) {
-      gPickItem = item;
+      SetPickItem(item);
       return 1;
     }
   }
-  gPickItem = nullptr;
+  SetPickItem(nullptr);
   return 0;
 }
 
 int gWorldPick::PickChar() {
-  const std::vector<gCharInst*>& visible = gDrawChar::GetInstance().m_visibleChars;
+  const std::vector<gCharInst*>& visible = gCharCtrl::GetInstance().VisibleChars();
   gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
-  // A character that is no longer listed may be gone: it is never kept.
+  // A character that is no longer listed is never kept.
   if (visible.empty() || !own || gCharInstAct(own).IsDie()) {
-    gPickChar = nullptr;
+    SetPickChar(nullptr);
     return 0;
   }
+  const gCharInst* picked = GetPickChar();
   std::array<gCharInst*, kMaxPickedChars> players{}, others{};
   std::size_t playerCount = 0, otherCount = 0;
   bool keep = false;
@@ -195,11 +204,13 @@ int gWorldPick::PickChar() {
       players[playerCount++] = c;
     else
       others[otherCount++] = c;
-    keep |= c == gPickChar;
+    keep |= c == picked;
   }
   if (keep) return 1;
   gCharInst* firstPlayer = playerCount ? players[0] : nullptr;
   gCharInst* firstOther = otherCount ? others[0] : nullptr;
-  gPickChar = IsHeld(VK_CONTROL) ? (firstPlayer ? firstPlayer : firstOther) : (firstOther ? firstOther : firstPlayer);
-  return gPickChar ? 1 : 0;
+  gCharInst* chosen =
+      IsHeld(VK_CONTROL) ? (firstPlayer ? firstPlayer : firstOther) : (firstOther ? firstOther : firstPlayer);
+  SetPickChar(chosen);
+  return chosen ? 1 : 0;
 }

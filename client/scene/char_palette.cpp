@@ -1,6 +1,7 @@
-#include "client/character/char_palette.h"
+#include "client/scene/char_palette.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "client/character/char_anim_set.h"
 #include "client/character/char_mesh.h"
@@ -79,6 +80,7 @@ void gCharPalette::PoseSkinned(const gCharVertex* vertices, std::size_t count, f
 
 void gCharPalette::PoseOnBone(const gCharVertex* vertices, std::size_t count, int bone, const gMatrix* mountPosition,
                               const gMatrix* mountNormal, float* out, std::size_t stride) const {
+  assert((mountPosition == nullptr) == (mountNormal == nullptr));  // both or neither
   const Affine& on = m_bones[static_cast<std::size_t>(std::clamp(bone, 0, static_cast<int>(m_bones.size()) - 1))];
   Affine position = on;
   float normalTurn[9];

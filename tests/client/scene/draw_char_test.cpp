@@ -11,7 +11,7 @@
 #include "client/world/draw_decal.h"
 #include "client/world/frame_view.h"
 #include "client/world/sfx_simple.h"
-#include "tests/client/character/draw_char_fixture.h"
+#include "tests/client/scene/draw_char_fixture.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/temp_dir.h"
 #include "tools/data_writers/bmx_writer.h"
@@ -38,7 +38,7 @@ class DrawListTest : public DrawCharTest {
     return p;
   }
   bool Listed(const gCharInst* c) const {
-    const auto& list = renderer_.m_visibleChars;
+    const auto& list = lists_.m_visibleChars;
     return std::find(list.begin(), list.end(), c) != list.end();
   }
   gCharInst* own_ = nullptr;
@@ -48,14 +48,14 @@ TEST_F(DrawListTest, ReachShrinksWhenFramesAreSlow) {
   gCharInst* far = Char(2, CT_NPC, gVector3(3700, 0, 2000));  // 1,700 away
   gCharCtrl::GroundItem* item = Ground(9, 3000, 2000);        // 1,000 away on the ground
   frameSeconds = 1.0f / 30;
-  renderer_.RefreshDrawLists(1);
+  lists_.RefreshDrawLists(1);
   EXPECT_TRUE(Listed(far));
-  EXPECT_EQ(renderer_.m_visibleGroundItems, (std::vector<gCharCtrl::GroundItem*>{item}));
+  EXPECT_EQ(lists_.m_visibleGroundItems, (std::vector<gCharCtrl::GroundItem*>{item}));
   frameSeconds = 0.25f;
-  renderer_.RefreshDrawLists(1);
+  lists_.RefreshDrawLists(1);
   EXPECT_FALSE(Listed(far));
   EXPECT_TRUE(Listed(own_));
-  EXPECT_TRUE(renderer_.m_visibleGroundItems.empty());  // beyond 800
+  EXPECT_TRUE(lists_.m_visibleGroundItems.empty());  // beyond 800
 }
 
 TEST_F(DrawListTest, ListsAreSortedNearestTheEyeFirst) {
@@ -64,36 +64,36 @@ TEST_F(DrawListTest, ListsAreSortedNearestTheEyeFirst) {
   gCharCtrl::GroundItem* a = Ground(8, 2000, 2400);
   gCharCtrl::GroundItem* b = Ground(9, 2000, 1800);
   a->y = b->y = 0;
-  renderer_.RefreshDrawLists(1, gVector3(2000, 0, 1000));
-  EXPECT_EQ(renderer_.m_visibleChars, (std::vector<gCharInst*>{near, own_, behind}));
-  EXPECT_EQ(renderer_.m_visibleGroundItems, (std::vector<gCharCtrl::GroundItem*>{b, a}));
+  lists_.RefreshDrawLists(1, gVector3(2000, 0, 1000));
+  EXPECT_EQ(lists_.m_visibleChars, (std::vector<gCharInst*>{near, own_, behind}));
+  EXPECT_EQ(lists_.m_visibleGroundItems, (std::vector<gCharCtrl::GroundItem*>{b, a}));
 }
 
 TEST_F(DrawListTest, TheCountdownRunsOutBeforeARebuild) {
-  renderer_.m_listCountdown = 0.3f;
+  lists_.m_listCountdown = 0.3f;
   frameSeconds = 0.5f;
-  renderer_.RefreshDrawLists(0);
-  EXPECT_NEAR(renderer_.m_listCountdown, -0.2f, 1e-6f);
-  EXPECT_TRUE(renderer_.m_visibleChars.empty());
-  renderer_.RefreshDrawLists(0);
-  EXPECT_FLOAT_EQ(renderer_.m_listCountdown, 1.5f);
+  lists_.RefreshDrawLists(0);
+  EXPECT_NEAR(lists_.m_listCountdown, -0.2f, 1e-6f);
+  EXPECT_TRUE(lists_.m_visibleChars.empty());
+  lists_.RefreshDrawLists(0);
+  EXPECT_FLOAT_EQ(lists_.m_listCountdown, 1.5f);
   EXPECT_TRUE(Listed(own_));
 }
 
 TEST_F(DrawListTest, OutsideTheGameTheListsAreEmptiedFirst) {
-  renderer_.RefreshDrawLists(1);
-  ASSERT_FALSE(renderer_.m_visibleChars.empty());
+  lists_.RefreshDrawLists(1);
+  ASSERT_FALSE(lists_.m_visibleChars.empty());
   gWinGL::GetInstance().SetState(APP_LOGIN);
-  renderer_.m_listCountdown = 1.0f;
-  renderer_.RefreshDrawLists(0);
-  EXPECT_TRUE(renderer_.m_visibleChars.empty());
-  EXPECT_TRUE(renderer_.m_visibleGroundItems.empty());
+  lists_.m_listCountdown = 1.0f;
+  lists_.RefreshDrawLists(0);
+  EXPECT_TRUE(lists_.m_visibleChars.empty());
+  EXPECT_TRUE(lists_.m_visibleGroundItems.empty());
 }
 
 TEST_F(DrawListTest, WithoutTheOwnCharacterNothingIsListed) {
   gCharMainPlayer::GetInstance().SetCharInst(nullptr);
-  renderer_.RefreshDrawLists(1);
-  EXPECT_TRUE(renderer_.m_visibleChars.empty());
+  lists_.RefreshDrawLists(1);
+  EXPECT_TRUE(lists_.m_visibleChars.empty());
 }
 
 TEST(DrawCharGrade, LevelIsTheFlagByTenAtMost22) {
@@ -162,7 +162,7 @@ TEST_F(DrawPassTest, HitShakeTiltsAndRaisesThePartAndDecays) {
   Attach(*own_, helm);
   own_->m_hitShake = 25;
   frameSeconds = 0.1f;
-  renderer_.RefreshDrawLists(1);
+  lists_.RefreshDrawLists(1);
   renderer_.m_visibleRect = {0, 0, 10000, 10000};
   renderer_.DrawChar();
   ASSERT_EQ(gDrawDecal::GetInstance().Count(), 1);
@@ -181,7 +181,7 @@ TEST_F(DrawPassTest, ACharacterWithoutAnimationOrOutsideTheRectangleIsNotDrawn) 
   fx->decal = std::make_unique<gSfxDecal>();
   helm->boneEffects.push_back(std::move(fx));
   Attach(*own_, helm);
-  renderer_.RefreshDrawLists(1);
+  lists_.RefreshDrawLists(1);
   renderer_.m_visibleRect = {0, 0, 1999, 1999};  // the own character at 2000 lies outside
   renderer_.DrawChar();
   renderer_.m_visibleRect = {0, 0, 10000, 10000};
@@ -352,11 +352,11 @@ class CrowdPassTest : public DrawPassTest {
       crowd[0]->m_pos.x = 2000.0f + 30.0f * static_cast<float>(frame);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       if (together) {
-        renderer_.m_visibleChars = crowd;
+        lists_.m_visibleChars = crowd;
         renderer_.DrawChar();
       }
       for (gCharInst* c : together ? std::vector<gCharInst*>{} : crowd) {
-        renderer_.m_visibleChars = {c};
+        lists_.m_visibleChars = {c};
         renderer_.DrawChar();
       }
     }

@@ -1,4 +1,4 @@
-#include "client/character/draw_char.h"
+#include "client/scene/draw_char.h"
 
 #include <GL/gl.h>
 
@@ -10,7 +10,6 @@
 #include "client/character/char_item.h"
 #include "client/character/char_main_player.h"
 #include "client/character/char_mesh.h"
-#include "client/character/world_pick.h"
 #include "client/core/frame_time.h"
 #include "client/core/gl_state_cache.h"
 #include "client/core/mouse.h"
@@ -20,6 +19,7 @@
 #include "client/core/tex.h"
 #include "client/core/tex_list.h"
 #include "client/core/win_gl.h"
+#include "client/scene/world_pick.h"
 #include "client/world/frame_view.h"
 #include "client/world/map_tile_prop.h"
 #include "client/world/view.h"
@@ -27,9 +27,6 @@
 
 namespace {
 
-constexpr float kNearFrameSeconds = 0.2f;
-constexpr float kCharReachSq = 3240000.0f, kCharReachSlowSq = 1440000.0f;  // 1,800 and 1,200 units
-constexpr float kItemReachSq = 2560000.0f, kItemReachSlowSq = 640000.0f;   // 1,600 and 800 units
 constexpr float kRadiansToDegrees = 57.29579f;
 constexpr float kLift = 3.0f;
 constexpr float kMaxTilt = 10.0f;
@@ -48,20 +45,6 @@ constexpr std::uint8_t kGlowColours[10][3] = {{0, 127, 64}, {0, 255, 128}, {127,
                                               {64, 64, 20}, {128, 128, 40}};
 
 bool IsAmmunition(const gCharMesh& mesh) { return mesh.kind == IT_ARCHER_ARROW || mesh.kind == IT_ARCHER_BOLT; }
-
-float DistanceSq(const gVector3& a, float x, float y, float z) {
-  const float dx = a.x - x, dy = a.y - y, dz = a.z - z;
-  return dx * dx + dy * dy + dz * dz;
-}
-
-// Orders the entries by their key, nearest first; equal keys keep the
-// table's (handle) order.
-template <typename T>
-void SortByKey(std::vector<std::pair<float, T*>>& keyed, std::vector<T*>& out, std::size_t keep) {
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  if (keyed.size() > keep) keyed.resize(keep);
-  for (const auto& [key, entry] : keyed) out.push_back(entry);
-}
 
 // An archer's arrows or bolts are solid only when drawn ready to shoot.
 bool AmmunitionSolid(const gCharInst& character) {
@@ -95,57 +78,7 @@ gDrawChar& gDrawChar::GetInstance() {
 }
 
 void gDrawChar::ResetForTest() { RebuildInPlace(GetInstance()); }
-const plat::ProcessReset kReset(plat::Floor::kCharacter, "gDrawChar", &gDrawChar::ResetForTest);
-
-// --- The lists ---
-
-void gDrawChar::RefreshDrawLists(int force) { RefreshDrawLists(force, gView::GetInstance().Camera().eye); }
-
-void gDrawChar::RefreshDrawLists(int force, const gVector3& eye) {
-  if (gWinGL::GetInstance().GetState() != APP_GAME) ClearDrawLists();
-  if (!force && !(m_listCountdown < 0)) {
-    m_listCountdown -= frameSeconds;
-    return;
-  }
-  m_listCountdown = kListInterval;
-  BuildCharList(eye);
-  BuildGroundItemList(eye);
-}
-
-void gDrawChar::BuildCharList(const gVector3& eye) {
-  m_visibleChars.clear();
-  const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
-  if (!own) return;
-  const float radiusSq = frameSeconds <= kNearFrameSeconds ? kCharReachSq : kCharReachSlowSq;
-  std::vector<std::pair<float, gCharInst*>> keyed;
-  for (const auto& [handle, c] : gCharCtrl::GetInstance().m_chars) {
-    if (DistanceSq(own->m_pos, c->m_pos.x, c->m_pos.y, c->m_pos.z) < radiusSq)
-      keyed.emplace_back(DistanceSq(eye, c->m_pos.x, c->m_pos.y, c->m_pos.z), c.get());
-    else
-      c->m_voice.Stop();
-  }
-  SortByKey(keyed, m_visibleChars, kMaxListedChars);
-}
-
-void gDrawChar::BuildGroundItemList(const gVector3& eye) {
-  m_visibleGroundItems.clear();
-  const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
-  if (!own) return;
-  const float radiusSq = frameSeconds <= kNearFrameSeconds ? kItemReachSq : kItemReachSlowSq;
-  std::vector<std::pair<float, gCharCtrl::GroundItem*>> keyed;
-  for (const auto& [handle, item] : gCharCtrl::GetInstance().m_groundItems) {
-    const float wireX = static_cast<float>(item->record[14] | (item->record[15] << 8));
-    const float wireZ = static_cast<float>(item->record[16] | (item->record[17] << 8));
-    const float dx = own->m_pos.x - wireX, dz = own->m_pos.z - wireZ;
-    if (dx * dx + dz * dz < radiusSq) keyed.emplace_back(DistanceSq(eye, item->x, item->y, item->z), item.get());
-  }
-  SortByKey(keyed, m_visibleGroundItems, keyed.size());
-}
-
-void gDrawChar::ClearDrawLists() {
-  m_visibleChars.clear();
-  m_visibleGroundItems.clear();
-}
+const plat::ProcessReset kReset(plat::Floor::kScene, "gDrawChar", &gDrawChar::ResetForTest);
 
 // --- The frame pass ---
 
@@ -155,7 +88,6 @@ void gDrawChar::Render(const gFrameView& view) {
   m_visibleRect = {tiles.left * 100, tiles.top * 100, tiles.right * 100, tiles.bottom * 100};
   view.Apply();
   glInterleavedArrays(GL_T2F_N3F_V3F, static_cast<GLsizei>(kScratchVertexBytes), gScratchVertexBuffer);
-  RefreshDrawLists(0, view.eye);
   DrawChar();
   DrawDropItems();
   if (gCharInst* own = player.GetCharInst()) own->UpdateSound();
@@ -405,14 +337,15 @@ void gDrawChar::DrawChar() {
   glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
   m_state = gDrawCharState::Current();
   const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
-  for (gCharInst* character : m_visibleChars) {
+  const gCharInst* picked = gWorldPick::GetInstance().GetPickChar();
+  for (gCharInst* character : gCharCtrl::GetInstance().VisibleChars()) {
     if (character != own) {
       character->m_voice.SetPosition(&character->m_pos, nullptr, 0);
       character->UpdateSound();
     }
     const float at[3] = {character->m_pos.x, character->m_pos.y, character->m_pos.z};
     if (!gUtil::PtInRectXZ(at, m_visibleRect)) continue;
-    GatherChar(*character);
+    GatherChar(*character, character == picked);
   }
   m_batch.Flush();
   // The state drawing character by character would have left.
@@ -422,7 +355,7 @@ void gDrawChar::DrawChar() {
   glColor4f(1, 1, 1, 1);
 }
 
-void gDrawChar::GatherChar(gCharInst& character) {
+void gDrawChar::GatherChar(gCharInst& character, bool underPointer) {
   if (!character.m_anim) return;  // neither posed nor drawn
   m_batch.NextCharacter();
   Gathering g(character);
@@ -435,7 +368,7 @@ void gDrawChar::GatherChar(gCharInst& character) {
   g.tilt = Tilt(character.m_hitShake);
   g.placeTilted =
       g.tilt > 0 ? Times(Times(g.place, Rotation(-g.tilt, 0)), Translation(0, g.tilt * kTiltRaise, 0)) : g.place;
-  g.underPointer = gPickChar == &character;
+  g.underPointer = underPointer;
   float trailDepth = kNoDepth;
   const std::vector<gCharInst::Attachment>& attachments = character.Attachments();
   for (std::size_t j = 0; j < attachments.size(); ++j) {

@@ -1,4 +1,4 @@
-#include "client/world/vertex_batches.h"
+#include "client/scene/vertex_batches.h"
 
 #include "client/core/gl_state_cache.h"
 

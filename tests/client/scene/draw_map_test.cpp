@@ -1,4 +1,4 @@
-#include "client/world/draw_map.h"
+#include "client/scene/draw_map.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -78,7 +78,7 @@ class DrawMapTest : public map_testing::MapTest {
     frameSeconds = 0;
     frameClockMs = 100000;
     gCharMainPlayer::GetInstance().SetCharInst(&own_);
-    Renderer().ResetCamera();
+    gView::GetInstance().ResetCamera();
     Renderer().ClearVisibleObjects();
     Objects().meshes.reserve(2000);   // objects point into it
     Objects().objects.reserve(2000);  // and the lists into that
@@ -120,12 +120,12 @@ class DrawMapTest : public map_testing::MapTest {
   }
   // A periodic cull that happens now.
   static void Cull() {
-    gDrawMap::SetCullCountdown(-1);
-    Renderer().CullObjects(0);
+    gMapCtrl::GetInstance().SetCullCountdown(-1);
+    gMapCtrl::GetInstance().CullObjects(0);
   }
   static void SetDistance(float distance) {
-    Renderer().SetCameraDistance(distance);
-    Renderer().SetPitchFactor(std::sin(distance / 2800.0f * 1.570796f));
+    gView::GetInstance().SetCameraDistance(distance);
+    gView::GetInstance().SetPitchFactor(std::sin(distance / 2800.0f * 1.570796f));
   }
   // A frame's camera behind the own character, stored as the view's as the
   // game core stores it.
@@ -147,23 +147,23 @@ class DrawMapTest : public map_testing::MapTest {
 };
 
 TEST_F(DrawMapTest, CameraDistancesGiveTheirPitchAndTheLookAtFollowsThePlayer) {
-  EXPECT_EQ(Renderer().GetCameraDistance(), 1684.0f);
-  EXPECT_NEAR(Renderer().GetPitchFactor(), 0.8103f, 1e-4);
+  EXPECT_EQ(gView::GetInstance().GetCameraDistance(), 1684.0f);
+  EXPECT_NEAR(gView::GetInstance().GetPitchFactor(), 0.8103f, 1e-4);
   std::uint32_t keys[256] = {};
   keys[VK_LEFT] = 1;  // the farthest view
   gInputRouter::GetInstance().KeyCamera(keys);
-  EXPECT_EQ(Renderer().GetCameraDistance(), 2800.0f);
-  EXPECT_NEAR(Renderer().GetPitchFactor(), 1.0f, 1e-6);
+  EXPECT_EQ(gView::GetInstance().GetCameraDistance(), 2800.0f);
+  EXPECT_NEAR(gView::GetInstance().GetPitchFactor(), 1.0f, 1e-6);
   keys[VK_LEFT] = 0, keys[VK_RIGHT] = 1;  // the nearest
   gInputRouter::GetInstance().KeyCamera(keys);
-  EXPECT_EQ(Renderer().GetCameraDistance(), 700.0f);
-  EXPECT_NEAR(Renderer().GetPitchFactor(), 0.3827f, 1e-4);
+  EXPECT_EQ(gView::GetInstance().GetCameraDistance(), 700.0f);
+  EXPECT_NEAR(gView::GetInstance().GetPitchFactor(), 0.3827f, 1e-4);
 
   own_.m_pos = {1234, 56, 789};
   for (float distance : {700.0f, 1684.0f, 2800.0f}) {
     SetDistance(distance);
     const gFrameView view = View();
-    const float p = Renderer().GetPitchFactor();
+    const float p = gView::GetInstance().GetPitchFactor();
     const gVector3 target = own_.m_pos + gVector3(0, 200 - 300 * p, 0);
     const float length = std::sqrt(2 + 4 * p * p);
     const gVector3 eye = target + gVector3(-1, 2 * p, 1) * (distance / length);
@@ -316,7 +316,7 @@ TEST_F(DrawMapTest, FarObjectsAreLookedAtAgainAfterTheirInterval) {
     AddSpecial(MAP_LIGHT_STATIC, {-float(dx), 0, -float(dz)});
   }
   Cull();
-  EXPECT_TRUE(Renderer().GetVisibleObjects().empty());
+  EXPECT_TRUE(gMapCtrl::GetInstance().GetVisibleObjects().empty());
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(Objects().objects[i].recheckMs, cases[i].ms) << "case " << i;
     EXPECT_EQ(Objects().objects[i].lastCheckMs, frameClockMs);
@@ -331,27 +331,27 @@ TEST_F(DrawMapTest, NearObjectsAreListedInArrayOrderAndAForcedCullRechecksEveryO
   AddSpecial(MAP_LIGHT_FLARE, {0, 0, 100});
   AddStructure(GridMesh(3, 1), {0, 0, -100});
   Cull();
-  ASSERT_EQ(Renderer().GetVisibleObjects().size(), 3u);
-  EXPECT_EQ(Renderer().GetVisibleObjects()[0], &Objects().objects[1]);
-  EXPECT_EQ(Renderer().GetVisibleObjects()[1], &Objects().objects[2]);
-  EXPECT_EQ(Renderer().GetVisibleObjects()[2], &Objects().objects[3]);
-  ASSERT_EQ(Renderer().GetVisibleMeshes().size(), 2u);
-  EXPECT_EQ(Renderer().GetVisibleMeshes()[1], &Objects().objects[3]);
+  ASSERT_EQ(gMapCtrl::GetInstance().GetVisibleObjects().size(), 3u);
+  EXPECT_EQ(gMapCtrl::GetInstance().GetVisibleObjects()[0], &Objects().objects[1]);
+  EXPECT_EQ(gMapCtrl::GetInstance().GetVisibleObjects()[1], &Objects().objects[2]);
+  EXPECT_EQ(gMapCtrl::GetInstance().GetVisibleObjects()[2], &Objects().objects[3]);
+  ASSERT_EQ(gMapCtrl::GetInstance().GetVisibleMeshes().size(), 2u);
+  EXPECT_EQ(gMapCtrl::GetInstance().GetVisibleMeshes()[1], &Objects().objects[3]);
   EXPECT_EQ(far.recheckMs, 24000u);
 
   // Between periodic culls the lists stay; the countdown runs.
   own_.m_pos = far.position;
   frameSeconds = 0.25f;
   frameClockMs += 1000;
-  Renderer().CullObjects(0);
-  EXPECT_EQ(Renderer().GetVisibleObjects().size(), 3u);
-  EXPECT_FLOAT_EQ(gDrawMap::GetCullCountdown(), 0.75f);
+  gMapCtrl::GetInstance().CullObjects(0);
+  EXPECT_EQ(gMapCtrl::GetInstance().GetVisibleObjects().size(), 3u);
+  EXPECT_FLOAT_EQ(gMapCtrl::GetInstance().GetCullCountdown(), 0.75f);
   // The far object's interval has not run out: a periodic cull leaves it out.
   Cull();
-  EXPECT_EQ(Renderer().GetVisibleObjects().size(), 0u);
-  Renderer().UpdateVisibleObjects(1);
-  ASSERT_EQ(Renderer().GetVisibleObjects().size(), 1u);
-  EXPECT_EQ(Renderer().GetVisibleObjects()[0], &far);
+  EXPECT_EQ(gMapCtrl::GetInstance().GetVisibleObjects().size(), 0u);
+  gMapCtrl::GetInstance().UpdateVisibleObjects(1);
+  ASSERT_EQ(gMapCtrl::GetInstance().GetVisibleObjects().size(), 1u);
+  EXPECT_EQ(gMapCtrl::GetInstance().GetVisibleObjects()[0], &far);
   EXPECT_EQ(far.recheckMs, 0u);
 }
 
@@ -453,7 +453,7 @@ TEST_F(DrawMapTest, TheOpaquePassDrawsAsEachStructureDrawnAloneInTurn) {
     if (gathered) {
       Renderer().DrawObjects();
     } else {
-      for (gMapObject* object : Renderer().GetVisibleObjects()) {
+      for (gMapObject* object : gMapCtrl::GetInstance().GetVisibleObjects()) {
         glPushMatrix();
         glTranslatef(object->position.x, object->position.y, object->position.z);
         glRotatef(static_cast<float>(object->yaw), 0, 1, 0);
@@ -514,7 +514,7 @@ TEST_F(DrawMapTest, TheSecondPassDrawsBackToFront) {
   SetDistance(1684);
   const gFrameView view = View();
   const gVector3 eye = view.eye;
-  const gVector3 target = own_.m_pos + gVector3(0, 200 - 300 * Renderer().GetPitchFactor(), 0);
+  const gVector3 target = own_.m_pos + gVector3(0, 200 - 300 * gView::GetInstance().GetPitchFactor(), 0);
   for (auto [slot, t] : {std::pair{red, 0.5f}, std::pair{blue, 0.9f}}) {
     gMapMesh mesh = SquareMesh(300);
     mesh.parts[0].slots[0].assign(2, slot);

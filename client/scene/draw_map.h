@@ -1,10 +1,10 @@
 #pragma once
-// The map renderer: the camera that follows the player's character, the
-// terrain tiles around the player, the lists of map objects near the player
-// (distance culling with a recheck interval per object), the opaque
-// structures of the first pass, the blended and fading ones of the second
-// pass drawn back to front, the fading of structures that hide the player,
-// and the light flares, which go to the decal queue.
+// The map renderer: the frame's camera behind the player's character (from
+// the view's distance and pitch), the terrain tiles around the player, the
+// opaque structures of the first pass among the map's objects near the
+// player, the blended and fading ones of the second pass drawn back to
+// front, the fading of structures that hide the player, and the light
+// flares, which go to the decal queue.
 
 #include <cstdint>
 #include <optional>
@@ -13,9 +13,9 @@
 #include "client/core/map_mesh.h"
 #include "client/core/util.h"
 #include "client/core/vector3.h"
+#include "client/scene/vertex_batches.h"
 #include "client/world/frame_view.h"
 #include "client/world/map_vertex.h"
-#include "client/world/vertex_batches.h"
 
 class gLightGen;
 class gMapObject;
@@ -34,13 +34,11 @@ class gDrawMap {
   // Back to the state at load, for test programs that run many cases.
   static void ResetForTest();
 
-  // Distance 1684 and its pitch factor.
-  void ResetCamera();
-
-  float GetCameraDistance() const { return m_cameraDistance; }
-  float GetPitchFactor() const { return m_pitchFactor; }
-  void SetCameraDistance(float distance) { m_cameraDistance = distance; }
-  void SetPitchFactor(float factor) { m_pitchFactor = factor; }
+  // The first pass of the world frame: terrain, opaque structures, flares.
+  void DrawWorld(const gFrameView& view);
+  // The pass after characters, effects and weather: blended and fading
+  // structures, the view's camera set up in GL again first.
+  void DrawDeferred(const gFrameView& view);
 
   // The start of the world frame: the dynamic lights, the frame's camera
   // set up in GL, the terrain.
@@ -59,12 +57,11 @@ class gDrawMap {
   // 0.01; a tile without a turn flag is drawn unturned.
   static void GetTileUV(const gMapTile& tile, int corner, float& u, float& v);
 
-  // Rebuilds the visible lists about once a second (at once when forced);
-  // far objects are looked at again only after their recheck interval.
-  void CullObjects(int force);
-  void UpdateVisibleObjects(int force) { CullObjects(force); }
+  // The map's near lists and what the first pass left for the second
+  // emptied, as leaving the world does.
   void ClearVisibleObjects();
-  // The first object pass: sounds, opaque structures, flares; the rest is
+  // The first object pass over the map's near objects, culled first:
+  // sounds, opaque structures, flares; the rest is
   // queued for the second. The structures' faces are placed in the world on
   // the CPU; faces drawn without blending are gathered into one array a
   // layer step and texture, drawn when a blended face or the pass ends.
@@ -90,15 +87,8 @@ class gDrawMap {
   // Queues the flare of a kind-1 subkind-5 object as a decal.
   void DrawFlare(gMapObject& object);
 
-  // Every object inside the culling range, in the object array's order.
-  std::vector<gMapObject*>& GetVisibleObjects() { return m_visibleObjects; }
-  // The kind-0 objects inside the culling range, in the object array's order.
-  std::vector<gMapObject*>& GetVisibleMeshes() { return m_visibleMeshes; }
   // What the first pass left for the second.
   static std::vector<gMapObject*>& GetDeferredObjects();
-  // Seconds until the next periodic cull.
-  static float GetCullCountdown();
-  static void SetCullCountdown(float seconds);
 
  private:
   // Part 0's positions, or the key frames blended into the blend buffer.
@@ -162,10 +152,6 @@ class gDrawMap {
   void RestoreTrackedBind();
 
   gLightGen* m_lightGen = nullptr;
-  float m_cameraDistance = 0;
-  float m_pitchFactor = 0;
-  std::vector<gMapObject*> m_visibleObjects;
-  std::vector<gMapObject*> m_visibleMeshes;
 
   std::vector<gMapVertex> m_terrainCorners;  // the window's corners, row by row
   std::vector<std::uint8_t> m_cornerCodes;   // each corner's view code

@@ -22,7 +22,7 @@
 #include <memory>
 #include <vector>
 
-#include "client/character/draw_char_state.h"
+#include "client/scene/draw_char_state.h"
 
 class gDrawCharBatch {
  public:

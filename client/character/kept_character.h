@@ -1,7 +1,7 @@
 #pragma once
 // A character the player deals with (the trade's partner, the banker, the
-// vendor), kept by handle: it may leave the world at any time, so it is
-// found in the character manager each time.
+// vendor) or points at (the world pick's), kept by handle: it may leave the
+// world at any time, so it is found in the character manager each time.
 
 #include <cstdint>
 

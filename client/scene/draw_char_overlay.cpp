@@ -14,15 +14,16 @@
 #include "client/character/char_item.h"
 #include "client/character/char_main_player.h"
 #include "client/character/char_mesh.h"
-#include "client/character/draw_char.h"
 #include "client/character/player_item.h"
-#include "client/character/world_pick.h"
 #include "client/core/draw_text.h"
 #include "client/core/frame_time.h"
 #include "client/core/gl_state_cache.h"
 #include "client/core/mouse.h"
 #include "client/core/tex.h"
 #include "client/core/tex_list.h"
+#include "client/scene/draw_char.h"
+#include "client/scene/world_pick.h"
+#include "client/session/session.h"
 #include "client/world/frame_view.h"
 #include "platform/keyboard_input.h"
 
@@ -162,7 +163,7 @@ void gDrawChar::DrawDropItems() {
   gTex* glow = GlowTexture();
   const float pulse = std::sin(gameClockSeconds * 3.141592f) * 0.25f + 0.75f;
   std::vector<PlacedDrop> drops;
-  for (gCharCtrl::GroundItem* item : m_visibleGroundItems) {
+  for (gCharCtrl::GroundItem* item : gCharCtrl::GetInstance().VisibleGroundItems()) {
     const float position[3] = {item->x, item->y, item->z};
     if (!gUtil::PtInRectXZ(position, m_visibleRect)) continue;
     const gCharMesh* mesh = item->item ? item->item->mesh : nullptr;
@@ -223,12 +224,6 @@ void gDrawChar::DrawOverlay(const gFrameView& view) {
   glPopMatrix();
 }
 
-const std::string* gDrawChar::PartyLabelOf(std::int32_t handle) const {
-  for (const PartyLabel& label : m_partyLabels)
-    if (label.handle == handle) return &label.name;
-  return nullptr;
-}
-
 void gDrawChar::QueueOverlayTexts(const gMatrix& viewProjection) {
   const float line = gDrawText::GetInstance().MeasureText();
   const bool alt = AltHeld();
@@ -246,15 +241,17 @@ void gDrawChar::QueueOverlayTexts(const gMatrix& viewProjection) {
     Queue(name, sx, sy, sx + kLabelWidth, sy + line * 1.2f, nullptr, 0, 0, 0);
   };
   if (alt) {
-    for (const gCharCtrl::GroundItem* item : m_visibleGroundItems) label(*item);
-  } else if (gPickItem) {
-    label(*gPickItem);
+    for (const gCharCtrl::GroundItem* item : gCharCtrl::GetInstance().VisibleGroundItems()) label(*item);
+  } else if (const gCharCtrl::GroundItem* picked = gWorldPick::GetInstance().GetPickItem()) {
+    label(*picked);
   }
 
   const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
-  for (gCharInst* character : m_visibleChars) {
+  const gCharInst* picked = gWorldPick::GetInstance().GetPickChar();
+  const gParty& party = gSession::GetInstance().Party();
+  for (gCharInst* character : gCharCtrl::GetInstance().VisibleChars()) {
     bool show = true;
-    if (character != gPickChar && frameStartMs - character->m_speechTime > kSpeechMs) {
+    if (character != picked && frameStartMs - character->m_speechTime > kSpeechMs) {
       character->m_speech.clear();
       show = false;
     }
@@ -263,8 +260,8 @@ void gDrawChar::QueueOverlayTexts(const gMatrix& viewProjection) {
     const bool inFront = ScreenPosition(viewProjection, head, sx, sy);
 
     if (inFront) {
-      if (const std::string* member = PartyLabelOf(character->m_handle))
-        Queue(*member, sx, sy, sx + kLabelWidth, sy + line * 1.2f, kPartyColour, 0, 0, 0);
+      const std::string member = party.LabelOf(static_cast<std::uint32_t>(character->m_handle));
+      if (!member.empty()) Queue(member, sx, sy, sx + kLabelWidth, sy + line * 1.2f, kPartyColour, 0, 0, 0);
     }
     if (inFront && sx > 0 && sx < 800 && sy > 0 && sy < 600) {
       const std::string name = CharName(*character);

@@ -1,4 +1,4 @@
-#include "client/character/draw_char_batch.h"
+#include "client/scene/draw_char_batch.h"
 
 #include <algorithm>
 #include <cstring>

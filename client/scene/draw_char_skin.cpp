@@ -12,11 +12,11 @@
 #include "client/character/char_item.h"
 #include "client/character/char_main_player.h"
 #include "client/character/char_mesh.h"
-#include "client/character/draw_char.h"
 #include "client/core/frame_time.h"
 #include "client/core/gl_state_cache.h"
 #include "client/core/quaternion.h"
 #include "client/core/scratch_vertex_buffer.h"
+#include "client/scene/draw_char.h"
 #include "client/world/effect_ctrl.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "client/world/draw_map.h"
+#include "client/scene/draw_map.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -29,13 +29,7 @@ static_assert(sizeof(gMapVertex) == 24, "the records are read as GL_T2F_C4UB_V3F
 
 namespace {
 
-constexpr float kDefaultDistance = 1684.0f;
-constexpr float kFarthestDistance = 2800.0f;
-constexpr float kHalfPi = 1.570796f;
 constexpr double kFieldOfView = 35.0, kNear = 150.0, kFar = 10000.0;
-constexpr float kCullSeconds = 1.0f;
-constexpr float kCullReach = 1600.0f;              // beyond a mesh's radius
-constexpr std::int64_t kSpecialReachSq = 2560000;  // 1600^2
 constexpr float kLongFrameSeconds = 0.2f;
 constexpr float kLayerDepthStep = 0.00007f;
 constexpr float kFadeSpeed = 500.0f;  // alpha a second
@@ -52,20 +46,7 @@ constexpr int kQuadSplit[6] = {0, 1, 2, 0, 2, 3};
 // bit for each side of the view it lies well beyond.
 constexpr std::uint8_t kWellInside = 0x80;
 
-// Recheck intervals of an object out of range by more than e (squared units).
-struct Recheck {
-  std::int64_t beyond;
-  std::uint32_t ms;
-};
-constexpr Recheck kRechecks[] = {
-    {163840000, 24000},  // 12800^2
-    {40960000, 10000},   // 6400^2
-    {10240000, 4000},    // 3200^2
-    {5760000, 1000},     // 2400^2
-};
-
-// The renderer's process-wide values, zero at load.
-float g_cullCountdown = 0;
+// What the first pass leaves for the second, empty at load.
 std::vector<gMapObject*> g_deferred;
 
 // Truncated toward zero and saturated to +-limit; not a number gives 0.
@@ -73,16 +54,6 @@ std::int64_t Truncate(float v, double limit) {
   const double d = static_cast<double>(v);
   if (!(d == d)) return 0;
   return static_cast<std::int64_t>(std::clamp(std::trunc(d), -limit, limit));
-}
-
-// A difference of two coordinates: two squares of it add up inside 64 bits.
-std::int64_t TruncateDifference(float v) { return Truncate(v, 2147483647.0); }
-
-// A float made an integer, saturated to what 64 bits hold.
-std::int64_t TruncateWide(float v) {
-  if (!(v == v) || v <= 0) return 0;
-  if (static_cast<double>(v) >= 9.2e18) return INT64_MAX;
-  return static_cast<std::int64_t>(v);
 }
 
 // Coordinates as the sort takes them: far beyond any map they saturate at
@@ -95,17 +66,7 @@ std::int64_t DistanceSq(const gVector3& a, const gVector3& b) {
   return dx * dx + dy * dy + dz * dz;
 }
 
-std::uint32_t RecheckAfter(std::int64_t outside) {
-  for (const Recheck& r : kRechecks)
-    if (outside > r.beyond) return r.ms;
-  return 0;
-}
-
-const gMapMesh* MeshOf(const gMapObject& object) {
-  if (object.kind != MAP_OBJECT_MESH || !object.meshInst || !object.meshInst->mesh) return nullptr;
-  const gMapMesh* mesh = object.meshInst->mesh;
-  return mesh->parts.empty() ? nullptr : mesh;
-}
+const gMapMesh* MeshOf(const gMapObject& object) { return object.DrawnMesh(); }
 
 // The layers of part 0 whose slot and coordinate arrays cover every face, at most 4.
 int UsableLayers(const gMapMeshPart& part) {
@@ -124,15 +85,12 @@ void PlaceObject(const gMapObject& object) {
 }  // namespace
 
 gDrawMap::gDrawMap() {
-  ResetCamera();
   // The depth offsets of layered faces, summed in float as they step.
   float offset = 0;
   for (float& step : m_layerOffsets) {
     step = offset;
     offset += kLayerDepthStep;
   }
-  m_visibleObjects.reserve(128);
-  m_visibleMeshes.reserve(64);
   g_deferred.reserve(64);
 }
 
@@ -143,14 +101,18 @@ gDrawMap& gDrawMap::GetInstance() {
 
 void gDrawMap::ResetForTest() {
   RebuildInPlace(GetInstance());
-  g_cullCountdown = 0;
   g_deferred.clear();
 }
-const plat::ProcessReset kReset(plat::Floor::kWorld, "gDrawMap", &gDrawMap::ResetForTest);
+const plat::ProcessReset kReset(plat::Floor::kScene, "gDrawMap", &gDrawMap::ResetForTest);
 
-void gDrawMap::ResetCamera() {
-  m_cameraDistance = kDefaultDistance;
-  m_pitchFactor = std::sin(m_cameraDistance / kFarthestDistance * kHalfPi);
+void gDrawMap::DrawWorld(const gFrameView& view) {
+  DrawFrame(view);
+  DrawObjects();
+}
+
+void gDrawMap::DrawDeferred(const gFrameView& view) {
+  view.Apply();
+  DrawDeferredObjects(view);
 }
 
 void gDrawMap::DrawFrame(const gFrameView& view) {
@@ -171,10 +133,11 @@ std::optional<gFrameView> gDrawMap::ComputeView() const {
   glViewport(0, 0, width, height);
   gluPerspective(kFieldOfView, static_cast<double>(width) / static_cast<double>(std::max(height, 1)), kNear, kFar);
 
-  const gVector3 target = *own + gVector3(0, 200.0f - 300.0f * m_pitchFactor, 0);
-  gVector3 direction(-1.0f, 2.0f * m_pitchFactor, 1.0f);
+  const float pitch = where.GetPitchFactor();
+  const gVector3 target = *own + gVector3(0, 200.0f - 300.0f * pitch, 0);
+  gVector3 direction(-1.0f, 2.0f * pitch, 1.0f);
   direction.Normalize();
-  const gVector3 eye = target + direction * m_cameraDistance;
+  const gVector3 eye = target + direction * where.GetCameraDistance();
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   gluLookAt(eye.x, eye.y, eye.z, target.x, target.y, target.z, 0, 1, 0);
@@ -335,49 +298,17 @@ void gDrawMap::GetTileUV(const gMapTile& tile, int corner, float& u, float& v) {
   v = t ? 0.99f : 0.01f;
 }
 
-void gDrawMap::CullObjects(int force) {
-  if (!force && g_cullCountdown >= 0) {
-    g_cullCountdown -= frameSeconds;
-    return;
-  }
-  g_cullCountdown = kCullSeconds;
-  m_visibleObjects.clear();
-  m_visibleMeshes.clear();
-  const gVector3* own = gView::GetInstance().OwnPosition();
-  if (!own) return;
-  const gVector3 p = *own;
-  for (gMapObject& object : gMapObjectProp::GetInstance().objects) {
-    if (!force && frameClockMs - object.lastCheckMs < object.recheckMs) continue;
-    const std::int64_t dx = TruncateDifference(p.x - object.position.x);
-    const std::int64_t dz = TruncateDifference(p.z - object.position.z);
-    const std::int64_t d2 = dx * dx + dz * dz;
-    const gMapMesh* mesh = MeshOf(object);
-    const float reach = (mesh ? mesh->radius : 0.0f) + kCullReach;
-    const std::int64_t r2 = object.kind == MAP_OBJECT_MESH ? TruncateWide(reach * reach) : kSpecialReachSq;
-    if (d2 < r2) {
-      if (object.kind == MAP_OBJECT_MESH) m_visibleMeshes.push_back(&object);
-      object.StartEmxProp();
-      m_visibleObjects.push_back(&object);
-      object.recheckMs = 0;
-    } else {
-      object.StopEmxProp();
-      object.recheckMs = RecheckAfter(d2 - r2);
-    }
-    object.lastCheckMs = frameClockMs;
-  }
-}
-
 void gDrawMap::ClearVisibleObjects() {
-  m_visibleObjects.clear();
-  m_visibleMeshes.clear();
+  gMapCtrl::GetInstance().ClearVisibleObjects();
   g_deferred.clear();
 }
 
 void gDrawMap::DrawObjects() {
-  CullObjects(0);
+  gMapCtrl& map = gMapCtrl::GetInstance();
+  map.CullObjects(0);
   g_deferred.clear();
   bool gathered = false;
-  for (gMapObject* object : m_visibleObjects) {
+  for (gMapObject* object : map.GetVisibleObjects()) {
     object->UpdateSound();
     if (object->kind == MAP_OBJECT_MESH) {
       const gMapMesh* mesh = MeshOf(*object);
@@ -750,5 +681,3 @@ void gDrawMap::DrawFlare(gMapObject& object) {
 }
 
 std::vector<gMapObject*>& gDrawMap::GetDeferredObjects() { return g_deferred; }
-float gDrawMap::GetCullCountdown() { return g_cullCountdown; }
-void gDrawMap::SetCullCountdown(float seconds) { g_cullCountdown = seconds; }

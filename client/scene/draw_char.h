@@ -1,7 +1,6 @@
 #pragma once
-// The character renderer: the two lists of what is near enough to draw
-// (characters nearest the camera first, and ground items), the frame pass
-// that draws every listed character (each part lit with its material, its
+// The character renderer: the frame pass that draws every character of the
+// character manager's near list (each part lit with its material, its
 // grade glow, the outline under the pointer, the shadows, the trails), the
 // posing of the parts (draw_char_skin.cpp: skinning, weapons on the hand
 // tips or the back, bone effects, weapon trails) and the two passes over
@@ -9,8 +8,7 @@
 // over the view). The frame pass poses every part into the world and
 // gathers the draws by state (draw_char_batch.h), working out the state
 // each draw finds as drawing character by character, part by part, gives
-// it (draw_char_state.h). The mouse picks from the two lists and the
-// character manager advances exactly the listed characters.
+// it (draw_char_state.h).
 
 #include <array>
 #include <cstddef>
@@ -20,11 +18,11 @@
 
 #include "client/character/char_ctrl.h"
 #include "client/character/char_inst.h"
-#include "client/character/char_palette.h"
-#include "client/character/draw_char_batch.h"
-#include "client/character/draw_char_state.h"
 #include "client/core/matrix.h"
 #include "client/core/util.h"
+#include "client/scene/char_palette.h"
+#include "client/scene/draw_char_batch.h"
+#include "client/scene/draw_char_state.h"
 
 class gCharAnimSet;
 class gCharItem;
@@ -34,10 +32,6 @@ struct gFrameView;
 
 class gDrawChar {
  public:
-  // Lists longer than this are cut after sorting.
-  static constexpr std::size_t kMaxListedChars = 1023;
-  // Seconds between two rebuilds of the lists.
-  static constexpr float kListInterval = 1.5f;
   // A trail keeps at most this many pairs of points.
   static constexpr std::size_t kMaxTrailPairs = 256;
 
@@ -46,21 +40,9 @@ class gDrawChar {
   // Back to the state at load, for test programs that run many cases.
   static void ResetForTest();
 
-  // --- The lists ---
-  // Outside the game state both lists are emptied first. With force 0 the
-  // countdown runs down by the frame time until it is below 0; then (or
-  // when forced) it restarts at 1.5 s and both lists are rebuilt, nearest
-  // the eye first.
-  void RefreshDrawLists(int force, const gVector3& eye);
-  // The same from the eye of the last frame's camera (gView), for what a
-  // message refreshes between frames.
-  void RefreshDrawLists(int force);
-  // Empties both visible lists.
-  void ClearDrawLists();
-
   // --- The frame pass (draw_char.cpp) ---
-  // The character pass of a frame: the lists, every listed character, the
-  // ground items inside the view's tiles, the own character's sounds.
+  // The character pass of a frame: every listed character, the ground
+  // items inside the view's tiles, the own character's sounds.
   // It draws under the view's matrices, which it loads into GL.
   void Render(const gFrameView& view);
   // Every character of the list, posed into the world and drawn under the
@@ -131,29 +113,14 @@ class gDrawChar {
   // The texts of DrawOverlay queued with the text renderer, given the
   // camera's matrices: projection x model-view.
   void QueueOverlayTexts(const gMatrix& viewProjection);
-  // A member of the player's party, labelled over its character.
-  struct PartyLabel {
-    std::int32_t handle;
-    std::string name;
-  };
-  // The party sets its members after each change; the first label of a
-  // handle is drawn.
-  void SetPartyLabels(std::vector<PartyLabel> labels) { m_partyLabels = std::move(labels); }
-  const std::vector<PartyLabel>& PartyLabels() const { return m_partyLabels; }
   // Layout position of a world point (y down); false when it lies behind
   // the camera.
   static bool ScreenPosition(const gMatrix& viewProjection, const gVector3& point, float& sx, float& sy);
 
-  // What is near enough to draw, borrowed from the character manager: the
-  // characters in drawing order and the ground items.
-  std::vector<gCharInst*> m_visibleChars;
-  std::vector<gCharCtrl::GroundItem*> m_visibleGroundItems;
   // World units: the view's tile rectangle x 100, refreshed by Render.
   gUtil::RectI m_visibleRect{0, 0, -1, -1};
   // Warrior one-hand weapons drawn so far for the current character.
   int m_oneHandCount = 0;
-  // Seconds until the lists are rebuilt.
-  float m_listCountdown = 0;
 
  private:
   // What gathering a character and one of its parts needs beside the
@@ -161,11 +128,10 @@ class gDrawChar {
   struct Gathering;
   struct PartDraw;
 
-  void BuildCharList(const gVector3& eye);
-  void BuildGroundItemList(const gVector3& eye);
   // Gathers the draws of one listed character inside the visible rectangle:
-  // its parts (each returns the depth range it leaves), then its trails.
-  void GatherChar(gCharInst& character);
+  // its parts (each returns the depth range it leaves), then its trails;
+  // the character under the pointer with its outline.
+  void GatherChar(gCharInst& character, bool underPointer);
   void StartPosing(Gathering& g);
   float GatherPart(Gathering& g, std::size_t index);
   void GatherOutline(Gathering& g, const PartDraw& p);
@@ -177,13 +143,10 @@ class gDrawChar {
   gTex* ShadowTexture();
   // Forgets the two textures once the texture list has deleted textures.
   void ForgetReleasedTextures();
-  // The party member's name of the handle, or null.
-  const std::string* PartyLabelOf(std::int32_t handle) const;
 
   gTex* m_glowTexture = nullptr;        // "level_effect.bmx", found on first use
   gTex* m_shadowTexture = nullptr;      // "ati_shadow.bmx", found on first use
   std::uint32_t m_texturesFoundAt = 0;  // the texture list's releases when they were found
-  std::vector<PartyLabel> m_partyLabels;
   // The frame pass's draws and the state drawing character by character reaches.
   gDrawCharBatch m_batch;
   gDrawCharState m_state;

@@ -1,4 +1,4 @@
-#include "client/character/draw_char_state.h"
+#include "client/scene/draw_char_state.h"
 
 #include <cstring>
 

@@ -24,12 +24,12 @@
 #include "client/character/char_item.h"
 #include "client/character/char_main_player.h"
 #include "client/character/char_mesh.h"
-#include "client/character/draw_char.h"
-#include "client/character/world_pick.h"
 #include "client/core/frame_time.h"
 #include "client/core/mouse.h"
 #include "client/core/scratch_vertex_buffer.h"
 #include "client/core/win_gl.h"
+#include "client/scene/draw_char.h"
+#include "client/scene/world_pick.h"
 #include "client/world/map_tile_prop.h"
 
 namespace draw_char_test {
@@ -84,11 +84,11 @@ class DrawCharTest : public testing::Test {
   void TearDown() override {
     gCharMainPlayer::GetInstance().SetCharInst(nullptr);
     gCharMainPlayer::GetInstance().m_lookAngle = 0;
-    gPickChar = nullptr;
-    gPickItem = nullptr;
-    gDrawChar::GetInstance().ClearDrawLists();
+    gWorldPick::GetInstance().SetPickChar(nullptr);
+    gWorldPick::GetInstance().SetPickItem(nullptr);
+    gCharCtrl::GetInstance().ClearDrawLists();
     gDrawChar::GetInstance().m_oneHandCount = 0;
-    gDrawChar::GetInstance().m_listCountdown = 0;
+    gCharCtrl::GetInstance().m_listCountdown = 0;
     gCharCtrl::GetInstance().Clear();
     gMapTileProp::GetInstance().Clear();
     gWinGL::GetInstance().SetState(APP_NONE);
@@ -154,6 +154,7 @@ class DrawCharTest : public testing::Test {
   static void Attach(gCharInst& c, gCharItem* item, std::int32_t flag = 0) { c.AttachTemplate(item, flag); }
 
   gDrawChar& renderer_ = gDrawChar::GetInstance();
+  gCharCtrl& lists_ = gCharCtrl::GetInstance();
   gCharAnimSet* set_ = nullptr;
   int next_index_ = 100;
 };

@@ -7,10 +7,11 @@
 
 #include <cstring>
 
-#include "client/character/world_pick.h"
 #include "client/core/draw_text.h"
+#include "client/scene/world_pick.h"
+#include "client/session/session.h"
 #include "platform/keyboard_input.h"
-#include "tests/client/character/draw_char_fixture.h"
+#include "tests/client/scene/draw_char_fixture.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/item_templates.h"
 #include "tests/support/temp_dir.h"
@@ -79,7 +80,7 @@ class OverlayTest : public DrawCharTest {
       std::memcpy(c->m_playerRecord->data() + 4, name, std::strlen(name));
     }
     c->m_speechTime = frameStartMs - 20000;  // long silent
-    renderer_.m_visibleChars.push_back(c);
+    lists_.m_visibleChars.push_back(c);
     return c;
   }
   // Every queued text, in order.
@@ -116,19 +117,19 @@ TEST_F(OverlayTest, AltLabelsEveryListedItemElseOnlyThePointedOne) {
   gCharCtrl::GroundItem* sword = Ground(1, 20, 0, -32);  // its label 32 higher: the corner at (384, 270)
   gCharCtrl::GroundItem* ring = Ground(2, 43, 0.5f, -32);
   gCharCtrl::GroundItem* unknown = Ground(3, 99, 0, 0);  // no template
-  renderer_.m_visibleGroundItems = {sword, ring, unknown};
+  lists_.m_visibleGroundItems = {sword, ring, unknown};
   Queue();
   EXPECT_TRUE(Texts().empty());
-  gPickItem = unknown;
+  gWorldPick::GetInstance().SetPickItem(unknown);
   Queue();
   EXPECT_TRUE(Texts().empty());  // a name without a template is never composed
-  gPickItem = ring;
-  renderer_.m_visibleGroundItems.clear();  // also when no longer listed
+  gWorldPick::GetInstance().SetPickItem(ring);
+  lists_.m_visibleGroundItems.clear();  // also when no longer listed
   Queue();
   ASSERT_EQ(Texts().size(), 1u);
   ExpectColour(Texts()[0], 255, 255, 255);
-  renderer_.m_visibleGroundItems = {sword, ring, unknown};
-  gPickItem = nullptr;
+  lists_.m_visibleGroundItems = {sword, ring, unknown};
+  gWorldPick::GetInstance().SetPickItem(nullptr);
   plat::SetKeyDown(VK_MENU, true);
   Queue();
   ASSERT_EQ(Texts().size(), 2u);
@@ -143,14 +144,14 @@ TEST_F(OverlayTest, NamesShowUnderThePointerWhileSpeakingOrWithAltNeverWhileDyin
   gCharInst* hero = Named(5, CT_PLAYER_WARRIOR, "Hero");
   Queue();
   EXPECT_TRUE(Texts().empty());
-  gPickChar = hero;
+  gWorldPick::GetInstance().SetPickChar(hero);
   Queue();
   EXPECT_EQ(Texts(), std::vector<std::string>{"Hero"});
   ExpectColour("Hero", 255, 255, 0);
   EXPECT_FLOAT_EQ(Find("Hero")->x1, 384);
   EXPECT_FLOAT_EQ(Find("Hero")->y1, 270);
 
-  gPickChar = nullptr;
+  gWorldPick::GetInstance().SetPickChar(nullptr);
   hero->m_speech = "hello";
   hero->m_speechTime = frameStartMs - 9000;
   Queue();
@@ -168,18 +169,26 @@ TEST_F(OverlayTest, NamesShowUnderThePointerWhileSpeakingOrWithAltNeverWhileDyin
   Queue();
   EXPECT_EQ(Texts(), std::vector<std::string>{"Hero"});
   hero->m_animType = 41;  // dying
-  gPickChar = hero;
+  gWorldPick::GetInstance().SetPickChar(hero);
   Queue();
   EXPECT_TRUE(Texts().empty());
 }
 
 TEST_F(OverlayTest, PartyMembersKeepTheirLabelWhenTheNameIsHidden) {
   gCharInst* friendly = Named(0x01020304, CT_PLAYER_MAGE, "Mira");
-  renderer_.SetPartyLabels({{0x7777, "Other"}, {0x01020304, "Mira"}, {0x01020304, "Second"}});
+  gParty& party = gSession::GetInstance().Party();
+  const std::pair<std::uint32_t, const char*> members[] = {
+      {0x7777, "Other"}, {0x01020304, "Mira"}, {0x01020304, "Second"}};
+  for (std::size_t row = 0; row < 3; ++row) {
+    gBodyWriter w(party.m_rows[row].data(), party.m_rows[row].size());
+    w.U32(gGameMsg::PartyMember::kHandle, members[row].first);
+    w.Chars(gGameMsg::PartyMember::kName, gGameMsg::PartyMember::kNameField, members[row].second);
+  }
+  party.m_count = 3;
   Queue();
   EXPECT_EQ(Texts(), std::vector<std::string>{"Mira"});
   ExpectColour("Mira", 200, 200, 255);
-  renderer_.SetPartyLabels({});  // no party
+  party.m_count = 0;  // no party
   Queue();
   EXPECT_TRUE(Texts().empty());
   (void)friendly;
@@ -221,7 +230,7 @@ TEST_F(OverlayTest, DamageNumbersTakeTheirColourAndRiseUntil130) {
 TEST_F(OverlayTest, NothingIsMirroredFromBehindTheCamera) {
   gCharInst* hero = Named(5, CT_PLAYER_WARRIOR, "Hero");
   hero->m_damageTexts = {{"40", "", 0}};
-  gPickChar = hero;
+  gWorldPick::GetInstance().SetPickChar(hero);
   camera_.m[15] = -1;  // w below 0 for every point
   frameSeconds = 0.1f;
   Queue();

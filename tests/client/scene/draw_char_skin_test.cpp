@@ -5,7 +5,7 @@
 
 #include "client/world/draw_decal.h"
 #include "client/world/sfx_simple.h"
-#include "tests/client/character/draw_char_fixture.h"
+#include "tests/client/scene/draw_char_fixture.h"
 #include "tests/support/gl_context.h"
 
 namespace {
