@@ -443,7 +443,7 @@ TEST_F(CrowdPassTest, BlendedPartsDrawBackToFrontAcrossTheCrowd) {
   const auto draw = [&](const std::vector<std::vector<gCharInst*>>& lists) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const std::vector<gCharInst*>& list : lists) {
-      renderer_.m_visibleChars = list;
+      lists_.m_visibleChars = list;
       renderer_.DrawChar();
     }
     glFinish();
