@@ -1,7 +1,8 @@
 #pragma once
 // The player's dealings in the world, below the windows: the party, the
-// vendor's goods, the bank, the trade and the inventory grid, and the name
-// of the server the player is on (set at world entry, shown on exit). The
+// vendor's goods, the bank, the trade and the inventory grid, the chat's
+// whisper partner, and the name of the server the player is on (set at
+// world entry, shown on exit). The
 // game message table writes them; the windows draw them, take the mouse
 // and send the player's requests through them.
 //
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "client/session/bank.h"
+#include "client/session/chat.h"
 #include "client/session/inventory.h"
 #include "client/session/party.h"
 #include "client/session/trade.h"
@@ -31,6 +33,8 @@ class gSession {
   gBank& Bank() { return m_bank; }
   gTrade& Trade() { return m_trade; }
   gInventory& Inventory() { return m_inventory; }
+  gChat& Chat() { return m_chat; }
+  const gChat& Chat() const { return m_chat; }
   // The listed name of the server entered, empty when its index was not listed.
   const std::string& ServerName() const { return m_serverName; }
   void SetServerName(const std::string& name) { m_serverName = name; }
@@ -42,5 +46,6 @@ class gSession {
   gVendor m_vendor{m_inventory};
   gBank m_bank;
   gTrade m_trade{m_inventory};
+  gChat m_chat;  // not reset on leaving the world
   std::string m_serverName;
 };
