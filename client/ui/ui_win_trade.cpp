@@ -166,7 +166,7 @@ void gUIWinTrade::OnPartnerConfirmed() {
 }
 
 void gUIWinTrade::OnLButtonDown(WPARAM flags, int x, int y) {
-  if (Trade().m_ownConfirmed || Trade().m_partnerConfirmed) return;
+  if (Trade().OffersFixed()) return;
   gUIWin::OnLButtonDown(flags, x, y);
   if (IsJustShown()) return;
   UseGrid(true);
@@ -251,11 +251,11 @@ void gUIWinTrade::Draw() {
   gUIWin::Draw();
   DrawOffer(true);
   DrawOffer(false);
-  if (trade.m_ownConfirmed && m_okButton) {
+  if (trade.OwnConfirmed() && m_okButton) {
     m_okButton->m_state = gUIButton::STATE_OVER;
     m_okButton->Draw();
   }
-  if (trade.m_partnerConfirmed && m_partnerIndicator) {
+  if (trade.PartnerConfirmed() && m_partnerIndicator) {
     m_partnerIndicator->m_state = gUIButton::STATE_OVER;
     m_partnerIndicator->Draw();
   }
@@ -290,7 +290,7 @@ void gUIWinTrade::DrawOfferTexts(bool own) {
   const gTrade& trade = Trade();
   const gCharInst* partner = trade.GetPartner();
   const std::string name = own ? gCharMainPlayer::GetInstance().m_name : partner ? gTrade::PlayerName(*partner) : "";
-  const std::string money = std::to_string(own ? trade.m_ownMoney : trade.m_partnerMoney) + " 카엘";
+  const std::string money = std::to_string(own ? trade.OwnMoney() : trade.PartnerMoney()) + " 카엘";
   gUtil::RectF moneyBox = offer.money, nameBox = offer.name;
   gDrawText& text = gDrawText::GetInstance();
   text.AddText(money, moneyBox, nullptr, nullptr, 2, gDrawText::FONT_NORMAL, 0);
