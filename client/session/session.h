@@ -10,6 +10,7 @@
 // windows themselves both reach it, and the floors below, which could own
 // it as a member, must not know its types.
 
+#include <array>
 #include <string>
 
 #include "client/session/bank.h"
@@ -18,6 +19,9 @@
 #include "client/session/party.h"
 #include "client/session/trade.h"
 #include "client/session/vendor.h"
+
+// The dealings the player faces one at a time.
+enum class gDealing { kTrade, kBank, kVendor };
 
 class gSession {
  public:
@@ -35,6 +39,14 @@ class gSession {
   gInventory& Inventory() { return m_inventory; }
   gChat& Chat() { return m_chat; }
   const gChat& Chat() const { return m_chat; }
+  // Whether the dealing is open before the player, as its window reports it
+  // at each showing and hiding. It follows the window, not the partner or
+  // the keeper: the bank and the vendor open as their keeper is reached,
+  // before any answer; a closed bank or vendor keeps its keeper; the trade
+  // window may show before a trade starts. Leaving the world keeps it, as
+  // the windows keep their shown flags.
+  bool DealingOpen(gDealing dealing) const { return m_dealingOpen[Index(dealing)]; }
+  void SetDealingOpen(gDealing dealing, bool open) { m_dealingOpen[Index(dealing)] = open; }
   // The listed name of the server entered, empty when its index was not listed.
   const std::string& ServerName() const { return m_serverName; }
   void SetServerName(const std::string& name) { m_serverName = name; }
@@ -48,4 +60,7 @@ class gSession {
   gTrade m_trade{m_inventory};
   gChat m_chat;  // not reset on leaving the world
   std::string m_serverName;
+  std::array<bool, 3> m_dealingOpen{};
+
+  static std::size_t Index(gDealing dealing) { return static_cast<std::size_t>(dealing); }
 };

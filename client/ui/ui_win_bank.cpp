@@ -22,8 +22,6 @@
 
 namespace {
 
-gUIWinBank* g_instance = nullptr;
-
 constexpr const char* kFolder = "ui/main";
 constexpr const char* kClickSound = "ui_button2.ssx";
 constexpr float kBankerReachSq = 490000.0f;  // 700 units
@@ -44,9 +42,12 @@ void PointerPixels(int& x, int& y) {
 
 }  // namespace
 
+template <>
+gUIWinOfKind<gUIWinBank>* gUIWinOfKind<gUIWinBank>::s_first = nullptr;
+
 gUIWinBank::gUIWinBank() {
-  if (!g_instance) g_instance = this;
   gUIWin::Show(0);
+  if (IsRegistered()) ReportsDealing(gDealing::kBank);
   m_grid.place = ITEM_WHERE_BANK;
   m_grid.ox = 20;
   m_grid.oy = 95;
@@ -54,12 +55,6 @@ gUIWinBank::gUIWinBank() {
   m_grid.rows = 15;
   m_grid.cells = gUIItemGrid::CELL_INVENTORY;
 }
-
-gUIWinBank::~gUIWinBank() {
-  if (g_instance == this) g_instance = nullptr;
-}
-
-gUIWinBank* gUIWinBank::GetInstance() { return g_instance; }
 
 int gUIWinBank::Create(const std::string& folder, const std::string& file, int sideType, int shown) {
   if (!gUIWin::Create(folder, file, sideType, shown)) return 0;

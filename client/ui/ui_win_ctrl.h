@@ -66,8 +66,6 @@ class gUIWinCtrl : public gUIWinHost {
   // Whether a shown window other than the bottom bar is of the left,
   // respectively the right group.
   void GetSideState(int& leftShown, int& rightShown);
-  // Whether the trade, bank or vendor window exists and is shown.
-  bool DealingShown(gUIDealing dealing) const override;
 
   // The game windows in creation order, the order of drawing and of mouse
   // routing. CreateWindows fills it with the windows it owns; tests may fill

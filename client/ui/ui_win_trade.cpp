@@ -17,15 +17,11 @@
 #include "client/session/session.h"
 #include "client/ui/ui_amount.h"
 #include "client/ui/ui_held.h"
-#include "client/ui/ui_win_bank.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_dlg.h"
 #include "client/ui/ui_win_inven.h"
-#include "client/ui/ui_win_vendor.h"
 
 namespace {
-
-gUIWinTrade* g_instance = nullptr;
 
 constexpr const char* kClickSound = "ui_button2.ssx";
 constexpr const char* kFolder = "ui/main";
@@ -65,16 +61,13 @@ std::unique_ptr<gUIButton> MakeButton(const char* file, int x, int y) {
 
 }  // namespace
 
+template <>
+gUIWinOfKind<gUIWinTrade>* gUIWinOfKind<gUIWinTrade>::s_first = nullptr;
+
 gUIWinTrade::gUIWinTrade() {
-  if (!g_instance) g_instance = this;
   gUIWin::Show(0);
+  if (IsRegistered()) ReportsDealing(gDealing::kTrade);
 }
-
-gUIWinTrade::~gUIWinTrade() {
-  if (g_instance == this) g_instance = nullptr;
-}
-
-gUIWinTrade* gUIWinTrade::GetInstance() { return g_instance; }
 
 int gUIWinTrade::Create(const std::string& folder, const std::string& file, int sideType, int shown) {
   if (!gUIWin::Create(folder, file, sideType, shown)) return 0;
@@ -122,14 +115,15 @@ void gUIWinTrade::AskTradeRequest() {
 }
 
 void gUIWinTrade::OnTradeRequested(std::uint32_t requester) {
-  if (Shown(gUIWinBank::GetInstance()) || Shown(gUIWinVendor::GetInstance()))
+  const gSession& session = gSession::GetInstance();
+  if (session.DealingOpen(gDealing::kBank) || session.DealingOpen(gDealing::kVendor))
     gTrade::RefuseAutomatically(requester);
   else
     AskAcceptTrade(requester);
 }
 
 void gUIWinTrade::AskAcceptTrade(std::uint32_t requester) {
-  if (IsShow()) return gTrade::AnswerBusy(requester);
+  if (gSession::GetInstance().DealingOpen(gDealing::kTrade)) return gTrade::AnswerBusy(requester);
   const gCharInst* character = gCharCtrl::GetInstance().FindChar(requester);
   Trade().SetPartner(character);
   gUIWinDlg* dialog = gUIWinDlg::GetInstance();
