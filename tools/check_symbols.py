@@ -72,7 +72,7 @@ KEPT_FOR_THE_RUN = {
     ("core/scratch_vertex_buffer.cpp.o", "gScratchVertexBuffer"): "scratch space that each user fills before it reads",
     ("world/path_finder.cpp.o", "store"): "scratch space that each search empties first",
     ("world/effect_*.cpp.o", "s_instance"): "the live object's own address, set and cleared by the object",
-    ("ui/ui_win_*.cpp.o", "g_instance"): "the window's own address, set and cleared by the window that gUIWinCtrl owns",
+    ("ui/ui_win_*.cpp.o", "s_first"): "the window's own address, set and cleared by the window that gUIWinCtrl owns",
     ("ui/ui_win_loading.cpp.o", "g_current"): "the loading screen's own address, set and cleared by the screen",
 }
 

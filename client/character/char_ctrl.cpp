@@ -254,10 +254,12 @@ void gCharCtrl::ActOnTarget(gCharInst* actor, gCharInst* target) {
   actor->FaceTarget(*target, 0);
   const int kind = target->NpcKind();
   if (m_mainPlayer.IsMainPlayer(actor) && (kind == kVendorKind || kind == kBankKind)) {
-    // The site's window opens on reaching its keeper; the actor then stands.
+    // The site opens on reaching its keeper; the own character stands once it did.
     gPlayerEvents& events = gPlayerEvents::Get();
-    const bool opened = kind == kVendorKind ? events.VendorReached(*target) : events.BankerReached(*target);
-    if (opened) gCharInstAct(actor).SetStand(1);
+    if (kind == kVendorKind)
+      events.VendorReached(*target);
+    else
+      events.BankerReached(*target);
     return;
   }
   gCharInstAct act(actor);

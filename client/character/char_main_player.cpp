@@ -240,6 +240,10 @@ int gCharMainPlayer::SyncInstItem() {
   return 1;
 }
 
+void gCharMainPlayer::StandAtKeeper() {
+  if (gCharInst* own = GetCharInst()) gCharInstAct(own).SetStand(1);
+}
+
 void gCharMainPlayer::ReturnToStart() {
   if (gCharInst* own = GetCharInst()) {
     own->m_pos = m_startPos;

@@ -105,6 +105,8 @@ class gCharMainPlayer {
   // its ground height, and the map's near objects are culled anew around it
   // (the camera follows: the next frame looks at the start point).
   void ReturnToStart();
+  // The own character stands where it is (a site opened as it reached the keeper).
+  void StandAtKeeper();
 
   OwnLink m_pCharInst;
   float m_lookAngle = 0;  // radians within +-1.047192; the renderer turns the head by it

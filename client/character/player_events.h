@@ -24,10 +24,10 @@ class gPlayerEvents {
   virtual void ItemUsed(gPlayerItem&) {}
   // The server changed the player's gold.
   virtual void GoldChanged() {}
-  // The own character reached a vendor or a banker; true when the site's
-  // window opened for the keeper (the character then stands).
-  virtual bool VendorReached(const gCharInst&) { return false; }
-  virtual bool BankerReached(const gCharInst&) { return false; }
+  // The own character reached a vendor or a banker: the site opens for the
+  // keeper unless it is open already (the own character then stands).
+  virtual void VendorReached(const gCharInst&) {}
+  virtual void BankerReached(const gCharInst&) {}
   // The own character reached the ground item it walked up to (its record
   // as received): the inventory picks it up.
   virtual void GroundItemReached(const gGroundItemRecord&) {}

@@ -47,12 +47,20 @@ class gBank {
   // 155: the banked money; returns 1.
   int OnBankMoneyRep(const std::uint8_t* body, std::size_t length);
 
-  std::uint32_t m_openPage = 0;  // the highest page the player may choose
-  std::uint32_t m_page = 0;      // the page in use
-  // The handle of the bank item taken up (0 for none): kept by handle, as
-  // the record may be freed while it is held.
-  std::uint32_t m_takenHandle = 0;
+  // The highest page the player may choose, and the page in use.
+  std::uint32_t OpenPage() const { return m_openPage; }
+  void SetOpenPage(std::uint32_t page) { m_openPage = page; }
+  std::uint32_t Page() const { return m_page; }
+  void SetPage(std::uint32_t page) { m_page = page; }
+  // The item taken up from the bank goes back free; once nothing is held
+  // it is forgotten.
+  void ForgetTakenItem() { m_takenHandle = 0; }
 
  private:
   gKeptCharacter m_banker;
+  std::uint32_t m_openPage = 0;
+  std::uint32_t m_page = 0;
+  // The handle of the bank item taken up (0 for none): kept by handle, as
+  // the record may be freed while it is held.
+  std::uint32_t m_takenHandle = 0;
 };

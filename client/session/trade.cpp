@@ -43,6 +43,8 @@ int gTrade::IsPartnerInRange(const gCharInst* character) {
   return dx * dx + dz * dz <= kPartnerRangeSq ? 1 : 0;
 }
 
+void gTrade::StartQuietPeriod() { m_lastTradeEvent = frameStartMs; }
+
 void gTrade::Clear() {
   m_partnerConfirmed = m_ownConfirmed = 0;
   m_ownMoney = m_partnerMoney = 0;
@@ -68,7 +70,7 @@ int gTrade::Accept() {
   const gCharInst* partner = GetPartner();
   if (!partner || !partner->m_playerRecord) return 0;
   Hub().SendGameBody(vp_tradeanswer_ask, BuildTradeAnswerAsk(PartnerHandle(), kTradeAccept));
-  m_lastTradeEvent = frameStartMs;
+  StartQuietPeriod();
   return 1;
 }
 
@@ -77,7 +79,7 @@ int gTrade::Refuse() {
   if (!partner || !partner->m_playerRecord) return 0;
   Hub().SendGameBody(vp_tradeanswer_ask, BuildTradeAnswerAsk(PartnerHandle(), kTradeRefuse));
   SetPartner(nullptr);
-  m_lastTradeEvent = frameStartMs;
+  StartQuietPeriod();
   return 1;
 }
 
@@ -208,7 +210,7 @@ int gTrade::OnTradeRequestFor(const std::uint8_t* body, std::size_t length) {
   const U32Rep rep(body, length);
   if (!rep.Complete()) return 1;
   const bool quiet = frameStartMs - m_lastTradeEvent < kQuietMs;
-  m_lastTradeEvent = frameStartMs;
+  StartQuietPeriod();
   if (quiet)
     RefuseAutomatically(rep.Value());
   else
@@ -231,7 +233,7 @@ int gTrade::OnTradeRefuseRep(const std::uint8_t* body, std::size_t length) {
       Cancel(0);
       [[fallthrough]];
     case STATE_AUTO_REFUSED:
-      m_lastTradeEvent = frameStartMs;
+      StartQuietPeriod();
       gUtil::SystemMessage(0, "[자동거래거부][%s] 5초 후에 거래신청 가능", name.c_str());
       break;
     default: break;

@@ -47,6 +47,20 @@ class gTrade {
   static int IsPartnerInRange(const gCharInst* character);
   // From the start until the trade is cancelled or completed.
   bool IsOpen() const { return m_open; }
+
+  // ---- Both sides' money and confirmations ----
+  std::uint32_t OwnMoney() const { return m_ownMoney; }
+  std::uint32_t PartnerMoney() const { return m_partnerMoney; }
+  int OwnConfirmed() const { return m_ownConfirmed; }
+  int PartnerConfirmed() const { return m_partnerConfirmed; }
+  // Once either side confirmed the offers are fixed.
+  bool OffersFixed() const { return m_ownConfirmed || m_partnerConfirmed; }
+
+  // ---- The quiet period ----
+  // The frame time stamp of the last request, answer or refusal.
+  std::uint32_t LastTradeEvent() const { return m_lastTradeEvent; }
+  // The quiet period starts again now.
+  void StartQuietPeriod();
   // The name of a character's player record, as the trade names players;
   // empty without one.
   static std::string PlayerName(const gCharInst& character);
@@ -100,12 +114,6 @@ class gTrade {
   int OnTradeItemAddRep(const gPlayerItem& item, const gPlayerItem* held);
   int OnTradeItemDeleteRep(const std::uint8_t* body, std::size_t length);  // 203
 
-  int m_partnerConfirmed = 0;
-  int m_ownConfirmed = 0;
-  std::uint32_t m_ownMoney = 0;
-  std::uint32_t m_partnerMoney = 0;
-  std::uint32_t m_lastTradeEvent = 0;  // frame time stamp of the last request, answer or refusal
-
  private:
   void Clear();
   // Puts the own offer back and frees the partner's records.
@@ -116,4 +124,9 @@ class gTrade {
   const gInventory& m_grid;
   bool m_open = false;
   gKeptCharacter m_partner;
+  int m_partnerConfirmed = 0;
+  int m_ownConfirmed = 0;
+  std::uint32_t m_ownMoney = 0;
+  std::uint32_t m_partnerMoney = 0;
+  std::uint32_t m_lastTradeEvent = 0;
 };

@@ -127,7 +127,11 @@ void SendNotice(std::uint16_t map, const std::string& text) {
   if (!text.empty()) Send(vp_gm_notice_ask, BuildGMNoticeAsk(map, text));
 }
 
+gChat& Chat() { return gSession::GetInstance().Chat(); }
+
 }  // namespace
+
+const std::string& gUIWinCtrl::GetWhisperTarget() const { return Chat().WhisperTarget(); }
 
 void gUIWinCtrl::AddNotice(const std::string& text) { m_chatLines.AddLine(text, kNoticeColor, 0); }
 
@@ -177,7 +181,8 @@ bool gUIWinCtrl::HandleTypedLine(const std::string& line) {
 }
 
 bool gUIWinCtrl::SendWhisper(const std::string& line) {
-  if (m_whisperTarget.empty()) {
+  const std::string& target = Chat().WhisperTarget();
+  if (target.empty()) {
     AddNotice("귓말 대상을 먼저 지정하세요. (/귓말 [이름])");
     return false;
   }
@@ -186,7 +191,7 @@ bool gUIWinCtrl::SendWhisper(const std::string& line) {
     FocusMainWindow();
     return false;
   }
-  Send(vp_whisper_ask, BuildWhisperAsk(OwnName(), m_whisperTarget, line.substr(1)));
+  Send(vp_whisper_ask, BuildWhisperAsk(OwnName(), target, line.substr(1)));
   return true;
 }
 
@@ -219,14 +224,14 @@ void gUIWinCtrl::OnSlashCommand(const std::string& line) {
 
 void gUIWinCtrl::SetWhisperTarget(const std::string& name) {
   if (name.empty()) {
-    m_whisperTarget.clear();
+    Chat().SetWhisperTarget("");
     return FocusMainWindow();
   }
   if (!g_regSetting.Whisper) {
     AddNotice("귓속말 거부 중 입니다.");
     return FocusMainWindow();
   }
-  m_whisperTarget = name;
+  Chat().SetWhisperTarget(name);
   AddNotice("플레이어[" + name + "]에게 귓말을 신청하였습니다.");
   Send(vp_whispertarget_ask, BuildWhisperTargetAsk(name));
 }

@@ -119,16 +119,7 @@ void gUIItemGrid::DrawItems(float& angle, bool dropHover, std::vector<gPlayerIte
     else
       hover = mouse.PtInRect(rect) != 0;
     if (&item != held) {
-      if (hover)
-        glColor3f(0.4f, 0.4f, 0.4f);
-      else if (gUIWinInven::CheckRequirements(item))
-        glColor3f(0, 0, 0.2f);
-      else
-        glColor3f(0.2f, 0, 0);
-      glPushMatrix();
-      glTranslatef(rect.left, rect.top, 0);
-      gUIWinInven::DrawCellQuad(item);
-      glPopMatrix();
+      gUIWinInven::DrawShadedCell(item, rect, hover);
       gGL::Disable(GL_DEPTH_TEST);
     }
     glPushMatrix();

@@ -1,5 +1,6 @@
 #include "client/ui/ui_player_events.h"
 
+#include "client/character/char_main_player.h"
 #include "client/session/session.h"
 #include "client/ui/ui_held.h"
 #include "client/ui/ui_win_bank.h"
@@ -14,11 +15,13 @@ namespace {
 
 constexpr std::uint8_t kPartyChatColor[3] = {200, 200, 255};
 
+// The site's window opens for the keeper unless the dealing is open
+// already; the own character then stands.
 template <typename Window>
-bool OpenSite(Window* window, const gCharInst& keeper) {
-  if (!window || window->IsShow()) return false;
+void OpenSite(Window* window, gDealing dealing, const gCharInst& keeper) {
+  if (!window || gSession::GetInstance().DealingOpen(dealing)) return;
   window->OpenAt(keeper);
-  return true;
+  gCharMainPlayer::GetInstance().StandAtKeeper();
 }
 
 }  // namespace
@@ -46,9 +49,13 @@ void gUIPlayerEvents::GoldChanged() {
   if (gUIWinInven::GetInstance()) gUIWinInven::PlaySound("ui_coin.ssx");
 }
 
-bool gUIPlayerEvents::VendorReached(const gCharInst& keeper) { return OpenSite(gUIWinVendor::GetInstance(), keeper); }
+void gUIPlayerEvents::VendorReached(const gCharInst& keeper) {
+  OpenSite(gUIWinVendor::GetInstance(), gDealing::kVendor, keeper);
+}
 
-bool gUIPlayerEvents::BankerReached(const gCharInst& keeper) { return OpenSite(gUIWinBank::GetInstance(), keeper); }
+void gUIPlayerEvents::BankerReached(const gCharInst& keeper) {
+  OpenSite(gUIWinBank::GetInstance(), gDealing::kBank, keeper);
+}
 
 void gUIPlayerEvents::GroundItemReached(const gGroundItemRecord& record) {
   gSession::GetInstance().Inventory().PickUp(record, gUIHeld::GetInstance().Item());

@@ -22,9 +22,10 @@ class gUIPlayerEvents final : public gPlayerEvents, public gSessionEvents {
   void ItemUsed(gPlayerItem& item) override;
   // The inventory plays the coin sound.
   void GoldChanged() override;
-  // The window opens for the keeper unless it is shown already.
-  bool VendorReached(const gCharInst& keeper) override;
-  bool BankerReached(const gCharInst& keeper) override;
+  // The window opens for the keeper unless the dealing is open already
+  // (gSession::DealingOpen); then the own character stands.
+  void VendorReached(const gCharInst& keeper) override;
+  void BankerReached(const gCharInst& keeper) override;
 
   // The inventory grid picks the item up, leaving out the record on the
   // pointer.

@@ -8,6 +8,7 @@
 #include "client/core/tex.h"
 #include "client/core/tex_list.h"
 #include "client/core/util.h"
+#include "client/session/session.h"
 #include "client/ui/ui_held.h"
 #include "client/ui/ui_skin.h"
 #include "client/ui/ui_win_host.h"
@@ -19,17 +20,30 @@ constexpr const char* kCloseButtonFile = "btn_close.blk";
 
 }  // namespace
 
-gUIWin::~gUIWin() { gUIWin::Release(); }
+gUIWin::~gUIWin() {
+  gUIWin::Release();
+  if (m_dealing) gSession::GetInstance().SetDealingOpen(*m_dealing, false);
+}
+
+void gUIWin::SetShown(int shown) {
+  m_shown = shown;
+  if (m_dealing) gSession::GetInstance().SetDealingOpen(*m_dealing, shown != 0);
+}
+
+void gUIWin::ReportsDealing(gDealing dealing) {
+  m_dealing = dealing;
+  SetShown(m_shown);
+}
 
 void gUIWin::Show(int shown) {
-  m_shown = shown;
+  SetShown(shown);
   m_showTime = frameStartMs;
 }
 
 int gUIWin::LoadSkin(const std::string& folder, const std::string& file) {
   LoadSkinFile(folder, file, TEX_PROCESS_LIST);
   m_sideType = 3;
-  m_shown = 1;
+  SetShown(1);
   m_x = m_y = 0;
   return 1;
 }
@@ -37,7 +51,7 @@ int gUIWin::LoadSkin(const std::string& folder, const std::string& file) {
 int gUIWin::Create(const std::string& folder, const std::string& file, int sideType, int shown) {
   LoadSkinFile(folder, file, TEX_UI_LIST);
   m_sideType = sideType;
-  m_shown = shown;
+  SetShown(shown);
   m_x = m_y = 0;
   m_showTime = frameStartMs;
   return 1;
@@ -94,7 +108,7 @@ void gUIWin::OnLButtonUp(WPARAM flags, int x, int y) {
       gSoundCtrl::GetInstance().Play("ui_error.ssx", 0);
       return;
     }
-    m_shown = 0;
+    SetShown(0);
     gSoundCtrl::GetInstance().Play("ui_button2.ssx", 0);
   }
   for (const auto& button : m_buttons)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/win_types.h"
 
 class gTex;
+enum class gDealing;  // client/session/session.h
 
 class gUIWin {
  public:
@@ -96,8 +98,16 @@ class gUIWin {
   int m_shown = 1;
   std::uint32_t m_showTime = 0;
 
+  // The window of a dealing (the registered one of its kind) reports its
+  // shown flag to the session from now on, at every change and at its end.
+  void ReportsDealing(gDealing dealing);
+
  private:
+  // Every change of the shown flag goes through here.
+  void SetShown(int shown);
   void LoadSkinFile(const std::string& folder, const std::string& file, int textureSource);
   // The texture of a skin slot in the window's list, or null.
   gTex* SkinTexture(int slot) const;
+
+  std::optional<gDealing> m_dealing;
 };

@@ -22,8 +22,6 @@
 
 namespace {
 
-gUIWinBank* g_instance = nullptr;
-
 constexpr const char* kFolder = "ui/main";
 constexpr const char* kClickSound = "ui_button2.ssx";
 constexpr float kBankerReachSq = 490000.0f;  // 700 units
@@ -44,9 +42,12 @@ void PointerPixels(int& x, int& y) {
 
 }  // namespace
 
+template <>
+gUIWinOfKind<gUIWinBank>* gUIWinOfKind<gUIWinBank>::s_first = nullptr;
+
 gUIWinBank::gUIWinBank() {
-  if (!g_instance) g_instance = this;
   gUIWin::Show(0);
+  if (IsRegistered()) ReportsDealing(gDealing::kBank);
   m_grid.place = ITEM_WHERE_BANK;
   m_grid.ox = 20;
   m_grid.oy = 95;
@@ -54,12 +55,6 @@ gUIWinBank::gUIWinBank() {
   m_grid.rows = 15;
   m_grid.cells = gUIItemGrid::CELL_INVENTORY;
 }
-
-gUIWinBank::~gUIWinBank() {
-  if (g_instance == this) g_instance = nullptr;
-}
-
-gUIWinBank* gUIWinBank::GetInstance() { return g_instance; }
 
 int gUIWinBank::Create(const std::string& folder, const std::string& file, int sideType, int shown) {
   if (!gUIWin::Create(folder, file, sideType, shown)) return 0;
@@ -79,7 +74,7 @@ int gUIWinBank::Create(const std::string& folder, const std::string& file, int s
   return 1;
 }
 
-void gUIWinBank::UseGrid() { m_grid.page = static_cast<int>(Bank().m_page); }
+void gUIWinBank::UseGrid() { m_grid.page = static_cast<int>(Bank().Page()); }
 
 void gUIWinBank::OpenAt(const gCharInst& banker) {
   if (IsShow()) return;
@@ -114,9 +109,10 @@ void gUIWinBank::Draw() {
 
 void gUIWinBank::DrawPageTabs() {
   const gBank& bank = Bank();
-  m_tabStrips[bank.m_openPage < gBank::kPages ? bank.m_openPage : 0].Draw();
+  const std::uint32_t openPage = bank.OpenPage();
+  m_tabStrips[openPage < gBank::kPages ? openPage : 0].Draw();
   for (int i = 0; i < gBank::kPages; ++i) {
-    if (i == static_cast<int>(bank.m_page)) continue;
+    if (i == static_cast<int>(bank.Page())) continue;
     m_tabShade.SetPos(18 + 40 * i, 79);
     m_tabShade.Draw();
   }
@@ -127,16 +123,16 @@ void gUIWinBank::CheckBankerRange() {
     gUIWin::Show(0);
     Bank().SetBanker(nullptr);
   }
-  if (!Held().HoldsItem()) Bank().m_takenHandle = 0;
+  if (!Held().HoldsItem()) Bank().ForgetTakenItem();
 }
 
 // ---- Mouse ----
 
 int gUIWinBank::SelectPageTab(int x, int y) {
-  for (std::uint32_t i = 0; i <= Bank().m_openPage && i < gBank::kPages; ++i) {
+  for (std::uint32_t i = 0; i <= Bank().OpenPage() && i < gBank::kPages; ++i) {
     const float left = 18.0f + 39.0f * static_cast<float>(i);
     if (!gUtil::PtInRect(static_cast<float>(x), static_cast<float>(y), {left, 60, left + 37, 80})) continue;
-    Bank().m_page = i;
+    Bank().SetPage(i);
     Play(kClickSound);
     return 1;
   }

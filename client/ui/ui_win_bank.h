@@ -11,17 +11,15 @@
 #include "client/session/bank.h"
 #include "client/ui/ui_item_grid.h"
 #include "client/ui/ui_win.h"
+#include "client/ui/ui_win_of_kind.h"
 
 class gCharInst;
 struct gPlayerItem;
 
-class gUIWinBank : public gUIWin {
+class gUIWinBank : public gUIWin, public gUIWinOfKind<gUIWinBank> {
  public:
   // Registers itself as the one window of its kind and starts hidden, as after Create.
   gUIWinBank();
-  ~gUIWinBank() override;
-  // The registered window, or null when none exists.
-  static gUIWinBank* GetInstance();
 
   // The base Create, the four tab strips and the tab shade, then the close,
   // deposit, withdrawal and lock buttons. 0 when the base fails.
@@ -64,3 +62,6 @@ class gUIWinBank : public gUIWin {
   float m_hoverAngle = 0;
   int m_pressX = -1, m_pressY = -1;  // screen pixels of the last press on the window
 };
+
+template <>
+gUIWinOfKind<gUIWinBank>* gUIWinOfKind<gUIWinBank>::s_first;

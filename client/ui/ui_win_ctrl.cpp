@@ -268,15 +268,6 @@ int gUIWinCtrl::UpdateDragState() {
   return holding;
 }
 
-bool gUIWinCtrl::DealingShown(gUIDealing dealing) const {
-  switch (dealing) {
-    case gUIDealing::kTrade: return Shown(gUIWinTrade::GetInstance());
-    case gUIDealing::kBank: return Shown(gUIWinBank::GetInstance());
-    case gUIDealing::kVendor: return Shown(gUIWinVendor::GetInstance());
-  }
-  return false;
-}
-
 void gUIWinCtrl::GetSideState(int& leftShown, int& rightShown) {
   leftShown = rightShown = 0;
   const gUIWin* bar = gUIWinUnder::GetInstance();

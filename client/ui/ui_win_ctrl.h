@@ -66,8 +66,6 @@ class gUIWinCtrl : public gUIWinHost {
   // Whether a shown window other than the bottom bar is of the left,
   // respectively the right group.
   void GetSideState(int& leftShown, int& rightShown);
-  // Whether the trade, bank or vendor window exists and is shown.
-  bool DealingShown(gUIDealing dealing) const override;
 
   // The game windows in creation order, the order of drawing and of mouse
   // routing. CreateWindows fills it with the windows it owns; tests may fill
@@ -116,8 +114,8 @@ class gUIWinCtrl : public gUIWinHost {
   // The game-master commands, only for a game-master character; a command
   // that matches nothing or has another number of arguments sends nothing.
   void OnGMCommand(const std::string& line, const gScriptBase& parsed);
-  // The whisper target as typed after "/귓말"; empty until set.
-  const std::string& GetWhisperTarget() const { return m_whisperTarget; }
+  // The whisper target as typed after "/귓말" (the session's chat); empty until set.
+  const std::string& GetWhisperTarget() const;
   // The chat edit and its window (0 while the windows are not created).
   gUIEdit& ChatEdit() { return m_chatEdit; }
   HWND GetChatEditWindow() const { return m_chatEdit.GetWindow(); }
@@ -163,7 +161,6 @@ class gUIWinCtrl : public gUIWinHost {
   void InviteToParty(const std::string& name);
 
   gUIEdit m_chatEdit;
-  std::string m_whisperTarget;  // lives as long as the manager
   gUIStringList m_chatLines;
   gUIStringList m_systemLines;
   std::vector<gUIWin*> m_windows;

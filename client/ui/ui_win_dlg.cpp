@@ -11,8 +11,6 @@
 
 namespace {
 
-gUIWinDlg* g_instance = nullptr;
-
 constexpr const char* kClickSound = "ui_button2.ssx";
 const std::uint8_t kWhite[3] = {255, 255, 255};
 
@@ -22,19 +20,16 @@ void PlaySound(const char* name) { gSoundCtrl::GetInstance().Play(name, 0); }
 
 }  // namespace
 
-gUIWinDlg::gUIWinDlg() : m_out(&gUITextOut::Renderer()) {
-  if (!g_instance) g_instance = this;
-  Show(0);
-}
+template <>
+gUIWinOfKind<gUIWinDlg>* gUIWinOfKind<gUIWinDlg>::s_first = nullptr;
+
+gUIWinDlg::gUIWinDlg() : m_out(&gUITextOut::Renderer()) { Show(0); }
 
 gUIWinDlg::~gUIWinDlg() {
   DropPending();
   m_textEdit.Destroy();
   m_numberEdit.Destroy();
-  if (g_instance == this) g_instance = nullptr;
 }
-
-gUIWinDlg* gUIWinDlg::GetInstance() { return g_instance; }
 
 int gUIWinDlg::Create(const std::string& folder, const std::string& file, int sideType, int shown) {
   if (!gUIWin::Create(folder, file, sideType, shown)) return 0;

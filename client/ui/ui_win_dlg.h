@@ -9,10 +9,11 @@
 
 #include "client/ui/ui_edit.h"
 #include "client/ui/ui_win.h"
+#include "client/ui/ui_win_of_kind.h"
 
 class gUITextOut;
 
-class gUIWinDlg : public gUIWin {
+class gUIWinDlg : public gUIWin, public gUIWinOfKind<gUIWinDlg> {
  public:
   // Button layouts: OK alone, OK and Cancel; any other value shows neither.
   enum : unsigned { LAYOUT_OK = 0, LAYOUT_OK_CANCEL = 1 };
@@ -32,8 +33,6 @@ class gUIWinDlg : public gUIWin {
   gUIWinDlg();
   // Drops the pending question (its release runs) and ends both fields.
   ~gUIWinDlg() override;
-  // The registered window, or null when none exists.
-  static gUIWinDlg* GetInstance();
 
   // The base Create, then centred 50 above the middle with its text and
   // number fields, hidden OK and Cancel buttons and the close button.
@@ -92,3 +91,6 @@ class gUIWinDlg : public gUIWin {
   std::string m_line2;
   gUITextOut* m_out;
 };
+
+template <>
+gUIWinOfKind<gUIWinDlg>* gUIWinOfKind<gUIWinDlg>::s_first;

@@ -12,8 +12,6 @@
 
 namespace {
 
-gUIWinExit* g_instance = nullptr;
-
 constexpr std::uint32_t kLeaveDelayMs = 5000;
 constexpr int kCountdownSeconds = 5;
 constexpr const char* kCancel = "취소";
@@ -34,16 +32,10 @@ constexpr Choice kChoices[] = {
 
 }  // namespace
 
-gUIWinExit::gUIWinExit() {
-  if (!g_instance) g_instance = this;
-  Show(0);
-}
+template <>
+gUIWinOfKind<gUIWinExit>* gUIWinOfKind<gUIWinExit>::s_first = nullptr;
 
-gUIWinExit::~gUIWinExit() {
-  if (g_instance == this) g_instance = nullptr;
-}
-
-gUIWinExit* gUIWinExit::GetInstance() { return g_instance; }
+gUIWinExit::gUIWinExit() { Show(0); }
 
 int gUIWinExit::Create(const std::string& folder, const std::string& file, int sideType, int shown) {
   if (!gUIWin::Create(folder, file, sideType, shown)) return 0;

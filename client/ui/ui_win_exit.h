@@ -8,14 +8,12 @@
 #include <string>
 
 #include "client/ui/ui_win.h"
+#include "client/ui/ui_win_of_kind.h"
 
-class gUIWinExit : public gUIWin {
+class gUIWinExit : public gUIWin, public gUIWinOfKind<gUIWinExit> {
  public:
   // Registers itself as the one exit window and starts hidden, as after Create.
   gUIWinExit();
-  ~gUIWinExit() override;
-  // The registered window, or null when none exists.
-  static gUIWinExit* GetInstance();
 
   // The base Create, then the four text buttons; 0 when the base fails.
   int Create(const std::string& folder, const std::string& file, int sideType, int shown) override;
@@ -25,3 +23,6 @@ class gUIWinExit : public gUIWin {
   // window; "취소" only hides it. Also right after the window was shown.
   void OnLButtonUp(WPARAM flags, int x, int y) override;
 };
+
+template <>
+gUIWinOfKind<gUIWinExit>* gUIWinOfKind<gUIWinExit>::s_first;

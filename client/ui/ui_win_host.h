@@ -1,18 +1,14 @@
 #pragma once
 // What a window asks of the window manager that owns it: the UI texture
-// list that skins and buttons are drawn with, and whether a window of the
-// player's dealings is shown. The manager (gUIWinCtrl) answers; app
-// registers it once, at start-up. The windows below the manager ask here,
-// since the manager includes every window; without a registration no UI
-// texture is found and no dealing window is shown.
+// list that skins and buttons are drawn with. The manager (gUIWinCtrl)
+// answers; app registers it once, at start-up. The windows below the
+// manager ask here, since the manager includes every window; without a
+// registration no UI texture is found.
 
 #include <string>
 #include <vector>
 
 class gTex;
-
-// The windows of the dealings that the inventory asks about.
-enum class gUIDealing { kTrade, kBank, kVendor };
 
 class gUIWinHost {
  public:
@@ -29,6 +25,4 @@ class gUIWinHost {
   }
   // Null for an index outside the list.
   virtual gTex* GetUITexture(int /*index*/) const { return nullptr; }
-  // Whether that dealing's window exists and is shown.
-  virtual bool DealingShown(gUIDealing /*dealing*/) const { return false; }
 };

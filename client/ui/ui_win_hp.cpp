@@ -15,8 +15,6 @@
 
 namespace {
 
-gUIWinHP* g_instance = nullptr;
-
 const std::uint8_t kWhite[3] = {255, 255, 255};
 
 // Darkens (left + reached, top) to (right, bottom).
@@ -37,15 +35,10 @@ std::string Pair(std::uint32_t value, std::uint32_t maximum) {
 
 }  // namespace
 
-gUIWinHP::gUIWinHP() : m_out(&gUITextOut::Renderer()) {
-  if (!g_instance) g_instance = this;
-}
+template <>
+gUIWinOfKind<gUIWinHP>* gUIWinOfKind<gUIWinHP>::s_first = nullptr;
 
-gUIWinHP::~gUIWinHP() {
-  if (g_instance == this) g_instance = nullptr;
-}
-
-gUIWinHP* gUIWinHP::GetInstance() { return g_instance; }
+gUIWinHP::gUIWinHP() : m_out(&gUITextOut::Renderer()) {}
 
 void gUIWinHP::OnMapTitle() {
   m_hpShown = 0;
@@ -53,7 +46,7 @@ void gUIWinHP::OnMapTitle() {
 }
 
 void gUIWinHP::ShowMapTitle() {
-  if (g_instance) g_instance->OnMapTitle();
+  if (gUIWinHP* hp = GetInstance()) hp->OnMapTitle();
 }
 
 const std::string& gUIWinHP::MapTitle() const { return gMapCtrl::GetInstance().GetTitle(); }

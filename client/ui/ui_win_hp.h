@@ -7,10 +7,11 @@
 #include <string>
 
 #include "client/ui/ui_win.h"
+#include "client/ui/ui_win_of_kind.h"
 
 class gUITextOut;
 
-class gUIWinHP : public gUIWin {
+class gUIWinHP : public gUIWin, public gUIWinOfKind<gUIWinHP> {
  public:
   static constexpr float kBarWidth = 125;      // HP and MP bars
   static constexpr float kEaseSpeed = 140;     // units per second
@@ -18,9 +19,6 @@ class gUIWinHP : public gUIWin {
 
   // Registers itself as the one HP window.
   gUIWinHP();
-  ~gUIWinHP() override;
-  // The registered window, or null when none exists.
-  static gUIWinHP* GetInstance();
 
   // A new map title: both display values restart at 0.
   void OnMapTitle();
@@ -52,3 +50,6 @@ class gUIWinHP : public gUIWin {
 
   gUITextOut* m_out;
 };
+
+template <>
+gUIWinOfKind<gUIWinHP>* gUIWinOfKind<gUIWinHP>::s_first;

@@ -20,15 +20,13 @@
 #include "client/net/server_msg.h"
 #include "client/net/server_post.h"
 #include "client/session/inventory.h"
+#include "client/session/session.h"
 #include "client/ui/ui_button.h"
 #include "client/ui/ui_held.h"
-#include "client/ui/ui_win_host.h"
 #include "client/ui/ui_win_inven_rules.h"
 #include "platform/process_reset.h"
 
 namespace {
-
-gUIWinInven* g_instance = nullptr;
 
 using inven_rules::HeldItem;
 using inven_rules::Inventory;
@@ -38,7 +36,7 @@ using inven_rules::Player;
 constexpr float kCloseX = 778, kCloseY = 3;
 constexpr int kDragPixelsSquared = 100;
 
-bool TradeShown() { return gUIWinHost::Get().DealingShown(gUIDealing::kTrade); }
+bool TradeShown() { return gSession::GetInstance().DealingOpen(gDealing::kTrade); }
 
 float MouseX() { return static_cast<float>(gMouse::GetInstance().GetX()); }
 float MouseY() { return static_cast<float>(gMouse::GetInstance().GetY()); }
@@ -73,20 +71,14 @@ void NoRoomFor(const gPlayerItem& item, bool withSound) {
 
 }  // namespace
 
+template <>
+gUIWinOfKind<gUIWinInven>* gUIWinOfKind<gUIWinInven>::s_first = nullptr;
+
 int gUIWinInven::s_pressX = -1;
 int gUIWinInven::s_pressY = -1;
 float gUIWinInven::s_spinAngle = 0;
 
-gUIWinInven::gUIWinInven() {
-  if (!g_instance) g_instance = this;
-  Show(0);
-}
-
-gUIWinInven::~gUIWinInven() {
-  if (g_instance == this) g_instance = nullptr;
-}
-
-gUIWinInven* gUIWinInven::GetInstance() { return g_instance; }
+gUIWinInven::gUIWinInven() { Show(0); }
 
 void gUIWinInven::ResetForTest() {
   s_pressX = s_pressY = -1;

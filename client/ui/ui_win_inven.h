@@ -21,12 +21,13 @@
 #include "client/core/util.h"
 #include "client/session/inventory.h"
 #include "client/ui/ui_win.h"
+#include "client/ui/ui_win_of_kind.h"
 
 class gCharItem;
 class gCharItemModel;
 struct gPlayerItem;
 
-class gUIWinInven : public gUIWin {
+class gUIWinInven : public gUIWin, public gUIWinOfKind<gUIWinInven> {
  public:
   // The grid and its cells.
   static constexpr int kColumns = gInventory::kColumns, kRows = gInventory::kRows;
@@ -36,9 +37,6 @@ class gUIWinInven : public gUIWin {
 
   // Registers itself as the one inventory window and starts hidden, as after Create.
   gUIWinInven();
-  ~gUIWinInven() override;
-  // The registered window, or null when none exists.
-  static gUIWinInven* GetInstance();
   // The press point and the held item's spin as at load.
   static void ResetForTest();
 
@@ -58,9 +56,10 @@ class gUIWinInven : public gUIWin {
   static void DrawItemModel(const gPlayerItem* item, const gCharItem* tmpl, const gCharItemModel* model);
   // The stack count of a potion or return scroll at `at`, or at the item's origin.
   static void DrawCount(const gPlayerItem& item, const gCharItem* tmpl, const gUtil::Point2* at);
-  // The additive quad over the item's cells from (0, 0), in the current
-  // colour: a grid moves the matrix to the item's cell first.
-  static void DrawCellQuad(const gPlayerItem& item);
+  // The shade under an item drawn in a grid: the additive quad over its
+  // cells from the rectangle's corner, grey under the pointer, else blue
+  // when the player may use it and red when not.
+  static void DrawShadedCell(const gPlayerItem& item, const gUtil::RectF& rect, bool hovered);
   static void PlayItemSound(int kind);
   // Plays an interface sound once (only while sound effects are on).
   static void PlaySound(const char* file);
@@ -120,3 +119,6 @@ class gUIWinInven : public gUIWin {
   void DrawTooltips(const std::vector<gPlayerItem*>& hovered) const;
   bool IsHovered(const gPlayerItem& item, int placeUnder, const DropTarget* target) const;
 };
+
+template <>
+gUIWinOfKind<gUIWinInven>* gUIWinOfKind<gUIWinInven>::s_first;

@@ -10,9 +10,9 @@
 #include "client/core/registry.h"
 #include "client/core/tex.h"
 #include "client/core/tex_list.h"
+#include "client/session/session.h"
 #include "client/ui/ui_held.h"
 #include "client/ui/ui_tooltip.h"
-#include "client/ui/ui_win_host.h"
 #include "client/ui/ui_win_inven.h"
 #include "client/ui/ui_win_inven_rules.h"
 
@@ -117,13 +117,22 @@ void gUIWinInven::DrawCount(const gPlayerItem& item, const gCharItem* tmpl, cons
   gDrawText::GetInstance().AddText(text, box, kCountColor, nullptr, 0, gDrawText::FONT_SMALL, 2);
 }
 
-void gUIWinInven::DrawCellQuad(const gPlayerItem& item) {
+void gUIWinInven::DrawShadedCell(const gPlayerItem& item, const gUtil::RectF& rect, bool hovered) {
+  if (hovered)
+    glColor3f(0.4f, 0.4f, 0.4f);
+  else if (CheckRequirements(item))
+    glColor3f(0, 0, 0.2f);
+  else
+    glColor3f(0.2f, 0, 0);
+  glPushMatrix();
+  glTranslatef(rect.left, rect.top, 0);
   const gUtil::RectF r = {0, 0, kCellW * item.nWidth, kCellH * item.nHeight};
   gGL::Enable(GL_DEPTH_TEST);
   gGL::Disable(GL_TEXTURE_2D);
   gGL::BlendFunc(GL_ONE, GL_ONE);
   Quad(r, kShadeDepth, GL_QUADS);
   gGL::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glPopMatrix();
 }
 
 bool gUIWinInven::IsHovered(const gPlayerItem& item, int placeUnder, const DropTarget* target) const {
@@ -202,9 +211,10 @@ void gUIWinInven::DrawGold() const {
 void gUIWinInven::DrawTooltips(const std::vector<gPlayerItem*>& hovered) const {
   for (const gPlayerItem* item : hovered) {
     gUIToolTip tip;
-    if (gUIWinHost::Get().DealingShown(gUIDealing::kBank))
+    const gSession& session = gSession::GetInstance();
+    if (session.DealingOpen(gDealing::kBank))
       tip.SetMode(gUIToolTip::MODE_BANK);
-    else if (gUIWinHost::Get().DealingShown(gUIDealing::kVendor))
+    else if (session.DealingOpen(gDealing::kVendor))
       tip.SetMode(gUIToolTip::MODE_SELL);
     const gUtil::RectF* place = item->nWHERE == ITEM_WHERE_EQUIPPED ? PlaceRect(item->nSlotType) : nullptr;
     const gUtil::RectF r = place ? *place : GridRect(*item);

@@ -10,8 +10,6 @@ namespace {
 using namespace gGameMsg;
 using Member = PartyMember;
 
-gUIWinParty* g_instance = nullptr;
-
 constexpr const char* kFolder = "ui/main";
 constexpr const char* kRowSound = "ui_button7.ssx";
 constexpr int kCloseX = 176, kCloseY = 3, kButtonX = 155;
@@ -26,16 +24,10 @@ void Text(const std::string& text, float left, float top, float right, float bot
 
 }  // namespace
 
-gUIWinParty::gUIWinParty() {
-  if (!g_instance) g_instance = this;
-  Show(0);
-}
+template <>
+gUIWinOfKind<gUIWinParty>* gUIWinOfKind<gUIWinParty>::s_first = nullptr;
 
-gUIWinParty::~gUIWinParty() {
-  if (g_instance == this) g_instance = nullptr;
-}
-
-gUIWinParty* gUIWinParty::GetInstance() { return g_instance; }
+gUIWinParty::gUIWinParty() { Show(0); }
 
 gParty& gUIWinParty::Party() { return gSession::GetInstance().Party(); }
 

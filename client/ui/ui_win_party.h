@@ -7,10 +7,11 @@
 #include <string>
 
 #include "client/ui/ui_win.h"
+#include "client/ui/ui_win_of_kind.h"
 
 class gParty;
 
-class gUIWinParty : public gUIWin {
+class gUIWinParty : public gUIWin, public gUIWinOfKind<gUIWinParty> {
  public:
   static constexpr int kRows = 5;
   // The rows' y in the layout.
@@ -18,9 +19,6 @@ class gUIWinParty : public gUIWin {
 
   // Registers itself as the one window of its kind and starts hidden, as after Create.
   gUIWinParty();
-  ~gUIWinParty() override;
-  // The registered window, or null when none exists.
-  static gUIWinParty* GetInstance();
 
   // Showing asks for the member list (214) first; hiding sends nothing.
   void Show(int shown) override;
@@ -47,3 +45,6 @@ class gUIWinParty : public gUIWin {
   void HideRowButtons();
   gUIButton* RowButton(int position) const;
 };
+
+template <>
+gUIWinOfKind<gUIWinParty>* gUIWinOfKind<gUIWinParty>::s_first;

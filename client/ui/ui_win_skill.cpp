@@ -23,8 +23,6 @@
 
 namespace {
 
-gUIWinSkill* g_instance = nullptr;
-
 constexpr const char* kFolder = "ui/main";
 constexpr const char* kClassPanes[4] = {"ui_skill_war.blk", "ui_skill_mage.blk", "ui_skill_archer.blk",
                                         "ui_skill_cleric.blk"};
@@ -60,16 +58,10 @@ bool IsRowButton(const gUIButton& button) {
 
 }  // namespace
 
-gUIWinSkill::gUIWinSkill() : m_out(&gUITextOut::Renderer()) {
-  if (!g_instance) g_instance = this;
-  Show(0);
-}
+template <>
+gUIWinOfKind<gUIWinSkill>* gUIWinOfKind<gUIWinSkill>::s_first = nullptr;
 
-gUIWinSkill::~gUIWinSkill() {
-  if (g_instance == this) g_instance = nullptr;
-}
-
-gUIWinSkill* gUIWinSkill::GetInstance() { return g_instance; }
+gUIWinSkill::gUIWinSkill() : m_out(&gUITextOut::Renderer()) { Show(0); }
 
 int gUIWinSkill::Create(const std::string& folder, const std::string& file, int sideType, int shown) {
   if (!gUIWin::Create(folder, file, sideType, shown)) return 0;

@@ -9,20 +9,18 @@
 #include <vector>
 
 #include "client/ui/ui_win.h"
+#include "client/ui/ui_win_of_kind.h"
 
 struct gSkillRecord;
 class gUITextOut;
 
-class gUIWinSkill : public gUIWin {
+class gUIWinSkill : public gUIWin, public gUIWinOfKind<gUIWinSkill> {
  public:
   static constexpr int kTabs = 4;
   static constexpr int kButtonRows = 10;
 
   // Registers itself as the one skill window and starts hidden, as after Create.
   gUIWinSkill();
-  ~gUIWinSkill() override;
-  // The registered window, or null when none exists.
-  static gUIWinSkill* GetInstance();
 
   // The base creation, the close button, the four class panes, the tab pane
   // and the twenty hidden row buttons; 0 when the base creation fails.
@@ -68,3 +66,6 @@ class gUIWinSkill : public gUIWin {
   std::vector<const gSkillRecord*> m_tabList;
   gUITextOut* m_out;
 };
+
+template <>
+gUIWinOfKind<gUIWinSkill>* gUIWinOfKind<gUIWinSkill>::s_first;

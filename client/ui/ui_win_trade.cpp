@@ -17,15 +17,11 @@
 #include "client/session/session.h"
 #include "client/ui/ui_amount.h"
 #include "client/ui/ui_held.h"
-#include "client/ui/ui_win_bank.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "client/ui/ui_win_dlg.h"
 #include "client/ui/ui_win_inven.h"
-#include "client/ui/ui_win_vendor.h"
 
 namespace {
-
-gUIWinTrade* g_instance = nullptr;
 
 constexpr const char* kClickSound = "ui_button2.ssx";
 constexpr const char* kFolder = "ui/main";
@@ -65,16 +61,13 @@ std::unique_ptr<gUIButton> MakeButton(const char* file, int x, int y) {
 
 }  // namespace
 
+template <>
+gUIWinOfKind<gUIWinTrade>* gUIWinOfKind<gUIWinTrade>::s_first = nullptr;
+
 gUIWinTrade::gUIWinTrade() {
-  if (!g_instance) g_instance = this;
   gUIWin::Show(0);
+  if (IsRegistered()) ReportsDealing(gDealing::kTrade);
 }
-
-gUIWinTrade::~gUIWinTrade() {
-  if (g_instance == this) g_instance = nullptr;
-}
-
-gUIWinTrade* gUIWinTrade::GetInstance() { return g_instance; }
 
 int gUIWinTrade::Create(const std::string& folder, const std::string& file, int sideType, int shown) {
   if (!gUIWin::Create(folder, file, sideType, shown)) return 0;
@@ -122,14 +115,15 @@ void gUIWinTrade::AskTradeRequest() {
 }
 
 void gUIWinTrade::OnTradeRequested(std::uint32_t requester) {
-  if (Shown(gUIWinBank::GetInstance()) || Shown(gUIWinVendor::GetInstance()))
+  const gSession& session = gSession::GetInstance();
+  if (session.DealingOpen(gDealing::kBank) || session.DealingOpen(gDealing::kVendor))
     gTrade::RefuseAutomatically(requester);
   else
     AskAcceptTrade(requester);
 }
 
 void gUIWinTrade::AskAcceptTrade(std::uint32_t requester) {
-  if (IsShow()) return gTrade::AnswerBusy(requester);
+  if (gSession::GetInstance().DealingOpen(gDealing::kTrade)) return gTrade::AnswerBusy(requester);
   const gCharInst* character = gCharCtrl::GetInstance().FindChar(requester);
   Trade().SetPartner(character);
   gUIWinDlg* dialog = gUIWinDlg::GetInstance();
@@ -166,7 +160,7 @@ void gUIWinTrade::OnPartnerConfirmed() {
 }
 
 void gUIWinTrade::OnLButtonDown(WPARAM flags, int x, int y) {
-  if (Trade().m_ownConfirmed || Trade().m_partnerConfirmed) return;
+  if (Trade().OffersFixed()) return;
   gUIWin::OnLButtonDown(flags, x, y);
   if (IsJustShown()) return;
   UseGrid(true);
@@ -251,11 +245,11 @@ void gUIWinTrade::Draw() {
   gUIWin::Draw();
   DrawOffer(true);
   DrawOffer(false);
-  if (trade.m_ownConfirmed && m_okButton) {
+  if (trade.OwnConfirmed() && m_okButton) {
     m_okButton->m_state = gUIButton::STATE_OVER;
     m_okButton->Draw();
   }
-  if (trade.m_partnerConfirmed && m_partnerIndicator) {
+  if (trade.PartnerConfirmed() && m_partnerIndicator) {
     m_partnerIndicator->m_state = gUIButton::STATE_OVER;
     m_partnerIndicator->Draw();
   }
@@ -290,7 +284,7 @@ void gUIWinTrade::DrawOfferTexts(bool own) {
   const gTrade& trade = Trade();
   const gCharInst* partner = trade.GetPartner();
   const std::string name = own ? gCharMainPlayer::GetInstance().m_name : partner ? gTrade::PlayerName(*partner) : "";
-  const std::string money = std::to_string(own ? trade.m_ownMoney : trade.m_partnerMoney) + " 카엘";
+  const std::string money = std::to_string(own ? trade.OwnMoney() : trade.PartnerMoney()) + " 카엘";
   gUtil::RectF moneyBox = offer.money, nameBox = offer.name;
   gDrawText& text = gDrawText::GetInstance();
   text.AddText(money, moneyBox, nullptr, nullptr, 2, gDrawText::FONT_NORMAL, 0);

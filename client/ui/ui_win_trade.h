@@ -5,8 +5,9 @@
 // and Cancel. Items move between the inventory and the own offer by picking
 // them up and putting them down. The window also asks whether to request a
 // trade, answers the requests that the trade passes on (the bank or the
-// vendor shown refuses at once, a shown trade answers busy, else the
-// player is asked), and shows and hides as the trade starts and ends.
+// vendor open refuses at once, an open trade answers busy, else the player
+// is asked: gSession::DealingOpen), and shows and hides as the trade
+// starts and ends.
 
 #include <cstdint>
 #include <memory>
@@ -14,16 +15,14 @@
 
 #include "client/ui/ui_item_grid.h"
 #include "client/ui/ui_win.h"
+#include "client/ui/ui_win_of_kind.h"
 
 class gCharInst;
 
-class gUIWinTrade : public gUIWin {
+class gUIWinTrade : public gUIWin, public gUIWinOfKind<gUIWinTrade> {
  public:
   // Registers itself as the one trade window and starts hidden, as after Create.
   gUIWinTrade();
-  ~gUIWinTrade() override;
-  // The registered window, or null when none exists.
-  static gUIWinTrade* GetInstance();
 
   // The base Create, the close button in the button list, and the partner
   // indicator, OK and Cancel buttons owned outside it. 0 when the base fails.
@@ -53,7 +52,7 @@ class gUIWinTrade : public gUIWin {
   int OnMoneyInput(const std::string& entered);
 
   // ---- What the trade tells the window ----
-  // A request: refused at once while the bank or the vendor is shown,
+  // A request: refused at once while the bank or the vendor is open,
   // else answered by AskAcceptTrade.
   void OnTradeRequested(std::uint32_t requester);
   // The question for a request from `requester`, or the busy answer (192).
@@ -92,3 +91,6 @@ class gUIWinTrade : public gUIWin {
   gUIItemGrid m_grid;
   float m_hoverAngle = 0;
 };
+
+template <>
+gUIWinOfKind<gUIWinTrade>* gUIWinOfKind<gUIWinTrade>::s_first;

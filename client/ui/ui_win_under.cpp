@@ -21,8 +21,6 @@
 
 namespace {
 
-gUIWinUnder* g_instance = nullptr;
-
 constexpr const char* kButtonFolder = "ui/main";
 constexpr float kLetThrough = 20;  // the skin's top units that do not catch the mouse
 constexpr float kSlotPitch = 25;
@@ -50,11 +48,10 @@ std::string HotKeyText(const std::string& key) {
 
 void ClearHeldSkill() { gUIHeld::GetInstance().HoldSkill(nullptr); }
 
-// The first bar registers and shows the player's slots, from empty; a
-// later one keeps its own.
-gBarSlots& Register(gUIWinUnder* bar, gBarSlots& own) {
-  if (g_instance) return own;
-  g_instance = bar;
+// The registered bar shows the player's slots, from empty; a later one
+// keeps its own.
+gBarSlots& SlotsOf(bool registered, gBarSlots& own) {
+  if (!registered) return own;
   gBarSlots& slots = gCharMainPlayer::GetInstance().m_barSlots;
   slots.Clear();
   slots.shown = true;
@@ -63,16 +60,16 @@ gBarSlots& Register(gUIWinUnder* bar, gBarSlots& own) {
 
 }  // namespace
 
-gUIWinUnder::gUIWinUnder() : m_slots(Register(this, m_ownSlots)) {}
+template <>
+gUIWinOfKind<gUIWinUnder>* gUIWinOfKind<gUIWinUnder>::s_first = nullptr;
+
+gUIWinUnder::gUIWinUnder() : m_slots(SlotsOf(IsRegistered(), m_ownSlots)) {}
 
 gUIWinUnder::~gUIWinUnder() {
-  if (g_instance != this) return;
-  g_instance = nullptr;
+  if (!IsRegistered()) return;
   m_slots.Clear();
   m_slots.shown = false;
 }
-
-gUIWinUnder* gUIWinUnder::GetInstance() { return g_instance; }
 
 gUtil::RectF gUIWinUnder::SkillSlotRect(int slot) {
   const float left = 584 + kSlotPitch * static_cast<float>(slot);

@@ -14,12 +14,13 @@
 #include "client/character/bar_slots.h"
 #include "client/core/util.h"
 #include "client/ui/ui_win.h"
+#include "client/ui/ui_win_of_kind.h"
 
 class gCharSkill;
 struct gPlayerItem;
 struct gSkillRecord;
 
-class gUIWinUnder : public gUIWin {
+class gUIWinUnder : public gUIWin, public gUIWinOfKind<gUIWinUnder> {
  public:
   static constexpr int kPotionSlots = gBarSlots::kPotionSlots;
   static constexpr int kSkillSlots = gBarSlots::kSkillSlots;
@@ -27,8 +28,6 @@ class gUIWinUnder : public gUIWin {
   // Registers itself as the one bottom bar.
   gUIWinUnder();
   ~gUIWinUnder() override;
-  // The registered window, or null when none exists.
-  static gUIWinUnder* GetInstance();
 
   // The base creation, the seven window buttons of "ui/main", and the top
   // 20 units of the skin let the mouse through. Returns 1.
@@ -87,3 +86,6 @@ class gUIWinUnder : public gUIWin {
   void DrawSkillSlots();
   void SendSlotAsk(std::uint16_t id, const gSkillRecord& skill, int slot) const;
 };
+
+template <>
+gUIWinOfKind<gUIWinUnder>* gUIWinOfKind<gUIWinUnder>::s_first;

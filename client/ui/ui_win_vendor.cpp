@@ -21,8 +21,6 @@
 
 namespace {
 
-gUIWinVendor* g_instance = nullptr;
-
 constexpr float kVendorReachSq = 490000.0f;  // 700 units
 constexpr float kCellW = 20.0f, kCellH = 20.1f, kGridTop = 95.0f;
 constexpr float kSpinDegreesPerSecond = 150.0f;
@@ -38,16 +36,13 @@ std::string PriceLine(const gPlayerItem& item, std::uint32_t price) {
 
 }  // namespace
 
+template <>
+gUIWinOfKind<gUIWinVendor>* gUIWinOfKind<gUIWinVendor>::s_first = nullptr;
+
 gUIWinVendor::gUIWinVendor() {
-  if (!g_instance) g_instance = this;
   gUIWin::Show(0);
+  if (IsRegistered()) ReportsDealing(gDealing::kVendor);
 }
-
-gUIWinVendor::~gUIWinVendor() {
-  if (g_instance == this) g_instance = nullptr;
-}
-
-gUIWinVendor* gUIWinVendor::GetInstance() { return g_instance; }
 
 int gUIWinVendor::Create(const std::string& folder, const std::string& file, int sideType, int shown) {
   if (!gUIWin::Create(folder, file, sideType, shown)) return 0;
@@ -108,16 +103,7 @@ void gUIWinVendor::GetItemList(const std::vector<const Goods*>& page) {
     const gCharItem* t = gCharCtrl::GetInstance().FindCharItem(static_cast<int>(item.dwItemIDX));
     if (!t) continue;  // refused when it came; the templates may have changed since
     const bool hover = mouse.PtInRect(rect) != 0;
-    if (hover && !holding)
-      glColor3f(0.4f, 0.4f, 0.4f);
-    else if (gUIWinInven::CheckRequirements(item))
-      glColor3f(0, 0, 0.2f);
-    else
-      glColor3f(0.2f, 0, 0);
-    glPushMatrix();
-    glTranslatef(rect.left, rect.top, 0);
-    gUIWinInven::DrawCellQuad(item);
-    glPopMatrix();
+    gUIWinInven::DrawShadedCell(item, rect, hover && !holding);
     glPushMatrix();
     glTranslatef(rect.left, rect.top, -300);
     if (hover && !holding) {

@@ -13,19 +13,17 @@
 #include "client/core/util.h"
 #include "client/session/vendor.h"
 #include "client/ui/ui_win.h"
+#include "client/ui/ui_win_of_kind.h"
 
 class gCharInst;
 
-class gUIWinVendor : public gUIWin {
+class gUIWinVendor : public gUIWin, public gUIWinOfKind<gUIWinVendor> {
  public:
   static constexpr int kPages = 4;
   using Goods = gVendor::Goods;
 
   // Registers itself as the one window of its kind and starts hidden, as after Create.
   gUIWinVendor();
-  ~gUIWinVendor() override;
-  // The registered window, or null when none exists.
-  static gUIWinVendor* GetInstance();
 
   // The base Create, the close button and the tab pane. 0 when the base fails.
   int Create(const std::string& folder, const std::string& file, int sideType, int shown) override;
@@ -70,3 +68,6 @@ class gUIWinVendor : public gUIWin {
   gUIWin m_tabPane;
   float m_spinAngle = 0;
 };
+
+template <>
+gUIWinOfKind<gUIWinVendor>* gUIWinOfKind<gUIWinVendor>::s_first;

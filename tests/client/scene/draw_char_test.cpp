@@ -1,6 +1,6 @@
-// The renderer's lists and frame pass: reach and rebuild, the hit shake,
-// grade levels, the shadow matrix, and on a real context the outline under
-// the pointer and the soft shadow.
+// The renderer's frame pass: the hit shake, grade levels, the shadow
+// matrix, and on a real context the outline under the pointer and the soft
+// shadow (the near lists it walks are tested with the character manager).
 
 #include <GL/gl.h>
 
@@ -20,81 +20,7 @@ namespace {
 
 using namespace draw_char_test;
 
-class DrawListTest : public DrawCharTest {
- protected:
-  void SetUp() override {
-    DrawCharTest::SetUp();
-    own_ = Char(1, CT_PLAYER_WARRIOR, gVector3(2000, 0, 2000));
-    gCharMainPlayer::GetInstance().SetCharInst(own_);
-  }
-  gCharCtrl::GroundItem* Ground(std::int32_t handle, std::uint16_t x, std::uint16_t z) {
-    auto item = std::make_unique<gCharCtrl::GroundItem>();
-    item->record[0] = static_cast<std::uint8_t>(handle);
-    item->record[14] = x & 0xFF, item->record[15] = x >> 8;
-    item->record[16] = z & 0xFF, item->record[17] = z >> 8;
-    item->x = x, item->z = z;
-    gCharCtrl::GroundItem* p = item.get();
-    gCharCtrl::GetInstance().m_groundItems[handle] = std::move(item);
-    return p;
-  }
-  bool Listed(const gCharInst* c) const {
-    const auto& list = lists_.m_visibleChars;
-    return std::find(list.begin(), list.end(), c) != list.end();
-  }
-  gCharInst* own_ = nullptr;
-};
-
-TEST_F(DrawListTest, ReachShrinksWhenFramesAreSlow) {
-  gCharInst* far = Char(2, CT_NPC, gVector3(3700, 0, 2000));  // 1,700 away
-  gCharCtrl::GroundItem* item = Ground(9, 3000, 2000);        // 1,000 away on the ground
-  frameSeconds = 1.0f / 30;
-  lists_.RefreshDrawLists(1);
-  EXPECT_TRUE(Listed(far));
-  EXPECT_EQ(lists_.m_visibleGroundItems, (std::vector<gCharCtrl::GroundItem*>{item}));
-  frameSeconds = 0.25f;
-  lists_.RefreshDrawLists(1);
-  EXPECT_FALSE(Listed(far));
-  EXPECT_TRUE(Listed(own_));
-  EXPECT_TRUE(lists_.m_visibleGroundItems.empty());  // beyond 800
-}
-
-TEST_F(DrawListTest, ListsAreSortedNearestTheEyeFirst) {
-  gCharInst* near = Char(2, CT_NPC, gVector3(2000, 0, 1500));
-  gCharInst* behind = Char(3, CT_NPC, gVector3(2000, 0, 2500));
-  gCharCtrl::GroundItem* a = Ground(8, 2000, 2400);
-  gCharCtrl::GroundItem* b = Ground(9, 2000, 1800);
-  a->y = b->y = 0;
-  lists_.RefreshDrawLists(1, gVector3(2000, 0, 1000));
-  EXPECT_EQ(lists_.m_visibleChars, (std::vector<gCharInst*>{near, own_, behind}));
-  EXPECT_EQ(lists_.m_visibleGroundItems, (std::vector<gCharCtrl::GroundItem*>{b, a}));
-}
-
-TEST_F(DrawListTest, TheCountdownRunsOutBeforeARebuild) {
-  lists_.m_listCountdown = 0.3f;
-  frameSeconds = 0.5f;
-  lists_.RefreshDrawLists(0);
-  EXPECT_NEAR(lists_.m_listCountdown, -0.2f, 1e-6f);
-  EXPECT_TRUE(lists_.m_visibleChars.empty());
-  lists_.RefreshDrawLists(0);
-  EXPECT_FLOAT_EQ(lists_.m_listCountdown, 1.5f);
-  EXPECT_TRUE(Listed(own_));
-}
-
-TEST_F(DrawListTest, OutsideTheGameTheListsAreEmptiedFirst) {
-  lists_.RefreshDrawLists(1);
-  ASSERT_FALSE(lists_.m_visibleChars.empty());
-  gWinGL::GetInstance().SetState(APP_LOGIN);
-  lists_.m_listCountdown = 1.0f;
-  lists_.RefreshDrawLists(0);
-  EXPECT_TRUE(lists_.m_visibleChars.empty());
-  EXPECT_TRUE(lists_.m_visibleGroundItems.empty());
-}
-
-TEST_F(DrawListTest, WithoutTheOwnCharacterNothingIsListed) {
-  gCharMainPlayer::GetInstance().SetCharInst(nullptr);
-  lists_.RefreshDrawLists(1);
-  EXPECT_TRUE(lists_.m_visibleChars.empty());
-}
+using DrawListTest = NearLists<DrawCharTest>;
 
 TEST(DrawCharGrade, LevelIsTheFlagByTenAtMost22) {
   const std::pair<int, int> cases[] = {{9, 0}, {15, 1}, {25, 2}, {39, 3}, {229, 22}, {255, 22}};

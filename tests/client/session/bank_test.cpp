@@ -53,7 +53,7 @@ TEST_F(BankTest, TheFeeIsPaidUnlessTheItemCameFromTheBank) {
 
 // The move itself goes out on the game connection, which is closed here.
 TEST_F(BankTest, PuttingDownMovesIntoThePageInUseAndTakesTheCoveredItemButNotOneOfAnotherPage) {
-  Bank().m_page = 2;
+  Bank().SetPage(2);
   gPlayerItem held = Item(40, ITEM_WHERE_POINTER);
   gPlayerItem covered = Item(41, ITEM_WHERE_BANK);
   covered.nPage = 1;

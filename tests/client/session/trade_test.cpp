@@ -77,7 +77,7 @@ TEST_F(TradeTest, ARequestWithinTheQuietPeriodIsNotPassedOnAndEachRequestMovesIt
   Receive(&gTrade::OnTradeRequestFor, U32(kPartner));  // refused at once
   frameStartMs += gTrade::kQuietMs;
   Receive(&gTrade::OnTradeRequestFor, U32(kPartner));
-  EXPECT_EQ(Trade().m_lastTradeEvent, frameStartMs);
+  EXPECT_EQ(Trade().LastTradeEvent(), frameStartMs);
   EXPECT_EQ(heard_.events, (std::vector<std::string>{"asked by 2", "asked by 2"}));
 }
 
@@ -88,14 +88,14 @@ TEST_F(TradeTest, TheTradeRunsFromItsStartToItsEndAndTakesNoSecondStart) {
   EXPECT_TRUE(Trade().IsOpen());
   EXPECT_EQ(Receive(&gTrade::OnTradeStartRep, U32(kPartner)), 0);
   Receive(&gTrade::OnTradeReadyRep, {});
-  EXPECT_EQ(Trade().m_partnerConfirmed, 1);
+  EXPECT_EQ(Trade().PartnerConfirmed(), 1);
 
   AddRecord(10, ITEM_WHERE_PARTNER_OFFER);
   AddRecord(11, ITEM_WHERE_GRID);
   Receive(&gTrade::OnTradeCompleteRep, {});
   EXPECT_FALSE(Trade().IsOpen());
   EXPECT_EQ(Trade().GetPartner(), nullptr);
-  EXPECT_EQ(Trade().m_partnerConfirmed, 0);
+  EXPECT_EQ(Trade().PartnerConfirmed(), 0);
   ASSERT_EQ(gCharMainPlayer::GetInstance().m_items.size(), 1u);
   EXPECT_EQ(heard_.events, (std::vector<std::string>{"ended", "started", "confirmed", "completed"}));
 

@@ -29,10 +29,10 @@ class RequestTest : public ItemWindowsTest {
 };
 
 TEST_F(RequestTest, TheQuietPeriodRefusesUntil5000msAndMovesWithEachRefusal) {
-  Trade().m_lastTradeEvent = frameStartMs;
+  Trade().StartQuietPeriod();
   Wait(4999);
   Request(kPartner);
-  EXPECT_EQ(Trade().m_lastTradeEvent, frameStartMs);
+  EXPECT_EQ(Trade().LastTradeEvent(), frameStartMs);
   EXPECT_FALSE(dialog_->IsShow());
   Wait(4999);
   Request(kPartner);  // 4,999 ms after the refusal above
@@ -81,9 +81,11 @@ TEST_F(RequestTest, AnOpenTradeOrAnotherQuestionAnswersBusy) {
 TEST_F(RequestTest, TheQuestionsAnswersSendAcceptAndRefuse) {
   Wait(6000);
   Request(kPartner);
-  Trade().m_ownMoney = 9;
+  Player().m_gold = 9;
+  Trade().OfferMoney(9);  // the 196 it sends is not what the case checks
+  TakeSent();
   dialog_->Confirm();
-  EXPECT_EQ(Trade().m_ownMoney, 0u);
+  EXPECT_EQ(Trade().OwnMoney(), 0u);
   Wait(6000);
   Request(kPartner);
   dialog_->Cancel();
@@ -151,7 +153,7 @@ TEST_F(RequestTest, ReasonThreeEndsTheTradeWithoutSendingAndStartsTheQuietPeriod
   Wait(1000);
   State(kPartner, 3);
   EXPECT_FALSE(trade_->IsShow());
-  EXPECT_EQ(Trade().m_lastTradeEvent, frameStartMs);
+  EXPECT_EQ(Trade().LastTradeEvent(), frameStartMs);
   const std::vector<std::string> lines = SystemLines();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2], "[상대] 거래를 취소합니다.");

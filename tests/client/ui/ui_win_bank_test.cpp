@@ -87,10 +87,10 @@ TEST_F(BankTest, ItemsOfOtherPagesAreNotInTheGridAndOnlyOpenTabsAreChosen) {
   PressCell(1, 1);
   EXPECT_EQ(gUIHeld::GetInstance().Item(), nullptr);
   Press(*bank_, 18 + 39 + 10, 70);  // the second tab: not open, falls through to the grid
-  EXPECT_EQ(Bank().m_page, 0u);
-  Bank().m_openPage = 1;
+  EXPECT_EQ(Bank().Page(), 0u);
+  Bank().SetOpenPage(1);
   Press(*bank_, 18 + 39 + 10, 70);
-  EXPECT_EQ(Bank().m_page, 1u);
+  EXPECT_EQ(Bank().Page(), 1u);
   PressCell(1, 1);
   EXPECT_EQ(gUIHeld::GetInstance().Item(), &other);
 }

@@ -45,10 +45,12 @@ TEST_F(TradeTest, TheStartShowsTradeAndInventoryAndIsIgnoredWhileShown) {
   EXPECT_EQ(Trade().GetPartner(), Char(kPartner));
 
   // A second start, of another player, changes nothing and sends nothing.
-  Trade().m_ownMoney = 5;
+  Player().m_gold = 5;
+  Trade().OfferMoney(5);  // the 196 it sends is not what the case checks
+  TakeSent();
   EXPECT_EQ(Receive(Trade(), &gTrade::OnTradeStartRep, U32(kOwn)), 0);
   EXPECT_EQ(Trade().GetPartner(), Char(kPartner));
-  EXPECT_EQ(Trade().m_ownMoney, 5u);
+  EXPECT_EQ(Trade().OwnMoney(), 5u);
   EXPECT_TRUE(TakeSent().empty());
 }
 
@@ -113,7 +115,7 @@ TEST_F(TradeTest, MoneyIsClampedToTheGoldAndAnEmptyFieldSendsNothing) {
   EXPECT_EQ(dialog_->GetInput(), gUIWinDlg::INPUT_NUMBER);
   dialog_->NumberEdit().SetText("99999999999");
   dialog_->Confirm();
-  EXPECT_EQ(Trade().m_ownMoney, 1000u);
+  EXPECT_EQ(Trade().OwnMoney(), 1000u);
   trade_->OnMoneyInput("");
   trade_->OnMoneyInput("250");
   EXPECT_EQ(TakeSent(),
@@ -126,7 +128,7 @@ TEST_F(TradeTest, OkSendsEachTimeAndFreezesTheOffer) {
   Click(*trade_, *trade_->OkButton());
   Later();
   Click(*trade_, *trade_->OkButton());
-  EXPECT_EQ(Trade().m_ownConfirmed, 1);
+  EXPECT_EQ(Trade().OwnConfirmed(), 1);
   PressCell(0, 0);
   Press(*trade_, 100, 335);
   EXPECT_EQ(gUIHeld::GetInstance().Item(), nullptr);
@@ -143,7 +145,7 @@ TEST_F(TradeTest, OkRefusesWhenThePartnersItemsDoNotFit) {
     for (std::uint8_t c = 0; c < 8; ++c) AddItem(1000u + r * 8u + c, kSmall, ITEM_WHERE_GRID, c, r);
   AddItem(90, kSmall, ITEM_WHERE_PARTNER_OFFER, 4, 4);
   Click(*trade_, *trade_->OkButton());
-  EXPECT_EQ(Trade().m_ownConfirmed, 0);
+  EXPECT_EQ(Trade().OwnConfirmed(), 0);
   EXPECT_EQ(SystemLines().back(), "상대방의 물품이 너무 많습니다.");
   EXPECT_TRUE(TakeSent().empty());
 }
@@ -165,7 +167,7 @@ TEST_F(TradeTest, ThePartnersConfirmationHidesTheDialog) {
   dialog_->SetAnswers({[&](const std::string&) { answered = true; }, nullptr, nullptr});
   dialog_->Show(1);
   Receive(Trade(), &gTrade::OnTradeReadyRep, {});
-  EXPECT_EQ(Trade().m_partnerConfirmed, 1);
+  EXPECT_EQ(Trade().PartnerConfirmed(), 1);
   EXPECT_FALSE(dialog_->IsShow());
   EXPECT_FALSE(answered);
   PressCell(0, 0);  // frozen for the player too
@@ -309,7 +311,7 @@ TEST_F(TradeTest, ServerRepliesUpdateAddAndDeleteItems) {
   EXPECT_EQ(gUIHeld::GetInstance().ItemTemplate(), nullptr);
   Receive(Trade(), &gTrade::OnTradeMoneyRep, U32(77));
   Receive(Trade(), &gTrade::OnTradeMoneyRep, {1, 2, 3});
-  EXPECT_EQ(Trade().m_partnerMoney, 77u);
+  EXPECT_EQ(Trade().PartnerMoney(), 77u);
 }
 
 }  // namespace

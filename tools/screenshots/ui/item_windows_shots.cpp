@@ -96,7 +96,7 @@ void Trade() {
     own->nWHERE = ITEM_WHERE_OWN_OFFER;
     own->nAux1 = 2, own->nAux2 = 1;
   }
-  trade.m_ownMoney = 300;
+  trade.OfferMoney(300);  // within the sample gold
   MovePointer(400, 500);
 }
 
