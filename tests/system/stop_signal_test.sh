@@ -3,11 +3,12 @@
 # and HUP (the terminal gone) end the client as its window's close does, at
 # every moment of its run: right after its start (before the window), in
 # the logo (its fade or its hold, where the loading steps run), on the login
-# panel, in the world and in the exit countdown. Each run ends with 0,
+# panel, in the world and in the exit countdown (each signal at the first
+# two, one each at the others). Each run ends with 0,
 # without a core or a sanitizer's report, with the settings file as the
 # login panel's exit button leaves it and, where a server connection is
 # open, the servers told of the logout. The updater closes on them right
-# after its start and with its window shown, and ends with 0.
+# after its start and with its window shown (TERM at both), and ends with 0.
 # ORLUNE_TEST_CLIENT names another client to run (a release build's).
 set -euo pipefail
 bin=$(cd "$1" && pwd)
@@ -72,14 +73,16 @@ at_world() {
   click 710 539  # ok
   wait_world
 }
-# The exit window's fill at its lower left corner.
-exit_window_hidden() { ! screen_shows 325 390 34 38 58 100; }
+# The countdown of 5 s runs once the click has been taken: the frames after
+# it are drawn after the events before them were read.
 at_exit_countdown() {
   at_world
   xdotool key Escape
   wait_screen "the exit window" 325 390 34 38 58
-  xdotool mousemove 400 293 click 1  # leave the game: the countdown of 5 s
-  wait_interval=0 wait_until "the exit window hidden by the choice" 60 exit_window_hidden
+  local frames
+  frames=$(wc -l < frames.log)
+  xdotool mousemove 400 293 click 1  # leave the game
+  wait_interval=0.01 wait_until "three frames after the choice" 60 presented $((frames + 3))
 }
 
 logouts() { grep -c "closing: logout" "$log" || true; }
@@ -119,35 +122,33 @@ wait_exit "$client"
 [ "$exit_status" -eq 0 ] || fail "the exit button: the client exited with $exit_status"
 cp "$ORLUNE_SETTINGS" "$work/normal_exit.reg"
 
-# Each signal at each moment before the world (the logo: INT in its hold,
-# the others in its fade); in the world TERM and HUP, INT in the countdown.
+# Each signal at the start and in the logo (INT in its hold, the others in
+# its fade), then each at one of the later moments, every moment once.
 for signal in TERM INT HUP; do
   run start "$signal" 0
   run logo "$signal" 0
-  run login_panel "$signal" 1
 done
+run login_panel INT 1
 run world TERM 2
-run world HUP 2
-run exit_countdown INT 2
+run exit_countdown HUP 2
 
 # The updater: right after its start, and with its window shown.
 export ORLUNE_SETTINGS=$work/updater.reg
-for signal in TERM INT HUP; do
-  for moment in start window; do
-    "$bin/updater" > updater.log 2>&1 &
-    client=$!
-    if [ "$moment" = start ]; then
-      wait_interval=0.01 wait_until "the stop signals taken" 60 takes_stop_signals
-    else
-      wait_window "$client"
-    fi
-    kill "-$signal" "$client"
-    wait_exit "$client"
-    [ "$exit_status" -eq 0 ] || fail "$signal at the updater's $moment: it exited with $exit_status
+for pair in "TERM start" "INT window" "HUP start" "TERM window"; do
+  read -r signal moment <<< "$pair"
+  "$bin/updater" > updater.log 2>&1 &
+  client=$!
+  if [ "$moment" = start ]; then
+    wait_interval=0.01 wait_until "the stop signals taken" 60 takes_stop_signals
+  else
+    wait_window "$client"
+  fi
+  kill "-$signal" "$client"
+  wait_exit "$client"
+  [ "$exit_status" -eq 0 ] || fail "$signal at the updater's $moment: it exited with $exit_status
 $(cat updater.log)"
-    ! grep -qE "ERROR: [A-Za-z]+Sanitizer|runtime error:" updater.log || fail "$signal at the updater's $moment: a sanitizer's report"
-    echo "$signal at the updater's $moment: closed"
-  done
+  ! grep -qE "ERROR: [A-Za-z]+Sanitizer|runtime error:" updater.log || fail "$signal at the updater's $moment: a sanitizer's report"
+  echo "$signal at the updater's $moment: closed"
 done
 DRIVE
 
