@@ -19,6 +19,7 @@
 #include "platform/picture_fit.h"
 #include "platform/pointer_gate.h"
 #include "platform/process_reset.h"
+#include "platform/stop_signals.h"
 
 namespace plat {
 namespace {
@@ -153,6 +154,7 @@ struct Translation {
   EarlyCommit early;
   std::unique_ptr<InputMethod> method;  // the platform's own (input_method.h), or null
   KeyGroup group;
+  bool stopPosted = false;  // a stop signal's WM_CLOSE, once
 };
 
 Translation g_tr;
@@ -522,7 +524,7 @@ void Translate(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP: TranslateButton(e.button); break;
     case SDL_MOUSEWHEEL: TranslateWheel(e.wheel); break;
     case SDL_WINDOWEVENT: TranslateWindowEvent(e.window); break;
-    case SDL_QUIT: PostMessage(g_tr.main, WM_CLOSE, 0, 0); break;  // a signal or the session ending
+    case SDL_QUIT: PostMessage(g_tr.main, WM_CLOSE, 0, 0); break;  // SDL's quit: the last window closed
     default: break;
   }
 }
@@ -530,6 +532,10 @@ void Translate(const SDL_Event& e) {
 // Keys go to the window that has the focus when they are taken, since a key
 // before them may move it: nothing more is read while one waits.
 void PumpEvents() {
+  if (!g_tr.stopPosted && StopRequested()) {  // TERM, INT or HUP close as the window's close does
+    g_tr.stopPosted = true;
+    PostMessage(g_tr.main, WM_CLOSE, 0, 0);
+  }
   PollMethod();
   SDL_Event e;
   while (!IsKeyMessageQueued() && SDL_PollEvent(&e)) Translate(e);

@@ -3,10 +3,11 @@
 // presses and releases with virtual-key codes (Alt combinations and F10 as
 // WM_SYSKEY*), typed text as WM_CHAR bytes of code page 949, mouse messages
 // with their lParam packing, wheel deltas of 120 a notch, double-clicks,
-// WM_SIZE (again on coming back from a minimise) and WM_CLOSE. Pointer
-// positions and sizes are the game's client area's: while the window shows
-// the picture scaled (picture_fit.h) they are mapped back to the picture,
-// and the bars beside it are no part of it (pointer_gate.h).
+// WM_SIZE (again on coming back from a minimise) and WM_CLOSE (the window's
+// close, or a stop signal: stop_signals.h). Pointer positions and sizes
+// are the game's client area's: while the window shows the picture scaled
+// (picture_fit.h) they are mapped back to the picture, and the bars beside
+// it are no part of it (pointer_gate.h).
 // Key messages go to the focus window when one is
 // set, everything else to the main window. The live key state is kept and
 // the keyboard hook is offered every key event first.

@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 
 #include "platform/paths.h"
 #include "platform/settings_store.h"
+#include "platform/stop_signals.h"
 
 extern char** environ;
 
@@ -21,6 +23,16 @@ namespace {
 void ReapEndedChildren() {
   while (waitpid(-1, nullptr, WNOHANG) > 0) {
   }
+}
+
+// A child starts with our signal mask but for the stop signals, which only
+// this process holds for itself (stop_signals.h).
+void SetChildSignalMask(posix_spawnattr_t* attributes) {
+  sigset_t mask;
+  pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+  for (int signal : StopSignalNumbers()) sigdelset(&mask, signal);
+  posix_spawnattr_setsigmask(attributes, &mask);
+  posix_spawnattr_setflags(attributes, POSIX_SPAWN_SETSIGMASK);
 }
 
 }  // namespace
@@ -38,8 +50,12 @@ bool StartProgram(const std::string& path, const std::vector<std::string>& args,
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  SetChildSignalMask(&attributes);
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return rc == 0;
 }

@@ -33,6 +33,7 @@
 #include "platform/message_queue.h"
 #include "platform/process.h"
 #include "platform/process_reset.h"
+#include "platform/stop_signals.h"
 #include "platform/system_info.h"
 #include "updater/updater_names.h"
 
@@ -108,9 +109,10 @@ const SubsystemStep kSubsystemSteps[] = {
 
 std::array<bool, std::size(kSubsystemSteps)> g_stepStarted{};
 
-// Runs the steps before `end` that have not run; false at the first that fails.
+// Runs the steps before `end` that have not run; false at the first that
+// fails. A stop signal ends them early: the start ends at its next check.
 bool RunSteps(gAppShell& shell, std::size_t end) {
-  for (std::size_t i = 0; i < end; ++i) {
+  for (std::size_t i = 0; i < end && !plat::StopRequested(); ++i) {
     if (g_stepStarted[i]) continue;
     if (!kSubsystemSteps[i].init(shell)) return false;
     g_stepStarted[i] = true;
@@ -153,6 +155,15 @@ int PortNumber(const char* text) {
   return error == std::errc() && rest == end && port >= 1 && port <= 65535 ? static_cast<int>(port) : 0;
 }
 
+// A stop signal during the start ends it at its next check as the window's
+// close ends the run (the settings saved, the subsystems shut down, the
+// window released); Run's loop then does not run.
+bool EndedByStopSignal() {
+  if (!plat::StopRequested()) return false;
+  gWinGL::GetInstance().KillGLWindow();
+  return true;
+}
+
 }  // namespace
 
 gAppShell& gAppShell::GetInstance() {
@@ -189,6 +200,7 @@ bool gAppShell::Start(HINSTANCE instance, const char* commandLine) {
   CRegistry* registry = new CRegistry;
   registry->Load();
   registry->Read(g_regSetting);
+  if (EndedByStopSignal()) return true;
 
   int width = 0, height = 0;
   DisplaySizeForGraphic(g_regSetting.Graphic, &width, &height);
@@ -320,5 +332,6 @@ LRESULT gAppShell::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 int gAppShell::CreateGLWindow(const char* title, int width, int height, int bits, int fullScreen) {
   gWinGL::GetInstance().OpenGLWindow(title, width, height, bits, fullScreen, &gAppShell::WndProc);
   gLoginCore::GetInstance().ShowLogo([this] { LoadWhileTheLogoHolds(*this); });
-  return InitSubsystems();
+  const int started = InitSubsystems();
+  return EndedByStopSignal() ? 1 : started;
 }

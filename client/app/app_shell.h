@@ -22,9 +22,12 @@ class gAppShell {
   int Run(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int show);
   // Run's start, after the wiring: the crash handler, the one instance, the
   // command line, the settings and the window; false where Run ends there.
+  // A stop signal (platform/stop_signals.h) ends it after the settings are
+  // read, at its next step, through the window's shutdown.
   bool Start(HINSTANCE instance, const char* commandLine);
   int ParseCommandLine(const char* commandLine);
-  // The window, its context and the logo, then InitSubsystems' result.
+  // The window, its context and the logo, then InitSubsystems' result (1
+  // once a stop signal ended the start).
   int CreateGLWindow(const char* title, int width, int height, int bits, int fullScreen);
   int InitSubsystems();
   void ShutdownSubsystems();

@@ -4,6 +4,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 #include "client/app/login_core.h"
 #include "client/core/gl_state_cache.h"
 #include "client/core/mouse.h"
@@ -13,6 +15,7 @@
 #include "client/net/server_msg.h"
 #include "platform/clock.h"
 #include "platform/message_queue.h"
+#include "platform/stop_signals.h"
 
 namespace {
 
@@ -54,6 +57,18 @@ void DrawBlackScreen() {
 
 HWND AppWindow() { return gWinGL::GetInstance().GetWindow(); }
 
+// Sleeps `ms` by the clock, or less once a stop signal has come (the start
+// then ends at its next check).
+void SleepUnlessStopped(std::uint32_t ms) {
+  constexpr std::uint32_t kSliceMs = 10;
+  const std::uint32_t start = plat::TimeGetTime();
+  for (;;) {
+    const std::uint32_t slept = plat::TimeGetTime() - start;
+    if (slept >= ms || plat::StopRequested()) return;
+    plat::Sleep(std::min(ms - slept, kSliceMs));
+  }
+}
+
 }  // namespace
 
 void gLoginCore::ShowLogo(const std::function<void()>& whileHolding) {
@@ -70,7 +85,7 @@ void gLoginCore::ShowLogo(const std::function<void()>& whileHolding) {
   gGL::Disable(GL_CULL_FACE);
   gGL::Disable(GL_DEPTH_TEST);
   gMouse::GetInstance().Set2DProjection();
-  for (int i = 0; i < 255; i += 2) {
+  for (int i = 0; i < 255 && !plat::StopRequested(); i += 2) {
     DrawBlackScreen();
     glColor3ub(static_cast<GLubyte>(i), static_cast<GLubyte>(i), static_cast<GLubyte>(i));
     logo->Draw();
@@ -78,9 +93,9 @@ void gLoginCore::ShowLogo(const std::function<void()>& whileHolding) {
     plat::Sleep(kLogoStepMs);
   }
   const std::uint32_t holdStart = plat::TimeGetTime();
-  if (whileHolding) whileHolding();
+  if (whileHolding && !plat::StopRequested()) whileHolding();
   const std::uint32_t spent = plat::TimeGetTime() - holdStart;
-  plat::Sleep(spent < kLogoHoldMs ? kLogoHoldMs - spent : 0);
+  SleepUnlessStopped(spent < kLogoHoldMs ? kLogoHoldMs - spent : 0);
   title->Draw();
   app.SwapBuffers();
   gGL::Enable(GL_CULL_FACE);

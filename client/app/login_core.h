@@ -244,7 +244,8 @@ class gLoginCore {
   // The start-up logo, before any other drawing: about 2.7 s. whileHolding
   // runs at the start of the logo's 2 s hold, which it shortens by its own
   // time; it must draw nothing and add nothing to the process-wide texture
-  // list, which the release of the logo's windows compacts.
+  // list, which the release of the logo's windows compacts. A stop signal
+  // cuts the fade and the hold short and skips whileHolding.
   void ShowLogo(const std::function<void()>& whileHolding = nullptr);
   int OnLoginPanelInput(const MSG& msg);
   // Sends the account and password, reconnecting once when that fails.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/random.h"
+#include "platform/stop_signals.h"
 #include "tests/support/temp_dir.h"
 
 using testing_support::TempDir;
@@ -101,6 +103,35 @@ TEST(Process, StartsAProgramWithItsArgumentsAndFolder) {
   EXPECT_EQ(dir.Read("out.txt"), dir.Path() + "\n" + out + "|two words|$HOME;ls|");
   EXPECT_FALSE(plat::StartProgram(dir / "missing", {}));
   EXPECT_FALSE(plat::StartProgramBeside("../rec.sh", {}));
+}
+
+// The signal is sent to this thread alone: threads that earlier cases made
+// have the default action. A program started while the signals are held
+// must not inherit the block, or it could never be ended by them.
+TEST(StopSignals, AreTakenAsARequestAndNotPassedToStartedPrograms) {
+  EXPECT_FALSE(plat::StopRequested());  // not held: nothing to read
+  plat::HoldStopSignals();
+  EXPECT_FALSE(plat::StopRequested());
+  for (int signal : plat::StopSignalNumbers()) {
+    ASSERT_EQ(pthread_kill(pthread_self(), signal), 0);
+    EXPECT_TRUE(plat::StopRequested()) << signal;
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_FALSE(sigismember(&pending, signal)) << signal;  // taken, so none is left for the release
+  }
+  EXPECT_TRUE(plat::StopRequested());  // it stays
+
+  // cp copies its own status; a shell would clear its mask on its start.
+  TempDir dir;
+  ASSERT_TRUE(plat::StartProgram("/bin/cp", {"/proc/self/status", dir / "status"}));
+  for (int i = 0; i < 200 && dir.Read("status").find("SigCgt:") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const std::string status = dir.Read("status");
+  const std::size_t line = status.find("\nSigBlk:");
+  ASSERT_NE(line, std::string::npos) << status;
+  const unsigned long long blocked = std::stoull(status.substr(line + 8), nullptr, 16);
+  for (int signal : plat::StopSignalNumbers()) EXPECT_EQ(blocked >> (signal - 1) & 1, 0u) << signal;
+  plat::ReleaseStopSignals();
 }
 
 TEST(Process, OpensOnlyWebAddresses) {

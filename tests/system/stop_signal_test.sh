@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# TERM (a desktop's logout, a service manager), INT (a terminal's Ctrl-C)
+# and HUP (the terminal gone) end the client as its window's close does, at
+# every moment of its run: right after its start (before the window), in
+# the logo (its fade or its hold, where the loading steps run), on the login
+# panel, in the world and in the exit countdown (each signal at the first
+# two, one each at the others). Each run ends with 0,
+# without a core or a sanitizer's report, with the settings file as the
+# login panel's exit button leaves it and, where a server connection is
+# open, the servers told of the logout. The updater closes on them right
+# after its start and with its window shown (TERM at both), and ends with 0.
+# ORLUNE_TEST_CLIENT names another client to run (a release build's).
+set -euo pipefail
+bin=$(cd "$1" && pwd)
+top=$(cd "$(dirname "$0")/../.." && pwd)
+source "$top/tests/system/local_session.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/game/Data"
+"$bin/sample_data" "$work/game/Data"
+cp "${ORLUNE_TEST_CLIENT:-$bin/client}" "$work/game/client"
+export ORLUNE_SETTINGS=$work/settings.reg
+
+cat > "$work/drive.sh" << 'DRIVE'
+set -euo pipefail
+source "$1"
+top=$2 bin=$3 work=$4
+log=/dev/null login_port=""  # the servers of the run, where it needs them
+trap stop_servers EXIT
+
+# Music and EAX on: the run copy turns them off, the exit's save back on.
+start_settings() {
+  write_settings 1
+  printf '"BackMusic"=dword:00000001\n"EAX"=dword:00000001\n' >> "$ORLUNE_SETTINGS"
+}
+
+start_client() {
+  start_settings
+  rm -f core core.* frames.log
+  ORLUNE_FRAME_LOG=$PWD/frames.log ./client -start -ip:127.0.0.1 ${login_port:+"-port:$login_port"} > client.log 2>&1 &
+  client=$!
+}
+
+# The process's mask FIELD of /proc (SigBlk: blocked, SigCgt: caught) holds
+# TERM, INT and HUP (bits 15, 2 and 1).
+stop_signals_in() {
+  local mask
+  mask=$(sed -n "s/^$1:[[:space:]]*//p" "/proc/$client/status" 2> /dev/null) || return 1
+  [ -n "$mask" ] && (((0x$mask & 0x4003) == 0x4003))
+}
+holds_stop_signals() { stop_signals_in SigBlk; }
+# The updater holds them until its dialog exists, then GLib catches them.
+takes_stop_signals() { stop_signals_in SigBlk || stop_signals_in SigCgt; }
+
+# The frame log has at least N frames.
+presented() { [ -e frames.log ] && [ "$(wc -l < frames.log)" -ge "$1" ]; }
+
+# The moments: each waits for its state. The logo's frames follow the
+# window's first clear and its own: 128 steps of its fade, then its hold.
+at_start() { wait_interval=0.01 wait_until "the stop signals held" 60 holds_stop_signals; }
+at_logo() {
+  if [ "$signal" = INT ]; then
+    wait_interval=0.01 wait_until "the logo's hold" 60 presented 130
+  else
+    wait_interval=0.01 wait_until "the logo's fade" 60 presented 3
+  fi
+}
+at_login_panel() { wait_login_panel; }
+at_world() {
+  wait_login_panel
+  log_in_to_server
+  click 125 300  # the first character
+  click 710 539  # ok
+  wait_world
+}
+# The countdown of 5 s runs once the click has been taken: the frames after
+# it are drawn after the events before them were read.
+at_exit_countdown() {
+  at_world
+  xdotool key Escape
+  wait_screen "the exit window" 325 390 34 38 58
+  local frames
+  frames=$(wc -l < frames.log)
+  xdotool mousemove 400 293 click 1  # leave the game
+  wait_interval=0.01 wait_until "three frames after the choice" 60 presented $((frames + 3))
+}
+
+logouts() { grep -c "closing: logout" "$log" || true; }
+
+# MOMENT SIGNAL LOGOUTS: the client reaches MOMENT, takes SIGNAL and ends as
+# a normal exit does; where LOGOUTS is not 0 it runs against servers of its
+# own, which are then told of that many logouts.
+run() {
+  local begin=$SECONDS signal=$2
+  if (($3)); then
+    rm -f "$work/ports" "$work/servers.log"  # the servers add to a log
+    start_servers "$bin" "$top" "$work"
+  fi
+  start_client
+  "at_$1"
+  running "$client" || fail "the client ended before $2 at $1"
+  kill "-$2" "$client"
+  wait_exit "$client"
+  [ "$exit_status" -eq 0 ] || fail "$2 at $1: the client exited with $exit_status"
+  ! ls core core.* > /dev/null 2>&1 || fail "$2 at $1: a core was written"
+  ! grep -qE "ERROR: [A-Za-z]+Sanitizer|runtime error:" client.log || fail "$2 at $1: a sanitizer's report"
+  cmp -s "$ORLUNE_SETTINGS" "$work/normal_exit.reg" || fail "$2 at $1: the settings differ from a normal exit's:
+$(diff "$work/normal_exit.reg" "$ORLUNE_SETTINGS")"
+  if (($3)); then
+    stop_servers
+    [ "$(logouts)" -eq "$3" ] || fail "$2 at $1: not $3 logout(s)"
+    login_port=""
+  fi
+  echo "$2 at $1: ended as a normal exit ($((SECONDS - begin)) s)"
+}
+
+# The normal exit: the login panel's exit button.
+start_client
+wait_login_panel
+click 700 570
+wait_exit "$client"
+[ "$exit_status" -eq 0 ] || fail "the exit button: the client exited with $exit_status"
+cp "$ORLUNE_SETTINGS" "$work/normal_exit.reg"
+
+# Each signal at the start and in the logo (INT in its hold, the others in
+# its fade), then each at one of the later moments, every moment once.
+for signal in TERM INT HUP; do
+  run start "$signal" 0
+  run logo "$signal" 0
+done
+run login_panel INT 1
+run world TERM 2
+run exit_countdown HUP 2
+
+# The updater: right after its start, and with its window shown.
+export ORLUNE_SETTINGS=$work/updater.reg
+for pair in "TERM start" "INT window" "HUP start" "TERM window"; do
+  read -r signal moment <<< "$pair"
+  "$bin/updater" > updater.log 2>&1 &
+  client=$!
+  if [ "$moment" = start ]; then
+    wait_interval=0.01 wait_until "the stop signals taken" 60 takes_stop_signals
+  else
+    wait_window "$client"
+  fi
+  kill "-$signal" "$client"
+  wait_exit "$client"
+  [ "$exit_status" -eq 0 ] || fail "$signal at the updater's $moment: it exited with $exit_status
+$(cat updater.log)"
+  ! grep -qE "ERROR: [A-Za-z]+Sanitizer|runtime error:" updater.log || fail "$signal at the updater's $moment: a sanitizer's report"
+  echo "$signal at the updater's $moment: closed"
+done
+DRIVE
+
+cd "$work/game"
+xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" env SDL_VIDEODRIVER=x11 \
+  bash "$work/drive.sh" "$top/tests/system/local_session.sh" "$top" "$bin" "$work" || exit 1
+echo PASS
