@@ -22,7 +22,13 @@
 // - every part of every character the project draws, posed at its
 //   animation's key by one matrix a bone (the character's placement times
 //   the bone's) in a plain matrix-vertex loop into its texture's batch,
-//   lit and fogged; a glowing part again into the glow's batch
+//   lit and fogged; a part that blends over what lies behind it (a
+//   texture of blend mode 1, half clear; an archer's ammunition not drawn
+//   ready to shoot) into the blended parts instead, drawn after the
+//   opaque ones back to front (the characters farthest first, each one's
+//   parts in its order), alpha-tested and blended, fogged by its grade as
+//   the project draws it, a call a row of one state; a glowing part again
+//   into the glow's batch
 //   (additive, sphere-mapped, or lit and untextured for the first grade),
 //   the parts of the character under the pointer into the outline's, a
 //   soft shadow quad a character into the shadow's (drawn first, under
@@ -56,6 +62,7 @@
 #include "client/character/char_anim_set.h"
 #include "client/character/char_ctrl.h"
 #include "client/character/char_inst.h"
+#include "client/character/char_inst_act.h"
 #include "client/character/char_item.h"
 #include "client/character/char_mesh.h"
 #include "client/core/draw_text.h"
@@ -115,6 +122,26 @@ gMatrix BoneMatrix(const gCharKey& key) {
 
 GLuint NameOf(const gTex* texture) { return texture ? texture->FrameName(0) : 0; }
 
+// The mesh kinds of an archer's bows and their ammunition.
+constexpr int kBow = 12, kCrossbow = 13, kArrow = 14, kBolt = 15;
+bool ArchersAmmunition(const gCharInst& c, const gCharMesh& mesh) {
+  return c.m_type == CT_PLAYER_ARCHER && (mesh.kind == kArrow || mesh.kind == kBolt);
+}
+
+// An archer's arrows or bolts blend unless drawn ready to shoot: outside
+// town, with the bow and arrows (or crossbow and bolts) in hand, not
+// shooting.
+bool AmmunitionBlends(const gCharInst& c) {
+  constexpr int kShootBow = 67, kShootCrossbow = 69;
+  if (c.m_animType == kShootBow || c.m_animType == kShootCrossbow) return true;
+  const gCharInstAct act(const_cast<gCharInst*>(&c));
+  const gCharItem *first = nullptr, *second = nullptr;
+  if (act.IsInTown() || act.GetWeapons(&first, &second) != 2 || !first || !second || !first->mesh || !second->mesh)
+    return true;
+  const int a = first->mesh->kind, b = second->mesh->kind;
+  return !((a == kBow && b == kArrow) || (a == kCrossbow && b == kBolt));
+}
+
 // Posed vertices (u, v, normal, position) and their triangles, for one texture.
 struct LitBatch {
   GLuint texture = 0;
@@ -164,11 +191,29 @@ struct MapBatch {
   }
 };
 
+// How a part that blends over what lies behind it is drawn.
+struct BlendedLook {
+  GLuint texture = 0;
+  float alphaReference = 0;
+  bool fog = true;
+  bool operator==(const BlendedLook&) const = default;
+};
+
 // One drawn part of a character as the floor sees it.
 struct FloorPart {
   const gCharMesh* mesh;
-  std::size_t batch;  // of its texture
+  std::size_t batch;  // of its texture, when opaque
   int glow;           // 0 none, 1 the lit specular pass, 2 the sphere-mapped glow
+  bool blended;
+  BlendedLook look;  // when blended
+};
+
+// A blended part posed among the blended parts: its triangles by their
+// place in the indices, and its character's place in the frame's list.
+struct BlendedDraw {
+  BlendedLook look;
+  std::size_t character;
+  std::size_t first, count;
 };
 
 // A drawn character as the frame found it: its animation, key and place.
@@ -201,6 +246,9 @@ struct World {
   bench::BackToFront backToFront;
   std::vector<FloorChar> chars;
   std::vector<LitBatch> parts;
+  LitBatch blended;  // of every texture, drawn by blendedDraws
+  std::vector<BlendedDraw> blendedDraws;
+  std::vector<std::uint32_t> runIndices;  // of one row of blended draws
   LitBatch specular, glow, outline;
   GLuint shadowTexture = 0;
   std::vector<float> shadows;              // T2F_V3F
@@ -318,8 +366,14 @@ struct World {
         if (!entry.item || !entry.item->mesh) continue;
         const gCharMesh* mesh = entry.item->mesh;
         if (fc.parts.empty()) fc.shadow = gDrawChar::DrawsShadow(*entry.item);
-        const int glowKind = !gDrawChar::DrawsLevelEffect(entry) ? 0 : gDrawChar::GradeLevel(entry.flag) == 1 ? 1 : 2;
-        fc.parts.push_back({mesh, PartBatch(NameOf(gTexList::GetInstance().Get(mesh->textureIndex))), glowKind});
+        const int level = gDrawChar::GradeLevel(entry.flag);
+        const int glowKind = !gDrawChar::DrawsLevelEffect(entry) ? 0 : level == 1 ? 1 : 2;
+        const gTex* texture = gTexList::GetInstance().Get(mesh->textureIndex);
+        const bool ammunition = ArchersAmmunition(*c, *mesh);
+        const bool blended = ammunition ? AmmunitionBlends(*c) : texture && texture->blendMode == 1;
+        const BlendedLook look{NameOf(texture), ammunition ? 0.5f : gTex::kAlphaTestReference,
+                               level == 0 || level == 2};
+        fc.parts.push_back({mesh, blended ? 0 : PartBatch(NameOf(texture)), glowKind, blended, look});
       }
       for (const std::vector<gVector3>* trail : {&c->m_trailA, &c->m_trailB}) {
         if (trail->size() < 4) continue;
@@ -407,10 +461,12 @@ void DrawMap(World& w) {
 // Every part posed by its character's bone matrices at the character's key.
 void PoseChars(World& w) {
   for (LitBatch& b : w.parts) b.Clear();
+  w.blended.Clear(), w.blendedDraws.clear();
   w.specular.Clear(), w.glow.Clear(), w.outline.Clear();
   w.shadows.clear();
   std::vector<gMatrix> bones;
-  for (const FloorChar& c : w.chars) {
+  for (std::size_t index = 0; index < w.chars.size(); ++index) {
+    const FloorChar& c = w.chars[index];
     const gCharAnimSet& set = *c.anim;
     const std::size_t key = static_cast<std::size_t>(c.frame);
     const gMatrix& place = c.placement;
@@ -419,9 +475,11 @@ void PoseChars(World& w) {
       bones.push_back(Times(place, bone.keys.empty() ? gMatrix() : BoneMatrix(bone.keys[key % bone.keys.size()])));
     if (bones.empty()) bones.push_back(place);
     for (const FloorPart& part : c.parts) {
-      LitBatch& batch = w.parts[part.batch];
+      LitBatch& batch = part.blended ? w.blended : w.parts[part.batch];
       const std::size_t first = batch.vertices.size();
+      if (part.blended) w.blendedDraws.push_back({part.look, index, batch.indices.size(), 0});
       batch.Pose(*part.mesh, bones);
+      if (part.blended) w.blendedDraws.back().count = batch.indices.size() - w.blendedDraws.back().first;
       if (part.glow) (part.glow == 1 ? w.specular : w.glow).Repeat(batch, first, *part.mesh);
       if (c.outlined) w.outline.Repeat(batch, first, *part.mesh);
     }
@@ -446,7 +504,45 @@ void DrawShadows(const World& w) {
   glDisable(GL_BLEND);
 }
 
-void DrawChars(const World& w) {
+// The blended parts back to front: the characters in the reverse of the
+// list's order (it holds the nearest first), each one's parts in its own
+// order, a call a row of draws of one look. They blend over what lies
+// behind them, alpha-tested, and write depth.
+void DrawBlendedParts(World& w) {
+  if (w.blendedDraws.empty()) return;
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_ALPHA_TEST);
+  glInterleavedArrays(GL_T2F_N3F_V3F, 0, w.blended.vertices.data());
+  BlendedLook look = w.blendedDraws.back().look, set{0, -1, true};  // the parts' fog is on
+  const auto drawRow = [&] {
+    if (w.runIndices.empty()) return;
+    if (look.texture != set.texture) glBindTexture(GL_TEXTURE_2D, look.texture);
+    if (look.alphaReference != set.alphaReference) glAlphaFunc(GL_GREATER, look.alphaReference);
+    if (look.fog && !set.fog) glEnable(GL_FOG);
+    if (!look.fog && set.fog) glDisable(GL_FOG);
+    set = look;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(w.runIndices.size()), GL_UNSIGNED_INT, w.runIndices.data());
+    w.runIndices.clear();
+  };
+  for (std::size_t end = w.blendedDraws.size(); end > 0;) {
+    std::size_t begin = end - 1;  // the first draw of the character of the last one
+    while (begin > 0 && w.blendedDraws[begin - 1].character == w.blendedDraws[end - 1].character) --begin;
+    for (std::size_t d = begin; d < end; ++d) {
+      const BlendedDraw& draw = w.blendedDraws[d];
+      if (!(draw.look == look)) drawRow(), look = draw.look;
+      const auto from = w.blended.indices.begin() + static_cast<std::ptrdiff_t>(draw.first);
+      w.runIndices.insert(w.runIndices.end(), from, from + static_cast<std::ptrdiff_t>(draw.count));
+    }
+    end = begin;
+  }
+  drawRow();
+  glDisable(GL_ALPHA_TEST);
+  glDisable(GL_BLEND);
+  if (!set.fog) glEnable(GL_FOG);
+}
+
+void DrawChars(World& w) {
   DrawShadows(w);
   const float white[4] = {1, 1, 1, 1}, black[4] = {0, 0, 0, 1}, light[4] = {0, 1, 1, 0};
   glLightfv(GL_LIGHT0, GL_POSITION, light);
@@ -459,6 +555,7 @@ void DrawChars(const World& w) {
   glDepthRange(0, 1);
   glColor4f(1, 1, 1, 1);
   for (const LitBatch& b : w.parts) b.Draw();
+  DrawBlendedParts(w);
   // The glows: additive, a little in front, unfogged.
   glDepthRange(-0.00015, 0.99985);
   glDisable(GL_FOG);
@@ -572,19 +669,19 @@ void PrintFrameCalls(World& w) {
 }
 
 void PrintFrame(const World& w, const char* when) {
-  std::size_t parts = 0, posed = 0, structures = 0;
+  std::size_t parts = 0, blended = 0, posed = 0, structures = 0;
   for (const FloorChar& c : w.chars) {
     parts += c.parts.size();
-    for (const FloorPart& p : c.parts) posed += static_cast<std::size_t>(p.mesh->vertexCount);
+    for (const FloorPart& p : c.parts) posed += static_cast<std::size_t>(p.mesh->vertexCount), blended += p.blended;
   }
   for (int l = 0; l < Scene::kLayers; ++l)
     for (const MapBatch& b : w.structureLayers[l]) structures += b.vertices.size();
   structures += w.fading.size() * 3;
   std::printf(
-      "a frame %s: %zu characters drawn (%zu parts, %zu posed vertices), %zu structure vertices, "
-      "%zu particles (%zu vertices), %zu text lines, %zu trails\n",
-      when, w.chars.size(), parts, posed, structures, w.particles.Count(), w.particles.Vertices(), w.texts.size(),
-      w.trails.size());
+      "a frame %s: %zu characters drawn (%zu parts, %zu of them blended, %zu posed vertices), "
+      "%zu structure vertices, %zu particles (%zu vertices), %zu text lines, %zu trails\n",
+      when, w.chars.size(), parts, blended, posed, structures, w.particles.Count(), w.particles.Vertices(),
+      w.texts.size(), w.trails.size());
 }
 
 }  // namespace
