@@ -18,9 +18,16 @@
 #   wait_exit PID [SECONDS]             the child PID ended: its status in
 #                                       exit_status; past the bound it is
 #                                       killed and the wait fails
+#   wait_clean_exit PID LOG [SECONDS]   as wait_exit, and the child ended with
+#                                       0; LOG is its output, printed when it
+#                                       did not. A leak checker's tracer crash
+#                                       at its end is said without "FAIL:",
+#                                       so that the rerun wrapper runs the
+#                                       test again (run_findings.sh)
 # While $client names a process, a wait for anything but its end fails at
 # once when it ends; wait_exit on it clears $client.
 wait_default_seconds=60
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/sanitizer/run_findings.sh"
 
 fail() {
   echo "FAIL: $*"
@@ -103,4 +110,15 @@ wait_exit() {
   fi
   exit_status=0
   wait "$pid" || exit_status=$?
+}
+
+wait_clean_exit() {
+  wait_exit "$1" "${3:-$wait_default_seconds}"
+  [ "$exit_status" -ne 0 ] || return 0
+  if tracer_crashed "$2"; then
+    echo "the leak checker's tracer crashed at the end of process $1; its output:"
+    cat "$2"
+    exit 1
+  fi
+  fail "process $1 exited with $exit_status"
 }
