@@ -9,6 +9,10 @@
 #                                       returns 1: a state an action is tried
 #                                       again for
 #   wait_line FILE TEXT [SECONDS]       a line of FILE holds TEXT (grep -F)
+#   wait_line_after FILE MARK TEXT [SECONDS]
+#                                       as wait_line, past the first MARK
+#                                       lines (line_count FILE: the lines now)
+#   line_after FILE MARK TEXT           whether such a line is there now
 #   wait_file FILE [SECONDS]            FILE exists
 #   wait_window PID [SECONDS]           a window of process PID is mapped
 #   wait_screen WHAT X Y R G B [SECONDS]
@@ -68,6 +72,17 @@ wait_until() {
 
 wait_line() {
   wait_until "\"$2\" in $(basename "$1")" "${3:-$wait_default_seconds}" grep -qsF -- "$2" "$1"
+}
+
+line_count() { wc -l < "$1"; }
+
+line_after() {
+  # grep reads to the end: a grep -q that stops early fails the pipe under pipefail.
+  tail -n +"$(($2 + 1))" "$1" 2> /dev/null | grep -F -- "$3" > /dev/null
+}
+
+wait_line_after() {
+  wait_until "\"$3\" in $(basename "$1") past line $2" "${4:-$wait_default_seconds}" line_after "$1" "$2" "$3"
 }
 
 wait_file() {
