@@ -17,7 +17,7 @@ struct DisplayModeSize {
 // Whether full screen at `wanted` runs on a mode of the display itself: one
 // of `modes` (the display's list), any when the list is empty (the
 // offscreen driver); under the "wayland" driver only the desktop mode.
-bool IsDisplayMode(const std::string& driver, const std::vector<DisplayModeSize>& modes,
-                   const DisplayModeSize& desktop, const DisplayModeSize& wanted);
+bool IsDisplayMode(const std::string& driver, const std::vector<DisplayModeSize>& modes, const DisplayModeSize& desktop,
+                   const DisplayModeSize& wanted);
 
 }  // namespace plat

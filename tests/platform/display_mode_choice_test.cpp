@@ -8,8 +8,8 @@ using plat::DisplayModeSize;
 
 // A 1920 x 1080 output: X lists what the screen can switch to, Wayland
 // what the compositor emulates on it.
-const std::vector<DisplayModeSize> kFullHd = {
-    {1920, 1080, 32}, {1680, 1050, 32}, {1280, 1024, 32}, {1024, 768, 32}, {800, 600, 32}, {640, 480, 32}};
+const std::vector<DisplayModeSize> kFullHd = {{1920, 1080, 32}, {1680, 1050, 32}, {1280, 1024, 32},
+                                              {1024, 768, 32},  {800, 600, 32},   {640, 480, 32}};
 const std::vector<DisplayModeSize> kOnlyFullHd = {{1920, 1080, 32}};
 const std::vector<DisplayModeSize> kSmall = {{800, 600, 32}, {640, 480, 32}};
 const std::vector<DisplayModeSize> kSixteenBits = {{800, 600, 16}};
@@ -27,7 +27,7 @@ TEST(DisplayModeChoice, AModeIsTheDisplaysOwnOnlyWhereItsDriverReallySwitchesToI
       {"x11", kOnlyFullHd, kFullHdDesktop, {800, 600, 32}, false},
       {"x11", kSixteenBits, {800, 600, 16}, {800, 600, 16}, true},
       {"x11", kSmall, {800, 600, 32}, {1024, 768, 32}, false},
-      {"offscreen", {}, {}, {1024, 768, 32}, true},  // no list: any size
+      {"offscreen", {}, {}, {1024, 768, 32}, true},                 // no list: any size
       {"wayland", kFullHd, kFullHdDesktop, {800, 600, 32}, false},  // emulated: stretched
       {"wayland", kFullHd, kFullHdDesktop, {1280, 1024, 32}, false},
       {"wayland", kFullHd, kFullHdDesktop, {1920, 1080, 32}, true},
