@@ -4,8 +4,10 @@
 #include <SDL.h>
 
 #include <map>
+#include <vector>
 
 #include "platform/codepage.h"
+#include "platform/display_mode_choice.h"
 #include "platform/heap_settings.h"
 #include "platform/input_method.h"
 #include "platform/input_translation.h"
@@ -37,6 +39,29 @@ int ModeBits(const SDL_DisplayMode& m) {
   return bits == 24 ? 32 : bits;
 }
 
+DisplayModeSize SizeOf(const SDL_DisplayMode& m) { return {m.w, m.h, ModeBits(m)}; }
+
+std::vector<DisplayModeSize> ListedModes() {
+  std::vector<DisplayModeSize> modes;
+  const int count = SDL_GetNumDisplayModes(0);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode m;
+    if (SDL_GetDisplayMode(0, i, &m) == 0 && m.w != 0) modes.push_back(SizeOf(m));
+  }
+  return modes;
+}
+
+// The desktop's mode, or none (width 0) when the display names none.
+DisplayModeSize DesktopMode() {
+  SDL_DisplayMode m;
+  return SDL_GetDesktopDisplayMode(0, &m) == 0 ? SizeOf(m) : DisplayModeSize{};
+}
+
+std::string VideoDriverName() {
+  const char* name = SDL_GetCurrentVideoDriver();
+  return name ? name : "";
+}
+
 }  // namespace
 
 bool RegisterWindowClass(const std::string& name, WNDPROC proc) {
@@ -55,16 +80,7 @@ GLWindow::~GLWindow() {
 bool GLWindow::ChangeDisplayMode(int width, int height, int colorBits) {
   if (!VideoReady()) return false;
   const int wantBits = colorBits == 24 ? 32 : colorBits;
-  const int count = SDL_GetNumDisplayModes(0);
-  bool anyRealMode = false;
-  bool found = false;
-  for (int i = 0; i < count && !found; ++i) {
-    SDL_DisplayMode m;
-    if (SDL_GetDisplayMode(0, i, &m) != 0 || m.w == 0) continue;
-    anyRealMode = true;
-    found = m.w == width && m.h == height && ModeBits(m) == wantBits;
-  }
-  if (anyRealMode && !found) return false;
+  if (!IsDisplayMode(VideoDriverName(), ListedModes(), DesktopMode(), {width, height, wantBits})) return false;
   modeChosen_ = true;
   desktopMode_ = false;
   modeWidth_ = width;

@@ -14,8 +14,23 @@ std::optional<PictureFit>& Current() {
   return fit;
 }
 
+// The last warp through the fit in force: where it landed and what it meant.
+struct Warp {
+  int screenX, screenY, clientX, clientY;
+};
+
+std::optional<Warp>& LastWarp() {
+  static std::optional<Warp> warp;
+  return warp;
+}
+
 // Pixel `p` of a span of `from` pixels stretched over `to`, by its middle.
 int Stretch(int p, int from, int to) { return static_cast<int>(std::floor((p + 0.5) * to / from)); }
+
+bool SameFit(const PictureFit& a, const PictureFit& b) {
+  return a.pictureWidth == b.pictureWidth && a.pictureHeight == b.pictureHeight && a.screenWidth == b.screenWidth &&
+         a.screenHeight == b.screenHeight && a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
 
 }  // namespace
 
@@ -55,9 +70,16 @@ void PictureToScreen(const PictureFit& fit, int pictureX, int pictureY, int* scr
   *screenY = fit.y + Stretch(pictureY, fit.pictureHeight, fit.height);
 }
 
-void SetScreenFit(const PictureFit& fit) { Current() = fit; }
+// The window sets its fit again at every swap: a warp holds while it stays.
+void SetScreenFit(const PictureFit& fit) {
+  if (!Current() || !SameFit(*Current(), fit)) LastWarp().reset();
+  Current() = fit;
+}
 
-void ClearScreenFit() { Current().reset(); }
+void ClearScreenFit() {
+  Current().reset();
+  LastWarp().reset();
+}
 const ProcessReset kReset(Floor::kPlatform, "picture_fit", &ClearScreenFit);
 
 const PictureFit* ScreenFit() { return Current() ? &*Current() : nullptr; }
@@ -68,11 +90,26 @@ bool IsOnPicture(int screenX, int screenY) {
 }
 
 void ScreenToClient(int* x, int* y) {
-  if (const PictureFit* fit = ScreenFit()) ScreenToPicture(*fit, *x, *y, x, y);
+  const PictureFit* fit = ScreenFit();
+  if (!fit) return;
+  if (const std::optional<Warp>& w = LastWarp(); w && w->screenX == *x && w->screenY == *y) {
+    *x = w->clientX;
+    *y = w->clientY;
+    return;
+  }
+  ScreenToPicture(*fit, *x, *y, x, y);
 }
 
 void ClientToScreen(int* x, int* y) {
   if (const PictureFit* fit = ScreenFit()) PictureToScreen(*fit, *x, *y, x, y);
+}
+
+void WarpClientToScreen(int* x, int* y) {
+  const int clientX = *x, clientY = *y;
+  ClientToScreen(x, y);
+  const PictureFit* fit = ScreenFit();
+  if (fit && clientX >= 0 && clientX < fit->pictureWidth && clientY >= 0 && clientY < fit->pictureHeight)
+    LastWarp() = Warp{*x, *y, clientX, clientY};
 }
 
 }  // namespace plat

@@ -34,5 +34,10 @@ const PictureFit* ScreenFit();
 bool IsOnPicture(int screenX, int screenY);
 void ScreenToClient(int* x, int* y);
 void ClientToScreen(int* x, int* y);
+// ClientToScreen for a pointer warp: the screen pixel reached reads back as
+// the client point warped to until the next warp or another fit, also where the
+// screen has fewer pixels than the picture and that pixel shows several
+// (each of them is its picture pixel).
+void WarpClientToScreen(int* x, int* y);
 
 }  // namespace plat

@@ -7,7 +7,7 @@
 namespace plat {
 
 void WarpPointer(int clientX, int clientY) {
-  ClientToScreen(&clientX, &clientY);
+  WarpClientToScreen(&clientX, &clientY);
   if (SDL_Window* window = SDL_GL_GetCurrentWindow()) SDL_WarpMouseInWindow(window, clientX, clientY);
 }
 

@@ -60,13 +60,19 @@ bool StartProgram(const std::string& path, const std::vector<std::string>& args,
   return rc == 0;
 }
 
-bool StartProgramBeside(const std::string& name, const std::vector<std::string>& args, const std::string& workDir) {
-  if (name.empty() || name.find('/') != std::string::npos) return false;
-  return StartProgram(ExecutableDir() + "/" + name, args, workDir);
+namespace {
+std::function<bool(const std::string&, const std::vector<std::string>&)> g_programBesideHandler;
+std::function<bool(const std::string&)> g_webAddressHandler;
+}  // namespace
+
+void SetProgramBesideHandler(std::function<bool(const std::string&, const std::vector<std::string>&)> handler) {
+  g_programBesideHandler = std::move(handler);
 }
 
-namespace {
-std::function<bool(const std::string&)> g_webAddressHandler;
+bool StartProgramBeside(const std::string& name, const std::vector<std::string>& args, const std::string& workDir) {
+  if (name.empty() || name.find('/') != std::string::npos) return false;
+  if (g_programBesideHandler) return g_programBesideHandler(name, args);
+  return StartProgram(ExecutableDir() + "/" + name, args, workDir);
 }
 
 void SetWebAddressHandler(std::function<bool(const std::string&)> handler) { g_webAddressHandler = std::move(handler); }

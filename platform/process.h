@@ -13,6 +13,10 @@ namespace plat {
 // folder), without waiting for it. False when it could not be started.
 bool StartProgramBeside(const std::string& name, const std::vector<std::string>& args, const std::string& workDir = "");
 
+// Tests take the programs to start beside ours instead (the answer is
+// StartProgramBeside's); an empty handler starts them again.
+void SetProgramBesideHandler(std::function<bool(const std::string&, const std::vector<std::string>&)> handler);
+
 // Starts a program by full path; the same rules.
 bool StartProgram(const std::string& path, const std::vector<std::string>& args, const std::string& workDir = "");
 

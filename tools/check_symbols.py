@@ -48,6 +48,7 @@ KEPT_FOR_THE_RUN = {
     ("platform/log_output.cpp.o", "handler"): "a lent handler: the test support drops it before the resets",
     ("platform/message_box.cpp.o", "handler"): "a lent handler: the test support drops it before the resets",
     ("platform/process.cpp.o", "g_webAddressHandler"): "a lent handler: the test support drops it before the resets",
+    ("platform/process.cpp.o", "g_programBesideHandler"): "a lent handler: the test support drops it before the resets",
     ("platform/system_info.cpp.o", "probe"): "a lent handler: the test support drops it before the resets",
     ("platform/paths.cpp.o", "dir"): "the current folder, which the test support puts back",
     ("platform/clock.cpp.o", "g_systemClock"): "the system clock, which has no state",

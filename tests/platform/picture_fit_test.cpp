@@ -74,6 +74,60 @@ TEST(PictureFit, EveryPicturePixelComesBackFromTheScreenPixelShowingIt) {
   }
 }
 
+// The game's picture sizes on smaller and larger screens: a warp to a point
+// of the picture reads back as that point, also where a screen pixel shows
+// several picture pixels.
+TEST(PictureFit, APointWarpedToReadsBackAsItselfAtEveryScale) {
+  const std::array<std::array<int, 2>, 4> pictures = {{{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}}};
+  const std::array<std::array<int, 2>, 6> screens = {
+      {{800, 600}, {1024, 768}, {1366, 768}, {1920, 1080}, {2560, 1440}, {1080, 1920}}};
+  for (const auto& [pw, ph] : pictures) {
+    for (const auto& [sw, sh] : screens) {
+      plat::SetScreenFit(plat::FitPicture(pw, ph, sw, sh));
+      const std::array<std::array<int, 2>, 6> points = {
+          {{0, 0}, {pw - 1, ph - 1}, {pw / 2, ph / 2}, {pw - 1, 0}, {1000 % pw, 100}, {pw / 3, ph - 2}}};
+      for (const auto& [px, py] : points) {
+        int x = px, y = py;
+        plat::WarpClientToScreen(&x, &y);
+        EXPECT_TRUE(plat::IsOnPicture(x, y));
+        plat::ScreenToClient(&x, &y);
+        EXPECT_EQ(x, px) << px << "," << py << " of " << pw << "x" << ph << " on " << sw << "x" << sh;
+        EXPECT_EQ(y, py) << px << "," << py << " of " << pw << "x" << ph << " on " << sw << "x" << sh;
+      }
+    }
+  }
+  plat::ClearScreenFit();
+}
+
+// 1280 x 1024 on 800 x 600: screen row 58 shows picture rows 99 and 100.
+TEST(PictureFit, AWarpsPixelReadsAsItUntilTheNextWarpOrAnotherFit) {
+  const plat::PictureFit fit = plat::FitPicture(1280, 1024, 800, 600);
+  const auto warp = [](int x, int y) {
+    plat::WarpClientToScreen(&x, &y);
+    return std::array{x, y};
+  };
+  const auto read = [](int x, int y) {
+    plat::ScreenToClient(&x, &y);
+    return std::array{x, y};
+  };
+  plat::SetScreenFit(fit);
+  const std::array<int, 2> pixel = warp(1000, 100);
+  EXPECT_EQ(pixel, (std::array{611, 58}));
+  EXPECT_EQ(read(611, 58), (std::array{1000, 100}));
+  EXPECT_EQ(read(611, 59), (std::array{1000, 101}));  // other pixels by their middle
+  EXPECT_EQ(warp(1000, 99), pixel);
+  EXPECT_EQ(read(611, 58), (std::array{1000, 99}));
+  warp(1000, 100);
+  plat::SetScreenFit(fit);  // set again at each swap
+  EXPECT_EQ(read(611, 58), (std::array{1000, 100}));
+  plat::SetScreenFit(plat::FitPicture(1024, 768, 800, 600));
+  plat::SetScreenFit(fit);
+  EXPECT_EQ(read(611, 58), (std::array{1000, 99}));
+  const std::array<int, 2> beyond = warp(1400, 100);  // read back at the picture's edge
+  EXPECT_EQ(read(beyond[0], beyond[1]), (std::array{1279, 99}));
+  plat::ClearScreenFit();
+}
+
 TEST(PictureFit, TheMappingsInForceAreUnchangedWithoutAFit) {
   plat::ClearScreenFit();
   int x = 1919, y = 5;

@@ -48,6 +48,7 @@ void DropLentHooks() {
   plat::SetClockSource(nullptr);
   plat::SetMessageBoxHandler(nullptr);
   plat::SetWebAddressHandler(nullptr);
+  plat::SetProgramBesideHandler(nullptr);
   plat::SetDirectXVersionProbe(nullptr);
   plat::SetLogHandler(nullptr);
   plat::SetDefWindowProcObserver(nullptr);

@@ -22,8 +22,7 @@ client=$!
 wait_log "login-1 connected"
 wait_login_panel
 kill -TERM "$client"
-wait_exit "$client"
-[ "$exit_status" -eq 0 ] || fail "the client exited with $exit_status"
+wait_clean_exit "$client" client.log
 DRIVE
 
 cd "$work/game"

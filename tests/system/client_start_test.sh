@@ -45,24 +45,25 @@ client=$!
 wait_fade_in "the login panel" 290 400 40 28 64
 ${4:-}
 kill -TERM "$client"
-wait_exit "$client"
-[ "$exit_status" -eq 0 ] || fail "the client exited with $exit_status"
+wait_clean_exit "$client" "$output"
 DRIVE
+# The drive says what failed (a leak checker's tracer crash without "FAIL:").
 run_under_x() {
-  xvfb-run -a -s "-screen 0 $1 -nolisten tcp" bash "$work/drive.sh" "$waits" "$bin" "${@:2}"
+  xvfb-run -a -s "-screen 0 $1 -nolisten tcp" bash "$work/drive.sh" "$waits" "$bin" "${@:2}" ||
+    { echo "the run under X on $1 ($2) failed"; exit 1; }
 }
 
 # With -start on an 800 x 600 display and no sound device: runs, a second
 # client ends silently, SIGTERM closes the window and the settings come back.
-ALSOFT_DRIVERS=none run_under_x 800x600x24 client.log second_client || fail "run under X"
+ALSOFT_DRIVERS=none run_under_x 800x600x24 client.log second_client
 grep -q 'BackMusic"=dword:00000001' "$ORLUNE_SETTINGS" || fail "BackMusic not restored"
 grep -q 'EAX"=dword:00000001' "$ORLUNE_SETTINGS" || fail "EAX not restored"
 
 # A display that offers only 16-bit colour at that size still starts.
-run_under_x 800x600x16 depth.log || fail "16-bit display"
+run_under_x 800x600x16 depth.log
 
 # A display without the chosen mode (1024 x 768 on an 800 x 600 screen)
 # runs on its own mode with the picture scaled down.
 sed -i 's/"Graphic"=dword:00000001/"Graphic"=dword:00000002/' "$ORLUNE_SETTINGS"
-run_under_x 800x600x24 mode.log || fail "display without the mode"
+run_under_x 800x600x24 mode.log
 echo PASS

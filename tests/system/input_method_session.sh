@@ -8,8 +8,8 @@
 # (안녕 하세요: d k s s u d, space, g k t p d y) and Enter. It passes when
 # the servers' log shows the character created with that name and the chat
 # line received, both as code page 949 bytes. Every wait is a bounded wait
-# for a state: the window mapped, a line of the servers' log, the input
-# method's state.
+# for a state (waits.sh): the window mapped, a line of the servers' log, the
+# input method's state.
 
 # The code page 949 bytes of a UTF-8 text, in hex, as the servers' log writes them.
 cp949_hex() { printf '%s' "$1" | iconv -f UTF-8 -t CP949 | od -An -tx1 | tr -d ' \n'; }
@@ -48,23 +48,12 @@ run_input_method_test() {
 
 # ---- Inside the X session and the D-Bus session.
 
-# A bounded wait for a command to succeed: up to $1 tenths of a second.
-wait_for() {
-  local tenths=$1
-  shift
-  for _ in $(seq "$tenths"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 start_ibus() {
   timeout 20 ibus-daemon --daemonize --replace --panel=disable --emoji-extension=disable > ibus.log 2>&1 ||
     fail "ibus-daemon did not start"
-  wait_for 300 sh -c 'timeout 5 ibus list-engine 2> /dev/null | grep -q "hangul - "' || fail "ibus-daemon lists no hangul engine"
-  wait_for 100 sh -c 'timeout 5 ibus engine hangul 2> /dev/null && [ "$(timeout 5 ibus engine 2> /dev/null)" = hangul ]' ||
-    fail "ibus does not take the hangul engine"
+  wait_until "hangul engine in ibus's list" 30 sh -c 'timeout 5 ibus list-engine 2> /dev/null | grep -q "hangul - "'
+  wait_until "hangul engine taken by ibus" 10 \
+    sh -c 'timeout 5 ibus engine hangul 2> /dev/null && [ "$(timeout 5 ibus engine 2> /dev/null)" = hangul ]'
   local forwarding
   forwarding=$(timeout 10 gsettings get org.freedesktop.ibus.engine.hangul use-event-forwarding 2> /dev/null || echo "?")
   echo "ibus-hangul's use-event-forwarding: $forwarding"
@@ -96,9 +85,8 @@ PROFILE
   # Without the panels and the Wayland front ends, which have nothing to show on here.
   timeout 20 fcitx5 -d --disable=wayland,waylandim,classicui,kimpanel,notificationitem > fcitx5.log 2>&1 ||
     fail "fcitx5 did not start"
-  wait_for 300 sh -c 'timeout 5 dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.portal.Fcitx 2> /dev/null | grep -q true' ||
-    fail "fcitx5 does not take its bus name"
+  wait_until "bus name of fcitx5" 30 sh -c 'timeout 5 dbus-send --session --print-reply --dest=org.freedesktop.DBus \
+    /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner string:org.freedesktop.portal.Fcitx 2> /dev/null | grep -q true'
   export XMODIFIERS=@im=fcitx GTK_IM_MODULE=fcitx QT_IM_MODULE=fcitx
 }
 
@@ -110,25 +98,15 @@ stop_input_method() {
 }
 
 # The servers' log lines so far: a wait after an action looks only past them.
-log_mark() { wc -l < "$log"; }
-# A line past the mark, up to $3 tenths of a second.
-wait_log_after() {
-  local mark=$1 line=$2 tenths=$3
-  for _ in $(seq "$tenths"); do
-    tail -n +"$((mark + 1))" "$log" | grep -q -- "$line" && return 0
-    kill -0 "$client" 2> /dev/null || fail "the client ended while waiting for \"$line\""
-    sleep 0.1
-  done
-  return 1
-}
-# Runs an action until its line shows in the servers' log: up to $2 tries of $3 tenths each.
+log_mark() { line_count "$log"; }
+# Runs an action until its line shows in the servers' log: up to $2 tries of $3 s each.
 act_until() {
-  local line=$1 tries=$2 tenths=$3 mark
+  local line=$1 tries=$2 seconds=$3 mark
   shift 3
   for _ in $(seq "$tries"); do
     mark=$(log_mark)
     "$@"
-    wait_log_after "$mark" "$line" "$tenths" && return 0
+    holds_within "\"$line\"" "$seconds" line_after "$log" "$mark" "$line" && return 0
   done
   fail "no \"$line\" in the servers' log after $tries tries"
 }
@@ -159,7 +137,8 @@ switch_to_hangul() {
       for _ in 1 2 3 4 5 6; do
         before=$(timeout 5 fcitx5-remote 2> /dev/null || echo none)
         xdotool key ctrl+space
-        wait_for 30 sh -c "[ \"\$(timeout 5 fcitx5-remote 2> /dev/null)\" != $before ]" || continue
+        holds_within "a change of fcitx5's state" 3 sh -c "[ \"\$(timeout 5 fcitx5-remote 2> /dev/null)\" != $before ]" ||
+          continue
         [ "$(timeout 5 fcitx5-remote 2> /dev/null)" = 2 ] && return 0
       done
       fail "fcitx5 did not switch to Hangul (state $(fcitx5-remote 2>&1))"
@@ -198,34 +177,34 @@ drive() {
   "start_$ime"
   ./client -start -ip:127.0.0.1 "-port:$port" > client.log 2>&1 &
   client=$!
-  wait_for 600 sh -c 'xdotool search --onlyvisible --name ORLUNE > /dev/null 2>&1' || fail "no client window"
-  wait_log_after 0 "login-1 connected" 600 || fail "the client did not connect to the login server"
+  wait_window "$client"
+  wait_log "login-1 connected"
 
-  act_until "password matched" 5 50 log_in
-  act_until "send 23 VP_MAPSERVERLIST_REP" 5 50 point_and_click 401 254  # the first server group
-  act_until "send 31 VP_CHARACTERLIST_REP" 5 50 point_and_click 553 199  # its first server
+  act_until "password matched" 5 5 log_in
+  act_until "send 23 VP_MAPSERVERLIST_REP" 5 5 point_and_click 401 254  # the first server group
+  act_until "send 31 VP_CHARACTERLIST_REP" 5 5 point_and_click 553 199  # its first server
 
   local name=한글 chat="안녕 하세요" mark
   mark=$(log_mark)
   new_character
-  wait_log_after "$mark" 'create "' 200 || fail "no character was created"
+  wait_line_after "$log" "$mark" 'create "' 20
   grep -q "create \"$name\": done (bytes $(cp949_hex "$name"))" "$log" ||
     fail "the character was not created as \"$name\" in code page 949"
   # One Enter, one request: a key is never delivered twice.
   [ "$(grep -c 'recv 32 VP_ADDCHARACTER_ASK' "$log")" = 1 ] || fail "more than one creation was asked"
-  wait_log_after "$mark" "send 31 VP_CHARACTERLIST_REP" 100 || fail "no character list after the creation"
+  wait_line_after "$log" "$mark" "send 31 VP_CHARACTERLIST_REP" 10
 
-  act_until "recv 36 VP_SELECTCHARACTER_ASK" 5 50 select_new_character
-  wait_log_after 0 "recv 117 vp_ready_ask" 600 || fail "the client did not enter the world"
+  act_until "recv 36 VP_SELECTCHARACTER_ASK" 5 5 select_new_character
+  wait_log "recv 117 vp_ready_ask"  # in the world
   mark=$(log_mark)
   say_in_hangul
-  wait_log_after "$mark" 'chat "' 200 || fail "no chat line was received"
+  wait_line_after "$log" "$mark" 'chat "' 20
   grep -q "chat \"$chat\" (bytes $(cp949_hex "$chat"))" "$log" ||
     fail "the chat line did not come as \"$chat\" in code page 949"
   echo "seen in the servers' log:"
   grep -E 'create "|chat "' "$log"
   kill -TERM "$client"
-  wait "$client" || true
+  wait_exit "$client"
   # All the client sent is in the log now: one Enter, one line.
   [ "$(grep -c 'chat "' "$log")" = 1 ] || fail "more than one chat line came"
 }

@@ -21,19 +21,7 @@ cat > "$work/drive.sh" << 'DRIVE'
 set -euo pipefail
 source "$1"
 log=$2 bin=$4 shot=$5
-# The box around what the screenshot shows, or around one colour of it.
-box() { "$bin/screen_probe" "$shot" "$@" | sed -n 's/^box //p'; }
 pixel() { "$bin/screen_probe" "$shot" "$1" "$2" | sed -n 's/^pixel //p'; }
-# A box within a few pixels of the expected one (linear filtering blurs edges).
-near() {
-  [ "$1" != none ] || return 1
-  read -r l t r b _ <<< "$1"
-  read -r el et er eb <<< "$2"
-  for pair in "$l $el" "$t $et" "$r $er" "$b $eb"; do
-    set -- $pair
-    [ $(($1 - $2)) -le 3 ] && [ $(($2 - $1)) -le 3 ] || return 1
-  done
-}
 
 ./client -start -ip:127.0.0.1 "-port:$3" > client.log 2>&1 &
 client=$!
@@ -42,15 +30,15 @@ wait_log "login-1 connected"
 # a bar of 240: the panel has faded in.
 wait_screen "the scaled login panel" 762 720 40 28 64
 "$bin/x_screenshot" "$shot" || fail "no screenshot"
-lit=$(box)  # everything not black
-near "$lit" "240 0 1679 1079" || fail "the picture is not at 1440 x 1080 between bars: $lit"
+lit=$(shot_box "$shot")  # everything not black
+near_box "$lit" "240 0 1679 1079" || fail "the picture is not at 1440 x 1080 between bars: $lit"
 # The login panel's fill, at (280, 280) to (520, 420) of the picture inside
 # its 2-pixel frame: scaled by 1.8 beside a bar of 240. Its colour is taken
 # near its lower left corner, at (290, 400) of the picture, and sought in
 # the middle of the screen, below the title.
 read -r r g b <<< "$(pixel 762 720)"
-panel=$(box "$r" "$g" "$b" 2 480 300 1440 900)
-near "$panel" "748 508 1172 752" || fail "the login panel is not at its scaled place: $panel"
+panel=$(shot_box "$shot" "$r" "$g" "$b" 2 480 300 1440 900)
+near_box "$panel" "748 508 1172 752" || fail "the login panel is not at its scaled place: $panel"
 
 # The account field at (400, 329) of the picture.
 click 960 593

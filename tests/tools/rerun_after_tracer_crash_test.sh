@@ -37,12 +37,23 @@ program 1 "$crash"
 expect "a tracer crash runs again and its pass counts" 0 2
 program 2 "$crash"
 expect "a second tracer crash fails" 23 2
-program 1 '[  FAILED  ] Suite.Case'
-expect "a failing test runs once" 23 1
-program 1 '==1==ERROR: LeakSanitizer: detected memory leaks'
-expect "a leak found runs once" 23 1
+program 1 "the client's log\n$crash"
+expect "a system test's client whose tracer crashed runs again" 0 2
 program 0 ''
 expect "a pass runs once" 0 1
+
+# Each failure fails at once, alone and beside a tracer crash.
+while IFS='|' read -r name failure; do
+  program 1 "$failure"
+  expect "$name runs once" 23 1
+  program 1 "$failure\n$crash"
+  expect "$name beside a tracer crash runs once" 23 1
+done << 'FAILURES'
+a failed case|[  FAILED  ] Suite.Case (12 ms)
+a system test's failure|FAIL: no "login-1 connected" in servers.log within 60 s
+a leak found|==1==ERROR: LeakSanitizer: detected memory leaks
+an undefined behaviour|x.cpp:3:5: runtime error: signed integer overflow
+FAILURES
 
 [ "$failures" -eq 0 ] && echo "rerun_after_tracer_crash: all cases pass"
 exit "$failures"

@@ -73,9 +73,16 @@ TEST(CommandLine, SwitchesJoinedOrSeparated) {
   gServerMsg::GetInstance().SetLoginPort(gServerMsg::kDefaultLoginPort);
 }
 
-TEST(CommandLine, WithoutStartItEnds) {
+// The updater beside it is taken, not started: under a display it would stay.
+TEST(CommandLine, WithoutStartItHandsOverToTheUpdaterAndEnds) {
+  std::vector<std::string> started;
+  plat::SetProgramBesideHandler([&](const std::string& name, const std::vector<std::string>&) {
+    started.push_back(name);
+    return true;
+  });
   EXPECT_EQ(gAppShell::GetInstance().ParseCommandLine("-ip:1.2.3.4"), 0);
   EXPECT_EQ(gAppShell::GetInstance().ParseCommandLine(""), 0);
+  EXPECT_EQ(started, (std::vector<std::string>{updater_names::kUpdaterProgram, updater_names::kUpdaterProgram}));
 }
 
 TEST(CommandLine, AnOverlongLineIsCut) {

@@ -1,0 +1,23 @@
+#include "platform/display_mode_choice.h"
+
+#include <algorithm>
+
+namespace plat {
+namespace {
+
+bool SameMode(const DisplayModeSize& a, const DisplayModeSize& b) {
+  return a.width == b.width && a.height == b.height && a.bits == b.bits;
+}
+
+}  // namespace
+
+bool IsDisplayMode(const std::string& driver, const std::vector<DisplayModeSize>& modes, const DisplayModeSize& desktop,
+                   const DisplayModeSize& wanted) {
+  if (modes.empty()) return true;
+  const bool listed =
+      std::any_of(modes.begin(), modes.end(), [&](const DisplayModeSize& m) { return SameMode(m, wanted); });
+  if (driver == "wayland") return listed && SameMode(desktop, wanted);
+  return listed;
+}
+
+}  // namespace plat
