@@ -32,7 +32,7 @@ plat::EditRect PixelRect(float left, float top, float right, float bottom) {
 const char* Caret(std::uint32_t nowMs) { return (nowMs / kCaretPhaseMs) % 2 == 1 ? "_" : " "; }
 
 // The text renderer draws a line 5 display pixels in from its box's left
-// edge (Part 1.123).
+// edge.
 constexpr float kTextInset = 5.0f;
 
 // The syllable being composed is underlined, so that it tells from the
