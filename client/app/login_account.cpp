@@ -60,7 +60,7 @@ HWND AppWindow() { return gWinGL::GetInstance().GetWindow(); }
 // Sleeps `ms` by the clock, or less once a stop signal has come (the start
 // then ends at its next check).
 void SleepUnlessStopped(std::uint32_t ms) {
-  constexpr std::uint32_t kSliceMs = 10;
+  constexpr std::uint32_t kSliceMs = 250;  // a stop waits at most this long
   const std::uint32_t start = plat::TimeGetTime();
   for (;;) {
     const std::uint32_t slept = plat::TimeGetTime() - start;
