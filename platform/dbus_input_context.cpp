@@ -142,4 +142,20 @@ void DbusInputContext::Poll(std::vector<ImeEvent>* events) {
   Dispatch(events);
 }
 
+void DbusInputContext::Focus(bool in, std::vector<ImeEvent>* events) {
+  Call(in ? "FocusIn" : "FocusOut", {});
+  Dispatch(events);
+}
+
+void DbusInputContext::Reset(std::vector<ImeEvent>* events) {
+  Call("Reset", {});
+  Dispatch(events);
+}
+
+void DbusInputContext::SetCursorRect(int x, int y, int width, int height) {
+  const auto i = [](int v) { return Arg{'i', static_cast<std::uint64_t>(static_cast<std::uint32_t>(v))}; };
+  Call(CursorRectMethod(), {i(x), i(y), i(width), i(height)});
+  Dispatch(nullptr);  // what came meanwhile waits for the next Poll
+}
+
 }  // namespace plat

@@ -35,6 +35,9 @@ class DbusInputContext : public InputMethod {
 
   bool Connected() const override;
   void Poll(std::vector<ImeEvent>* events) override;
+  void Focus(bool in, std::vector<ImeEvent>* events) override;
+  void Reset(std::vector<ImeEvent>* events) override;
+  void SetCursorRect(int x, int y, int width, int height) override;
   void Disconnect();
 
   // For the signal filter: a signal of the context's interface.
@@ -55,6 +58,8 @@ class DbusInputContext : public InputMethod {
   virtual void ReadSignal(const char* member, void* message, std::vector<ImeEvent>* pending) = 0;
   // Said to the input method before the connection closes.
   virtual void SayGoodbye() {}
+  // The context's method that takes the caret's rectangle.
+  virtual const char* CursorRectMethod() const = 0;
 
   DBusConnection* connection_ = nullptr;
   std::string service_, context_, interface_;

@@ -21,13 +21,11 @@ class FcitxClient : public DbusInputContext {
 
   bool Connect() override;
   bool ProcessKey(const RawKey& key, std::vector<ImeEvent>* events) override;
-  void Focus(bool in, std::vector<ImeEvent>* events) override;
-  void Reset(std::vector<ImeEvent>* events) override;
-  void SetCursorRect(int x, int y, int width, int height) override;
 
  protected:
   void ReadSignal(const char* member, void* message, std::vector<ImeEvent>* pending) override;
   void SayGoodbye() override;
+  const char* CursorRectMethod() const override { return "SetCursorRect"; }
 };
 
 }  // namespace plat

@@ -170,22 +170,4 @@ bool IbusClient::ProcessKey(const RawKey& key, std::vector<ImeEvent>* events) {
   return answered && used;
 }
 
-void IbusClient::Focus(bool in, std::vector<ImeEvent>* events) {
-  Call(in ? "FocusIn" : "FocusOut", {});
-  Dispatch(events);
-}
-
-void IbusClient::Reset(std::vector<ImeEvent>* events) {
-  Call("Reset", {});
-  Dispatch(events);
-}
-
-void IbusClient::SetCursorRect(int x, int y, int width, int height) {
-  const auto i = [](int v) {
-    return DbusInputContext::Arg{'i', static_cast<std::uint64_t>(static_cast<std::uint32_t>(v))};
-  };
-  Call("SetCursorLocation", {i(x), i(y), i(width), i(height)});
-  Dispatch(nullptr);  // what came meanwhile waits for the next Poll
-}
-
 }  // namespace plat

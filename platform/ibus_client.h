@@ -22,9 +22,6 @@ class IbusClient : public DbusInputContext {
 
   bool Connect() override;
   bool ProcessKey(const RawKey& key, std::vector<ImeEvent>* events) override;
-  void Focus(bool in, std::vector<ImeEvent>* events) override;
-  void Reset(std::vector<ImeEvent>* events) override;
-  void SetCursorRect(int x, int y, int width, int height) override;
 
   // The daemon's address as libibus finds it; empty when none runs.
   static std::string DaemonAddress();
@@ -32,6 +29,7 @@ class IbusClient : public DbusInputContext {
  protected:
   void ReadSignal(const char* member, void* message, std::vector<ImeEvent>* pending) override;
   void SayGoodbye() override;
+  const char* CursorRectMethod() const override { return "SetCursorLocation"; }
 
  private:
   std::string preedit_;
