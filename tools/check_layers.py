@@ -37,8 +37,9 @@ LIBRARY_RULES = [
         r"^(SDL2?/|SDL[_.]|AL/|ft2build\.h$|freetype2?/|fontconfig/|iconv\.h$|curl/|dbus/|X11/"
         r"|sys/socket\.h$|netinet/|arpa/inet\.h$|netdb\.h$)"),
      # The benchmarks time these libraries as the floors they compare with;
-     # the leak probe drops fontconfig's blocks to test the suppressions.
-     ("platform/", "tools/bench/", "tests/tools/leak_probe/")),
+     # the leak probe drops fontconfig's blocks to test the suppressions;
+     # the input-method signals' fuzz target builds the bus's messages.
+     ("platform/", "tools/bench/", "tests/tools/leak_probe/", "tests/fuzz/input_method_signals_fuzz.cpp")),
     ("the GTK toolkit", re.compile(r"^(gtk/|gdk/|gdk-pixbuf/|glib|gio/|webkit2/)"),
      # The tools and tests stand outside the programs.
      ("platform/", "updater/gtk/", "tools/", "tests/")),
