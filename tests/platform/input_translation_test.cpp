@@ -150,7 +150,7 @@ TEST(ScaledWindow, TheGameSeesItsOwnSizeAndPointerPositions) {
   ASSERT_TRUE(plat::RegisterWindowClass("scaled", NullProc));
   plat::GLWindow window;
   int pictureWidth = 0, pictureHeight = 0;
-  for (const auto [w, h] : {std::pair(1280, 1024), std::pair(1024, 768)}) {
+  for (const auto& [w, h] : {std::pair(1280, 1024), std::pair(1024, 768)}) {
     ASSERT_TRUE(window.UseDesktopMode());
     ASSERT_NE(window.Create("scaled", "t", w, h, true, {}), nullptr);
     ASSERT_TRUE(window.CreateContext() && window.MakeCurrent());

@@ -66,9 +66,10 @@ TEST(CommandLine, SwitchesJoinedOrSeparated) {
     // A port switch that sets nothing says so; a port set, or none asked for, is quiet.
     const bool refused = std::strstr(c.line, "-port") && !c.port;
     EXPECT_EQ(log.Lines().size(), refused ? 1u : 0u) << c.line;
-    if (refused && !log.Lines().empty())
+    if (refused && !log.Lines().empty()) {
       EXPECT_NE(log.Lines()[0].find("is not a port of 1 to 65535: the login port stays 0"), std::string::npos)
           << log.Lines()[0];
+    }
   }
   gServerMsg::GetInstance().SetLoginPort(gServerMsg::kDefaultLoginPort);
 }

@@ -142,7 +142,7 @@ TEST_F(CharActTest, APathOf64StepsIsTakenAndOneOf65IsNot) {
     gCharInst& other = AddPlayer(kOther, 350, 3050);
     other.SetAnimType(AT_STAND);
     Dispatch(gGameMsg::vp_move_rep, Move(kOther, 350, 3050, goalX, 3450));
-    EXPECT_EQ(other.m_animType, taken ? AT_WALK : AT_STAND) << layout.wall;
+    EXPECT_EQ(other.m_animType, taken ? int{AT_WALK} : int{AT_STAND}) << layout.wall;
     EXPECT_EQ(other.m_path.GetStepCount(), taken ? 63 : 0) << layout.wall;  // the first step is taken at once
     Chars().RemovePlayer(kOther);
   }
