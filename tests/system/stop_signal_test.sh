@@ -9,10 +9,13 @@
 # login panel's exit button leaves it and, where a server connection is
 # open, the servers told of the logout. The updater closes on them right
 # after its start and with its window shown (TERM at both), and ends with 0.
-# ORLUNE_TEST_CLIENT names another client to run (a release build's).
+# ORLUNE_TEST_CLIENT names another client to run (a release build's). A
+# second argument runs one part alone: start (the start and the logo),
+# session (the login panel, the world and the countdown) or updater.
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 top=$(cd "$(dirname "$0")/../.." && pwd)
+part=${2:-all}
 source "$top/tests/system/local_session.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -24,7 +27,7 @@ export ORLUNE_SETTINGS=$work/settings.reg
 cat > "$work/drive.sh" << 'DRIVE'
 set -euo pipefail
 source "$1"
-top=$2 bin=$3 work=$4
+top=$2 bin=$3 work=$4 part=$5
 log=/dev/null login_port=""  # the servers of the run, where it needs them
 trap stop_servers EXIT
 
@@ -114,25 +117,35 @@ $(diff "$work/normal_exit.reg" "$ORLUNE_SETTINGS")"
   echo "$2 at $1: ended as a normal exit ($((SECONDS - begin)) s)"
 }
 
+runs_part() { [ "$part" = all ] || [ "$part" = "$1" ]; }
+
 # The normal exit: the login panel's exit button.
-start_client
-wait_login_panel
-click 700 570
-wait_exit "$client"
-[ "$exit_status" -eq 0 ] || fail "the exit button: the client exited with $exit_status"
-cp "$ORLUNE_SETTINGS" "$work/normal_exit.reg"
+normal_exit() {
+  start_client
+  wait_login_panel
+  click 700 570
+  wait_exit "$client"
+  [ "$exit_status" -eq 0 ] || fail "the exit button: the client exited with $exit_status"
+  cp "$ORLUNE_SETTINGS" "$work/normal_exit.reg"
+}
+if runs_part start || runs_part session; then normal_exit; fi
 
 # Each signal at the start and in the logo (INT in its hold, the others in
 # its fade), then each at one of the later moments, every moment once.
-for signal in TERM INT HUP; do
-  run start "$signal" 0
-  run logo "$signal" 0
-done
-run login_panel INT 1
-run world TERM 2
-run exit_countdown HUP 2
+if runs_part start; then
+  for signal in TERM INT HUP; do
+    run start "$signal" 0
+    run logo "$signal" 0
+  done
+fi
+if runs_part session; then
+  run login_panel INT 1
+  run world TERM 2
+  run exit_countdown HUP 2
+fi
 
 # The updater: right after its start, and with its window shown.
+runs_part updater || exit 0
 export ORLUNE_SETTINGS=$work/updater.reg
 for pair in "TERM start" "INT window" "HUP start" "TERM window"; do
   read -r signal moment <<< "$pair"
@@ -154,5 +167,5 @@ DRIVE
 
 cd "$work/game"
 xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" env SDL_VIDEODRIVER=x11 \
-  bash "$work/drive.sh" "$top/tests/system/local_session.sh" "$top" "$bin" "$work" || exit 1
+  bash "$work/drive.sh" "$top/tests/system/local_session.sh" "$top" "$bin" "$work" "$part" || exit 1
 echo PASS

@@ -36,7 +36,9 @@ crash='Tracer caught signal 11: addr=0x8148\n==1==LeakSanitizer has encountered 
 program 1 "$crash"
 expect "a tracer crash runs again and its pass counts" 0 2
 program 2 "$crash"
-expect "a second tracer crash fails" 23 2
+expect "a second tracer crash runs a third time" 0 3
+program 3 "$crash"
+expect "a third tracer crash fails" 23 3
 program 1 "the client's log\n$crash"
 expect "a system test's client whose tracer crashed runs again" 0 2
 program 0 ''
