@@ -2,10 +2,11 @@
 # Runs a test program and, when its only failure was the leak checker's own
 # tracer crashing while it stopped the threads at exit ("Tracer caught
 # signal", then the checker's fatal error), runs it again, up to three runs
-# in all: such a run checked no leak. Seen only while threads of the GL
-# driver were still ending, and more often on a loaded machine. A failed
-# case, a leak found or any other failure counts at once, with or without a
-# tracer crash beside it.
+# in all: such a run checked no leak. The crash seen most was the tracer
+# reading a dynamic TLS block whose bounds the runtime had guessed wrong; the
+# tests' leak options now turn that bookkeeping off (tests/CMakeLists.txt).
+# A failed case, a leak found or any other failure counts at once, with or
+# without a tracer crash beside it.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/run_findings.sh"
 log=$(mktemp)
