@@ -29,7 +29,7 @@ targets() { (cd "$top/tests/fuzz" && ls -- *_fuzz.cpp | sed 's/\.cpp$//'); }
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Whole stacks: the suppressions name frames deep inside the libraries. No
-# dynamic TLS bookkeeping, as in tests/CMakeLists.txt.
+# dynamic TLS bookkeeping, as ORLUNE_LSAN_OPTIONS in CMakeLists.txt.
 export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:fast_unwind_on_malloc=0:intercept_tls_get_addr=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 

@@ -4,7 +4,7 @@
 # signal", then the checker's fatal error), runs it again, up to three runs
 # in all: such a run checked no leak. The crash seen most was the tracer
 # reading a dynamic TLS block whose bounds the runtime had guessed wrong; the
-# tests' leak options now turn that bookkeeping off (tests/CMakeLists.txt).
+# tests' leak options (ORLUNE_LSAN_OPTIONS) now turn that bookkeeping off.
 # A failed case, a leak found or any other failure counts at once, with or
 # without a tracer crash beside it.
 set -uo pipefail
