@@ -20,7 +20,8 @@ void HoldStopSignals();
 void ReleaseStopSignals();
 
 // Whether one of them has come while held; once true it stays true. Takes
-// every one that waits, without blocking; main thread only.
+// every one that waits, without blocking, and logs it with its sender's
+// process id and command line; main thread only.
 bool StopRequested();
 
 // Their numbers, for a toolkit's own signal sources.

@@ -1,12 +1,16 @@
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/codepage.h"
+#include "platform/log_output.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/random.h"
@@ -109,6 +113,8 @@ TEST(Process, StartsAProgramWithItsArgumentsAndFolder) {
 // have the default action. A program started while the signals are held
 // must not inherit the block, or it could never be ended by them.
 TEST(StopSignals, AreTakenAsARequestAndNotPassedToStartedPrograms) {
+  std::vector<std::string> logged;
+  plat::SetLogHandler([&logged](const std::string& line) { logged.push_back(line); });
   EXPECT_FALSE(plat::StopRequested());  // not held: nothing to read
   plat::HoldStopSignals();
   EXPECT_FALSE(plat::StopRequested());
@@ -120,6 +126,13 @@ TEST(StopSignals, AreTakenAsARequestAndNotPassedToStartedPrograms) {
     EXPECT_FALSE(sigismember(&pending, signal)) << signal;  // taken, so none is left for the release
   }
   EXPECT_TRUE(plat::StopRequested());  // it stays
+  plat::SetLogHandler({});
+  // Each names its sender: this process, with its own command line.
+  const std::string sender = " from process " + std::to_string(getpid()) + " (" + program_invocation_name;
+  ASSERT_EQ(logged.size(), 3u);
+  EXPECT_EQ(logged[0].rfind("closing on SIGTERM" + sender, 0), 0u) << logged[0];
+  EXPECT_EQ(logged[1].rfind("closing on SIGINT" + sender, 0), 0u) << logged[1];
+  EXPECT_EQ(logged[2].rfind("closing on SIGHUP" + sender, 0), 0u) << logged[2];
 
   // cp copies its own status; a shell would clear its mask on its start.
   TempDir dir;

@@ -10,6 +10,8 @@ work=$(mktemp -d)
 trap 'stop_servers; rm -rf "$work"' EXIT
 mkdir -p "$work/game/Data"
 "$bin/sample_data" "$work/game/Data"
+# A copy: an updater started from the build's folder ends the clients there.
+cp "$bin/client" "$work/game/client"
 export ORLUNE_SETTINGS=$work/settings.reg
 start_servers "$bin" "$top" "$work"
 
@@ -17,7 +19,7 @@ cat > "$work/drive.sh" << 'DRIVE'
 set -euo pipefail
 source "$1"
 log=$2 bin=$4
-"$bin/client" -start -ip:127.0.0.1 "-port:$3" > client.log 2>&1 &
+./client -start -ip:127.0.0.1 "-port:$3" > client.log 2>&1 &
 client=$!
 wait_log "login-1 connected"
 wait_login_panel

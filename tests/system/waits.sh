@@ -55,12 +55,19 @@ running() {
 }
 ended() { ! running "$1"; }
 
+# The client ended by itself: its status says how (128 + a signal's number).
+client_ended_while() {
+  local status=0
+  wait "$client" 2> /dev/null || status=$?
+  fail "the client ended with status $status while waiting for $1"
+}
+
 holds_within() {
   local what=$1 bound=$2 deadline
   shift 2
   deadline=$((SECONDS + bound))
   until "$@"; do
-    if [ -n "${client:-}" ] && ! running "$client"; then fail "the client ended while waiting for $what"; fi
+    if [ -n "${client:-}" ] && ! running "$client"; then client_ended_while "$what"; fi
     [ "$SECONDS" -lt "$deadline" ] || return 1
     sleep "${wait_interval:-0.1}"
   done
