@@ -28,7 +28,7 @@ wait_clean_exit "$client" client.log
 DRIVE
 
 cd "$work/game"
-ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" \
+ALSOFT_DRIVERS=null under_x 800x600x24 \
   bash "$work/drive.sh" "$top/tests/system/local_session.sh" "$log" "$login_port" "$bin" || exit 1
 if grep -q -e "SCRIPT ERROR" -e "CAN NOT FIND" -e "ERROR: AddressSanitizer" -e "runtime error" client.log; then
   fail "errors on the way"

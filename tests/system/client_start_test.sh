@@ -49,7 +49,7 @@ wait_clean_exit "$client" "$output"
 DRIVE
 # The drive says what failed (a leak checker's tracer crash without "FAIL:").
 run_under_x() {
-  xvfb-run -a -s "-screen 0 $1 -nolisten tcp" bash "$work/drive.sh" "$waits" "$bin" "${@:2}" ||
+  under_x "$1" bash "$work/drive.sh" "$waits" "$bin" "${@:2}" ||
     { echo "the run under X on $1 ($2) failed"; exit 1; }
 }
 

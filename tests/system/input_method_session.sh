@@ -40,7 +40,7 @@ run_input_method_test() {
   unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XMODIFIERS GTK_IM_MODULE QT_IM_MODULE SDL_IM_MODULE IBUS_ADDRESS
   cd "$work/game"
   cp "$bin/client" .
-  ALSOFT_DRIVERS=none xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" \
+  ALSOFT_DRIVERS=none under_x 800x600x24 \
     dbus-run-session -- env SDL_VIDEODRIVER=x11 bash "$top/tests/system/input_method_session.sh" --drive \
     "$top" "$ime" "$log" "$login_port" || exit 1
   echo PASS
@@ -175,7 +175,7 @@ drive() {
   source "$top/tests/system/local_session.sh"
   trap stop_input_method EXIT
   "start_$ime"
-  ./client -start -ip:127.0.0.1 "-port:$port" > client.log 2>&1 &
+  ORLUNE_FRAME_LOG=$PWD/frames.log ./client -start -ip:127.0.0.1 "-port:$port" > client.log 2>&1 &
   client=$!
   wait_window "$client"
   wait_log "login-1 connected"
@@ -187,18 +187,18 @@ drive() {
   local name=한글 chat="안녕 하세요" mark
   mark=$(log_mark)
   new_character
-  wait_line_after "$log" "$mark" 'create "' 20
+  wait_line_after "$log" "$mark" 'create "'
   grep -q "create \"$name\": done (bytes $(cp949_hex "$name"))" "$log" ||
     fail "the character was not created as \"$name\" in code page 949"
   # One Enter, one request: a key is never delivered twice.
   [ "$(grep -c 'recv 32 VP_ADDCHARACTER_ASK' "$log")" = 1 ] || fail "more than one creation was asked"
-  wait_line_after "$log" "$mark" "send 31 VP_CHARACTERLIST_REP" 10
+  wait_line_after "$log" "$mark" "send 31 VP_CHARACTERLIST_REP"
 
   act_until "recv 36 VP_SELECTCHARACTER_ASK" 5 5 select_new_character
   wait_log "recv 117 vp_ready_ask"  # in the world
   mark=$(log_mark)
   say_in_hangul
-  wait_line_after "$log" "$mark" 'chat "' 20
+  wait_line_after "$log" "$mark" 'chat "'
   grep -q "chat \"$chat\" (bytes $(cp949_hex "$chat"))" "$log" ||
     fail "the chat line did not come as \"$chat\" in code page 949"
   echo "seen in the servers' log:"

@@ -30,10 +30,19 @@ write_settings() {
     "$1" > "$ORLUNE_SETTINGS"
 }
 
+# Where the client runs with ORLUNE_FRAME_LOG=$PWD/frames.log: a slow
+# client from a stuck one.
+frames_presented() {
+  [ -s frames.log ] || return 0
+  echo "--- $(wc -l < frames.log) frames presented, the last at $(tail -n 1 frames.log | cut -d' ' -f3) s" \
+    "of the monotonic clock (now $(cut -d' ' -f1 /proc/uptime) s)"
+}
+
 fail() {
   echo "FAIL: $*"
   echo "--- servers log"; cat "$log"
   echo "--- client log"; cat client.log
+  frames_presented
   exit 1
 }
 

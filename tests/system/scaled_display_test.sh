@@ -53,7 +53,7 @@ DRIVE
 
 cd "$work/game"
 cp "$bin/client" .
-ALSOFT_DRIVERS=none xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
+ALSOFT_DRIVERS=none under_x 1920x1080x24 \
   env SDL_VIDEODRIVER=x11 bash "$work/drive.sh" "$top/tests/system/local_session.sh" "$log" "$login_port" "$bin" \
   "$bin/../scaled_display.png" || exit 1
 echo PASS

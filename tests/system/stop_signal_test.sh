@@ -147,6 +147,11 @@ fi
 # The updater: right after its start, and with its window shown.
 runs_part updater || exit 0
 export ORLUNE_SETTINGS=$work/updater.reg
+fail() {
+  echo "FAIL: $*"
+  echo "--- updater log"; cat updater.log
+  exit 1
+}
 for pair in "TERM start" "INT window" "HUP start" "TERM window"; do
   read -r signal moment <<< "$pair"
   "$bin/updater" > updater.log 2>&1 &
@@ -158,14 +163,13 @@ for pair in "TERM start" "INT window" "HUP start" "TERM window"; do
   fi
   kill "-$signal" "$client"
   wait_exit "$client"
-  [ "$exit_status" -eq 0 ] || fail "$signal at the updater's $moment: it exited with $exit_status
-$(cat updater.log)"
+  [ "$exit_status" -eq 0 ] || fail "$signal at the updater's $moment: it exited with $exit_status"
   ! grep -qE "ERROR: [A-Za-z]+Sanitizer|runtime error:" updater.log || fail "$signal at the updater's $moment: a sanitizer's report"
   echo "$signal at the updater's $moment: closed"
 done
 DRIVE
 
 cd "$work/game"
-xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" env SDL_VIDEODRIVER=x11 \
+under_x 800x600x24 env SDL_VIDEODRIVER=x11 \
   bash "$work/drive.sh" "$top/tests/system/local_session.sh" "$top" "$bin" "$work" "$part" || exit 1
 echo PASS

@@ -34,7 +34,10 @@
 #                                       test again (run_findings.sh)
 # While $client names a process, a wait for anything but its end fails at
 # once when it ends; wait_exit on it clears $client.
-# Beside them, for a screenshot SHOT (screen_probe from $bin):
+# Beside them, for the test's X session:
+#   under_x SCREEN COMMAND...           COMMAND under a virtual X display of
+#                                       its own, of SCREEN (800x600x24)
+# and for a screenshot SHOT (screen_probe from $bin):
 #   shot_box SHOT [R G B TOLERANCE [LEFT TOP RIGHT BOTTOM]]
 #                                       the box around what is not black, or
 #                                       around one colour: "L T R B COUNT"
@@ -166,6 +169,15 @@ wait_clean_exit() {
     exit 1
   fi
   fail "process $1 exited with $exit_status"
+}
+
+# The server keeps running as it is when its last client leaves: one that
+# resets then refuses the connections made meanwhile, and the tests'
+# programs come and go.
+under_x() {
+  local screen=$1
+  shift
+  xvfb-run -a -s "-screen 0 $screen -nolisten tcp -noreset" "$@"
 }
 
 shot_box() {

@@ -9,6 +9,7 @@
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 waits=$(cd "$(dirname "$0")" && pwd)/waits.sh
+source "$waits"
 command -v weston > /dev/null && command -v weston-screenshooter > /dev/null ||
   { echo "SKIP: weston is missing (tools/setup.sh)"; exit 77; }
 work=$(mktemp -d)
@@ -69,7 +70,7 @@ wait_clean_exit "$client" client.log
 DRIVE
 
 status=0
-ALSOFT_DRIVERS=none xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
+ALSOFT_DRIVERS=none under_x 1920x1080x24 \
   bash "$work/drive.sh" "$waits" "$bin" "$work" || status=$?
 [ "$status" -eq 0 ] || exit "$status"
 echo PASS
