@@ -5,7 +5,8 @@
 #   stop_servers                 (for the exit trap)
 #   write_settings GRAPHIC       the settings file $ORLUNE_SETTINGS names
 # Inside it, with bin, log and client set:
-#   fail TEXT (with both logs), wait_log LINE (the servers' log), click X Y
+#   fail TEXT (with the servers' log and the program's, $client_log:
+#   client.log by default), wait_log LINE (the servers' log), click X Y
 #   wait_login_panel             the login panel (fading in), taking input
 #   log_in_to_server             the sample account, the first group and
 #                                its first server: the character list
@@ -41,7 +42,7 @@ frames_presented() {
 fail() {
   echo "FAIL: $*"
   echo "--- servers log"; cat "$log"
-  echo "--- client log"; cat client.log
+  echo "--- ${client_log:-client.log}"; cat "${client_log:-client.log}"
   frames_presented
   exit 1
 }

@@ -147,14 +147,10 @@ fi
 # The updater: right after its start, and with its window shown.
 runs_part updater || exit 0
 export ORLUNE_SETTINGS=$work/updater.reg
-fail() {
-  echo "FAIL: $*"
-  echo "--- updater log"; cat updater.log
-  exit 1
-}
+client_log=updater.log
 for pair in "TERM start" "INT window" "HUP start" "TERM window"; do
   read -r signal moment <<< "$pair"
-  "$bin/updater" > updater.log 2>&1 &
+  "$bin/updater" > "$client_log" 2>&1 &
   client=$!
   if [ "$moment" = start ]; then
     wait_interval=0.01 wait_until "the stop signals taken" 60 takes_stop_signals
@@ -164,7 +160,7 @@ for pair in "TERM start" "INT window" "HUP start" "TERM window"; do
   kill "-$signal" "$client"
   wait_exit "$client"
   [ "$exit_status" -eq 0 ] || fail "$signal at the updater's $moment: it exited with $exit_status"
-  ! grep -qE "ERROR: [A-Za-z]+Sanitizer|runtime error:" updater.log || fail "$signal at the updater's $moment: a sanitizer's report"
+  ! grep -qE "ERROR: [A-Za-z]+Sanitizer|runtime error:" "$client_log" || fail "$signal at the updater's $moment: a sanitizer's report"
   echo "$signal at the updater's $moment: closed"
 done
 DRIVE

@@ -60,9 +60,8 @@ ended() { ! running "$1"; }
 
 # The client ended by itself: its status says how (128 + a signal's number).
 client_ended_while() {
-  local status=0
-  wait "$client" 2> /dev/null || status=$?
-  fail "the client ended with status $status while waiting for $1"
+  wait_exit "$client"
+  fail "the client ended with status $exit_status while waiting for $1"
 }
 
 holds_within() {
