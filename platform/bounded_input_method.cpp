@@ -200,20 +200,40 @@ void BoundedInputMethod::NoteConnection() {
   wasConnected_ = connected;
 }
 
+void BoundedInputMethod::PassOn(const std::vector<ImeEvent>& from, std::vector<ImeEvent>* to) {
+  for (const ImeEvent& event : from) {
+    if (event.kind == ImeEvent::Kind::kCommit && !dropCommitOf_.empty() && event.utf8 == dropCommitOf_) {
+      dropCommitOf_.clear();
+      continue;
+    }
+    if (event.kind != ImeEvent::Kind::kForward) methodShows_ = event.kind == ImeEvent::Kind::kPreedit ? event.utf8 : "";
+    if (event.kind == ImeEvent::Kind::kPreedit && !event.utf8.empty()) dropCommitOf_.clear();
+    to->push_back(event);
+  }
+}
+
+void BoundedInputMethod::DropLateAnswer(const std::vector<ImeEvent>& lateEvents) {
+  unanswered_ = 0;
+  std::vector<ImeEvent> dropped;
+  PassOn(lateEvents, &dropped);
+  // What the method shows now was committed already or came of a key that
+  // acted without it; it commits that on the reset (ibus-hangul does so
+  // after its answer to the reset).
+  dropCommitOf_ = std::exchange(methodShows_, "");
+  shared_->requests.emplace_back(Shared::Request::Kind::kReset);
+  shared_->wake.notify_all();
+  WriteLogLine("input method: answering again");
+}
+
 bool BoundedInputMethod::TakeAnswers(std::vector<ImeEvent>* events) {
   auto& answers = shared_->answers;
   while (!answers.empty()) {
     Shared::Answer& next = answers.front();
     if (next.key != 0 && next.key == awaited_) return true;
-    if (next.key == 0) {
-      events->insert(events->end(), next.events.begin(), next.events.end());
-    } else if (next.key == unanswered_) {
-      // Its key acted without the method: what the method made of it goes.
-      unanswered_ = 0;
-      shared_->requests.emplace_back(Shared::Request::Kind::kReset);
-      shared_->wake.notify_all();
-      WriteLogLine("input method: answering again");
-    }
+    if (next.key == 0)
+      PassOn(next.events, events);
+    else if (next.key == unanswered_)
+      DropLateAnswer(next.events);
     answers.pop_front();
   }
   return false;
@@ -243,7 +263,9 @@ KeyAnswer BoundedInputMethod::AwaitedKey(std::vector<ImeEvent>* events) {
     Shared::Answer answer = std::move(shared_->answers.front());
     shared_->answers.pop_front();
     awaited_ = 0;
-    events->insert(events->end(), answer.events.begin(), answer.events.end());
+    PassOn(answer.events, events);
+    // The method took the reset before this key: its commit of it came already, if it commits one.
+    dropCommitOf_.clear();
     return answer.answer;
   }
   if (NowMs() - awaitedSinceMs_ < kAnswerBoundMs) return KeyAnswer::kAwaited;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -45,6 +46,10 @@ class BoundedInputMethod : public InputMethod {
   // Takes what the thread answered, in its order, up to the awaited key's
   // answer; true when that answer is next.
   bool TakeAnswers(std::vector<ImeEvent>* events);
+  // The method's events, but the commit of what it showed when its late
+  // answer was dropped; notes what it shows.
+  void PassOn(const std::vector<ImeEvent>& from, std::vector<ImeEvent>* to);
+  void DropLateAnswer(const std::vector<ImeEvent>& lateEvents);
   // How long the caller may still wait in the current window.
   int WaitAllowanceMs();
   void NoteConnection();
@@ -58,6 +63,8 @@ class BoundedInputMethod : public InputMethod {
   std::int64_t windowStartMs_ = 0;
   int waitedMs_ = 0;
   bool wasConnected_ = false;
+  std::string methodShows_;   // the method's last preedit, shown or not
+  std::string dropCommitOf_;  // the commit the reset of a late answer brings
 };
 
 }  // namespace plat

@@ -201,10 +201,9 @@ bool KeyAwaitsMethod() { return g_path.group.awaiting; }
 void MethodFollowsFocus(HWND lost, HWND gained) {
   if (!g_path.method) return;
   const bool fromEdit = IsEditControl(lost), toEdit = IsEditControl(gained);
-  if (fromEdit) {
-    g_path.method->Reset();
-    ForgetEarlyCommit();
-  }
+  // The client committed what was shown; the method's own commit of it on
+  // the reset comes after and is not typed again.
+  if (fromEdit) g_path.method->Reset();
   if (toEdit) {
     g_path.method->Connect();
     if (!fromEdit) g_path.method->Focus(true);
@@ -219,10 +218,7 @@ void MethodFollowsFocus(HWND lost, HWND gained) {
 
 void MethodFollowsWindowFocus(bool in) {
   if (!g_path.method || !FocusedEdit()) return;
-  if (!in) {
-    g_path.method->Reset();
-    ForgetEarlyCommit();
-  }
+  if (!in) g_path.method->Reset();
   g_path.method->Focus(in);
 }
 

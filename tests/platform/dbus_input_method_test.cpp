@@ -135,7 +135,8 @@ struct Sent {
 // A stand-in input method on the bus: the service and one context of the
 // kind, each press answered as scripted (what it sends first, whether it
 // used the key, or no answer until Release), every other call answered at
-// once, releases let through.
+// once, releases let through. A reset commits what it shows after its
+// answer, as ibus-hangul does.
 class StandIn {
  public:
   struct Answer {
@@ -215,6 +216,7 @@ class StandIn {
   }
 
   void Emit(const Sent& sent) {
+    if (sent.kind == Sent::Kind::kPreedit) shows_ = sent.utf8;
     DBusMessage* m = Signal(sent);
     dbus_connection_send(connection_, m, nullptr);
     dbus_message_unref(m);
@@ -281,6 +283,13 @@ class StandIn {
     Reply(call, answer.used);
   }
 
+  void TakeReset() {
+    ++resets_;
+    if (shows_.empty()) return;
+    Emit({Sent::Kind::kCommit, shows_});
+    Emit({Sent::Kind::kPreedit, ""});
+  }
+
   DBusHandlerResult Take(DBusMessage* m) {
     if (dbus_message_get_type(m) != DBUS_MESSAGE_TYPE_METHOD_CALL) return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
     const std::string member = dbus_message_get_member(m);
@@ -291,8 +300,8 @@ class StandIn {
     else if (member == "Destroy" || member == "DestroyIC")
       return DBUS_HANDLER_RESULT_HANDLED;
     else {
-      if (member == "Reset") ++resets_;
       ReplyEmpty(m);
+      if (member == "Reset") TakeReset();
     }
     return DBUS_HANDLER_RESULT_HANDLED;
   }
@@ -307,6 +316,7 @@ class StandIn {
   std::deque<Sent> toSend_;
   std::vector<std::uint32_t> pressed_;
   DBusMessage* held_ = nullptr;  // the key not answered yet
+  std::string shows_;            // its last preedit
 };
 
 plat::RawKey Press(std::uint32_t keysym, std::uint32_t keycode) {
@@ -456,7 +466,8 @@ TEST_P(DbusInputMethod, AMethodThatGoesAwayIsFoundAgainWhenItComesBack) {
 // A method that takes a key and never answers holds no call longer than
 // the wait's bound: the key is left unanswered at the answer's bound,
 // keys pass at once after it, and when the late answer comes the method
-// is reset and answers again.
+// is reset and answers again. Neither the late answer's preedit nor the
+// reset's commit of it comes through: that key acted without the method.
 TEST_P(DbusInputMethod, AMethodThatNeverAnswersHoldsNoCallPastTheBound) {
   auto client = Connected();
   ASSERT_NE(client, nullptr);
@@ -484,17 +495,18 @@ TEST_P(DbusInputMethod, AMethodThatNeverAnswersHoldsNoCallPastTheBound) {
   EXPECT_LE(MsSince(start), kSlackMs);
 
   standIn_->Release();
+  events.clear();
   ASSERT_TRUE(Within(10000, [&] {
     client->Poll(&events);
     return client->Connected();
   }));
   EXPECT_TRUE(Within(10000, [&] { return standIn_->Resets() > 0; }));
   standIn_->Script({{{Sent::Kind::kPreedit, kNa}}});
-  events.clear();
+  // The stand-in sent the reset's commit before this key's answer.
   EXPECT_EQ(Answer(*client, Press('s', 39), &events), KeyAnswer::kUsed);
   ASSERT_FALSE(events.empty());
-  EXPECT_EQ(events.back().utf8, kNa);  // the late answer's preedit is not among them
-  EXPECT_EQ(events.size(), 1u);
+  EXPECT_EQ(events.back().utf8, kNa);
+  for (const ImeEvent& event : events) EXPECT_NE(event.utf8, kGa);
 }
 
 // A message larger than the bound drops the connection: nothing of it is

@@ -393,14 +393,16 @@ TEST_F(KeyPath, WhatTheMethodShowedIsCommittedWhenItStopsAnswering) {
 }
 
 // The window losing the focus commits the shown syllable for every input
-// method, as Tab does: the platform's own (which is reset, so its own
-// commit of it never comes) and SDL's (whose late commit is not typed again).
+// method, as Tab does: the platform's own (which is reset and commits it
+// after, as ibus-hangul does) and SDL's; the late commit is not typed again.
 TEST_F(KeyPath, TheWindowLosingTheFocusCommitsTheShownSyllable) {
   Open(true);
   Compose("말");
   Tap('a', 38, 'A', "a");
   Pump();
   plat::SimulateWindowFocus(false);
+  Pump();
+  method_->later = {ScriptedMethod::Commit(U8("말")), ScriptedMethod::Preedit("")};
   Pump();
   EXPECT_EQ(plat::GetEditText(edit_), "말");
   EXPECT_EQ(plat::GetEditComposition(edit_), "");
