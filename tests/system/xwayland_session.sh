@@ -110,8 +110,9 @@ drive_xwayland_display_test() {
   lit=$(shot_box "$shot")  # everything not black
   near_box "$lit" "240 0 1679 1079" || fail "the picture is not at 1440 x 1080 between bars: $lit"
   # The exit button's middle, at (710, 574) of the picture, lights under
-  # the pointer. mutter passes xdotool's warps on only after a real motion
-  # (or a click), so each try ends with a step of one pixel.
+  # the pointer. xdotool moves the pointer by warping it, and a fresh
+  # mutter passes warps on only after an event of the test device: each
+  # try ends with a step of one pixel made by that device.
   point_at_exit() {
     xdotool mousemove 1517 1033 mousemove_relative 1 0
     screen_shows 1470 1020 90 120 190 100
