@@ -7,7 +7,8 @@
 // method has not answered within kAnswerBoundMs is left kUnanswered: it
 // acts as without an input method once, and later keys go past the method
 // until it answers that key, whose late answer is then dropped and what
-// the method composed meanwhile reset. While the method is not connected
+// the method composed meanwhile reset (the commit of it that the reset
+// brings dropped too). While the method is not connected
 // the thread connects again every kRetryMs, once Connect was asked.
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-# Sourced by the input-method tests (ibus_hangul_test.sh, fcitx5_hangul_test.sh):
+# Sourced by the input-method tests (ibus_hangul_test.sh, fcitx5_hangul_test.sh;
+# wayland_hangul_test.sh takes its parts):
 #   run_input_method_test BIN ibus|fcitx5
 # plays the client under Xvfb against the local servers with a real input
 # method at its defaults, in a D-Bus session and a home folder of its own:
@@ -18,6 +19,25 @@
 # The code page 949 bytes of a UTF-8 text, in hex, as the servers' log writes them.
 cp949_hex() { printf '%s' "$1" | iconv -f UTF-8 -t CP949 | od -An -tx1 | tr -d ' \n'; }
 
+# The test's folder $work (the game's data, the settings, a home), the
+# local servers, and the client copied into $work/game, the folder it
+# runs in from here on.
+prepare_session() {
+  local bin=$1 top=$2
+  work=$(mktemp -d)
+  trap 'stop_servers; rm -rf "$work"' EXIT
+  mkdir -p "$work/game/Data" "$work/home"
+  "$bin/sample_data" "$work/game/Data"
+  export ORLUNE_SETTINGS=$work/settings.reg
+  write_settings 1
+  start_servers "$bin" "$top" "$work"
+  # The input method's settings are its defaults: a home of the test's own.
+  export HOME=$work/home
+  unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XMODIFIERS GTK_IM_MODULE QT_IM_MODULE SDL_IM_MODULE IBUS_ADDRESS
+  cd "$work/game"
+  cp "$bin/client" .
+}
+
 run_input_method_test() {
   local bin top ime=$2
   bin=$(cd "$1" && pwd)
@@ -32,18 +52,7 @@ run_input_method_test() {
     fcitx5) command -v fcitx5 > /dev/null && [ -e /usr/share/fcitx5/inputmethod/hangul.conf ] ||
               { echo "FAIL: fcitx5 or fcitx5-hangul is missing (tools/setup.sh)"; exit 1; } ;;
   esac
-  work=$(mktemp -d)
-  trap 'stop_servers; rm -rf "$work"' EXIT
-  mkdir -p "$work/game/Data" "$work/home"
-  "$bin/sample_data" "$work/game/Data"
-  export ORLUNE_SETTINGS=$work/settings.reg
-  write_settings 1
-  start_servers "$bin" "$top" "$work"
-  # The input method's settings are its defaults: a home of the test's own.
-  export HOME=$work/home
-  unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XMODIFIERS GTK_IM_MODULE QT_IM_MODULE SDL_IM_MODULE IBUS_ADDRESS
-  cd "$work/game"
-  cp "$bin/client" .
+  prepare_session "$bin" "$top"
   ALSOFT_DRIVERS=none under_x 800x600x24 \
     dbus-run-session -- env SDL_VIDEODRIVER=x11 bash "$top/tests/system/input_method_session.sh" --drive \
     "$top" "$ime" "$log" "$login_port" || exit 1
@@ -204,13 +213,19 @@ say_in_hangul() {
 }
 
 # ibus stopped: the first key waits for it a second, then it and the
-# rest type Latin (the client says so when it gives the key up); once ibus
-# runs again Hangul is back.
+# rest type Latin (the client says so when it gives the key up). ibus runs
+# again once the line is sent: keys held behind the first would go to it.
 type_while_ibus_stops() {
   kill -STOP "$ibus_pid"
+  wait_until "ibus stopped" 10 sh -c "grep -q '^State:.*T' /proc/$ibus_pid/status"
   xdotool key --delay 80 a b c
   wait_line client.log "input method: no answer to a key" 10
+}
+
+# ibus runs again: Hangul is back once the client took its late answer.
+continue_ibus() {
   kill -CONT "$ibus_pid"
+  wait_line client.log "input method: answering again" 10
 }
 
 # fcitx5 killed with 녕 shown (안 is committed), once it sent that
@@ -259,6 +274,7 @@ drive() {
   case $ime in
     ibus)
       say abc type_while_ibus_stops
+      continue_ibus
       say 안 xdotool key --delay 80 d k s
       ;;
     fcitx5) say 안녕1 type_while_fcitx5_dies ;;

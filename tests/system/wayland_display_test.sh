@@ -14,7 +14,6 @@ command -v weston > /dev/null && command -v weston-screenshooter > /dev/null ||
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/game/Data" "$work/shots"
-mkdir -m 700 "$work/runtime"
 "$bin/sample_data" "$work/game/Data"
 export ORLUNE_SETTINGS=$work/settings.reg
 printf '[HKEY_LOCAL_MACHINE\\SOFTWARE\\Pelo Interactive, Inc.\\Orlune Online]\n"Graphic"=dword:00000001\n"HomePage"=""\n' \

@@ -12,20 +12,12 @@ set -euo pipefail
 bin=$(cd "$1" && pwd)
 top=$(cd "$(dirname "$0")/../.." && pwd)
 source "$top/tests/system/local_session.sh"
+source "$top/tests/system/input_method_session.sh"
 command -v weston > /dev/null || { echo "SKIP: weston is missing (tools/setup.sh)"; exit 77; }
 for tool in dbus-run-session xdotool iconv ibus-daemon; do
   command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (tools/setup.sh)"; exit 1; }
 done
-work=$(mktemp -d)
-trap 'stop_servers; rm -rf "$work"' EXIT
-mkdir -p "$work/game/Data" "$work/home"
-mkdir -m 700 "$work/runtime"
-"$bin/sample_data" "$work/game/Data"
-export ORLUNE_SETTINGS=$work/settings.reg
-write_settings 1
-start_servers "$bin" "$top" "$work"
-export HOME=$work/home
-unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XMODIFIERS GTK_IM_MODULE QT_IM_MODULE SDL_IM_MODULE IBUS_ADDRESS
+prepare_session "$bin" "$top"
 
 cat > "$work/drive.sh" << 'DRIVE'
 set -euo pipefail
@@ -66,8 +58,6 @@ kill -TERM "$client"
 wait_clean_exit "$client" client.log
 DRIVE
 
-cd "$work/game"
-cp "$bin/client" .
 status=0
 ALSOFT_DRIVERS=none under_x 1920x1100x24 dbus-run-session -- bash "$work/drive.sh" "$top" "$work" "$log" "$login_port" ||
   status=$?

@@ -8,6 +8,7 @@
 #   stop_weston          (for the exit trap)
 start_weston() {
   local work=$1
+  mkdir -m 700 "$work/runtime"
   export XDG_RUNTIME_DIR=$work/runtime WAYLAND_DISPLAY=orlune-test
   # --debug lets the screenshooter in.
   weston --backend=x11-backend.so --use-pixman --width=1920 --height=1080 --idle-time=0 --debug \
