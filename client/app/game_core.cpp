@@ -123,7 +123,7 @@ void gGameCore::Draw() {
 void gGameCore::DrawWorldPasses() {
   const gFrameView& view = ComputeView();
   gDrawMap::GetInstance().DrawWorld(view);
-  gCharCtrl::GetInstance().RefreshDrawLists(0, view.eye);
+  gCharCtrl::GetInstance().RefreshNear(0, view.eye);
   gDrawChar::GetInstance().Render(view);
   gSfxEffectCtrl::GetInstance().Draw();
   gSfxParticleCtrl::GetInstance().Update(view);
@@ -284,7 +284,7 @@ void gGameCore::LoadMap(const std::string& name) {
 }
 
 void gGameCore::DestoryLocal() {
-  gCharCtrl::GetInstance().ClearDrawLists();
+  gCharCtrl::GetInstance().ClearNear();
   gWorldPick::GetInstance().ForgetPicks();
   gDrawMap::GetInstance().ClearVisibleObjects();
   gDrawDecal::GetInstance().Clear();

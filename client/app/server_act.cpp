@@ -217,7 +217,7 @@ int gServerAct::OnCellItemListRep(std::uint8_t* body, std::size_t length, LoginS
 int gServerAct::OnCellRefreshRep(std::uint8_t* body, std::size_t length, LoginSocket&) {
   const CellRefreshRep area(body, length);
   gCharCtrl::GetInstance().RefreshArea({area.X0(), area.Z0(), area.X1(), area.Z1()});
-  gCharCtrl::GetInstance().RefreshDrawLists(1);
+  gCharCtrl::GetInstance().RefreshNear(1);
   return 1;
 }
 
@@ -310,7 +310,7 @@ int gServerAct::OnItemDeleteRep(std::uint8_t* body, std::size_t length, LoginSoc
   if (it == items.end()) return 1;
   items.erase(it);
   gWorldPick::GetInstance().ForgetPickItem();
-  gCharCtrl::GetInstance().RefreshDrawLists(1);
+  gCharCtrl::GetInstance().RefreshNear(1);
   return 1;
 }
 

@@ -189,7 +189,7 @@ int gCharAct::OnMoveZone(const std::uint8_t* body, std::size_t length) {
   c->m_pos.z = zone.Z();
   c->UpdateGroundHeight();
   c->UpdateSound();
-  gCharCtrl::GetInstance().RefreshDrawLists(1);
+  gCharCtrl::GetInstance().RefreshNear(1);
   if (Player().IsMainPlayer(c)) {
     // A bite still queued from before the arrival (a revival in town) would
     // set the status the arrival's own HP replaces.
@@ -248,7 +248,7 @@ int gCharAct::OnPlayerNew(const std::uint8_t* body, std::size_t length) {
   gCharInst::PlayerRecord record{};
   PlayerRecord(body, length).CopyRecord(record.data());
   Chars().AddPlayer(record);
-  gCharCtrl::GetInstance().RefreshDrawLists(1);
+  gCharCtrl::GetInstance().RefreshNear(1);
   return 1;
 }
 
@@ -263,7 +263,7 @@ int gCharAct::OnPlayerDelete(const std::uint8_t* body, std::size_t length) {
     return 1;
   }
   Chars().RemovePlayer(gone.Value());
-  gCharCtrl::GetInstance().RefreshDrawLists(1);
+  gCharCtrl::GetInstance().RefreshNear(1);
   return 1;
 }
 
@@ -367,6 +367,6 @@ int gCharAct::OnNpcCreate(const std::uint8_t* body, std::size_t length) {
   gCharInst::NpcRecord record{};
   NpcRecord(body, length).CopyRecord(record.data());
   Chars().AddNpc(record);
-  gCharCtrl::GetInstance().RefreshDrawLists(1);
+  gCharCtrl::GetInstance().RefreshNear(1);
   return 1;
 }

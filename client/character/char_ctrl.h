@@ -68,15 +68,15 @@ class gCharCtrl {
   // countdown runs down by the frame time until it is below 0; then (or
   // when forced) it restarts at 1.5 s and both lists are rebuilt, nearest
   // the eye first. The frame's character pass refreshes them with its eye.
-  void RefreshDrawLists(int force, const gVector3& eye);
+  void RefreshNear(int force, const gVector3& eye);
   // The same from the eye of the last frame's camera (gView), for what a
   // message refreshes between frames.
-  void RefreshDrawLists(int force);
+  void RefreshNear(int force);
   // Empties both near lists.
-  void ClearDrawLists();
+  void ClearNear();
   // What the pick and the draw passes read of them.
-  const std::vector<gCharInst*>& VisibleChars() const { return m_visibleChars; }
-  const std::vector<GroundItem*>& VisibleGroundItems() const { return m_visibleGroundItems; }
+  const std::vector<gCharInst*>& NearChars() const { return m_nearChars; }
+  const std::vector<GroundItem*>& NearGroundItems() const { return m_nearGroundItems; }
 
   // Advances every listed character, then PurgeDeadNpcs.
   void Update();
@@ -173,10 +173,10 @@ class gCharCtrl {
 
   // What is near the own character, borrowed from the tables: the
   // characters in drawing order (nearest the eye first) and the ground items.
-  std::vector<gCharInst*> m_visibleChars;
-  std::vector<GroundItem*> m_visibleGroundItems;
+  std::vector<gCharInst*> m_nearChars;
+  std::vector<GroundItem*> m_nearGroundItems;
   // Seconds until the near lists are rebuilt.
-  float m_listCountdown = 0;
+  float m_nearCountdown = 0;
 
  private:
   void BuildCharList(const gVector3& eye);

@@ -338,7 +338,7 @@ void gDrawChar::DrawChar() {
   m_state = gDrawCharState::Current();
   const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
   const gCharInst* picked = gWorldPick::GetInstance().GetPickChar();
-  for (gCharInst* character : gCharCtrl::GetInstance().VisibleChars()) {
+  for (gCharInst* character : gCharCtrl::GetInstance().NearChars()) {
     if (character != own) {
       character->m_voice.SetPosition(&character->m_pos, nullptr, 0);
       character->UpdateSound();

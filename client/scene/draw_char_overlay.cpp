@@ -163,7 +163,7 @@ void gDrawChar::DrawDropItems() {
   gTex* glow = GlowTexture();
   const float pulse = std::sin(gameClockSeconds * 3.141592f) * 0.25f + 0.75f;
   std::vector<PlacedDrop> drops;
-  for (gCharCtrl::GroundItem* item : gCharCtrl::GetInstance().VisibleGroundItems()) {
+  for (gCharCtrl::GroundItem* item : gCharCtrl::GetInstance().NearGroundItems()) {
     const float position[3] = {item->x, item->y, item->z};
     if (!gUtil::PtInRectXZ(position, m_visibleRect)) continue;
     const gCharMesh* mesh = item->item ? item->item->mesh : nullptr;
@@ -241,7 +241,7 @@ void gDrawChar::QueueOverlayTexts(const gMatrix& viewProjection) {
     Queue(name, sx, sy, sx + kLabelWidth, sy + line * 1.2f, nullptr, 0, 0, 0);
   };
   if (alt) {
-    for (const gCharCtrl::GroundItem* item : gCharCtrl::GetInstance().VisibleGroundItems()) label(*item);
+    for (const gCharCtrl::GroundItem* item : gCharCtrl::GetInstance().NearGroundItems()) label(*item);
   } else if (const gCharCtrl::GroundItem* picked = gWorldPick::GetInstance().GetPickItem()) {
     label(*picked);
   }
@@ -249,7 +249,7 @@ void gDrawChar::QueueOverlayTexts(const gMatrix& viewProjection) {
   const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
   const gCharInst* picked = gWorldPick::GetInstance().GetPickChar();
   const gParty& party = gSession::GetInstance().Party();
-  for (gCharInst* character : gCharCtrl::GetInstance().VisibleChars()) {
+  for (gCharInst* character : gCharCtrl::GetInstance().NearChars()) {
     bool show = true;
     if (character != picked && frameStartMs - character->m_speechTime > kSpeechMs) {
       character->m_speech.clear();

@@ -171,7 +171,7 @@ int gWorldPick::PickGroundItem() {
                                       {0, kItemHalfSize, kItemHalfSize},
                                       {0, 0, kItemHalfSize},
                                       {0, 0, -kItemHalfSize}};
-  for (GroundItem* item : gCharCtrl::GetInstance().VisibleGroundItems()) {
+  for (GroundItem* item : gCharCtrl::GetInstance().NearGroundItems()) {
     if (!item || item->state != 2) continue;
     const gVector3 at(item->x, item->y, item->z);
     if (RayHitSquare(m_rayOrigin, m_rayDirection, at, kAlongX) ||
@@ -185,7 +185,7 @@ int gWorldPick::PickGroundItem() {
 }
 
 int gWorldPick::PickChar() {
-  const std::vector<gCharInst*>& visible = gCharCtrl::GetInstance().VisibleChars();
+  const std::vector<gCharInst*>& visible = gCharCtrl::GetInstance().NearChars();
   gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
   // A character that is no longer listed is never kept.
   if (visible.empty() || !own || gCharInstAct(own).IsDie()) {

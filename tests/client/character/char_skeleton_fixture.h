@@ -67,8 +67,8 @@ class CharSkeletonTest : public testing::Test {
   void TearDown() override {
     gCharMainPlayer::GetInstance().SetCharInst(nullptr);
     gCharMainPlayer::GetInstance().m_lookAngle = 0;
-    gCharCtrl::GetInstance().ClearDrawLists();
-    gCharCtrl::GetInstance().m_listCountdown = 0;
+    gCharCtrl::GetInstance().ClearNear();
+    gCharCtrl::GetInstance().m_nearCountdown = 0;
     gCharCtrl::GetInstance().Clear();
     gMapTileProp::GetInstance().Clear();
     gWinGL::GetInstance().SetState(APP_NONE);
@@ -159,7 +159,7 @@ class NearLists : public Base {
     return p;
   }
   bool Listed(const gCharInst* c) const {
-    const auto& list = this->lists_.m_visibleChars;
+    const auto& list = this->lists_.m_nearChars;
     return std::find(list.begin(), list.end(), c) != list.end();
   }
   gCharInst* own_ = nullptr;

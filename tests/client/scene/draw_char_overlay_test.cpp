@@ -80,7 +80,7 @@ class OverlayTest : public DrawCharTest {
       std::memcpy(c->m_playerRecord->data() + 4, name, std::strlen(name));
     }
     c->m_speechTime = frameStartMs - 20000;  // long silent
-    lists_.m_visibleChars.push_back(c);
+    lists_.m_nearChars.push_back(c);
     return c;
   }
   // Every queued text, in order.
@@ -117,18 +117,18 @@ TEST_F(OverlayTest, AltLabelsEveryListedItemElseOnlyThePointedOne) {
   gCharCtrl::GroundItem* sword = Ground(1, 20, 0, -32);  // its label 32 higher: the corner at (384, 270)
   gCharCtrl::GroundItem* ring = Ground(2, 43, 0.5f, -32);
   gCharCtrl::GroundItem* unknown = Ground(3, 99, 0, 0);  // no template
-  lists_.m_visibleGroundItems = {sword, ring, unknown};
+  lists_.m_nearGroundItems = {sword, ring, unknown};
   Queue();
   EXPECT_TRUE(Texts().empty());
   gWorldPick::GetInstance().SetPickItem(unknown);
   Queue();
   EXPECT_TRUE(Texts().empty());  // a name without a template is never composed
   gWorldPick::GetInstance().SetPickItem(ring);
-  lists_.m_visibleGroundItems.clear();  // also when no longer listed
+  lists_.m_nearGroundItems.clear();  // also when no longer listed
   Queue();
   ASSERT_EQ(Texts().size(), 1u);
   ExpectColour(Texts()[0], 255, 255, 255);
-  lists_.m_visibleGroundItems = {sword, ring, unknown};
+  lists_.m_nearGroundItems = {sword, ring, unknown};
   gWorldPick::GetInstance().SetPickItem(nullptr);
   plat::SetKeyDown(VK_MENU, true);
   Queue();

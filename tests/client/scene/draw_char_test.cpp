@@ -88,7 +88,7 @@ TEST_F(DrawPassTest, HitShakeTiltsAndRaisesThePartAndDecays) {
   Attach(*own_, helm);
   own_->m_hitShake = 25;
   frameSeconds = 0.1f;
-  lists_.RefreshDrawLists(1);
+  lists_.RefreshNear(1);
   renderer_.m_visibleRect = {0, 0, 10000, 10000};
   renderer_.DrawChar();
   ASSERT_EQ(gDrawDecal::GetInstance().Count(), 1);
@@ -107,7 +107,7 @@ TEST_F(DrawPassTest, ACharacterWithoutAnimationOrOutsideTheRectangleIsNotDrawn) 
   fx->decal = std::make_unique<gSfxDecal>();
   helm->boneEffects.push_back(std::move(fx));
   Attach(*own_, helm);
-  lists_.RefreshDrawLists(1);
+  lists_.RefreshNear(1);
   renderer_.m_visibleRect = {0, 0, 1999, 1999};  // the own character at 2000 lies outside
   renderer_.DrawChar();
   renderer_.m_visibleRect = {0, 0, 10000, 10000};
@@ -278,11 +278,11 @@ class CrowdPassTest : public DrawPassTest {
       crowd[0]->m_pos.x = 2000.0f + 30.0f * static_cast<float>(frame);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       if (together) {
-        lists_.m_visibleChars = crowd;
+        lists_.m_nearChars = crowd;
         renderer_.DrawChar();
       }
       for (gCharInst* c : together ? std::vector<gCharInst*>{} : crowd) {
-        lists_.m_visibleChars = {c};
+        lists_.m_nearChars = {c};
         renderer_.DrawChar();
       }
     }
@@ -369,7 +369,7 @@ TEST_F(CrowdPassTest, BlendedPartsDrawBackToFrontAcrossTheCrowd) {
   const auto draw = [&](const std::vector<std::vector<gCharInst*>>& lists) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const std::vector<gCharInst*>& list : lists) {
-      lists_.m_visibleChars = list;
+      lists_.m_nearChars = list;
       renderer_.DrawChar();
     }
     glFinish();
