@@ -61,13 +61,20 @@ class gParty {
   // The name of the first label of the handle; empty when none.
   std::string LabelOf(std::uint32_t handle) const;
 
-  std::uint32_t m_partyId = 0;
-  std::uint8_t m_count = 0;  // 0: no party
-  std::array<MemberRecord, kRows> m_rows{};
-  std::string m_inviter;  // whose invitation arrived last
+  // The party's id, its member count (0: no party), a row's member
+  // record as received and whose invitation arrived last.
+  std::uint32_t PartyId() const { return m_partyId; }
+  int Count() const { return m_count; }
+  const MemberRecord& Row(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
+  const std::string& Inviter() const { return m_inviter; }
 
  private:
   void ClearRow(int row);
   // The windows hear that the members changed.
   void MembersChanged() const;
+
+  std::uint32_t m_partyId = 0;
+  std::uint8_t m_count = 0;  // 0: no party
+  std::array<MemberRecord, kRows> m_rows{};
+  std::string m_inviter;  // whose invitation arrived last
 };

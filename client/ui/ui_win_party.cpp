@@ -71,11 +71,11 @@ void gUIWinParty::Reset() { HideRowButtons(); }
 void gUIWinParty::RefreshMembers() {
   const gParty& party = Party();
   gUIButton* leave = RowButton(kLeave);
-  if (party.m_count == 0 || !party.OwnLeads()) {
+  if (party.Count() == 0 || !party.OwnLeads()) {
     const int own = party.OwnRow();
     const float leaveX = leave ? leave->m_x : 0, leaveY = leave ? leave->m_y : 0;
     HideRowButtons();
-    if (party.m_count == 0 || !leave) return;
+    if (party.Count() == 0 || !leave) return;
     leave->m_visible = 1;
     leave->m_x = own >= 0 ? static_cast<float>(kButtonX) : leaveX;
     leave->m_y = own >= 0 ? static_cast<float>(kRowY[own]) : leaveY;
@@ -113,10 +113,10 @@ void gUIWinParty::Draw() {
   if (!IsShow()) return;
   gUIWin::Draw();
   const gParty& party = Party();
-  if (party.m_count == 0) return;
+  if (party.Count() == 0) return;
   for (int row = 0; row < kRows; ++row) {
     if (party.RowFree(row)) continue;
-    const gParty::MemberRecord& r = party.m_rows[static_cast<std::size_t>(row)];
+    const gParty::MemberRecord& r = party.Row(row);
     const gBodyReader record(r.data(), r.size());
     const float y = static_cast<float>(kRowY[row]);
     Text(party.RowName(row), 15, y + 3, 115, y + 18, 0);

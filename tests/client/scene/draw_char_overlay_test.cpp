@@ -179,16 +179,19 @@ TEST_F(OverlayTest, PartyMembersKeepTheirLabelWhenTheNameIsHidden) {
   gParty& party = gSession::GetInstance().Party();
   const std::pair<std::uint32_t, const char*> members[] = {
       {0x7777, "Other"}, {0x01020304, "Mira"}, {0x01020304, "Second"}};
+  using gGameMsg::PartyMember;
+  std::vector<std::uint8_t> list(8 + gParty::kRows * PartyMember::kSize);
+  gBodyWriter w(list.data(), list.size());
+  w.U8(4, 3);
   for (std::size_t row = 0; row < 3; ++row) {
-    gBodyWriter w(party.m_rows[row].data(), party.m_rows[row].size());
-    w.U32(gGameMsg::PartyMember::kHandle, members[row].first);
-    w.Chars(gGameMsg::PartyMember::kName, gGameMsg::PartyMember::kNameField, members[row].second);
+    w.U32(8 + row * PartyMember::kSize + PartyMember::kHandle, members[row].first);
+    w.Chars(8 + row * PartyMember::kSize + PartyMember::kName, PartyMember::kNameField, members[row].second);
   }
-  party.m_count = 3;
+  party.OnListRep(list.data(), list.size());
   Queue();
   EXPECT_EQ(Texts(), std::vector<std::string>{"Mira"});
   ExpectColour("Mira", 200, 200, 255);
-  party.m_count = 0;  // no party
+  party.Reset();  // no party
   Queue();
   EXPECT_TRUE(Texts().empty());
   (void)friendly;
