@@ -12,6 +12,7 @@
 #include "client/net/protocol.h"
 #include "client/session/bank.h"
 #include "client/session/inventory.h"
+#include "client/session/vendor.h"
 #include "client/ui/ui_text_out.h"
 #include "client/ui/ui_win_dlg.h"
 #include "client/ui/ui_win_exit.h"
@@ -155,14 +156,13 @@ const char* SkillTypeName(int type) {
 }
 
 void AddModeLines(Lines& lines, const gUIToolTip& tip, const gPlayerItem& item) {
-  const gCharMainPlayer& player = gCharMainPlayer::GetInstance();
   switch (tip.GetMode()) {
     case gUIToolTip::MODE_BANK:
       AddValue(lines, "창고보관료 : %i", static_cast<int>(gBank::StorageFee(item.dwPrice)), kGreen);
       break;
     case gUIToolTip::MODE_SELL: AddValue(lines, "가격 : %i", static_cast<int>(item.dwPrice / 4), kGreen); break;
     case gUIToolTip::MODE_BUY:
-      AddValue(lines, "가격 : %i", static_cast<int>(item.dwPrice), player.m_gold >= item.dwPrice ? kGreen : kRed);
+      AddValue(lines, "가격 : %i", static_cast<int>(item.dwPrice), gVendor::Affordable(item) ? kGreen : kRed);
       break;
     case gUIToolTip::MODE_CUSTOM:
       AddText(lines, tip.m_customText1);
