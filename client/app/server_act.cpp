@@ -185,8 +185,8 @@ int gServerAct::Dispatch(std::uint16_t id, std::uint8_t* body, std::size_t lengt
 
 // ---- Handlers of their own ----
 
-int gServerAct::OnLogMsgRep(std::uint8_t* body, std::size_t length, LoginSocket& connection) {
-  return gUIWinCtrl::GetInstance().OnLogMsgRep(body, length, connection);
+int gServerAct::OnLogMsgRep(std::uint8_t* body, std::size_t length, LoginSocket&) {
+  return gChat::OnLogMsgRep(body, length);
 }
 
 int gServerAct::OnMoveZoneRep(std::uint8_t* body, std::size_t length, LoginSocket&) {
@@ -406,12 +406,8 @@ int gServerAct::OnChangeHpRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
 int gServerAct::OnChangeMpRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
   return ToChars(&gCharAct::OnChangeMp, b, n);
 }
-int gServerAct::OnChatMsgRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return gUIWinCtrl::GetInstance().OnChatMsgRep(b, n, c);
-}
-int gServerAct::OnWhisperRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return gUIWinCtrl::GetInstance().OnWhisperRep(b, n, c);
-}
+int gServerAct::OnChatMsgRep(std::uint8_t* b, std::size_t n, LoginSocket&) { return gChat::OnChatMsgRep(b, n); }
+int gServerAct::OnWhisperRep(std::uint8_t* b, std::size_t n, LoginSocket&) { return gChat::OnWhisperRep(b, n); }
 int gServerAct::OnInventoryDeleteRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
   return gInventory::OnInventoryDeleteRep(b, n);
 }
@@ -444,9 +440,7 @@ int gServerAct::OnTradeCompleteRep(std::uint8_t* b, std::size_t n, LoginSocket&)
 int gServerAct::OnTradeItemDeleteRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
   return ToModel(Session().Trade(), &gTrade::OnTradeItemDeleteRep, b, n);
 }
-int gServerAct::OnFindPlayerRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return gUIWinCtrl::GetInstance().OnFindPlayerRep(b, n, c);
-}
+int gServerAct::OnFindPlayerRep(std::uint8_t* b, std::size_t n, LoginSocket&) { return gChat::OnFindPlayerRep(b, n); }
 int gServerAct::OnPartyJoinRequestFor(std::uint8_t* b, std::size_t n, LoginSocket&) {
   return ToModel(Session().Party(), &gParty::OnJoinRequestFor, b, n);
 }

@@ -102,6 +102,8 @@ class gCharInst {
   // current animation (extents 0 without one).
   void ComputeSize();
   void AddDamageText(std::uint16_t hpDamage, std::uint16_t mpDamage);
+  // The speech shown over the character from this frame's time on.
+  void Say(const std::string& text);
   void ClearDamageTexts() { m_damageTexts.clear(); }
   // The hit sound and, when shown, the hit effect on this character.
   void PlayHitEffect(int showEffect, const gCharSkill* skill, int hitEffectKind);
