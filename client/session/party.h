@@ -46,6 +46,13 @@ class gParty {
   // A row's member handle and name (at most 20 bytes).
   std::uint32_t RowHandle(int row) const;
   std::string RowName(int row) const;
+  // What the party window shows of a row: the second line under the name,
+  // the class (1 warrior, 2 mage, 3 archer, 4 cleric) and two numbers.
+  struct RowLines {
+    std::string info;
+    int classId, first, second;
+  };
+  RowLines RowShown(int row) const;
   bool RowFree(int row) const { return m_rows[static_cast<std::size_t>(row)][gGameMsg::PartyMember::kName] == 0; }
   // The row whose name is the player's own, or -1.
   int OwnRow() const;
