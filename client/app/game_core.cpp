@@ -122,6 +122,7 @@ void gGameCore::Draw() {
 
 void gGameCore::DrawWorldPasses() {
   const gFrameView& view = ComputeView();
+  gMapCtrl::GetInstance().StepFrame(view);
   gDrawMap::GetInstance().DrawWorld(view);
   gCharCtrl::GetInstance().RefreshNear(0, view.eye);
   gDrawChar::GetInstance().Render(view);
@@ -286,7 +287,7 @@ void gGameCore::LoadMap(const std::string& name) {
 void gGameCore::DestoryLocal() {
   gCharCtrl::GetInstance().ClearNear();
   gWorldPick::GetInstance().ForgetPicks();
-  gDrawMap::GetInstance().ClearVisibleObjects();
+  gMapCtrl::GetInstance().ClearVisibleObjects();
   gDrawDecal::GetInstance().Clear();
   gLightGen::GetInstance().Clear();
   gTexList::GetInstance().RemoveUnkept();

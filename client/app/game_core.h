@@ -40,7 +40,8 @@ class gGameCore {
   // player's own character exists. Ends with UpdateWorld.
   void Draw();
   // The world's draw passes in their order, each handed the frame's camera:
-  // map, characters, effects, weather, the map's second pass, the overlays.
+  // the map's step, map, characters, effects, weather, the map's second
+  // pass, the overlays.
   void DrawWorldPasses();
   // The frame's camera, computed once behind the own character and stored
   // as the view's (gView::Camera); without an own character the last one.
