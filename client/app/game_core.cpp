@@ -122,14 +122,17 @@ void gGameCore::Draw() {
 
 void gGameCore::DrawWorldPasses() {
   const gFrameView& view = ComputeView();
+  gCharCtrl& characters = gCharCtrl::GetInstance();
   gMapCtrl::GetInstance().StepFrame(view);
   gDrawMap::GetInstance().DrawWorld(view);
-  gCharCtrl::GetInstance().RefreshNear(0, view.eye);
+  characters.RefreshNear(0, view.eye);
+  characters.StepFrame(view.VisibleArea());
   gDrawChar::GetInstance().Render(view);
   gSfxEffectCtrl::GetInstance().Draw();
   gSfxParticleCtrl::GetInstance().Update(view);
   gDrawMap::GetInstance().DrawDeferred(view);
   gDrawChar::GetInstance().DrawOverlay(view);
+  characters.EndFrame(view.VisibleArea(), gWorldPick::GetInstance().GetPickChar());
 }
 
 const gFrameView& gGameCore::ComputeView() {

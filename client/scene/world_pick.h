@@ -48,7 +48,7 @@ class gWorldPick {
   gCharInst* GetPickChar() const { return m_pickChar.Get(); }
   void SetPickChar(const gCharInst* character) { m_pickChar.Set(character); }
   // gPickItem: the item lying on the ground under the pointer, or null.
-  GroundItem* GetPickItem() const;
+  const GroundItem* GetPickItem() const;
   void SetPickItem(const GroundItem* item);
   // A character that dies is picked no more (a handle picked or not).
   void ForgetDyingChar(std::uint32_t handle);

@@ -209,7 +209,9 @@ void BM_RenderFrame(benchmark::State& state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     gCharCtrl::GetInstance().m_nearCountdown = 1.0f;  // the lists stay
+    gCharCtrl::GetInstance().StepFrame(view.VisibleArea());
     renderer.Render(view);
+    gCharCtrl::GetInstance().EndFrame(view.VisibleArea(), nullptr);
     glFinish();
   }
   state.counters["drawn"] = static_cast<double>(gCharCtrl::GetInstance().m_nearChars.size());

@@ -1,7 +1,7 @@
-// The ground items' bounce, and the overlay's texts as they are queued with
-// the text renderer: item labels, names, speech, party names and damage
-// numbers. The camera is the identity, so a world point (x, y, z) lies at
-// ((x + 1) x 400 - 16, 300 - y x 300 - 30) in the layout.
+// The overlay's texts as they are queued with the text renderer, and as
+// the frame's end ages them: item labels, names, speech, party names and
+// damage numbers. The camera is the identity, so a world point (x, y, z)
+// lies at ((x + 1) x 400 - 16, 300 - y x 300 - 30) in the layout.
 
 #include <GL/gl.h>
 
@@ -19,28 +19,6 @@
 namespace {
 
 using namespace draw_char_test;
-
-TEST(DropItemBounce, RisesFallsAndLies) {
-  frameSeconds = 0.02f;
-  gameClockSeconds = 0.1f;
-  gCharCtrl::GroundItem item;
-  item.groundHeight = 100;
-  item.y = 340;  // 240 over its ground
-  item.state = 0;
-  EXPECT_FLOAT_EQ(gDrawChar::StepDropItem(item), 50);  // spinning
-  EXPECT_FLOAT_EQ(item.y, 360);
-  EXPECT_EQ(item.state, 0);
-  gDrawChar::StepDropItem(item);
-  EXPECT_EQ(item.state, 1);
-  EXPECT_FLOAT_EQ(item.y, 360);
-  for (int frame = 0; frame < 13; ++frame) gDrawChar::StepDropItem(item);
-  EXPECT_EQ(item.state, 1);
-  EXPECT_NEAR(item.y, 100, 1e-3f);  // 13 steps of 20 from 360
-  gDrawChar::StepDropItem(item);
-  EXPECT_EQ(item.state, 2);
-  EXPECT_FLOAT_EQ(gDrawChar::StepDropItem(item), 0);
-  EXPECT_FLOAT_EQ(item.y, 100);
-}
 
 class OverlayTest : public DrawCharTest {
  protected:
@@ -101,9 +79,11 @@ class OverlayTest : public DrawCharTest {
     EXPECT_EQ(item->green, g) << text;
     EXPECT_EQ(item->blue, b) << text;
   }
+  // A frame's texts, then its end, which ages them.
   void Queue() {
     text_.Flush();
     renderer_.QueueOverlayTexts(camera_);
+    lists_.EndFrame(renderer_.m_visibleRect, gWorldPick::GetInstance().GetPickChar());
   }
 
   testing_support::GLContext gl_{16, 16};

@@ -90,7 +90,7 @@ TEST_F(DrawPassTest, HitShakeTiltsAndRaisesThePartAndDecays) {
   frameSeconds = 0.1f;
   lists_.RefreshNear(1);
   renderer_.m_visibleRect = {0, 0, 10000, 10000};
-  renderer_.DrawChar();
+  DrawCharFrame();
   ASSERT_EQ(gDrawDecal::GetInstance().Count(), 1);
   // The head (0, 0, 80) raised 40 along y, tilted 10 degrees back, stood up.
   const float* at = gDrawDecal::GetInstance().Entry(0).position;
@@ -109,10 +109,10 @@ TEST_F(DrawPassTest, ACharacterWithoutAnimationOrOutsideTheRectangleIsNotDrawn) 
   Attach(*own_, helm);
   lists_.RefreshNear(1);
   renderer_.m_visibleRect = {0, 0, 1999, 1999};  // the own character at 2000 lies outside
-  renderer_.DrawChar();
+  DrawCharFrame();
   renderer_.m_visibleRect = {0, 0, 10000, 10000};
   own_->m_anim = nullptr;
-  renderer_.DrawChar();
+  DrawCharFrame();
   EXPECT_EQ(gDrawDecal::GetInstance().Count(), 0);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -279,11 +279,11 @@ class CrowdPassTest : public DrawPassTest {
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       if (together) {
         lists_.m_nearChars = crowd;
-        renderer_.DrawChar();
+        DrawCharFrame();
       }
       for (gCharInst* c : together ? std::vector<gCharInst*>{} : crowd) {
         lists_.m_nearChars = {c};
-        renderer_.DrawChar();
+        DrawCharFrame();
       }
     }
     glFinish();
@@ -370,7 +370,7 @@ TEST_F(CrowdPassTest, BlendedPartsDrawBackToFrontAcrossTheCrowd) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const std::vector<gCharInst*>& list : lists) {
       lists_.m_nearChars = list;
-      renderer_.DrawChar();
+      DrawCharFrame();
     }
     glFinish();
     return gl_.ReadPixels();
