@@ -129,9 +129,8 @@ void gWorldPick::ForgetPicks() {
 
 int gWorldPick::PickGround() {
   const gMapTileProp& terrain = gMapTileProp::GetInstance();
-  gCharMainPlayer& player = gCharMainPlayer::GetInstance();
-  gCharInst* own = player.GetCharInst();
-  if (!own || !terrain.HasWholeGrid()) return 0;
+  const gCharMainPlayer& player = gCharMainPlayer::GetInstance();
+  if (!player.GetCharInst() || !terrain.HasWholeGrid()) return 0;
   gUtil::RectI w;
   player.GetVisibleTileRect(w);
   if (w.left >= kInnerMargin && w.top >= kInnerMargin && w.right <= terrain.width - kInnerMargin &&
@@ -159,8 +158,6 @@ int gWorldPick::PickGround() {
   }
   if (!found) return 0;
   m_groundPoint = best;
-  own->m_facingPoint = best;
-  player.UpdateTurn();
   return 1;
 }
 

@@ -120,13 +120,23 @@ TEST_F(WorldClickTest, TheGroundPointLiesUnderThePointerOnTheTerrain) {
     toGround.Normalize();
     EXPECT_NEAR((toGround - Pick().GetRayDirection()).Length(), 0, 1e-3);
     EXPECT_EQ(Pick().GetRayOrigin(), eye);
-    EXPECT_EQ(own_->m_facingPoint, g);  // the own character faces it
   }
   Aim(400, 300);  // the middle of the screen: the look-at point, in front of the player
   Pick().PickRay(View());
   EXPECT_NEAR(Pick().GetGroundPoint().x, 2000 - 26, 3);
   EXPECT_NEAR(Pick().GetGroundPoint().z, 2000 + 26, 3);
   EXPECT_EQ(Pick().GetGroundState(), gWorldPick::GROUND_WALKABLE);
+}
+
+TEST_F(WorldClickTest, TheHoverTurnsTheOwnCharacterTowardTheGroundThePickFinds) {
+  for (int y : {150, 300, 450}) {
+    own_->m_facingPoint = {0, 0, 0};
+    Aim(400, y);
+    ASSERT_EQ(Pick().PickRay(View()), 1) << y;
+    EXPECT_EQ(own_->m_facingPoint, gVector3(0, 0, 0)) << y;  // the pick only finds
+    Router().UpdateHover();
+    EXPECT_EQ(own_->m_facingPoint, Pick().GetGroundPoint()) << y;  // the own character faces it
+  }
 }
 
 TEST_F(WorldClickTest, TheGroundStateTellsABlockedTileAndIsKeptOverAWindow) {
