@@ -3,8 +3,8 @@
 // animation set, mesh, item template and skill, and of the main player's
 // state. It makes characters from the server's records, keeps the lists of
 // what is near the own character (char_ctrl_near.cpp: the characters
-// nearest the eye first, and the ground items), which the update, the pick
-// and the draw passes walk, runs the per-frame update of the listed
+// nearest the eye first, and the ground items), which the update, the pick,
+// the frame step and the draw passes walk, runs the per-frame update of the listed
 // characters, purges old corpses, keeps what stays in view across cell
 // refreshes, collects the targets of area skills, and steps what a frame
 // changes in the near characters and ground items around the draw passes
@@ -88,7 +88,8 @@ class gCharCtrl {
   // Outside the game state both lists are emptied first. With force 0 the
   // countdown runs down by the frame time until it is below 0; then (or
   // when forced) it restarts at 1.5 s and both lists are rebuilt, nearest
-  // the eye first. The frame's character pass refreshes them with its eye.
+  // the eye first. The frame refreshes them with its eye before the
+  // character step.
   void RefreshNear(int force, const gVector3& eye);
   // The same from the eye of the last frame's camera (gView), for what a
   // message refreshes between frames.

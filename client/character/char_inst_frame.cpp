@@ -161,9 +161,7 @@ void gCharInst::CutTrails() {
 
 void gCharInst::DecayHitShake() { m_hitShake -= frameSeconds * kShakeDecay; }
 
-bool gCharInst::Speaking(bool underPointer) const {
-  return underPointer || frameStartMs - m_speechTime <= kSpeechMs;
-}
+bool gCharInst::Speaking(bool underPointer) const { return underPointer || frameStartMs - m_speechTime <= kSpeechMs; }
 
 void gCharInst::AgeTexts(bool underPointer) {
   if (!Speaking(underPointer)) m_speech.clear();
