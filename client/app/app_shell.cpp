@@ -166,10 +166,7 @@ bool EndedByStopSignal() {
 
 }  // namespace
 
-gAppShell& gAppShell::GetInstance() {
-  static gAppShell shell;
-  return shell;
-}
+gAppShell& gAppShell::GetInstance() { return gProcessWide<gAppShell>(); }
 
 void gAppShell::ResetForTest() {
   RebuildInPlace(GetInstance());

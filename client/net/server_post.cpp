@@ -16,10 +16,7 @@ constexpr std::uint32_t kQuitSleepMs = 100;
 
 }  // namespace
 
-gServerPost& gServerPost::GetInstance() {
-  static gServerPost queue;
-  return queue;
-}
+gServerPost& gServerPost::GetInstance() { return gProcessWide<gServerPost>(); }
 
 void gServerPost::ResetForTest() { RebuildInPlace(GetInstance()); }
 const plat::ProcessReset kReset(plat::Floor::kNet, "gServerPost", &gServerPost::ResetForTest);

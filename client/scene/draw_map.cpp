@@ -94,10 +94,7 @@ gDrawMap::gDrawMap() {
   g_deferred.reserve(64);
 }
 
-gDrawMap& gDrawMap::GetInstance() {
-  static gDrawMap renderer;
-  return renderer;
-}
+gDrawMap& gDrawMap::GetInstance() { return gProcessWide<gDrawMap>(); }
 
 void gDrawMap::ResetForTest() {
   RebuildInPlace(GetInstance());

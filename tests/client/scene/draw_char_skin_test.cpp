@@ -2,6 +2,9 @@
 // hand tips and on the back, bone effects and the weapon trails.
 
 #include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "client/world/draw_decal.h"
 #include "client/world/sfx_simple.h"
@@ -156,6 +159,23 @@ TEST_F(BoneEffectTest, AFlareStandsAtItsBoneCarriedIntoTheWorld) {
   gDrawDecal::GetInstance().Clear();
   renderer_.UpdateBoneEffects(0, *c, *WithEffect(PointItem(2, kWarrior), gSfxSimple::kDecal, 9, 0), 0);
   EXPECT_EQ(gDrawDecal::GetInstance().Count(), 0);
+}
+
+// The managers outlive the exit's destructors, whatever the order they
+// were made in: a character the process ends with stops its live effects in
+// an effect controller that still stands (here made after the character
+// manager, so destroyed before it, were managers destroyed at exit).
+TEST_F(BoneEffectTest, TheProcessEndsWithLiveEffectsOnItsCharacters) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  gCharItem* staff = PointItem(11, kMage);
+  WithEffect(staff, gSfxSimple::kEffect, kPelvis, 0);
+  gCharInst* c = Char(7, CT_PLAYER_MAGE);
+  EXPECT_EXIT(
+      {
+        renderer_.UpdateBoneEffects(0, *c, *staff, 0);
+        std::exit(c->m_boneEffectIds.empty() ? 2 : 0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST_F(BoneEffectTest, LiveEffectsTakeHandleTimesTenAndStopWhileDying) {
