@@ -281,6 +281,9 @@ void gAppShell::Frame() {
     app.SwapBuffers();
     gTimer::UpdateFrameTime();
   }
+  // A shutdown inside the frame (the countdown's end, the exit button)
+  // released the window and its context: GL has nothing more to tell.
+  if (!app.IsRunning()) return;
   LogGLErrorsOfTheFrame();
   gGL::VerifyState();  // debug builds: the cache still agrees with GL
 }
