@@ -135,7 +135,9 @@ void gServerMsg::OnLoginLost() {
   gWinGL::GetInstance().KillGLWindow();
 }
 
+// One countdown at a time: one server's crash closes both connections.
 void gServerMsg::QueueClosingCountdown() {
+  if (gServerPost::GetInstance().Holds(gServerPost::kQuitGame)) return;
   char text[64];
   std::snprintf(text, sizeof text, "%i초 후에 게임을 종료", kCountdownSeconds);
   const auto body = gGameMsg::BuildLogMsg('e', text);

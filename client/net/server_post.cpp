@@ -77,6 +77,10 @@ void gServerPost::DropNpcAttacksOn(std::uint32_t targetHandle) {
   });
 }
 
+bool gServerPost::Holds(std::uint32_t id) const {
+  return std::any_of(m_records.begin(), m_records.end(), [id](const auto& r) { return r->id == id; });
+}
+
 void gServerPost::Clear() {
   m_records.clear();
   ++m_clears;

@@ -432,6 +432,27 @@ TEST_F(HubTest, TheLoginServerClosingStopsTheKeepAliveAndActsByState) {
   EXPECT_TRUE(boxes_.empty());
 }
 
+// One server's crash closes both connections in the world: one countdown.
+TEST_F(HubTest, BothConnectionsLostQueueOneCountdown) {
+  ConnectLogin();
+  auto game = ConnectGame();
+  ASSERT_TRUE(game);
+  gWinGL::GetInstance().SetState(APP_GAME);
+  loginPeer_->Close();
+  game->Close();
+  ASSERT_TRUE(
+      PumpUntil([] { return Hub().LoginConnection().GetSocket() == 0 && Hub().GameConnection().GetSocket() == 0; }));
+  gCharInst own;
+  gCharMainPlayer::GetInstance().SetCharInst(&own);
+  frameStartMs += 1;  // the lines are due
+  gGameCore::GetInstance().Draw();
+  gCharMainPlayer::GetInstance().SetCharInst(nullptr);
+  std::vector<std::string> lines;
+  for (const auto& line : SystemLines()) lines.push_back(line.text);
+  EXPECT_EQ(lines, (std::vector<std::string>{"서버 접속이 끊어졌습니다.", "5초 후에 게임을 종료"}));
+  EXPECT_EQ(gServerPost::GetInstance().Count(), 1u);  // the end, once
+}
+
 TEST_F(HubTest, ALoginConnectionErrorShowsOneBoxAndEndsTheClient) {
   ConnectLogin();
   ASSERT_TRUE(loginPeer_->Write(BadFrame()));
