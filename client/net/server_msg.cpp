@@ -119,8 +119,13 @@ int gServerMsg::OnLoginSocketEvent(WPARAM socket, LPARAM event) {
   return 1;
 }
 
+// Closed on our side at once: a send into the half-closed socket would
+// succeed and wait for an answer that cannot come, where a send without a
+// socket fails at once (and the next login attempt reconnects).
 void gServerMsg::OnLoginServerClosed() {
   plat::KillTimer(m_login.GetWindow(), kKeepAliveTimer);
+  m_login.Close();
+  gLog::Failure("gServerMsg", "the login server closed the connection: closed here too");
   gWinGL& app = gWinGL::GetInstance();
   if (app.GetState() == APP_GAME)
     QueueClosingCountdown();
