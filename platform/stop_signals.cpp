@@ -1,6 +1,8 @@
 #include "platform/stop_signals.h"
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/early_exit.h"
 #include "platform/log_output.h"
 #include "platform/process_reset.h"
 
@@ -46,6 +49,11 @@ std::string SignalAndSender(const signalfd_siginfo& info) {
 
 bool ReadOne(int descriptor, signalfd_siginfo* info) {
   return descriptor >= 0 && read(descriptor, info, sizeof *info) == sizeof *info;
+}
+
+bool Readable(int descriptor, int timeoutMs) {
+  pollfd watched{descriptor, POLLIN, 0};
+  return poll(&watched, 1, timeoutMs) == 1 && (watched.revents & POLLIN);
 }
 
 void ResetForTest() {
@@ -93,6 +101,39 @@ bool StopRequested() {
     g_stopRequested = true;
   }
   return g_stopRequested;
+}
+
+StopWatcher::StopWatcher(int boundMs)
+    : boundMs_(boundMs), signals_(g_descriptor), wake_(eventfd(0, EFD_CLOEXEC)), thread_([this] { Watch(); }) {}
+
+StopWatcher::~StopWatcher() {
+  const std::uint64_t one = 1;
+  if (write(wake_, &one, sizeof one) != sizeof one) thread_.detach();  // cannot be woken: left to the process's end
+  if (thread_.joinable()) thread_.join();
+  close(wake_);
+}
+
+// The signals are polled, not read: reading them is the main thread's.
+void StopWatcher::Watch() const {
+  if (signals_ < 0 || wake_ < 0) return;
+  for (;;) {
+    pollfd watched[2] = {{signals_, POLLIN, 0}, {wake_, POLLIN, 0}};
+    if (poll(watched, 2, -1) < 0) continue;
+    if (watched[1].revents) return;
+    if (!StillWaitsAfterBound()) continue;
+    signalfd_siginfo info;
+    if (ReadOne(signals_, &info))  // else the main thread took it at last
+      EndAtOnce(0, "closing on " + SignalAndSender(info) + ": the loop did not take it within " +
+                       std::to_string(boundMs_ / 1000) + " s");
+  }
+}
+
+// By the waits themselves, not the clock, which tests may hold still.
+bool StopWatcher::StillWaitsAfterBound() const {
+  constexpr int kLookMs = 100;
+  for (int waited = 0; waited < boundMs_; waited += kLookMs)
+    if (Readable(wake_, kLookMs) || !Readable(signals_, 0)) return false;
+  return true;
 }
 
 }  // namespace plat

@@ -12,6 +12,7 @@
 // without the block.
 
 #include <array>
+#include <thread>
 #include <vector>
 
 namespace plat {
@@ -36,6 +37,30 @@ std::array<int, 3> StopSignalNumbers();
 // The ones held (or to be held): those that did not come ignored, for a
 // toolkit's own signal sources.
 std::vector<int> HeldStopSignals();
+
+// While it lives, a thread of its own watches for a stop signal that waits
+// unread: when the main thread has not taken one within `boundMs` (its loop
+// stuck inside a library call: an input method, an X server or a driver
+// that hangs), the watcher takes it, logs one line and ends the process
+// with status 0 as a normal close does, through EndAtOnce (early_exit.h).
+// For the signals that HoldStopSignals holds.
+class StopWatcher {
+ public:
+  explicit StopWatcher(int boundMs);
+  ~StopWatcher();
+  StopWatcher(const StopWatcher&) = delete;
+  StopWatcher& operator=(const StopWatcher&) = delete;
+
+ private:
+  void Watch() const;
+  // Whether a stop signal still waits after `boundMs`, unless woken first.
+  bool StillWaitsAfterBound() const;
+
+  int boundMs_;
+  int signals_;  // the descriptor they are read from, or -1
+  int wake_;     // an eventfd that ends the watch
+  std::thread thread_;
+};
 
 }  // namespace plat
 

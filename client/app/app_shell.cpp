@@ -28,6 +28,7 @@
 #include "client/net/server_msg.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "platform/clock.h"
+#include "platform/early_exit.h"
 #include "platform/keyboard_input.h"
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
@@ -164,6 +165,9 @@ bool EndedByStopSignal() {
   return true;
 }
 
+// The settings in use, as the shutdown saves them; from another thread too.
+void SaveSettingsInUse() { CRegistry::SaveFromAnyThread(g_regSetting); }
+
 }  // namespace
 
 gAppShell& gAppShell::GetInstance() { return gProcessWide<gAppShell>(); }
@@ -197,6 +201,7 @@ bool gAppShell::Start(HINSTANCE instance, const char* commandLine) {
   CRegistry* registry = new CRegistry;
   registry->Load();
   registry->Read(g_regSetting);
+  plat::SetLastWrites(&SaveSettingsInUse);  // an end the shutdown cannot make (a stuck loop) still writes them
   if (EndedByStopSignal()) return true;
 
   int width = 0, height = 0;

@@ -8,14 +8,15 @@
 # without a core or a sanitizer's report, with the settings file as the
 # login panel's exit button leaves it and, where a server connection is
 # open, the servers told of the logout. A client started with HUP ignored
-# (nohup) keeps drawing through a HUP and still ends on TERM. The updater
-# closes on them right after its start and with its window shown (TERM at
-# both), and ends with 0; the programs it started (its web processes) hold
-# none of them.
+# (nohup) keeps drawing through a HUP and still ends on TERM; one whose
+# loop is stuck in a call into the X server (stopped) still ends on TERM,
+# with 0 and the settings, by its watcher. The updater closes on them
+# right after its start and with its window shown (TERM at both), and ends
+# with 0; the programs it started (its web processes) hold none of them.
 # ORLUNE_TEST_CLIENT and ORLUNE_TEST_UPDATER name another client and
 # updater to run (a release build's: the programs players run). A
 # second argument runs one part alone: start (the start and the logo),
-# session (the login panel, the world and the countdown), nohup or
+# session (the login panel, the world and the countdown), nohup_stuck or
 # updater.
 set -euo pipefail
 bin=$(cd "$1" && pwd)
@@ -109,6 +110,27 @@ at_login_panel_after_ignored_hup() {
   wait_interval=0.01 wait_until "30 frames after the HUP" 60 presented $((frames + 30))
 }
 
+# The X server of the session, from its display's lock file.
+x_server() { tr -d ' ' < "/tmp/.X${DISPLAY#:}-lock"; }
+# No new frame over the last ten looks (a second): the loop is stuck.
+frames_stopped() {
+  local now
+  now=$(wc -l < frames.log)
+  if [ "$now" != "$last_frames" ]; then
+    last_frames=$now looks=0
+    return 1
+  fi
+  ((++looks >= 10))
+}
+# Stopped, the X server answers no call: the client's next one never
+# returns, and its loop reads no signal.
+at_login_panel_with_x_stopped() {
+  wait_login_panel
+  kill -STOP "$(x_server)"
+  last_frames="" looks=0
+  wait_until "the client's frames to stop" 60 frames_stopped
+}
+
 logouts() { grep -c "closing: logout" "$log" || true; }
 
 # WHAT STATUS LOGOUTS: the client ends with STATUS, without a core or a
@@ -159,7 +181,7 @@ normal_exit() {
   [ "$exit_status" -eq 0 ] || fail "the exit button: the client exited with $exit_status"
   cp "$ORLUNE_SETTINGS" "$work/normal_exit.reg"
 }
-if runs_part start || runs_part session || runs_part nohup; then normal_exit; fi
+if runs_part start || runs_part session || runs_part nohup_stuck; then normal_exit; fi
 
 # Each signal at the start and in the logo (INT in its hold, the others in
 # its fade), then each at one of the later moments, every moment once.
@@ -174,7 +196,13 @@ if runs_part session; then
   run world TERM 2
   run exit_countdown HUP 2
 fi
-if runs_part nohup; then client_env=--ignore-signal=HUP run login_panel_after_ignored_hup TERM 0; fi
+if runs_part nohup_stuck; then
+  client_env=--ignore-signal=HUP run login_panel_after_ignored_hup TERM 0
+  trap 'stop_servers; kill -CONT "$(x_server)"' EXIT
+  run login_panel_with_x_stopped TERM 0
+  grep -q "the loop did not take it within 5 s" client.log || fail "the watcher did not end the stuck client"
+  kill -CONT "$(x_server)"
+fi
 
 # The updater: right after its start, and with its window shown.
 runs_part updater || exit 0
