@@ -28,6 +28,7 @@
 #include "client/net/server_msg.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "platform/clock.h"
+#include "platform/display_loss.h"
 #include "platform/early_exit.h"
 #include "platform/keyboard_input.h"
 #include "platform/message_box.h"
@@ -168,6 +169,16 @@ bool EndedByStopSignal() {
 // The settings in use, as the shutdown saves them; from another thread too.
 void SaveSettingsInUse() { CRegistry::SaveFromAnyThread(g_regSetting); }
 
+void SendLogouts() { gServerMsg::GetInstance().SendLogouts(); }
+
+// Once the settings are read, an end that the shutdown cannot make (a loop
+// stuck in a library call, the X server gone) still writes them, and the X
+// server's loss logs out while the sockets are there.
+void TakeEndsOutsideTheShutdown() {
+  plat::SetLastWrites(&SaveSettingsInUse);
+  plat::SetDisplayLostStep(&SendLogouts);
+}
+
 }  // namespace
 
 gAppShell& gAppShell::GetInstance() { return gProcessWide<gAppShell>(); }
@@ -201,7 +212,7 @@ bool gAppShell::Start(HINSTANCE instance, const char* commandLine) {
   CRegistry* registry = new CRegistry;
   registry->Load();
   registry->Read(g_regSetting);
-  plat::SetLastWrites(&SaveSettingsInUse);  // an end the shutdown cannot make (a stuck loop) still writes them
+  TakeEndsOutsideTheShutdown();
   if (EndedByStopSignal()) return true;
 
   int width = 0, height = 0;

@@ -100,6 +100,12 @@ int gServerMsg::SendLogin(std::uint16_t id, int length, const void* body) {
   return 0;
 }
 
+void gServerMsg::SendLogouts() {
+  const auto logout = gLoginMsg::BuildLogoutAsk();
+  if (m_login.GetSocket()) m_login.Send(gLoginMsg::VP_LOGOUT_ASK, static_cast<int>(logout.size()), logout.data());
+  if (m_game.GetSocket()) m_game.Send(gGameMsg::vp_logout_ask, 0, nullptr);
+}
+
 void gServerMsg::KeepAliveTimerProc(HWND, UINT, UINT_PTR, DWORD) {
   const auto body = gLoginMsg::BuildAliveAsk(frameStartMs);
   GetInstance().SendLogin(gLoginMsg::VP_ALIVE_ASK, static_cast<int>(body.size()), body.data());

@@ -13,11 +13,14 @@
 # with 0 and the settings, by its watcher. The updater closes on them
 # right after its start and with its window shown (TERM at both), and ends
 # with 0; the programs it started (its web processes) hold none of them.
+# The X server going away in the world (TERM: a session's end, KILL: a
+# crash), five times under servers of their own, ends the client with 1,
+# the settings written and both servers told of the logout.
 # ORLUNE_TEST_CLIENT and ORLUNE_TEST_UPDATER name another client and
 # updater to run (a release build's: the programs players run). A
 # second argument runs one part alone: start (the start and the logo),
-# session (the login panel, the world and the countdown), nohup_stuck or
-# updater.
+# session (the login panel, the world and the countdown), nohup_stuck,
+# updater or display.
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -34,7 +37,7 @@ export ORLUNE_SETTINGS=$work/settings.reg
 cat > "$work/drive.sh" << 'DRIVE'
 set -euo pipefail
 source "$1"
-top=$2 bin=$3 work=$4 updater=$5 part=$6
+top=$2 bin=$3 work=$4 updater=$5 part=$6 x_signal=${7:-}
 log=/dev/null login_port=""  # the servers of the run, where it needs them
 trap stop_servers EXIT
 
@@ -181,7 +184,9 @@ normal_exit() {
   [ "$exit_status" -eq 0 ] || fail "the exit button: the client exited with $exit_status"
   cp "$ORLUNE_SETTINGS" "$work/normal_exit.reg"
 }
-if runs_part start || runs_part session || runs_part nohup_stuck; then normal_exit; fi
+if runs_part start || runs_part session || runs_part nohup_stuck || { runs_part display && [ ! -e "$work/normal_exit.reg" ]; }; then
+  normal_exit
+fi
 
 # Each signal at the start and in the logo (INT in its hold, the others in
 # its fade), then each at one of the later moments, every moment once.
@@ -202,6 +207,20 @@ if runs_part nohup_stuck; then
   run login_panel_with_x_stopped TERM 0
   grep -q "the loop did not take it within 5 s" client.log || fail "the watcher did not end the stuck client"
   kill -CONT "$(x_server)"
+fi
+
+# The X server gone in the world (its own, given to this drive alone).
+if [ "$part" = display ]; then
+  begin=$SECONDS
+  servers_for 2
+  start_client
+  at_world
+  kill "-$x_signal" "$(x_server)"
+  ended_as_normal_exit "the X server's $x_signal in the world" 1 2
+  grep -q "the X server has gone" client.log || fail "the X server's loss was not logged"
+  echo "the X server's $x_signal in the world: ended with 1 ($((SECONDS - begin)) s)"
+  touch "$work/display.passed"
+  exit 0
 fi
 
 # The updater: right after its start, and with its window shown.
@@ -229,7 +248,19 @@ for pair in "TERM start" "INT window" "HUP start" "TERM window"; do
 done
 DRIVE
 
+# PART [X_SIGNAL]: the drive under an X server of its own.
+drive() {
+  under_x 800x600x24 env SDL_VIDEODRIVER=x11 \
+    bash "$work/drive.sh" "$top/tests/system/local_session.sh" "$top" "$bin" "$work" "$updater" "$@"
+}
 cd "$work/game"
-under_x 800x600x24 env SDL_VIDEODRIVER=x11 \
-  bash "$work/drive.sh" "$top/tests/system/local_session.sh" "$top" "$bin" "$work" "$updater" "$part" || exit 1
+if [ "$part" != display ]; then drive "$part" || exit 1; fi
+# xvfb-run fails its own end on a server that is gone: the drive says.
+if [ "$part" = all ] || [ "$part" = display ]; then
+  for x_signal in TERM KILL TERM KILL KILL; do
+    rm -f "$work/display.passed"
+    drive display "$x_signal" || true
+    [ -e "$work/display.passed" ] || exit 1
+  done
+fi
 echo PASS
