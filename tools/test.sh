@@ -44,7 +44,7 @@ checks() {
 
 # The programs players run, as they get them, for the stop signals' test:
 # only the release client and updater are built.
-release="$top/build/release"
+release="$top/build/release_test"
 release_build() {
   cmake -S "$top" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORLUNE_TESTS=OFF -DORLUNE_BENCH=ON
   cmake --build "$release" --target client updater
