@@ -14,6 +14,7 @@
 #include "platform/input_translation.h"
 #include "platform/message_queue.h"
 #include "platform/picture_fit.h"
+#include "platform/xwayland_probe.h"
 
 namespace plat {
 namespace {
@@ -64,6 +65,11 @@ std::string VideoDriverName() {
   return name ? name : "";
 }
 
+bool CompositorEmulatesModes() {
+  const std::string driver = VideoDriverName();
+  return driver == "wayland" || (driver == "x11" && XDisplayServedByXwayland());
+}
+
 }  // namespace
 
 bool RegisterWindowClass(const std::string& name, WNDPROC proc) {
@@ -82,7 +88,7 @@ GLWindow::~GLWindow() {
 bool GLWindow::ChangeDisplayMode(int width, int height, int colorBits) {
   if (!VideoReady()) return false;
   const int wantBits = colorBits == 24 ? 32 : colorBits;
-  if (!IsDisplayMode(VideoDriverName(), ListedModes(), DesktopMode(), {width, height, wantBits})) return false;
+  if (!IsDisplayMode(CompositorEmulatesModes(), ListedModes(), DesktopMode(), {width, height, wantBits})) return false;
   modeChosen_ = true;
   desktopMode_ = false;
   modeWidth_ = width;
