@@ -70,6 +70,7 @@ holds_stop_signals() { stop_signals_in SigBlk; }
 # The updater holds them from its load until main's first line hands them
 # to GLib's sources.
 takes_stop_signals() { stop_signals_in SigBlk || stop_signals_in SigCgt; }
+started_programs() { pgrep -P "$client" > /dev/null; }
 
 # The frame log has at least N frames.
 presented() { [ -e frames.log ] && [ "$(wc -l < frames.log)" -ge "$1" ]; }
@@ -235,7 +236,7 @@ for pair in "TERM start" "INT window" "HUP start" "TERM window"; do
     wait_interval=0.01 wait_until "the stop signals taken" 60 takes_stop_signals
   else
     wait_window "$client"
-    wait_until "the updater's web processes" 60 pgrep -P "$client" > /dev/null
+    wait_until "the updater's web processes" 60 started_programs
     for child in $(pgrep -P "$client"); do
       [ "$(stop_signals_of "$child" SigBlk)" = 0 ] || fail "$(cat "/proc/$child/comm") holds stop signals"
     done
