@@ -82,10 +82,7 @@ int HeldKey() {
 
 }  // namespace
 
-gGameCore& gGameCore::GetInstance() {
-  static gGameCore core;
-  return core;
-}
+gGameCore& gGameCore::GetInstance() { return gProcessWide<gGameCore>(); }
 
 void gGameCore::ResetForTest() { RebuildInPlace(GetInstance()); }
 const plat::ProcessReset kReset(plat::Floor::kApp, "gGameCore", &gGameCore::ResetForTest);

@@ -193,8 +193,11 @@ int gServerAct::OnMoveZoneRep(std::uint8_t* body, std::size_t length, LoginSocke
   const auto alive = gLoginMsg::BuildAliveAsk(frameStartMs);
   if (!gServerMsg::GetInstance().SendLogin(gLoginMsg::VP_ALIVE_ASK, static_cast<int>(alive.size()), alive.data())) {
     gUtil::FatalError(0, "%s", "로그인서버 연결이 끊어졌습니다.");
-    gUtil::SystemMessage(0, "%i초 후에 게임을 종료", kCountdownSeconds);
-    gServerPost::GetInstance().Post(gServerPost::kQuitGame, nullptr, 0, kCountdownMs);
+    gServerPost& queue = gServerPost::GetInstance();
+    if (!queue.Holds(gServerPost::kQuitGame)) {  // the login server's close may have queued it
+      gUtil::SystemMessage(0, "%i초 후에 게임을 종료", kCountdownSeconds);
+      queue.Post(gServerPost::kQuitGame, nullptr, 0, kCountdownMs);
+    }
   }
   return ToChars(&gCharAct::OnMoveZone, body, length);
 }

@@ -109,10 +109,7 @@ std::uint32_t DeathDelay(const DeadRep& dead) {
 
 }  // namespace
 
-gCharAct& gCharAct::GetInstance() {
-  static gCharAct act;
-  return act;
-}
+gCharAct& gCharAct::GetInstance() { return gProcessWide<gCharAct>(); }
 
 void gCharAct::ResetForTest() { RebuildInPlace(GetInstance()); }
 const plat::ProcessReset kReset(plat::Floor::kCharacter, "gCharAct", &gCharAct::ResetForTest);

@@ -75,10 +75,7 @@ bool gCharCtrl::TileRect::Holds(float x, float z) const {
   return x0 <= tx && tx <= x1 && z0 <= tz && tz <= z1;
 }
 
-gCharCtrl& gCharCtrl::GetInstance() {
-  static gCharCtrl ctrl;
-  return ctrl;
-}
+gCharCtrl& gCharCtrl::GetInstance() { return gProcessWide<gCharCtrl>(); }
 
 void gCharCtrl::ResetForTest() { RebuildInPlace(GetInstance()); }
 const plat::ProcessReset kReset(plat::Floor::kCharacter, "gCharCtrl", &gCharCtrl::ResetForTest);

@@ -69,10 +69,7 @@ void DrawSkinnedMesh(const gCharMesh& mesh) {
   glDrawElements(GL_TRIANGLES, mesh.triangleCount * 3, GL_UNSIGNED_INT, mesh.triangles.data());
 }
 
-gDrawChar& gDrawChar::GetInstance() {
-  static gDrawChar renderer;
-  return renderer;
-}
+gDrawChar& gDrawChar::GetInstance() { return gProcessWide<gDrawChar>(); }
 
 void gDrawChar::ResetForTest() { RebuildInPlace(GetInstance()); }
 const plat::ProcessReset kReset(plat::Floor::kScene, "gDrawChar", &gDrawChar::ResetForTest);

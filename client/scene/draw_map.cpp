@@ -83,10 +83,7 @@ gDrawMap::gDrawMap() {
   }
 }
 
-gDrawMap& gDrawMap::GetInstance() {
-  static gDrawMap renderer;
-  return renderer;
-}
+gDrawMap& gDrawMap::GetInstance() { return gProcessWide<gDrawMap>(); }
 
 void gDrawMap::ResetForTest() { RebuildInPlace(GetInstance()); }
 const plat::ProcessReset kReset(plat::Floor::kScene, "gDrawMap", &gDrawMap::ResetForTest);

@@ -16,10 +16,7 @@
 #include "platform/keyboard_input.h"
 #include "platform/process_reset.h"
 
-gWorldPick& gWorldPick::GetInstance() {
-  static gWorldPick pick;
-  return pick;
-}
+gWorldPick& gWorldPick::GetInstance() { return gProcessWide<gWorldPick>(); }
 
 void gWorldPick::ResetForTest() { RebuildInPlace(GetInstance()); }
 const plat::ProcessReset kReset(plat::Floor::kScene, "gWorldPick", &gWorldPick::ResetForTest);

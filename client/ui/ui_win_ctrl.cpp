@@ -73,10 +73,7 @@ bool IsSideWindow(const gUIWin& w) {
 
 }  // namespace
 
-gUIWinCtrl& gUIWinCtrl::GetInstance() {
-  static gUIWinCtrl ctrl;
-  return ctrl;
-}
+gUIWinCtrl& gUIWinCtrl::GetInstance() { return gProcessWide<gUIWinCtrl>(); }
 
 void gUIWinCtrl::ResetForTest() { RebuildInPlace(GetInstance()); }
 const plat::ProcessReset kReset(plat::Floor::kUi, "gUIWinCtrl", &gUIWinCtrl::ResetForTest);

@@ -1,8 +1,10 @@
 // The frame step of a drawn character's parts: its bone effects at the
-// posed bones, their live-effect ids and their stop while dying.
+// posed bones, their live-effect ids, their stop while dying, and the end
+// of the process with live effects on a character.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -48,6 +50,23 @@ TEST_F(BoneEffectTest, AFlareStandsAtItsBoneCarriedIntoTheWorld) {
   gDrawDecal::GetInstance().Clear();
   c->UpdateBoneEffects(0, *WithEffect(PointItem(2, kWarrior), gSfxSimple::kDecal, 9, 0), 0, 0);
   EXPECT_EQ(gDrawDecal::GetInstance().Count(), 0);
+}
+
+// The managers outlive the exit's destructors, whatever the order they
+// were made in: a character the process ends with stops its live effects in
+// an effect controller that still stands (here made after the character
+// manager, so destroyed before it, were managers destroyed at exit).
+TEST_F(BoneEffectTest, TheProcessEndsWithLiveEffectsOnItsCharacters) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  gCharItem* staff = PointItem(11, kMage);
+  WithEffect(staff, gSfxSimple::kEffect, kPelvis, 0);
+  gCharInst* c = Char(7, CT_PLAYER_MAGE);
+  EXPECT_EXIT(
+      {
+        c->UpdateBoneEffects(0, *staff, 0, 0);
+        std::exit(c->m_boneEffectIds.empty() ? 2 : 0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST_F(BoneEffectTest, LiveEffectsTakeHandleTimesTenAndStopWhileDying) {

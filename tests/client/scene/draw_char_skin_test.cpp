@@ -3,6 +3,7 @@
 // the character's frame step's).
 
 #include <GL/gl.h>
+#include <gtest/gtest.h>
 
 #include "tests/client/scene/draw_char_fixture.h"
 #include "tests/support/gl_context.h"
