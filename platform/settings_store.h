@@ -5,8 +5,10 @@
 // regard to letter case. Writes go to a temporary file that is synced and
 // renamed over the old one, under an advisory lock, so a crash mid-write
 // never leaves a torn file; a symbolic link stays and its target is
-// written, with the permissions it had. Lines the reader does not
-// understand are kept as they are when the file is rewritten.
+// written, with the permissions it had. A link at the temporary file's or
+// the lock's name is never followed (logged; the one at the temporary
+// file's is removed). Lines the reader does not understand are kept as
+// they are when the file is rewritten.
 //
 // Lookups read a file once and keep its values until it changes. A file
 // above 1 MiB is refused with a log line: it reads as no values and
