@@ -295,8 +295,14 @@ std::string WriteTarget(const std::string& path) {
   return ec ? path : target.string();
 }
 
-// The new file gets the old one's permissions (0600 for a new key).
+// The new file gets the old one's permissions (0600 for a new key). A text
+// the reader would refuse is not written: the last good file stays.
 bool WriteAtomically(const std::string& path, const std::string& text) {
+  if (text.size() > kMaxFileBytes) {
+    WriteLogLine("settings_store: " + path + " would grow to " + std::to_string(text.size()) + " bytes, more than " +
+                 std::to_string(kMaxFileBytes) + ": not written, the file stays as it was");
+    return false;
+  }
   const std::string target = WriteTarget(path);
   struct stat old {};
   const mode_t mode = stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0600;

@@ -12,7 +12,8 @@
 //
 // Lookups read a file once and keep its values until it changes. A file
 // above 1 MiB is refused with a log line: it reads as no values and
-// takes no writes.
+// takes no writes. A write that would take the file above 1 MiB writes
+// nothing and is logged: the last good file stays.
 //
 // The path is $ORLUNE_SETTINGS when set, else
 // $XDG_CONFIG_HOME/orlune/settings.reg (XDG_CONFIG_HOME defaults to ~/.config).

@@ -219,3 +219,34 @@ TEST(SettingsStore, ALinkPlantedAtTheTemporaryFileOrTheLockIsNotFollowed) {
     EXPECT_FALSE(dir.Exists("k.reg.tmp"));
   }
 }
+
+// A file of exactly the bound takes a change that keeps its size, but not
+// one that would grow it past the bound, which would leave it unreadable.
+TEST(SettingsStore, AWriteThatWouldPassTheBoundWritesNothing) {
+  const std::size_t bound = std::size_t(1) << 20;
+  const std::string head =
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Pelo Interactive, Inc.\\Orlune Online]\n\"Graphic\"=dword:00000002\n";
+  const std::string text = head + std::string(bound - head.size() - 1, 'x') + "\n";
+  TempDir dir;
+  const std::string path = dir.Write("k.reg", text);
+  testing_support::LogLines log;
+
+  ASSERT_TRUE(SettingsStore(path).SetDword("Graphic", 3));
+  EXPECT_EQ(std::filesystem::file_size(path), bound);
+  EXPECT_TRUE(log.Lines().empty());
+  const std::string kept = dir.Read("k.reg");
+
+  EXPECT_FALSE(SettingsStore(path).SetDword("EAX", 1));
+  EXPECT_FALSE(
+      SettingsStore(path).SetMany({{"EAX", SettingValue::FromDword(1)}, {"Graphic", SettingValue::FromDword(4)}}));
+  EXPECT_EQ(dir.Read("k.reg"), kept);
+  EXPECT_EQ(SettingsStore(path).QueryDword("Graphic"), 3u);
+  EXPECT_FALSE(SettingsStore(path).QueryDword("EAX"));
+  ASSERT_EQ(log.Lines().size(), 2u);
+  const std::string added = "\"EAX\"=dword:00000001\n";
+  EXPECT_NE(log.Lines()[0].find(path + " would grow to " + std::to_string(bound + added.size()) +
+                                " bytes, more than 1048576: not written"),
+            std::string::npos)
+      << log.Lines()[0];
+  EXPECT_FALSE(dir.Exists("k.reg.tmp"));
+}
