@@ -9,10 +9,11 @@
 #include "platform/codepage.h"
 #include "platform/display_mode_choice.h"
 #include "platform/heap_settings.h"
-#include "platform/input_method.h"
+#include "platform/input_method_choice.h"
 #include "platform/input_translation.h"
 #include "platform/message_queue.h"
 #include "platform/picture_fit.h"
+#include "platform/xwayland_probe.h"
 
 namespace plat {
 namespace {
@@ -31,7 +32,7 @@ SDL_Window* Sdl(void* w) { return static_cast<SDL_Window*>(w); }
 
 bool VideoReady() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-  return InitVideoSubsystem();  // input_method.h: IBus may be the platform's
+  return InitVideoSubsystem();  // input_method_choice.h: IBus may be the platform's
 }
 
 int ModeBits(const SDL_DisplayMode& m) {
@@ -62,6 +63,11 @@ std::string VideoDriverName() {
   return name ? name : "";
 }
 
+bool CompositorEmulatesModes() {
+  const std::string driver = VideoDriverName();
+  return driver == "wayland" || (driver == "x11" && XDisplayServedByXwayland());
+}
+
 }  // namespace
 
 bool RegisterWindowClass(const std::string& name, WNDPROC proc) {
@@ -80,7 +86,7 @@ GLWindow::~GLWindow() {
 bool GLWindow::ChangeDisplayMode(int width, int height, int colorBits) {
   if (!VideoReady()) return false;
   const int wantBits = colorBits == 24 ? 32 : colorBits;
-  if (!IsDisplayMode(VideoDriverName(), ListedModes(), DesktopMode(), {width, height, wantBits})) return false;
+  if (!IsDisplayMode(CompositorEmulatesModes(), ListedModes(), DesktopMode(), {width, height, wantBits})) return false;
   modeChosen_ = true;
   desktopMode_ = false;
   modeWidth_ = width;
@@ -137,7 +143,7 @@ HWND GLWindow::Create(const std::string& className, const std::string& title, in
   }
   hwnd_ = CreateWindowHandle(it->second);
   Windows()[hwnd_] = this;
-  StartInputTranslation(hwnd_);
+  StartInputTranslation(hwnd_, this);
   SendMessage(hwnd_, WM_CREATE, 0, 0);
   return hwnd_;
 }

@@ -1,0 +1,106 @@
+#include "platform/input_method_choice.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "platform/fcitx_client.h"
+#include "platform/ibus_client.h"
+#include "platform/process_reset.h"
+
+namespace plat {
+namespace {
+
+// What IBUS_ADDRESS says while SDL's video starts: SDL 2.26 opens the
+// variable's value as the daemon's address file, and this names none.
+constexpr char kNoFileForSdl[] = "/dev/null/ibus-is-the-platform-s";
+
+enum class Method { kNone, kIbus, kFcitx };
+
+struct ChoiceState {
+  Method takenFromSdl = Method::kNone;  // at the last start of SDL's video
+  std::unique_ptr<InputMethod> forTest;
+};
+
+ChoiceState g_choice;
+
+void ResetTestHook() { g_choice.forTest.reset(); }
+const ProcessReset kReset(Floor::kPlatform, "input_method_choice", &ResetTestHook);
+
+// SDL 2.26's own choice (SDL_ime.c): fcitx when SDL_IM_MODULE is "fcitx",
+// or when it is unset and XMODIFIERS names "@im=fcitx"; IBus otherwise.
+// Only SDL's X11 driver gives the platform the raw keys.
+Method SdlsChoice() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver && *driver && std::strncmp(driver, "x11", 3) != 0) return Method::kNone;
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) return Method::kNone;
+  const char* module = std::getenv("SDL_IM_MODULE");
+  if (module) return std::strcmp(module, "fcitx") == 0 ? Method::kFcitx : Method::kIbus;
+  const char* modifiers = std::getenv("XMODIFIERS");
+  return modifiers && std::strstr(modifiers, "@im=fcitx") ? Method::kFcitx : Method::kIbus;
+}
+
+// Sets a variable for the length of SDL's start, and puts it back.
+class ForTheStart {
+ public:
+  ForTheStart(const char* name, const char* value) : name_(name) {
+    if (const char* previous = std::getenv(name)) saved_ = previous;
+    setenv(name, value, 1);
+  }
+  ~ForTheStart() {
+    if (saved_)
+      setenv(name_, saved_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  ForTheStart(const ForTheStart&) = delete;
+  ForTheStart& operator=(const ForTheStart&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+// SDL takes IBus (not fcitx), and finds no daemon's address file.
+bool StartVideoWithoutInputMethod() {
+  const ForTheStart module("SDL_IM_MODULE", "ibus");
+  const ForTheStart address("IBUS_ADDRESS", kNoFileForSdl);
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+}  // namespace
+
+bool InitVideoSubsystem() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  g_choice.takenFromSdl = Method::kNone;
+  const Method choice = SdlsChoice();
+  if (choice == Method::kNone) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (!StartVideoWithoutInputMethod()) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::strcmp(driver, "x11") == 0) {
+    g_choice.takenFromSdl = choice;
+    return true;
+  }
+  // Another driver sends no raw keys: it keeps SDL's own input method.
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+std::unique_ptr<InputMethod> MakeOwnInputMethod() {
+  if (g_choice.forTest) return std::move(g_choice.forTest);
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return nullptr;
+  switch (g_choice.takenFromSdl) {
+    case Method::kIbus: return std::make_unique<IbusClient>();
+    case Method::kFcitx: return std::make_unique<FcitxClient>();
+    case Method::kNone: break;
+  }
+  return nullptr;
+}
+
+void SetInputMethodForTest(std::unique_ptr<InputMethod> method) { g_choice.forTest = std::move(method); }
+
+}  // namespace plat
