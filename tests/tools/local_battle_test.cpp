@@ -92,6 +92,24 @@ TEST_F(LocalBattleTest, BlowsKillAndPayAndASecondKillRaisesALevel) {
   EXPECT_EQ(NextIds(g, 6), (std::vector<std::uint16_t>{112, 116, 153, 154, 152, 151}));
 }
 
+// The client keeps a corpse 12 s, purges every 12 s and ignores a record of
+// a handle it still holds: a killed wolf comes back only after that.
+TEST_F(LocalBattleTest, AKilledWolfComesBackOnceTheClientHasLetItsCorpseGo) {
+  Peer login = SelectCharacter("Hero");
+  Peer g = Ready("Hero");
+  std::vector<std::uint8_t> blow(8);
+  gBodyWriter(blow.data(), blow.size()).U32(4, kHunter);
+  for (int i = 0; i < 3; ++i) Send(g, game::vp_physical_attack_ask, blow);
+  ReadThrough(g, game::vp_dead_rep);
+  int back = 0;
+  for (int s = 1; s <= 30 && !back; ++s) {
+    Advance(1000);
+    for (test_peer::Frame f = Next(g, 50); f.id; f = Next(g, 50))
+      if (f.id == game::np_npccreate_rep && gBodyReader(f.payload.data(), f.payload.size()).U32(0) == kHunter) back = s;
+  }
+  EXPECT_GT(back, 24);
+}
+
 // Slot requests are the player status's (player_status_test.cpp).
 TEST_F(LocalBattleTest, CastsTeleportsAndPickUpsAreAnswered) {
   Peer login = SelectCharacter("Hero");
@@ -129,7 +147,7 @@ TEST_F(LocalBattleTest, TheBotsAndMonstersFightUnattendedAndTheWolvesComeBack) {
   Peer g = Ready("Hero");
   std::vector<std::uint16_t> seen;
   for (int i = 0; i < 40; ++i) {
-    Advance(500);
+    Advance(1000);
     for (test_peer::Frame f = Next(g, 100); f.id; f = Next(g, 100)) seen.push_back(f.id);
   }
   for (std::uint16_t id :

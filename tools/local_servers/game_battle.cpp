@@ -16,7 +16,10 @@ namespace world = sample_world;
 using Body = std::vector<std::uint8_t>;
 
 constexpr int kMonsterHp = 60, kBotHp = 200;
-constexpr std::uint32_t kRespawnMs = 14000;  // after the corpse is gone (12 s)
+// A killed monster comes back once the client has let its corpse go: it
+// keeps a corpse 12 s, looks for old ones every 12 s, and takes no record
+// of a handle it still holds.
+constexpr std::uint32_t kRespawnMs = 26000;
 constexpr std::uint32_t kWarriorPrey = 3001, kCasterPrey = 3002;
 constexpr std::uint16_t kBoltSkill = 21, kTeleportSkill = 31, kShotSkill = 41;
 constexpr std::uint16_t kDeathCause = 25;
