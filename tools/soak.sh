@@ -81,14 +81,18 @@ if [ "${1:-}" = --under-x ]; then
     done
   }
   # From the start point (the camera as it came, for no step turns or
-  # zooms it) the wolf the warrior fights stands up and left of the player:
-  # a click walks up to it and strikes, a skill follows.
+  # zooms it) the wolf the warrior fights stands up and left of the player,
+  # alive about half the time: the pointer rests on it (the hover pick
+  # comes with a frame), a click walks up to it and strikes, a skill
+  # follows; three tries.
   fight() {
     line /hango
-    xdotool mousemove "$(pick 314 328)" "$(pick 186 200)" click 1
-    sleep 2
-    xdotool click 1
-    sleep 1
+    for _ in 1 2 3; do
+      xdotool mousemove "$(pick 314 328)" "$(pick 186 200)"
+      sleep 0.3
+      xdotool click 1
+      sleep 2
+    done
     key "F$(pick 1 2)"
     xdotool click 3
   }
