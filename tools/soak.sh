@@ -3,11 +3,12 @@
 # virtual X display of its own: the sample account logged in, then for
 # MINUTES (40 by default) a play drawn from SEED (1 by default) of walks
 # (some into the cells to the east), fights at the wolves by the start
-# point, skills, potions, the game windows, chat lines and the helper's
-# trade, as a player's hands would make them. Prints the client's resident memory once a minute from its
-# first in the world, then the growth a minute after the first 5 minutes
-# (a least-squares line through minutes 5 to the end) and the chat lines
-# the servers delivered.
+# point, skills, potions, the game windows, chat lines (about five a
+# minute) and the helper's trade, as a player's hands would make them.
+# Prints the client's resident memory once a minute from its first in the
+# world, then the growth a minute after the first 5 minutes (a
+# least-squares line through minutes 5 to the end) and the chat lines the
+# servers delivered.
 #   tools/soak.sh [MINUTES [SEED]]
 # BUILD is the build folder (build/release, configured and built here unless
 # NO_BUILD=1; BUILD_TYPE=RelWithDebInfo for a heap profile's stacks), JOBS
@@ -107,21 +108,21 @@ if [ "${1:-}" = --under-x ]; then
   # One thing a player does, drawn from the seed. True for a chat line sent.
   step() {
     local r=$((RANDOM % 100)) said=$1
-    if ((r < 30)); then
+    if ((r < 24)); then
       xdotool mousemove "$(pick 250 550)" "$(pick 200 420)" click 1
-    elif ((r < 46)); then
+    elif ((r < 40)); then
       fight
-    elif ((r < 50)); then
+    elif ((r < 44)); then
       journey
-    elif ((r < 64)); then
+    elif ((r < 56)); then
       key "$(echo c i s p o h | cut -d' ' -f"$(pick 1 6)")"
-    elif ((r < 78)); then
+    elif ((r < 82)); then
       say "soak $said"
       return 0
-    elif ((r < 80)); then
+    elif ((r < 84)); then
       trade "$said"
       return 0
-    elif ((r < 85)); then
+    elif ((r < 89)); then
       key "$(pick 1 3)"  # a potion or scroll of the inventory
     else
       line /hango
