@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/display_loss.h"
 #include "platform/display_mode_choice.h"
 #include "platform/heap_settings.h"
 #include "platform/input_method_choice.h"
@@ -32,6 +33,7 @@ SDL_Window* Sdl(void* w) { return static_cast<SDL_Window*>(w); }
 
 bool VideoReady() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  TakeDisplayLoss();            // before the first X connection
   return InitVideoSubsystem();  // input_method_choice.h: IBus may be the platform's
 }
 

@@ -245,10 +245,7 @@ int CEffectCtrl::SetEnabled(int id, int enabled) {
   return 1;
 }
 
-gSfxEffectCtrl& gSfxEffectCtrl::GetInstance() {
-  static gSfxEffectCtrl instance;
-  return instance;
-}
+gSfxEffectCtrl& gSfxEffectCtrl::GetInstance() { return gProcessWide<gSfxEffectCtrl>(); }
 
 void gSfxEffectCtrl::ResetForTest() { RebuildInPlace(GetInstance()); }
 const plat::ProcessReset kReset(plat::Floor::kWorld, "gSfxEffectCtrl", &gSfxEffectCtrl::ResetForTest);

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -109,10 +110,35 @@ TEST(Process, StartsAProgramWithItsArgumentsAndFolder) {
   EXPECT_FALSE(plat::StartProgramBeside("../rec.sh", {}));
 }
 
+namespace {
+
+// Sets the stop signals' actions for a case (a test run in a background job
+// starts with INT ignored) and puts back those it found.
+class StopSignalActions {
+ public:
+  explicit StopSignalActions(std::vector<std::pair<int, void (*)(int)>> actions) {
+    for (auto [signal, handler] : actions) {
+      struct sigaction action {};
+      action.sa_handler = handler;
+      before_.emplace_back(signal, action);
+      sigaction(signal, &action, &before_.back().second);
+    }
+  }
+  ~StopSignalActions() {
+    for (const auto& [signal, action] : before_) sigaction(signal, &action, nullptr);
+  }
+
+ private:
+  std::vector<std::pair<int, struct sigaction>> before_;
+};
+
+}  // namespace
+
 // The signal is sent to this thread alone: threads that earlier cases made
 // have the default action. A program started while the signals are held
 // must not inherit the block, or it could never be ended by them.
 TEST(StopSignals, AreTakenAsARequestAndNotPassedToStartedPrograms) {
+  const StopSignalActions defaults({{SIGTERM, SIG_DFL}, {SIGINT, SIG_DFL}, {SIGHUP, SIG_DFL}});
   std::vector<std::string> logged;
   plat::SetLogHandler([&logged](const std::string& line) { logged.push_back(line); });
   EXPECT_FALSE(plat::StopRequested());  // not held: nothing to read
@@ -127,12 +153,13 @@ TEST(StopSignals, AreTakenAsARequestAndNotPassedToStartedPrograms) {
   }
   EXPECT_TRUE(plat::StopRequested());  // it stays
   plat::SetLogHandler({});
-  // Each names its sender: this process, with its own command line.
-  const std::string sender = " from process " + std::to_string(getpid()) + " (" + program_invocation_name;
-  ASSERT_EQ(logged.size(), 3u);
-  EXPECT_EQ(logged[0].rfind("closing on SIGTERM" + sender, 0), 0u) << logged[0];
-  EXPECT_EQ(logged[1].rfind("closing on SIGINT" + sender, 0), 0u) << logged[1];
-  EXPECT_EQ(logged[2].rfind("closing on SIGHUP" + sender, 0), 0u) << logged[2];
+  // Each names its sender, this process, by its program name alone: its
+  // arguments may hold a password.
+  std::string comm = program_invocation_short_name;
+  comm.resize(std::min<std::size_t>(comm.size(), 15));
+  const std::string sender = " from process " + std::to_string(getpid()) + " (" + comm + ")";
+  EXPECT_EQ(logged, (std::vector<std::string>{"closing on SIGTERM" + sender, "closing on SIGINT" + sender,
+                                              "closing on SIGHUP" + sender}));
 
   // cp copies its own status; a shell would clear its mask on its start.
   TempDir dir;
@@ -144,6 +171,19 @@ TEST(StopSignals, AreTakenAsARequestAndNotPassedToStartedPrograms) {
   ASSERT_NE(line, std::string::npos) << status;
   const unsigned long long blocked = std::stoull(status.substr(line + 8), nullptr, 16);
   for (int signal : plat::StopSignalNumbers()) EXPECT_EQ(blocked >> (signal - 1) & 1, 0u) << signal;
+  plat::ReleaseStopSignals();
+}
+
+// nohup's HUP, a background job's INT: what the process started with
+// ignored stays ignored, not queued to be read as a request.
+TEST(StopSignals, OneThatCameIgnoredStaysIgnored) {
+  const StopSignalActions nohup({{SIGTERM, SIG_DFL}, {SIGINT, SIG_DFL}, {SIGHUP, SIG_IGN}});
+  plat::HoldStopSignals();
+  EXPECT_EQ(plat::HeldStopSignals(), (std::vector<int>{SIGTERM, SIGINT}));
+  ASSERT_EQ(pthread_kill(pthread_self(), SIGHUP), 0);
+  EXPECT_FALSE(plat::StopRequested());
+  ASSERT_EQ(pthread_kill(pthread_self(), SIGTERM), 0);
+  EXPECT_TRUE(plat::StopRequested());
   plat::ReleaseStopSignals();
 }
 

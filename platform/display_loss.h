@@ -1,0 +1,23 @@
+#pragma once
+// The X server going away under the program (a session that ends, a
+// compositor that crashes): Xlib's own handler would call exit(), and the
+// destructors at exit would run while the program's objects stand halfway
+// through a frame. The program's own way out instead: one log line, the
+// program's step for a lost display (the logouts, while the sockets are
+// still there), the last writes (early_exit.h), and the end with
+// kDisplayLostStatus. Every X connection of the process takes it.
+
+namespace plat {
+
+// Not 0, since the player did not close the game; below 128, since nothing
+// crashed; Xlib's own default status.
+constexpr int kDisplayLostStatus = 1;
+
+// The step runs on the thread that installed the handler only (the main
+// thread: the sockets are its own); null: none.
+void SetDisplayLostStep(void (*step)());
+// Takes Xlib's I/O error handler for the process in place of Xlib's own;
+// the calling thread is the one the step runs on.
+void TakeDisplayLoss();
+
+}  // namespace plat
