@@ -3,7 +3,7 @@
 # virtual X display of its own: the sample account logged in, then for
 # MINUTES (40 by default) a play drawn from SEED (1 by default) of walks
 # (some into the cells to the east), fights at the wolves by the start
-# point, skills, potions, the game windows, chat lines (about five a
+# point, skills, potions, the game windows, chat lines (three or four a
 # minute) and the helper's trade, as a player's hands would make them.
 # Prints the client's resident memory once a minute from its first in the
 # world, then the growth a minute after the first 5 minutes (a
