@@ -352,7 +352,8 @@ const gDrawText::CacheEntry& gDrawText::CachedImage(const std::string& text, con
 
 std::size_t gDrawText::CacheBound() const {
   const gWinGL& app = gWinGL::GetInstance();
-  return 2 * static_cast<std::size_t>(std::max(app.GetWidth(), 0)) * static_cast<std::size_t>(std::max(app.GetHeight(), 0)) * 4;
+  return 2 * static_cast<std::size_t>(std::max(app.GetWidth(), 0)) *
+         static_cast<std::size_t>(std::max(app.GetHeight(), 0)) * 4;
 }
 
 // Texts that change from frame to frame (the chat line being typed makes
