@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -34,11 +35,51 @@ std::string Convert(const char* to, const char* from, std::string_view text, std
   return out;
 }
 
+// How many bytes the UTF-8 character that starts with `lead` takes (1 for
+// a byte that starts none): iconv then judges them.
+std::size_t Utf8Length(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 1;
+}
+
 }  // namespace
 
 std::string Cp949ToUtf8(std::string_view text) { return Convert("UTF-8", "CP949", text, "?"); }
 
-std::string Utf8ToCp949(std::string_view text) { return Convert("CP949", "UTF-8", text, ""); }
+// iconv is handed one character at a time: given the whole text, it
+// converts ahead of a character it cannot take and starts over after it,
+// which made a text of such characters take time by the square of its size.
+std::string Utf8ToCp949(std::string_view text, std::size_t maxBytes) {
+  iconv_t cd = iconv_open("CP949", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(text.substr(0, maxBytes));
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    char converted[4];
+    std::size_t length = 1, produced = 1;
+    if (lead < 0x80) {  // ASCII is itself in code page 949
+      converted[0] = static_cast<char>(lead);
+    } else {
+      length = std::min(Utf8Length(lead), text.size() - i);
+      char* in = const_cast<char*>(text.data() + i);
+      char* o = converted;
+      std::size_t inLeft = length, outLeft = sizeof converted;
+      if (iconv(cd, &in, &inLeft, &o, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        ++i;  // as a byte of no character
+        continue;
+      }
+      produced = sizeof converted - outLeft;
+    }
+    if (out.size() + produced > maxBytes) break;
+    out.append(converted, produced);
+    i += length;
+  }
+  iconv_close(cd);
+  return out;
+}
 
 std::u32string Cp949ToCodePoints(std::string_view text) {
   const std::string utf32 = Convert("UTF-32LE", "CP949", text, std::string("?\0\0\0", 4));

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/bounded_input_method.h"
 #include "platform/fcitx_client.h"
 #include "platform/ibus_client.h"
 #include "platform/process_reset.h"
@@ -22,22 +23,32 @@ enum class Method { kNone, kIbus, kFcitx };
 
 struct ChoiceState {
   Method takenFromSdl = Method::kNone;  // at the last start of SDL's video
+  bool keysFromSdl = false;             // SDL's driver sends no raw keys (Wayland)
   std::unique_ptr<InputMethod> forTest;
+  bool forTestKeysFromSdl = false;
 };
 
 ChoiceState g_choice;
 
-void ResetTestHook() { g_choice.forTest.reset(); }
+void ResetTestHook() {
+  g_choice.forTest.reset();
+  g_choice.forTestKeysFromSdl = false;
+}
 const ProcessReset kReset(Floor::kPlatform, "input_method_choice", &ResetTestHook);
+
+bool Named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
 
 // SDL 2.26's own choice (SDL_ime.c): fcitx when SDL_IM_MODULE is "fcitx",
 // or when it is unset and XMODIFIERS names "@im=fcitx"; IBus otherwise.
-// Only SDL's X11 driver gives the platform the raw keys.
+// The platform serves it under SDL's X11 and Wayland drivers.
 Method SdlsChoice() {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
-  if (driver && *driver && std::strncmp(driver, "x11", 3) != 0) return Method::kNone;
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) return Method::kNone;
+  if (driver && *driver && std::strncmp(driver, "x11", 3) != 0 && std::strncmp(driver, "wayland", 7) != 0)
+    return Method::kNone;
+  if (!Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) return Method::kNone;
   const char* module = std::getenv("SDL_IM_MODULE");
   if (module) return std::strcmp(module, "fcitx") == 0 ? Method::kFcitx : Method::kIbus;
   const char* modifiers = std::getenv("XMODIFIERS");
@@ -77,30 +88,38 @@ bool StartVideoWithoutInputMethod() {
 bool InitVideoSubsystem() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   g_choice.takenFromSdl = Method::kNone;
+  g_choice.keysFromSdl = false;
   const Method choice = SdlsChoice();
   if (choice == Method::kNone) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   if (!StartVideoWithoutInputMethod()) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver && std::strcmp(driver, "x11") == 0) {
+  const bool x11 = driver && std::strcmp(driver, "x11") == 0, wayland = driver && std::strcmp(driver, "wayland") == 0;
+  if (x11 || wayland) {
     g_choice.takenFromSdl = choice;
+    g_choice.keysFromSdl = wayland;
     return true;
   }
-  // Another driver sends no raw keys: it keeps SDL's own input method.
+  // Another driver (offscreen, KMS) keeps SDL's own input method.
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
-std::unique_ptr<InputMethod> MakeOwnInputMethod() {
-  if (g_choice.forTest) return std::move(g_choice.forTest);
-  if (!SDL_WasInit(SDL_INIT_VIDEO)) return nullptr;
+OwnInputMethod MakeOwnInputMethod() {
+  if (g_choice.forTest) return {std::move(g_choice.forTest), g_choice.forTestKeysFromSdl};
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return {};
   switch (g_choice.takenFromSdl) {
-    case Method::kIbus: return std::make_unique<IbusClient>();
-    case Method::kFcitx: return std::make_unique<FcitxClient>();
+    case Method::kIbus:
+      return {std::make_unique<BoundedInputMethod>(std::make_unique<IbusClient>()), g_choice.keysFromSdl};
+    case Method::kFcitx:
+      return {std::make_unique<BoundedInputMethod>(std::make_unique<FcitxClient>()), g_choice.keysFromSdl};
     case Method::kNone: break;
   }
-  return nullptr;
+  return {};
 }
 
-void SetInputMethodForTest(std::unique_ptr<InputMethod> method) { g_choice.forTest = std::move(method); }
+void SetInputMethodForTest(std::unique_ptr<InputMethod> method, bool keysFromSdl) {
+  g_choice.forTest = std::move(method);
+  g_choice.forTestKeysFromSdl = keysFromSdl;
+}
 
 }  // namespace plat

@@ -4,11 +4,15 @@
 // back through IBus's ForwardKeyEvent (ibus-hangul's use-event-forwarding,
 // on by default: Enter, BackSpace, space and digits in Hangul mode), and
 // hands fcitx's commits over only after all the keys it took in one go (a
-// space typed after a syllable comes before it). So on an X display the
-// platform takes the input method SDL would take: SDL's video starts with
-// none, and the platform's own client of that input method
-// (ibus_client.h, fcitx_client.h) answers the raw keys. Other video
-// drivers keep SDL's.
+// space typed after a syllable comes before it); under its Wayland driver
+// it reaches neither (it speaks only the compositor's text-input protocol,
+// which weston lacks and which needs an input method in the compositor).
+// So under SDL's X11 and Wayland drivers the platform takes the input
+// method SDL would take: SDL's video starts with none, and the platform's
+// own client of that input method (ibus_client.h, fcitx_client.h), asked
+// from a thread of its own (bounded_input_method.h), answers the keys: X's
+// raw key events, or under Wayland SDL's key events. Other video drivers
+// keep SDL's.
 
 #include <memory>
 
@@ -26,11 +30,15 @@ bool InitVideoSubsystem();
 // The platform's own client of the input method that SDL 2.26 would have
 // taken (IBus, or fcitx when SDL_IM_MODULE is "fcitx" or, without it,
 // XMODIFIERS names "@im=fcitx"), not yet connected, once
-// InitVideoSubsystem started SDL's X11 driver; else null.
-std::unique_ptr<InputMethod> MakeOwnInputMethod();
+// InitVideoSubsystem started SDL's X11 or Wayland driver; else null.
+struct OwnInputMethod {
+  std::unique_ptr<InputMethod> method;
+  bool keysFromSdl = false;  // no raw keys come (Wayland): SDL's key events go to it
+};
+OwnInputMethod MakeOwnInputMethod();
 
 // Test hook: the next MakeOwnInputMethod returns this one (null: back to
 // the real choice).
-void SetInputMethodForTest(std::unique_ptr<InputMethod> method);
+void SetInputMethodForTest(std::unique_ptr<InputMethod> method, bool keysFromSdl = false);
 
 }  // namespace plat

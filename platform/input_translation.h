@@ -65,5 +65,7 @@ void SimulateResize(int width, int height);
 void SimulateMinimize();
 void SimulateRestore();
 void SimulateClose();
+// The window gaining or losing the keyboard focus.
+void SimulateWindowFocus(bool in);
 
 }  // namespace plat

@@ -40,6 +40,35 @@ TEST(Codepage, ConvertsKoreanBothWays) {
   EXPECT_EQ(plat::Cp949CharLength(cp949, 4), 1u);
 }
 
+// UTF-8 to code page 949 a character at a time: what converts comes out as
+// it always did, a character the code page lacks and a byte of no
+// well-formed character are dropped, and the result stops before the
+// character that would pass its bound.
+TEST(Codepage, Utf8ToCp949DropsWhatDoesNotConvertAndStopsAtItsBound) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a\\~\x01\x7f", "a\\~\x01\x7f"},
+      {"\xe6\xbc\xa2\xe5\xad\x97", "\xF9\xD3\xED\xAE"},  // two Hanja
+      {"\xe2\x82\xac\xef\xbc\x8d", "\xA2\xE6\xA3\xAD"},  // the euro sign, a full-width hyphen
+      {"a\xf0\x9f\x98\x80"
+       "b",
+       "ab"},                                // an emoji
+      {"\xc2\xb7\xe3\x83\xbb", "\xA1\xA4"},  // a middle dot the code page has, one it lacks
+      {"\xc3"
+       "A",
+       "A"},                   // a lead byte without its continuation
+      {"x\xe4\xb8", "x"},      // a character cut off at the end
+      {"\x80x", "x"},          // a continuation byte alone
+      {"\xc0\x80z", "z"},      // an overlong form
+      {"\xed\xa0\x80z", "z"},  // a surrogate
+  };
+  for (const auto& [utf8, cp949] : cases) EXPECT_EQ(plat::Utf8ToCp949(utf8), cp949) << utf8;
+  const std::string three = plat::Cp949ToUtf8("가나다");
+  EXPECT_EQ(plat::Utf8ToCp949(three, 5), "가나");
+  EXPECT_EQ(plat::Utf8ToCp949(three, 6), "가나다");
+  EXPECT_EQ(plat::Utf8ToCp949("a" + three, 2), "a");
+  EXPECT_EQ(plat::Utf8ToCp949(three, 0), "");
+}
+
 TEST(Paths, ResolvesBackslashesAndLetterCase) {
   TempDir dir;
   dir.Write("Data/UI/Mouse/Cursor.BMX", "x");

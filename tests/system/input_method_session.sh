@@ -1,18 +1,42 @@
-# Sourced by the input-method tests (ibus_hangul_test.sh, fcitx5_hangul_test.sh):
+# Sourced by the input-method tests (ibus_hangul_test.sh, fcitx5_hangul_test.sh;
+# wayland_hangul_test.sh takes its parts):
 #   run_input_method_test BIN ibus|fcitx5
 # plays the client under Xvfb against the local servers with a real input
 # method at its defaults, in a D-Bus session and a home folder of its own:
 # it logs in, makes a character whose name it types in Hangul mode with the
-# 2-set keys and Enter (한글: g k s r m f), enters the world with it and
-# sends a chat line typed the same way, with a space inside a word's end
-# (안녕 하세요: d k s s u d, space, g k t p d y) and Enter. It passes when
-# the servers' log shows the character created with that name and the chat
-# line received, both as code page 949 bytes. Every wait is a bounded wait
-# for a state (waits.sh): the window mapped, a line of the servers' log, the
-# input method's state.
+# 2-set keys and Enter (한글: g k s, then r m f after the window lost the
+# focus to another and got it back while 한 was shown), enters the world
+# with it and sends a chat line typed the same way, with a space inside a
+# word's end (안녕 하세요: d k s s u d, space, g k t p d y) and Enter.
+# Then, with ibus, a chat line typed in Latin while the daemon is stopped
+# (SIGSTOP) and one in Hangul once it runs again; with fcitx5, a chat line
+# whose last syllable is shown when fcitx5 is killed (안녕, then 1 after
+# the kill). It passes when the servers' log shows the character created
+# with that name and each chat line received, as code page 949 bytes.
+# Every wait is a bounded wait for a state (waits.sh): the window mapped, a
+# line of the servers' log, the input method's state.
 
 # The code page 949 bytes of a UTF-8 text, in hex, as the servers' log writes them.
 cp949_hex() { printf '%s' "$1" | iconv -f UTF-8 -t CP949 | od -An -tx1 | tr -d ' \n'; }
+
+# The test's folder $work (the game's data, the settings, a home), the
+# local servers, and the client copied into $work/game, the folder it
+# runs in from here on.
+prepare_session() {
+  local bin=$1 top=$2
+  work=$(mktemp -d)
+  trap 'stop_servers; rm -rf "$work"' EXIT
+  mkdir -p "$work/game/Data" "$work/home"
+  "$bin/sample_data" "$work/game/Data"
+  export ORLUNE_SETTINGS=$work/settings.reg
+  write_settings 1
+  start_servers "$bin" "$top" "$work"
+  # The input method's settings are its defaults: a home of the test's own.
+  export HOME=$work/home
+  unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XMODIFIERS GTK_IM_MODULE QT_IM_MODULE SDL_IM_MODULE IBUS_ADDRESS
+  cd "$work/game"
+  cp "$bin/client" .
+}
 
 run_input_method_test() {
   local bin top ime=$2
@@ -28,18 +52,7 @@ run_input_method_test() {
     fcitx5) command -v fcitx5 > /dev/null && [ -e /usr/share/fcitx5/inputmethod/hangul.conf ] ||
               { echo "FAIL: fcitx5 or fcitx5-hangul is missing (tools/setup.sh)"; exit 1; } ;;
   esac
-  work=$(mktemp -d)
-  trap 'stop_servers; rm -rf "$work"' EXIT
-  mkdir -p "$work/game/Data" "$work/home"
-  "$bin/sample_data" "$work/game/Data"
-  export ORLUNE_SETTINGS=$work/settings.reg
-  write_settings 1
-  start_servers "$bin" "$top" "$work"
-  # The input method's settings are its defaults: a home of the test's own.
-  export HOME=$work/home
-  unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XMODIFIERS GTK_IM_MODULE QT_IM_MODULE SDL_IM_MODULE IBUS_ADDRESS
-  cd "$work/game"
-  cp "$bin/client" .
+  prepare_session "$bin" "$top"
   ALSOFT_DRIVERS=none under_x 800x600x24 \
     dbus-run-session -- env SDL_VIDEODRIVER=x11 bash "$top/tests/system/input_method_session.sh" --drive \
     "$top" "$ime" "$log" "$login_port" || exit 1
@@ -58,6 +71,8 @@ start_ibus() {
   forwarding=$(timeout 10 gsettings get org.freedesktop.ibus.engine.hangul use-event-forwarding 2> /dev/null || echo "?")
   echo "ibus-hangul's use-event-forwarding: $forwarding"
   [ "$forwarding" = true ] || fail "ibus-hangul is not at its defaults (use-event-forwarding $forwarding)"
+  ibus_pid=$(sed -n 's/^IBUS_DAEMON_PID=//p' "$HOME"/.config/ibus/bus/* | head -n 1)
+  [ -n "$ibus_pid" ] || fail "no process id in ibus's address file"
   # What an IBus desktop sets.
   export XMODIFIERS=@im=ibus GTK_IM_MODULE=ibus QT_IM_MODULE=ibus
 }
@@ -83,8 +98,8 @@ Layout=
 0=Default
 PROFILE
   # Without the panels and the Wayland front ends, which have nothing to show on here.
-  timeout 20 fcitx5 -d --disable=wayland,waylandim,classicui,kimpanel,notificationitem > fcitx5.log 2>&1 ||
-    fail "fcitx5 did not start"
+  fcitx5 --disable=wayland,waylandim,classicui,kimpanel,notificationitem > fcitx5.log 2>&1 &
+  fcitx5_pid=$!
   wait_until "bus name of fcitx5" 30 sh -c 'timeout 5 dbus-send --session --print-reply --dest=org.freedesktop.DBus \
     /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner string:org.freedesktop.portal.Fcitx 2> /dev/null | grep -q true'
   export XMODIFIERS=@im=fcitx GTK_IM_MODULE=fcitx QT_IM_MODULE=fcitx
@@ -146,12 +161,28 @@ switch_to_hangul() {
   esac
 }
 
+# Another window takes the focus and gives it back: what the field shows
+# is committed on the way.
+away_and_back() {
+  local game other
+  game=$(xdotool search --onlyvisible --pid "$client" | head -n 1)
+  xmessage -geometry +600+0 away > /dev/null 2>&1 &
+  other=$!
+  wait_until "another window" 10 sh -c 'xdotool search --onlyvisible --class Xmessage > /dev/null'
+  xdotool windowfocus --sync "$(xdotool search --onlyvisible --class Xmessage | head -n 1)"
+  kill "$other"
+  wait "$other" 2> /dev/null || true
+  xdotool windowfocus --sync "$game"
+}
+
 new_character() {
   point_and_click 90 539   # new
   point_and_click 125 300  # the warrior's card
   point_and_click 430 559  # the name field
   switch_to_hangul
-  xdotool key --delay 80 g k s r m f  # 한글
+  xdotool key --delay 80 g k s  # 한, shown
+  away_and_back
+  xdotool key --delay 80 r m f  # 글
   xdotool key Return
 }
 
@@ -160,12 +191,55 @@ select_new_character() {
   point_and_click 710 539  # ok
 }
 
-say_in_hangul() {
+# One chat line, typed by the command after Return opened the chat line:
+# it reaches the servers as TEXT in code page 949, alone.
+say() {
+  local text=$1 mark
+  shift
+  mark=$(log_mark)
   xdotool key Return  # the chat line
+  "$@"
+  xdotool key Return
+  wait_line_after "$log" "$mark" 'chat "'
+  line_after "$log" "$mark" "chat \"$text\" (bytes $(cp949_hex "$text"))" ||
+    fail "the chat line did not come as \"$text\" in code page 949"
+  [ "$(tail -n +"$((mark + 1))" "$log" | grep -c 'chat "')" = 1 ] || fail "more than one chat line came for \"$text\""
+}
+
+say_in_hangul() {
   # Each input method keeps Hangul from the name field.
   [ "$ime" = fcitx5 ] && echo "fcitx5's state in the world: $(timeout 5 fcitx5-remote 2>&1)"
   xdotool key --delay 80 d k s s u d space g k t p d y  # 안녕 하세요
-  xdotool key Return
+}
+
+# ibus stopped: the first key waits for it a second, then it and the
+# rest type Latin (the client says so when it gives the key up). ibus runs
+# again once the line is sent: keys held behind the first would go to it.
+type_while_ibus_stops() {
+  kill -STOP "$ibus_pid"
+  wait_until "ibus stopped" 10 sh -c "grep -q '^State:.*T' /proc/$ibus_pid/status"
+  xdotool key --delay 80 a b c
+  wait_line client.log "input method: no answer to a key" 10
+}
+
+# ibus runs again: Hangul is back once the client took its late answer.
+continue_ibus() {
+  kill -CONT "$ibus_pid"
+  wait_line client.log "input method: answering again" 10
+}
+
+# fcitx5 killed with 녕 shown (안 is committed), once it sent that
+# preedit: 녕 stays, then 1 types.
+type_while_fcitx5_dies() {
+  dbus-monitor --session "type='signal',member='UpdateFormattedPreedit'" > monitor.log 2>&1 &
+  local monitor=$!
+  wait_line monitor.log "NameLost" 10  # a monitor from here on
+  xdotool key --delay 80 d k s s u d  # 안, and 녕 shown
+  wait_line monitor.log '"녕"' 10
+  kill "$monitor"
+  kill -KILL "$fcitx5_pid"
+  wait_until "fcitx5's end" 10 sh -c "! kill -0 $fcitx5_pid 2> /dev/null"
+  xdotool key 1
 }
 
 drive() {
@@ -196,17 +270,19 @@ drive() {
 
   act_until "recv 36 VP_SELECTCHARACTER_ASK" 5 5 select_new_character
   wait_log "recv 117 vp_ready_ask"  # in the world
-  mark=$(log_mark)
-  say_in_hangul
-  wait_line_after "$log" "$mark" 'chat "'
-  grep -q "chat \"$chat\" (bytes $(cp949_hex "$chat"))" "$log" ||
-    fail "the chat line did not come as \"$chat\" in code page 949"
+  say "$chat" say_in_hangul
+  case $ime in
+    ibus)
+      say abc type_while_ibus_stops
+      continue_ibus
+      say 안 xdotool key --delay 80 d k s
+      ;;
+    fcitx5) say 안녕1 type_while_fcitx5_dies ;;
+  esac
   echo "seen in the servers' log:"
   grep -E 'create "|chat "' "$log"
   kill -TERM "$client"
   wait_exit "$client"
-  # All the client sent is in the log now: one Enter, one line.
-  [ "$(grep -c 'chat "' "$log")" = 1 ] || fail "more than one chat line came"
 }
 
 if [ "${1:-}" = --drive ]; then
