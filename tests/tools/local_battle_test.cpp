@@ -193,9 +193,10 @@ TEST_F(SwingingBattleTest, TheSwingAndTheBitesMoveOneHPThatTheDeathReads) {
   std::uint32_t player = 0;
   int shown = 120, bites = 0, swings = 0;
   bool died = false;
-  for (int step = 0; step < 240 && !died; ++step) {
-    Advance(250);
-    for (test_peer::Frame f = Next(g, 50); f.id && !died; f = Next(g, 50)) {
+  for (int swing = 0; swing < 48 && !died; ++swing) {  // 72 s
+    Advance(1500);
+    for (const test_peer::Frame& f : ReadThrough(g, game::vp_change_mp_rep)) {
+      if (died) break;
       const gBodyReader b(f.payload.data(), f.payload.size());
       if (f.id == game::vp_change_hp_rep) {
         shown = static_cast<int>(b.U32(0));
