@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cassert>
 #include <cstring>
 #include <memory>
 
@@ -180,7 +179,6 @@ gCharMesh* gCharArchive::LoadMesh(const std::string& file, std::vector<std::stri
   if (!reader.Read()) gUtil::FatalError(1, kMeshFailed, file.c_str());
   BindBones(*mesh, reader.BoneNames());
   meshes.push_back(mesh.get());
-  assert(mesh);  // never null: a bad mesh took the fatal path
   return mesh.release();
 }
 

@@ -62,7 +62,7 @@ TEST_F(ArchiveMapTest, WriterMadeMapLoadsIntoTheMapControl) {
   const gCharMainPlayer& player = gCharMainPlayer::GetInstance();
   EXPECT_EQ(player.m_startPos.x, 150);
   EXPECT_EQ(player.m_startPos.y, 20);
-  EXPECT_EQ(gView::GetInstance().Camera().eye.z, 50);  // the camera starts there
+  EXPECT_EQ(gView::GetInstance().GetCamera().eye.z, 50);  // the camera starts there
   EXPECT_EQ(player.m_mapHeaderWord1, 0x11223344u);
   EXPECT_EQ(player.m_mapHeaderWord2, 7u);
   EXPECT_EQ(Map().GetMapFolder(), "test");
