@@ -69,9 +69,6 @@ class gDrawText {
   std::size_t CacheSize() const { return m_cache.size(); }
   // Bytes of the cached images' pixels.
   std::size_t CacheBytes() const { return m_cacheBytes; }
-  // The most bytes of images the cache keeps beyond those drawn in the
-  // current frame: two screens of the window's display pixels.
-  std::size_t CacheBound() const;
   // Images rendered since construction (cache misses).
   std::size_t RenderCount() const { return m_renderCount; }
   // Text extents measured by AddText since construction (texts not cached).
@@ -120,6 +117,9 @@ class gDrawText {
   void ReadBack(std::vector<std::uint8_t>& image, int w, int h, const std::uint8_t color[3],
                 const std::uint8_t* outline) const;
   void PurgeCache();
+  // The most bytes of images the cache keeps beyond those drawn in the
+  // current frame: two screens of the window's display pixels.
+  std::size_t CacheBound() const;
   // Drops the images not drawn in this frame, least recently drawn first,
   // while the cache holds more than its bound.
   void BoundCache();
