@@ -12,7 +12,9 @@ set -uo pipefail
 marks=$1 out=$2
 shift 2
 rm -f "$out.presents" "$out.perf"
-BENCH_PRESENT_LOG="$out.presents" LD_PRELOAD="$marks" "$@" &
+# A sanitized client would refuse a library loaded ahead of its runtime.
+BENCH_PRESENT_LOG="$out.presents" LD_PRELOAD="$marks" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+  "$@" &
 command=$!
 trap 'kill -TERM "$command" 2> /dev/null' TERM INT
 perf record -q --no-inherit -t "$command" -e cpu-clock -c 1000000 -k CLOCK_MONOTONIC --call-graph dwarf \

@@ -253,9 +253,10 @@ void BM_ClientFrames(benchmark::State& state) {
     const double process = stretch.Frame(&PresentMark::processCpu), main = stretch.Frame(&PresentMark::threadCpu);
     state.counters["cpu"] = process;
     std::printf(
-        "client: %.3f ms of CPU a frame, its main thread %.3f ms (%.1f %% of it in the driver), "
-        "its other threads %.3f ms; %.3f ms a frame\n",
-        Ms(process), Ms(main), 100.0 * double(split.driver) / double(split.samples), Ms(process - main), Ms(mean));
+        "client: %.3f ms of CPU a frame, its main thread %.3f ms (%.1f %% of it in the driver, %.1f %% in page "
+        "faults there), its other threads %.3f ms; %.3f ms a frame\n",
+        Ms(process), Ms(main), 100.0 * double(split.driver) / double(split.samples),
+        100.0 * double(split.driverFaults) / double(split.samples), Ms(process - main), Ms(mean));
   }
 }
 
