@@ -1,10 +1,9 @@
 // Payload scrambling and unscrambling against a plain scramble of the same
-// bytes (written here, a byte at a time, and checked to give the
-// project's bytes) and against a memcpy, which leaves the scrambling out;
-// a frame built and parsed against the copy and the scramble passes that
-// it makes; and one message each way
-// through a loopback connection against a raw loopback round trip of the
-// same sizes on plain blocking sockets.
+// bytes (written here, and checked to give the project's bytes) and
+// against a memcpy, which leaves the scrambling out; a frame built and
+// parsed against the copy and the plain scramble passes that it makes; and
+// one message each way through a loopback connection against a raw
+// loopback round trip of the same sizes on plain blocking sockets.
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -13,6 +12,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -56,17 +57,26 @@ void BM_Memcpy(benchmark::State& state) {
 // The scrambler written plainly: byte i of n is keyed by column i mod 32
 // of the row xor the length byte and by the position term (n - i) mod 256;
 // the checksum sums the plain bytes as signed values. The default table:
-// the benchmark's settings name no other.
+// the benchmark's settings name no other. The bytes go in runs of the 32
+// columns, the row's keys copied first (the compiler then knows that the
+// bytes written are not the table's), so that each run vectorises.
 template <bool kScramble>
 std::uint16_t PlainTransform(std::uint8_t* bytes, int n, int row) {
-  const auto& columns = kDefaultScrambleTable[static_cast<std::size_t>(row & 31)];
+  std::array<std::uint8_t, 32> keys{};
+  for (std::size_t c = 0; c < keys.size(); ++c)
+    keys[c] = static_cast<std::uint8_t>(kDefaultScrambleTable[static_cast<std::size_t>(row & 31)][c] ^ n);
+  const auto count = static_cast<std::size_t>(n);
   std::uint16_t sum = 0;
-  for (int i = 0; i < n; ++i) {
-    const auto key = static_cast<std::uint8_t>(columns[static_cast<std::size_t>(i % 32)] ^ n);
-    const auto position = static_cast<std::uint8_t>(n - i);
-    const auto plain = kScramble ? bytes[i] : static_cast<std::uint8_t>((bytes[i] ^ position) - key);
-    sum = static_cast<std::uint16_t>(sum + static_cast<std::uint16_t>(static_cast<std::int8_t>(plain)));
-    bytes[i] = kScramble ? static_cast<std::uint8_t>((key + plain) ^ position) : plain;
+  for (std::size_t from = 0; from < count; from += keys.size()) {
+    std::uint8_t* run = bytes + from;
+    const auto start = static_cast<std::uint8_t>(n - static_cast<int>(from));
+    const std::size_t size = std::min(keys.size(), count - from);
+    for (std::size_t c = 0; c < size; ++c) {
+      const auto position = static_cast<std::uint8_t>(start - c);
+      const auto plain = kScramble ? run[c] : static_cast<std::uint8_t>((run[c] ^ position) - keys[c]);
+      sum = static_cast<std::uint16_t>(sum + static_cast<std::uint16_t>(static_cast<std::int8_t>(plain)));
+      run[c] = kScramble ? static_cast<std::uint8_t>((keys[c] + plain) ^ position) : plain;
+    }
   }
   return sum;
 }
@@ -130,8 +140,8 @@ void BM_MemcpyAndScramblePasses(benchmark::State& state) {
   int row = 0;
   for (auto _ : state) {
     std::memcpy(frame.data(), body.data(), body.size());
-    const std::uint16_t out = ScramblePayload(frame.data(), static_cast<int>(frame.size()), row & 31);
-    const std::uint16_t in = UnscramblePayload(frame.data(), static_cast<int>(frame.size()), row++ & 31);
+    const std::uint16_t out = PlainTransform<true>(frame.data(), static_cast<int>(frame.size()), row & 31);
+    const std::uint16_t in = PlainTransform<false>(frame.data(), static_cast<int>(frame.size()), row++ & 31);
     if (in != out) state.SkipWithError("checksum");
     benchmark::ClobberMemory();
   }
@@ -290,12 +300,12 @@ int main(int argc, char** argv) {
       const bool scramble = std::string(way) == "scramble";
       const std::string own = bench::Named(scramble ? "BM_ScramblePayload" : "BM_UnscramblePayload", size);
       if (size == kPlainSize)
-        bench::AddRatio({way + (" " + bytes) + " / a plain " + way + ", a byte at a time", own,
+        bench::AddRatio({way + (" " + bytes) + " / a plain " + way + " of the same bytes", own,
                          bench::Named(scramble ? "BM_PlainScramble" : "BM_PlainUnscramble", size), false, 1.2});
       bench::AddRatio({way + (" " + bytes) + " / memcpy, a copy without the scrambling", own,
                        bench::Named("BM_Memcpy", size), false, 0});
     }
-    bench::AddRatio({"frame build + parse " + bytes + " / memcpy + scramble + unscramble",
+    bench::AddRatio({"frame build + parse " + bytes + " / memcpy + plain scramble + plain unscramble",
                      bench::Named("BM_FrameBuildAndParse", size), bench::Named("BM_MemcpyAndScramblePasses", size),
                      false, 0});
   }
