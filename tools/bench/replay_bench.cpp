@@ -6,7 +6,7 @@
 // server, the same Mesa driver) makes exactly the client's calls, without
 // the game's work. The project's side is the client itself in plays of its
 // own with the same script, untraced (the tracer's writing would add to
-// its frames). Both sides time the same frames, counted from the world's
+// its frames) but profiled as the replay is. Both sides time the same frames, counted from the world's
 // first, in two rows:
 // - CPU: the floor is the driver's own work for those calls, the replay's
 //   rendering threads and the time its main thread spends inside the
