@@ -11,10 +11,12 @@
 #include <deque>
 #include <optional>
 
+#include "platform/codepage.h"
 #include "platform/fcitx_client.h"
 #include "platform/ibus_client.h"
 #include "platform/process_reset.h"
 #include "platform/win_types.h"
+#include "platform/xim_client.h"
 
 namespace plat {
 namespace {
@@ -24,7 +26,7 @@ namespace {
 constexpr char kNoFileForSdl[] = "/dev/null/ibus-is-the-platform-s";
 constexpr int kSimulatedMarker = 0x1b05;
 
-enum class Method { kNone, kIbus, kFcitx };
+enum class Method { kNone, kIbus, kFcitx, kXim };
 
 struct MethodState {
   Method takenFromSdl = Method::kNone;  // at the last start of SDL's video
@@ -40,18 +42,22 @@ void ResetTestHooks() {
 }
 const ProcessReset kReset(Floor::kPlatform, "input_method", &ResetTestHooks);
 
-// SDL 2.26's own choice (SDL_ime.c): fcitx when SDL_IM_MODULE is "fcitx",
-// or when it is unset and XMODIFIERS names "@im=fcitx"; IBus otherwise.
-// Only SDL's X11 driver gives the platform the raw keys.
-Method SdlsChoice() {
+// SDL 2.26's own choice (SDL_ime.c) where it has a client of the method:
+// fcitx when SDL_IM_MODULE is "fcitx", or when it names neither and
+// XMODIFIERS names "@im=fcitx"; IBus otherwise. Any other method that
+// XMODIFIERS names (not "none") is an X input method. Only SDL's X11 driver
+// gives the platform the raw keys.
+Method Choice() {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (driver && *driver && std::strncmp(driver, "x11", 3) != 0) return Method::kNone;
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) return Method::kNone;
   const char* module = std::getenv("SDL_IM_MODULE");
-  if (module) return std::strcmp(module, "fcitx") == 0 ? Method::kFcitx : Method::kIbus;
-  const char* modifiers = std::getenv("XMODIFIERS");
-  return modifiers && std::strstr(modifiers, "@im=fcitx") ? Method::kFcitx : Method::kIbus;
+  if (module && std::strcmp(module, "fcitx") == 0) return Method::kFcitx;
+  if (module && std::strcmp(module, "ibus") == 0) return Method::kIbus;
+  const std::string named = XimNameOfModifiers(std::getenv("XMODIFIERS"));
+  if (named == "fcitx") return Method::kFcitx;
+  return named.empty() || named == "ibus" || named == "none" ? Method::kIbus : Method::kXim;
 }
 
 // Sets a variable for the length of SDL's start, and puts it back.
@@ -75,29 +81,13 @@ class ForTheStart {
   std::optional<std::string> saved_;
 };
 
-// SDL takes IBus (not fcitx), and finds no daemon's address file.
+// SDL takes IBus (not fcitx) and finds no daemon's address file, and its
+// X input method is Xlib's own (no server), as SDL itself does for IBus.
 bool StartVideoWithoutInputMethod() {
   const ForTheStart module("SDL_IM_MODULE", "ibus");
   const ForTheStart address("IBUS_ADDRESS", kNoFileForSdl);
+  const ForTheStart modifiers("XMODIFIERS", "@im=none");
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-}
-
-void AppendUtf8(char32_t c, std::string* out) {
-  if (c < 0x80) {
-    *out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    *out += static_cast<char>(0xC0 | (c >> 6));
-    *out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    *out += static_cast<char>(0xE0 | (c >> 12));
-    *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    *out += static_cast<char>(0xF0 | (c >> 18));
-    *out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 struct KeysymVk {
@@ -118,7 +108,7 @@ const KeysymVk kKeysymTable[] = {
 bool InitVideoSubsystem() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   g_method.takenFromSdl = Method::kNone;
-  const Method choice = SdlsChoice();
+  const Method choice = Choice();
   if (choice == Method::kNone) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   if (!StartVideoWithoutInputMethod()) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -137,6 +127,7 @@ std::unique_ptr<InputMethod> MakeOwnInputMethod() {
   switch (g_method.takenFromSdl) {
     case Method::kIbus: return std::make_unique<IbusClient>();
     case Method::kFcitx: return std::make_unique<FcitxClient>();
+    case Method::kXim: return std::make_unique<XimClient>();
     case Method::kNone: break;
   }
   return nullptr;

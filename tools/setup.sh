@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the game and the tests need,
 # when any is missing (the input-method tests play ibus with ibus-hangul and
-# fcitx5 with fcitx5-hangul, each in a D-Bus session of dbus-run-session;
+# fcitx5 with fcitx5-hangul, each in a D-Bus session of dbus-run-session,
+# and uim-byeoru through uim-xim, which needs the X core fonts, under a
+# Korean locale that the test makes with localedef from locales' sources;
 # the Wayland test runs the client on a headless weston through Mesa's EGL).
 # Sourced by play.sh and test.sh.
 set -euo pipefail
@@ -12,6 +14,7 @@ packages=(cmake ninja-build g++ pkg-config libsdl2-dev libgl-dev libglu1-mesa-de
   fonts-nanum fonts-baekmuk fonts-dejavu-core libgl1-mesa-dri xvfb xauth xdotool python3-pyftpdlib apitrace
   clang libclang-rt-14-dev clang-format-14
   libdbus-1-dev libx11-dev ibus ibus-hangul fcitx5 fcitx5-hangul dbus-daemon libglib2.0-bin
+  uim uim-xim uim-byeoru xfonts-base locales
   weston libegl-mesa0)
 
 missing=()

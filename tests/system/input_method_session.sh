@@ -1,5 +1,6 @@
-# Sourced by the input-method tests (ibus_hangul_test.sh, fcitx5_hangul_test.sh):
-#   run_input_method_test BIN ibus|fcitx5
+# Sourced by the input-method tests (ibus_hangul_test.sh, fcitx5_hangul_test.sh,
+# uim_hangul_test.sh):
+#   run_input_method_test BIN ibus|fcitx5|uim
 # plays the client under Xvfb against the local servers with a real input
 # method at its defaults, in a D-Bus session and a home folder of its own:
 # it logs in, makes a character whose name it types in Hangul mode with the
@@ -7,7 +8,10 @@
 # sends a chat line typed the same way, with a space inside a word's end
 # (안녕 하세요: d k s s u d, space, g k t p d y) and Enter. It passes when
 # the servers' log shows the character created with that name and the chat
-# line received, both as code page 949 bytes. Every wait is a bounded wait
+# line received, both as code page 949 bytes. With uim it then types a
+# syllable (아: d k), takes the focus from the window and gives it back, and
+# sends the line with Enter: the syllable shown when the focus left is in
+# it. Every wait is a bounded wait
 # for a state (waits.sh): the window mapped, a line of the servers' log, the
 # input method's state.
 
@@ -27,6 +31,8 @@ run_input_method_test() {
             { echo "FAIL: ibus or ibus-hangul is missing (tools/setup.sh)"; exit 1; } ;;
     fcitx5) command -v fcitx5 > /dev/null && [ -e /usr/share/fcitx5/inputmethod/hangul.conf ] ||
               { echo "FAIL: fcitx5 or fcitx5-hangul is missing (tools/setup.sh)"; exit 1; } ;;
+    uim) command -v uim-xim > /dev/null && [ -e /usr/share/uim/byeoru.scm ] && command -v localedef > /dev/null ||
+           { echo "FAIL: uim-xim, uim-byeoru or localedef is missing (tools/setup.sh)"; exit 1; } ;;
   esac
   work=$(mktemp -d)
   trap 'stop_servers; rm -rf "$work"' EXIT
@@ -38,6 +44,16 @@ run_input_method_test() {
   # The input method's settings are its defaults: a home of the test's own.
   export HOME=$work/home
   unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XMODIFIERS GTK_IM_MODULE QT_IM_MODULE SDL_IM_MODULE IBUS_ADDRESS
+  # An X input method needs a UTF-8 locale that the machine may not have:
+  # one of the test's own, for the method and the client.
+  if [ "$ime" = uim ]; then
+    mkdir -p "$work/locale"
+    localedef -i ko_KR -f UTF-8 "$work/locale/ko_KR.UTF-8" > /dev/null 2>&1 || [ -e "$work/locale/ko_KR.UTF-8/LC_CTYPE" ] ||
+      { echo "FAIL: localedef made no ko_KR.UTF-8"; exit 1; }
+    unset LC_ALL LC_CTYPE
+    export LOCPATH=$work/locale
+    export LANG=ko_KR.UTF-8 2> /dev/null  # for the programs: this shell keeps its own
+  fi
   cd "$work/game"
   cp "$bin/client" .
   ALSOFT_DRIVERS=none under_x 800x600x24 \
@@ -90,10 +106,20 @@ PROFILE
   export XMODIFIERS=@im=fcitx GTK_IM_MODULE=fcitx QT_IM_MODULE=fcitx
 }
 
+# uim through its XIM bridge, with byeoru, whose Hangul mode its own key
+# (Shift+Space) switches on; the bridge's trace says what the client asked.
+start_uim() {
+  stdbuf -o0 uim-xim --engine=byeoru --trace-xim > uim.log 2>&1 &
+  uim=$!
+  wait_until "uim-xim's XIM server" 30 sh -c 'grep -q "registered" uim.log'
+  export XMODIFIERS=@im=uim GTK_IM_MODULE=uim QT_IM_MODULE=uim
+}
+
 stop_input_method() {
   case $ime in
     ibus) timeout 5 ibus exit > /dev/null 2>&1 || true ;;
     fcitx5) timeout 5 fcitx5-remote -e > /dev/null 2>&1 || true ;;
+    uim) kill "$uim" 2> /dev/null || true ;;
   esac
 }
 
@@ -123,12 +149,12 @@ log_in() {
   xdotool key Return
 }
 
-# The input method's switch to Hangul, with its own key: ibus-hangul's
-# Shift+Space, fcitx5's Ctrl+Space (both also take the Hangul key, which
-# the virtual display's key map has not).
+# The input method's switch to Hangul, with its own key: ibus-hangul's and
+# byeoru's Shift+Space, fcitx5's Ctrl+Space (all also take the Hangul key,
+# which the virtual display's key map has not).
 switch_to_hangul() {
   case $ime in
-    ibus) xdotool key shift+space ;;
+    ibus | uim) xdotool key shift+space ;;
     fcitx5)
       # fcitx5 tells its state (2: Hangul, 1: the keyboard): the switch is
       # pressed until the state changes, which shows that it took, and
@@ -162,9 +188,24 @@ select_new_character() {
 
 say_in_hangul() {
   xdotool key Return  # the chat line
-  # Each input method keeps Hangul from the name field.
+  # Each input method keeps Hangul from the name field (byeoru's is the
+  # context's, and the client keeps one context).
   [ "$ime" = fcitx5 ] && echo "fcitx5's state in the world: $(timeout 5 fcitx5-remote 2>&1)"
   xdotool key --delay 80 d k s s u d space g k t p d y  # 안녕 하세요
+  xdotool key Return
+}
+
+# A syllable shown in the chat line when the window loses the focus: the
+# focus goes to the root window until the input method was told, and back.
+say_across_focus_loss() {
+  local window trace
+  window=$(xdotool search --onlyvisible --pid "$client" | head -1)
+  xdotool key Return  # the chat line
+  xdotool key --delay 80 d k  # 아
+  trace=$(line_count uim.log)
+  xdotool windowfocus "$(xdotool search --maxdepth 0 "")"
+  wait_line_after uim.log "$trace" XIM_UNSET_FOCUS 10
+  xdotool windowfocus --sync "$window"
   xdotool key Return
 }
 
@@ -201,12 +242,21 @@ drive() {
   wait_line_after "$log" "$mark" 'chat "'
   grep -q "chat \"$chat\" (bytes $(cp949_hex "$chat"))" "$log" ||
     fail "the chat line did not come as \"$chat\" in code page 949"
+  local chats=1
+  if [ "$ime" = uim ]; then
+    mark=$(log_mark)
+    say_across_focus_loss
+    wait_line_after "$log" "$mark" 'chat "'
+    grep -q "chat \"아\" (bytes $(cp949_hex 아))" "$log" ||
+      fail "the syllable shown when the window lost the focus was not in the line"
+    chats=2
+  fi
   echo "seen in the servers' log:"
   grep -E 'create "|chat "' "$log"
   kill -TERM "$client"
   wait_exit "$client"
   # All the client sent is in the log now: one Enter, one line.
-  [ "$(grep -c 'chat "' "$log")" = 1 ] || fail "more than one chat line came"
+  [ "$(grep -c 'chat "' "$log")" = "$chats" ] || fail "more chat lines came than were sent"
 }
 
 if [ "${1:-}" = --drive ]; then
