@@ -9,7 +9,7 @@
 #include "platform/codepage.h"
 #include "platform/display_mode_choice.h"
 #include "platform/heap_settings.h"
-#include "platform/input_method.h"
+#include "platform/input_method_choice.h"
 #include "platform/input_translation.h"
 #include "platform/message_queue.h"
 #include "platform/picture_fit.h"
@@ -31,7 +31,7 @@ SDL_Window* Sdl(void* w) { return static_cast<SDL_Window*>(w); }
 
 bool VideoReady() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-  return InitVideoSubsystem();  // input_method.h: IBus may be the platform's
+  return InitVideoSubsystem();  // input_method_choice.h: IBus may be the platform's
 }
 
 int ModeBits(const SDL_DisplayMode& m) {
@@ -137,7 +137,7 @@ HWND GLWindow::Create(const std::string& className, const std::string& title, in
   }
   hwnd_ = CreateWindowHandle(it->second);
   Windows()[hwnd_] = this;
-  StartInputTranslation(hwnd_);
+  StartInputTranslation(hwnd_, this);
   SendMessage(hwnd_, WM_CREATE, 0, 0);
   return hwnd_;
 }

@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "platform/input_translation.h"
 #include "platform/picture_scaler.h"
 #include "platform/win_types.h"
 
@@ -26,7 +27,7 @@ struct PixelFormatRequest {
   bool doubleBuffer = true;
 };
 
-class GLWindow {
+class GLWindow : public TranslatedWindow {
  public:
   GLWindow() = default;
   ~GLWindow();
@@ -69,11 +70,11 @@ class GLWindow {
   void DrawableSize(int* width, int* height) const;
   // The client size the game sees: the asked size while the picture is
   // shown scaled, else the window's.
-  void ClientSize(int* width, int* height) const;
+  void ClientSize(int* width, int* height) const override;
   // Starts or ends the scaled picture as the screen now is (full screen
   // only, with the context current).
-  void FitToScreen();
-  bool ShowsPictureScaled() const { return scaler_.Active(); }
+  void FitToScreen() override;
+  bool ShowsPictureScaled() const override { return scaler_.Active(); }
 
  private:
   void* window_ = nullptr;   // SDL_Window

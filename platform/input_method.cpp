@@ -6,89 +6,22 @@
 #include <X11/Xutil.h>
 #endif
 
-#include <cstdlib>
-#include <cstring>
 #include <deque>
-#include <optional>
 
 #include "platform/codepage.h"
-#include "platform/fcitx_client.h"
-#include "platform/ibus_client.h"
 #include "platform/process_reset.h"
 #include "platform/win_types.h"
-#include "platform/xim_client.h"
 
 namespace plat {
 namespace {
 
-// What IBUS_ADDRESS says while SDL's video starts: SDL 2.26 opens the
-// variable's value as the daemon's address file, and this names none.
-constexpr char kNoFileForSdl[] = "/dev/null/ibus-is-the-platform-s";
 constexpr int kSimulatedMarker = 0x1b05;
 
-enum class Method { kNone, kIbus, kFcitx, kXim };
+// The raw keys that tests placed in SDL's queue, in their order.
+std::deque<RawKey> g_simulated;
 
-struct MethodState {
-  Method takenFromSdl = Method::kNone;  // at the last start of SDL's video
-  std::unique_ptr<InputMethod> forTest;
-  std::deque<RawKey> simulated;
-};
-
-MethodState g_method;
-
-void ResetTestHooks() {
-  g_method.forTest.reset();
-  g_method.simulated.clear();
-}
-const ProcessReset kReset(Floor::kPlatform, "input_method", &ResetTestHooks);
-
-// SDL 2.26's own choice (SDL_ime.c) where it has a client of the method:
-// fcitx when SDL_IM_MODULE is "fcitx", or when it names neither and
-// XMODIFIERS names "@im=fcitx"; IBus otherwise. Any other method that
-// XMODIFIERS names (not "none") is an X input method. Only SDL's X11 driver
-// gives the platform the raw keys.
-Method Choice() {
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  if (driver && *driver && std::strncmp(driver, "x11", 3) != 0) return Method::kNone;
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) return Method::kNone;
-  const char* module = std::getenv("SDL_IM_MODULE");
-  if (module && std::strcmp(module, "fcitx") == 0) return Method::kFcitx;
-  if (module && std::strcmp(module, "ibus") == 0) return Method::kIbus;
-  const std::string named = XimNameOfModifiers(std::getenv("XMODIFIERS"));
-  if (named == "fcitx") return Method::kFcitx;
-  return named.empty() || named == "ibus" || named == "none" ? Method::kIbus : Method::kXim;
-}
-
-// Sets a variable for the length of SDL's start, and puts it back.
-class ForTheStart {
- public:
-  ForTheStart(const char* name, const char* value) : name_(name) {
-    if (const char* previous = std::getenv(name)) saved_ = previous;
-    setenv(name, value, 1);
-  }
-  ~ForTheStart() {
-    if (saved_)
-      setenv(name_, saved_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-  ForTheStart(const ForTheStart&) = delete;
-  ForTheStart& operator=(const ForTheStart&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
-
-// SDL takes IBus (not fcitx) and finds no daemon's address file, and its
-// X input method is Xlib's own (no server), as SDL itself does for IBus.
-bool StartVideoWithoutInputMethod() {
-  const ForTheStart module("SDL_IM_MODULE", "ibus");
-  const ForTheStart address("IBUS_ADDRESS", kNoFileForSdl);
-  const ForTheStart modifiers("XMODIFIERS", "@im=none");
-  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-}
+void ForgetSimulatedKeys() { g_simulated.clear(); }
+const ProcessReset kReset(Floor::kPlatform, "input_method", &ForgetSimulatedKeys);
 
 struct KeysymVk {
   std::uint32_t keysym;
@@ -105,43 +38,13 @@ const KeysymVk kKeysymTable[] = {
 
 }  // namespace
 
-bool InitVideoSubsystem() {
-  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-  g_method.takenFromSdl = Method::kNone;
-  const Method choice = Choice();
-  if (choice == Method::kNone) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  if (!StartVideoWithoutInputMethod()) return false;
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver && std::strcmp(driver, "x11") == 0) {
-    g_method.takenFromSdl = choice;
-    return true;
-  }
-  // Another driver sends no raw keys: it keeps SDL's own input method.
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-}
-
-std::unique_ptr<InputMethod> MakeOwnInputMethod() {
-  if (g_method.forTest) return std::move(g_method.forTest);
-  if (!SDL_WasInit(SDL_INIT_VIDEO)) return nullptr;
-  switch (g_method.takenFromSdl) {
-    case Method::kIbus: return std::make_unique<IbusClient>();
-    case Method::kFcitx: return std::make_unique<FcitxClient>();
-    case Method::kXim: return std::make_unique<XimClient>();
-    case Method::kNone: break;
-  }
-  return nullptr;
-}
-
-void SetInputMethodForTest(std::unique_ptr<InputMethod> method) { g_method.forTest = std::move(method); }
-
 bool RawKeyOfEvent(const SDL_Event& event, RawKey* key) {
   if (event.type != SDL_SYSWMEVENT || !event.syswm.msg) return false;
   const SDL_SysWMmsg& msg = *event.syswm.msg;
   if (msg.subsystem == SDL_SYSWM_UNKNOWN && msg.msg.dummy == kSimulatedMarker) {
-    if (g_method.simulated.empty()) return false;
-    *key = g_method.simulated.front();
-    g_method.simulated.pop_front();
+    if (g_simulated.empty()) return false;
+    *key = g_simulated.front();
+    g_simulated.pop_front();
     return true;
   }
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -164,14 +67,14 @@ bool RawKeyOfEvent(const SDL_Event& event, RawKey* key) {
 
 void SimulateRawKey(const RawKey& key) {
   if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
-  g_method.simulated.push_back(key);
+  g_simulated.push_back(key);
   SDL_SysWMmsg msg{};
   msg.subsystem = SDL_SYSWM_UNKNOWN;
   msg.msg.dummy = kSimulatedMarker;
   SDL_Event e{};
   e.type = SDL_SYSWMEVENT;
   e.syswm.msg = &msg;
-  if (SDL_PushEvent(&e) <= 0) g_method.simulated.pop_back();
+  if (SDL_PushEvent(&e) <= 0) g_simulated.pop_back();
 }
 
 std::string KeysymText(std::uint32_t keysym) {

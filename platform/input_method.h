@@ -1,19 +1,10 @@
 #pragma once
-// The input method beside the input translation (input_translation.h).
-//
-// SDL 2.26 talks to IBus and fcitx itself, but drops the keys an engine
-// hands back through IBus's ForwardKeyEvent (ibus-hangul's
-// use-event-forwarding, on by default: Enter, BackSpace, space and digits
-// in Hangul mode), and hands fcitx's commits over only after all the keys
-// it took in one go (a space typed after a syllable comes before it). So
-// on an X display the platform takes the input method SDL would take: SDL's
-// video starts with none (InitVideoSubsystem), the window system's raw key
-// events come to the translation as RawKey, and the platform's own client
-// of that input method (ibus_client.h, fcitx_client.h) answers them in
-// their order, when they are translated. Other video drivers keep SDL's.
+// The input method beside the input translation (input_translation.h): a
+// client that takes the window system's raw key events before SDL's key
+// and text events of them (input_key_path.h), and the key helpers it needs.
+// Which method serves, input_method_choice.h says.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,23 +50,6 @@ class InputMethod {
   // What it sent since the last call.
   virtual void Poll(std::vector<ImeEvent>* events) = 0;
 };
-
-// SDL's video subsystem; on an X display started without an input method
-// of SDL's (for the length of the call SDL_IM_MODULE says "ibus" and
-// IBUS_ADDRESS names no file: SDL reads that variable as the daemon's
-// address file), so that the platform's own client is the only one. Every
-// start of SDL's video goes through here.
-bool InitVideoSubsystem();
-
-// The platform's own client of the input method that SDL 2.26 would have
-// taken (IBus, or fcitx when SDL_IM_MODULE is "fcitx" or, without it,
-// XMODIFIERS names "@im=fcitx"), not yet connected, once
-// InitVideoSubsystem started SDL's X11 driver; else null.
-std::unique_ptr<InputMethod> MakeOwnInputMethod();
-
-// Test hook: the next MakeOwnInputMethod returns this one (null: back to
-// the real choice).
-void SetInputMethodForTest(std::unique_ptr<InputMethod> method);
 
 // The key event inside a window-system event of SDL's (SDL_SYSWMEVENT of
 // an X display), or a simulated one; false for every other event.

@@ -4,16 +4,13 @@
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/clock.h"
-#include "platform/codepage.h"
 #include "platform/edit_control.h"
-#include "platform/gl_window.h"
-#include "platform/input_method.h"
+#include "platform/input_composition.h"
+#include "platform/input_key_path.h"
+#include "platform/input_method_choice.h"
 #include "platform/keyboard_input.h"
 #include "platform/message_queue.h"
 #include "platform/picture_fit.h"
@@ -119,41 +116,13 @@ SDL_Scancode ScancodeFromVirtualKey(int vk) {
   }
 }
 
-// A composition that the client committed itself when a key ended the line
-// or the focus moved; the input method's own commit of it that may follow
-// is not typed again.
-constexpr std::uint32_t kLateCommitMs = 500;
-
-struct EarlyCommit {
-  std::string cp949;
-  std::uint32_t atMs = 0;
-};
-
-// The SDL events that one raw key event of the window system becomes (its
-// key event, then a press's text; SDL makes them together) and whether they
-// reach the game: not when the platform's own input method used the key
-// and did not hand it back. A press that types, whose key event SDL made
-// without its text (no edit had the focus yet when SDL took it), types its
-// own after the key event.
-struct KeyGroup {
-  bool open = false;
-  bool press = false;
-  bool keyPending = false;   // SDL's key event follows
-  bool textPending = false;  // SDL's text follows
-  std::string ownText;       // UTF-8 the group types itself, when SDL made none
-  bool deliver = true;
-  bool viaOwnMethod = false;  // the platform's own input method took it
-};
-
 struct Translation {
   HWND main = nullptr;
+  TranslatedWindow* window = nullptr;
   int pump = 0;
   int pointerX = 0, pointerY = 0;
   bool pointerOnPicture = true;  // where the window system saw it last
   PointerGate gate;
-  EarlyCommit early;
-  std::unique_ptr<InputMethod> method;  // the platform's own (input_method.h), or null
-  KeyGroup group;
   bool stopPosted = false;  // a stop signal's WM_CLOSE, once
 };
 
@@ -164,28 +133,10 @@ HWND KeyTarget() {
   return focus ? focus : g_tr.main;
 }
 
-// The focused edit control, or null: text is made only while there is one.
-HWND FocusedEdit() {
-  HWND focus = GetFocus();
-  return IsEditControl(focus) ? focus : nullptr;
-}
-
-void CommitComposition(HWND edit) {
-  const std::string shown = CommitEditComposition(edit);
-  if (!shown.empty()) g_tr.early = EarlyCommit{shown, TimeGetTime()};
-}
-
-bool IsLateCommit(const std::string& cp949) {
-  const EarlyCommit early = std::exchange(g_tr.early, EarlyCommit{});
-  return !early.cp949.empty() && early.cp949 == cp949 && TimeGetTime() - early.atMs < kLateCommitMs;
-}
-
-void MethodFollowsFocus(HWND lost, HWND gained);
-
 // Text input runs while an edit control has the focus; the input method
 // puts its candidates at the control's rectangle.
 void FollowFocus(HWND lost, HWND gained) {
-  if (IsEditControl(lost)) CommitComposition(lost);
+  if (IsEditControl(lost)) CommitShownComposition(lost);
   MethodFollowsFocus(lost, gained);
   if (!IsEditControl(gained)) {
     SDL_StopTextInput();
@@ -251,7 +202,7 @@ void TranslateKey(const SDL_KeyboardEvent& e, bool handedBack = false) {
   if (OfferToKeyboardHook(message, hook)) return;
 
   if (down && (EndsTheLine(vk) || (handedBack && !KeepsTheComposition(vk))))
-    if (HWND edit = FocusedEdit()) CommitComposition(edit);
+    if (HWND edit = FocusedEdit()) CommitShownComposition(edit);
 
   const bool wasDown = GetAsyncKeyState(vk) != 0;
   SetKeyDown(vk, down);
@@ -264,166 +215,13 @@ void TranslateKey(const SDL_KeyboardEvent& e, bool handedBack = false) {
   PostMessage(KeyTarget(), message, static_cast<WPARAM>(vk), static_cast<LPARAM>(lParam));
 }
 
-// A commit: its bytes go to the focused edit as WM_CHAR; keys make no text
-// while any other window has the focus. A key's own text is no commit of
-// the input method's.
-void TranslateText(const char* utf8, bool keysOwn = false) {
-  HWND edit = FocusedEdit();
-  if (!edit) return;
-  const std::string cp949 = Utf8ToCp949(utf8);
-  SetEditComposition(edit, "");
-  if (!keysOwn && IsLateCommit(cp949)) return;
-  for (unsigned char byte : cp949) PostMessage(edit, WM_CHAR, byte, 1);
+// A key the input method handed back, by its virtual-key code.
+void TranslateVirtualKey(int vk, bool down) {
+  SDL_KeyboardEvent e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.keysym.scancode = ScancodeFromVirtualKey(vk);
+  TranslateKey(e);
 }
-
-void TranslateComposition(const char* utf8) {
-  HWND edit = FocusedEdit();
-  if (!edit) return;
-  const std::string cp949 = Utf8ToCp949(utf8);
-  // The early commit's own clearing is no new composition.
-  if (!cp949.empty()) g_tr.early = EarlyCommit{};
-  SetEditComposition(edit, cp949);
-}
-
-// ---- The key path beside the platform's own input method (input_method.h).
-
-// A key the input method handed back that is not the key it was given: its
-// key message, and its text for a press.
-void TranslateHandedBackKey(const RawKey& key) {
-  if (const int vk = VirtualKeyFromKeysym(key.keysym)) {
-    SDL_KeyboardEvent e{};
-    e.type = key.press ? SDL_KEYDOWN : SDL_KEYUP;
-    e.keysym.scancode = ScancodeFromVirtualKey(vk);
-    TranslateKey(e);
-  }
-  const std::string text = key.press ? PressText(key.keysym, key.state) : std::string();
-  if (!text.empty()) TranslateText(text.c_str(), true);
-}
-
-bool SameKey(const RawKey& a, const RawKey& b) {
-  return a.press == b.press && (a.keysym == b.keysym || a.keycode == b.keycode);
-}
-
-// What the input method sent, in its order; true when it handed `taken`
-// back, whose own events then follow.
-bool TakeMethodEvents(const std::vector<ImeEvent>& events, const RawKey* taken) {
-  bool handedBack = false;
-  for (const ImeEvent& event : events) {
-    switch (event.kind) {
-      case ImeEvent::Kind::kCommit: TranslateText(event.utf8.c_str()); break;
-      case ImeEvent::Kind::kPreedit: TranslateComposition(event.utf8.c_str()); break;
-      case ImeEvent::Kind::kForward:
-        if (taken && !handedBack && SameKey(event.key, *taken))
-          handedBack = true;
-        else
-          TranslateHandedBackKey(event.key);
-        break;
-    }
-  }
-  return handedBack;
-}
-
-// Whether SDL's next queued event (after `skip` others) is of this type.
-bool QueuedNext(Uint32 type, int skip) {
-  SDL_Event next[2];
-  const int n = SDL_PeepEvents(next, skip + 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
-  return n > skip && next[skip].type == type;
-}
-
-// A raw key opens its group with the events SDL made of it, queued right
-// behind it; while an edit has the focus the platform's own input method
-// takes the key first.
-void TranslateRawKey(const RawKey& key) {
-  KeyGroup& group = g_tr.group;
-  group = KeyGroup{};
-  group.open = true;
-  group.press = key.press;
-  group.keyPending = QueuedNext(key.press ? SDL_KEYDOWN : SDL_KEYUP, 0);
-  const bool types = key.press && !key.text.empty();
-  group.textPending = types && QueuedNext(SDL_TEXTINPUT, group.keyPending ? 1 : 0);
-  // SDL made the key event but no text: text input was off when SDL took
-  // the key (the edit took the focus behind it). No key event at all is
-  // SDL's input method using the key.
-  if (types && group.keyPending && !group.textPending) group.ownText = key.text;
-  if (g_tr.method && FocusedEdit() && g_tr.method->Connected()) {
-    group.viaOwnMethod = true;
-    std::vector<ImeEvent> events;
-    const bool used = g_tr.method->ProcessKey(key, &events);
-    const bool handedBack = TakeMethodEvents(events, &key);
-    group.deliver = !used || handedBack;
-  }
-  group.open = group.keyPending || group.textPending;
-}
-
-// The events of one raw key: the window system's event opens the group,
-// SDL's key event and a press's text follow it, anything else closes it.
-// True when the event was taken here.
-bool TakeIntoKeyGroup(const SDL_Event& e) {
-  KeyGroup& group = g_tr.group;
-  if (e.type == SDL_SYSWMEVENT) {
-    group = KeyGroup{};
-    RawKey key;
-    if (RawKeyOfEvent(e, &key)) TranslateRawKey(key);
-    return true;
-  }
-  if (!group.open) return false;
-  const bool keyEvent = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP;
-  if (keyEvent && group.keyPending) {
-    group.keyPending = false;
-    group.open = group.textPending;
-    if (!group.deliver) return true;
-    TranslateKey(e.key, !group.viaOwnMethod);
-    if (!group.ownText.empty()) TranslateText(group.ownText.c_str(), true);
-    return true;
-  }
-  group.open = false;
-  if (e.type == SDL_TEXTINPUT && group.textPending) {
-    if (group.deliver) TranslateText(e.text.text, true);
-    return true;
-  }
-  return false;
-}
-
-// The edit's focus is the input method's: what it composed went into the
-// line that lost the focus (FollowFocus), so its own commit of that is
-// dropped.
-void MethodFollowsFocus(HWND lost, HWND gained) {
-  if (!g_tr.method) return;
-  const bool fromEdit = IsEditControl(lost), toEdit = IsEditControl(gained);
-  std::vector<ImeEvent> dropped;
-  if (fromEdit && g_tr.method->Connected()) {
-    g_tr.method->Reset(&dropped);
-    g_tr.early = EarlyCommit{};
-  }
-  if (toEdit && g_tr.method->Connect()) {
-    if (!fromEdit) g_tr.method->Focus(true, &dropped);
-    const EditRect r = GetEditInputRect(gained);
-    int left = r.x, top = r.y;
-    ClientToScreen(&left, &top);
-    g_tr.method->SetCursorRect(left, top, r.width, r.height);
-  } else if (fromEdit && g_tr.method->Connected()) {
-    g_tr.method->Focus(false, &dropped);
-  }
-}
-
-// The window's focus: an input method commits what it composed when it
-// loses it.
-void MethodFollowsWindowFocus(bool in) {
-  if (!g_tr.method || !g_tr.method->Connected() || !FocusedEdit()) return;
-  std::vector<ImeEvent> events;
-  g_tr.method->Focus(in, &events);
-  TakeMethodEvents(events, nullptr);
-}
-
-// What the input method sent between keys.
-void PollMethod() {
-  if (!g_tr.method || !g_tr.method->Connected()) return;
-  std::vector<ImeEvent> events;
-  g_tr.method->Poll(&events);
-  if (FocusedEdit()) TakeMethodEvents(events, nullptr);
-}
-
-// ---- End of the key path.
 
 struct ButtonMessages {
   int vk;
@@ -481,7 +279,7 @@ void TranslateWheel(const SDL_MouseWheelEvent& e) {
 // The client size the game is told of: while the picture is shown scaled,
 // the picture's own size whatever the screen's.
 void PostClientSize(int width, int height) {
-  if (GLWindow* window = GLWindow::FromHandle(g_tr.main)) {
+  if (TranslatedWindow* window = g_tr.window) {
     window->FitToScreen();
     if (window->ShowsPictureScaled()) window->ClientSize(&width, &height);
   }
@@ -492,7 +290,7 @@ void PostClientSize(int width, int height) {
 // for the minimise.
 void PostRestoredSize() {
   int width = 0, height = 0;
-  if (GLWindow* window = GLWindow::FromHandle(g_tr.main)) window->ClientSize(&width, &height);
+  if (g_tr.window) g_tr.window->ClientSize(&width, &height);
   PostClientSize(width, height);
 }
 
@@ -517,8 +315,8 @@ void Translate(const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: TranslateKey(e.key); break;
-    case SDL_TEXTINPUT: TranslateText(e.text.text); break;
-    case SDL_TEXTEDITING: TranslateComposition(e.edit.text); break;
+    case SDL_TEXTINPUT: TypeText(e.text.text); break;
+    case SDL_TEXTEDITING: ShowComposition(e.edit.text); break;
     case SDL_MOUSEMOTION: TranslateMotion(e.motion); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: TranslateButton(e.button); break;
@@ -556,10 +354,11 @@ void PushWindowEvent(Uint8 event, int data1 = 0, int data2 = 0) {
 
 }  // namespace
 
-void StartInputTranslation(HWND mainWindow) {
+void StartInputTranslation(HWND mainWindow, TranslatedWindow* window) {
   StopInputTranslation();
   g_tr.main = mainWindow;
-  g_tr.method = MakeOwnInputMethod();
+  g_tr.window = window;
+  StartKeyPath(MakeOwnInputMethod(), {&TranslateKey, &TranslateVirtualKey});
   if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // the raw keys
   g_tr.pump = AddMessagePump(PumpEvents);
   SetFocusListener(FollowFocus);
@@ -572,6 +371,8 @@ void StopInputTranslation() {
     SetFocusListener({});
   }
   g_tr = Translation{};
+  StopKeyPath();
+  ForgetEarlyCommit();
 }
 const plat::ProcessReset kReset(plat::Floor::kPlatform, "input_translation", &StopInputTranslation);
 

@@ -15,13 +15,11 @@
 // Text input runs only while an edit control (edit_control.h) has the
 // focus; the input method then shows its candidates at the control's
 // rectangle, its composition is the control's composition, and its commit
-// arrives as WM_CHAR bytes. Enter, Tab and Escape, any other key that SDL's
-// input method lets through (it commits after the key), and the focus
-// leaving the control, commit the composition first; the input method's
-// own late commit of the same text is then not typed again. Where the
-// platform has its own input method (input_method.h: on X), each raw key
-// goes to it first, and the key reaches the game when it does not use the
-// key or hands it back, after what it committed.
+// arrives as WM_CHAR bytes (input_composition.h). Enter, Tab and Escape,
+// any other key that SDL's input method lets through (it commits after the
+// key), and the focus leaving the control, commit the composition first.
+// Where the platform has its own input method (input_method_choice.h: on
+// X), each raw key goes to it first (input_key_path.h).
 
 #include <string>
 
@@ -29,7 +27,22 @@
 
 namespace plat {
 
-void StartInputTranslation(HWND mainWindow);
+// What the translation asks of the window it serves (gl_window.h), for
+// the client size it tells the game.
+class TranslatedWindow {
+ public:
+  // The client size the game sees.
+  virtual void ClientSize(int* width, int* height) const = 0;
+  // Starts or ends the scaled picture as the screen now is.
+  virtual void FitToScreen() = 0;
+  virtual bool ShowsPictureScaled() const = 0;
+
+ protected:
+  ~TranslatedWindow() = default;
+};
+
+// window: null for a window of the message queue alone (tests).
+void StartInputTranslation(HWND mainWindow, TranslatedWindow* window = nullptr);
 void StopInputTranslation();
 
 // Whether the window system delivers text (an edit control has the focus).

@@ -1,24 +1,26 @@
-"""The include circles inside the client's floors, for tools/check_layers.py.
+"""The include circles inside the client's floors and the platform, for tools/check_layers.py.
 
 A unit is a header with the sources named after it: ui_win.h with
 ui_win.cpp, and a source whose name extends a header's name
-(ui_win_inven_draw.cpp) with that header. Units of one floor stand in one
-circle when each reaches the other through `#include "client/<floor>/..."`
-lines of that floor. report() describes every circle of more than one unit,
-the largest first, and finds each floor whose largest circle passes its bound
-or holds a unit that must stand outside every circle.
+(ui_win_inven_draw.cpp) with that header. Units of one folder (a floor, or
+platform/) stand in one circle when each reaches the other through
+`#include "client/<floor>/..."` (or `"platform/..."`) lines of that folder.
+report() describes every circle of more than one unit, the largest first,
+and finds each folder whose largest circle passes its bound or holds a unit
+that must stand outside every circle.
 """
 
 import os
 import re
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*"client/([a-z_]+)/([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*"(client/[a-z_]+|platform)/([^"]+)"')
 SOURCE_SUFFIXES = (".cpp", ".h")
 
-# The largest circle each floor may hold, and the units that stand outside
-# every circle of it: the base window and what every window uses.
-BOUNDS = {"ui": 9}
-OUTSIDE = {"ui": ("ui_win", "ui_button", "ui_tooltip", "ui_item_grid", "ui_win_inven")}
+# The largest circle each folder may hold (the platform none), and the units
+# that stand outside every circle of it: the base window and what every
+# window uses.
+BOUNDS = {"client/ui": 9, "platform": 1}
+OUTSIDE = {"client/ui": ("ui_win", "ui_button", "ui_tooltip", "ui_item_grid", "ui_win_inven")}
 
 
 def stem(name):
@@ -34,9 +36,9 @@ def unit_of(name, headers):
     return max(extended, key=len) if extended else own
 
 
-def graph(root, floor):
-    """Each unit of the floor and the units of the same floor it includes."""
-    folder = os.path.join(root, "client", floor)
+def graph(root, where):
+    """Each unit of the folder and the units of the same folder it includes."""
+    folder = os.path.join(root, where)
     files = sorted(f for f in os.listdir(folder) if f.endswith(SOURCE_SUFFIXES))
     headers = {stem(f) for f in files if f.endswith(".h")}
     edges = {}
@@ -45,7 +47,7 @@ def graph(root, floor):
         with open(os.path.join(folder, name), encoding="utf-8", errors="replace") as lines:
             for line in lines:
                 match = INCLUDE.match(line)
-                if match and match.group(1) == floor:
+                if match and match.group(1) == where:
                     unit.add(unit_of(match.group(2), headers))
     for unit, targets in edges.items():
         targets.discard(unit)
@@ -92,24 +94,26 @@ def circles(edges):
     return sorted(found, key=lambda c: (-len(c), c))
 
 
-def floors(root):
+def folders(root):
+    """The client's floors, then the platform when the tree has one."""
     client = os.path.join(root, "client")
-    return sorted(f for f in os.listdir(client) if os.path.isdir(os.path.join(client, f)))
+    found = sorted("client/" + f for f in os.listdir(client) if os.path.isdir(os.path.join(client, f)))
+    return found + (["platform"] if os.path.isdir(os.path.join(root, "platform")) else [])
 
 
 def report(root):
     """(the lines that describe every circle, the findings that fail the check)."""
     lines, findings = [], []
-    for floor in floors(root):
-        found = circles(graph(root, floor))
+    for where in folders(root):
+        found = circles(graph(root, where))
         for circle in found:
-            lines.append(f"client/{floor}: a circle of {len(circle)} units: {' '.join(circle)}")
+            lines.append(f"{where}: a circle of {len(circle)} units: {' '.join(circle)}")
         largest = len(found[0]) if found else 0
-        if floor in BOUNDS and largest > BOUNDS[floor]:
-            findings.append(f"client/{floor}: an include circle of {largest} units, more than {BOUNDS[floor]}")
+        if where in BOUNDS and largest > BOUNDS[where]:
+            findings.append(f"{where}: an include circle of {largest} units, more than {BOUNDS[where]}")
         for circle in found:
-            for unit in OUTSIDE.get(floor, ()):
+            for unit in OUTSIDE.get(where, ()):
                 if unit in circle:
-                    findings.append(f"client/{floor}/{unit}: in an include circle, where it must not stand")
+                    findings.append(f"{where}/{unit}: in an include circle, where it must not stand")
     return lines, findings
 

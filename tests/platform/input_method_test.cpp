@@ -15,6 +15,7 @@
 #include "platform/edit_control.h"
 #include "platform/gl_window.h"
 #include "platform/ibus_client.h"
+#include "platform/input_method_choice.h"
 #include "platform/input_translation.h"
 #include "platform/keyboard_input.h"
 #include "platform/message_queue.h"

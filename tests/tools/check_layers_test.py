@@ -122,6 +122,14 @@ class CheckLayersTest(unittest.TestCase):
             code, lines = run_check(root)
             self.assertEqual(code, 1)
             self.assertIn("client/ui: an include circle of 10 units, more than 9", lines)
+        platform = {"platform/a.h": '#include "platform/b.h"\n', "platform/b.cpp": '#include "platform/a.h"\n',
+                    "platform/b.h": "#pragma once\n"}
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, {**CLEAN_TREE, **platform})
+            code, lines = run_check(root)
+            self.assertEqual(code, 1)
+            self.assertEqual(lines, ["platform: a circle of 2 units: a b",
+                                     "platform: an include circle of 2 units, more than 1", "check_layers: 1 findings"])
 
     def test_refuses_a_missing_root(self):
         code, _ = run_check(os.path.join(tempfile.gettempdir(), "no-such-tree-for-check-layers"))
