@@ -19,6 +19,17 @@ std::vector<::Display*>& Abandoned() {
   return kept;
 }
 
+// Xlib's global handler ends the process itself unless it returns: while a
+// bounded call runs, one that returns for the call's connection stands in
+// front of whatever handler the program has.
+thread_local ::Display* t_inCall = nullptr;
+XIOErrorHandler g_programsHandler = nullptr;
+
+int OnAnyIoError(::Display* display) {
+  if (display == t_inCall) return 0;  // the exit handler jumps back
+  return g_programsHandler ? g_programsHandler(display) : 0;
+}
+
 // The kept connections outlive every test case too.
 void KeepAbandoned() {}
 const ProcessReset kReset(Floor::kPlatform, "bounded_x_display", &KeepAbandoned);
@@ -53,7 +64,11 @@ bool BoundedXDisplay::RunCall(int boundMs, void (*thunk)(void*), void* call) {
   }
   wake_.notify_one();
   inCall_ = true;
+  t_inCall = display_;
+  g_programsHandler = XSetIOErrorHandler(&OnAnyIoError);
   if (sigsetjmp(jump_, 0) == 0) thunk(call);
+  XSetIOErrorHandler(g_programsHandler);
+  t_inCall = nullptr;
   inCall_ = false;
   {
     const std::lock_guard<std::mutex> lock(mutex_);

@@ -11,8 +11,9 @@
 //
 // A call given to Run must hold no object with a destructor of its own
 // while it is inside Xlib: the jump leaves its frames without unwinding.
-// Xlib's global I/O error handler (XSetIOErrorHandler) still sees the error
-// before the exit handler, as for any display.
+// For the length of a call Xlib's global I/O error handler is one that
+// returns for this connection (Xlib's own would end the process) and hands
+// any other display to the program's handler.
 
 #include <condition_variable>
 #include <csetjmp>
