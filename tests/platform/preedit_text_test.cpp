@@ -32,10 +32,10 @@ TEST(PreeditText, CutsARunOutsideTheText) {
     std::string expected;
   };
   const Case cases[] = {
-      {-3, 1, kNyeo + kA},         // before the start: from the start
-      {5, 2, kA + kA + kNyeo},     // past the end: appended
-      {1, 99, kA + kNyeo},         // longer than what is left
-      {0, -4, kNyeo + kA + kA},    // a negative length removes nothing
+      {-3, 1, kNyeo + kA},       // before the start: from the start
+      {5, 2, kA + kA + kNyeo},   // past the end: appended
+      {1, 99, kA + kNyeo},       // longer than what is left
+      {0, -4, kNyeo + kA + kA},  // a negative length removes nothing
       {2147483647, 2147483647, kA + kA + kNyeo},
   };
   for (const Case& c : cases) {
@@ -59,13 +59,17 @@ TEST(Utf8ToCodePoints, DropsWhatIsNoUtf8) {
   };
   const Case cases[] = {
       {"a" + kA, U"a\uc544"},
-      {"\x80" "a", U"a"},                    // a lone continuation byte
-      {"\xec\x95", U""},                      // cut short at the end
-      {"\xec\x95" "b", U"b"},                 // cut short by a character
-      {"\xc0\xaf", U""},                      // overlong
-      {"\xed\xa0\x80", U""},                  // a surrogate
-      {"\xf4\x90\x80\x80", U""},              // past U+10FFFF
-      {"\xf0\x9f\x98\x80", U"\U0001F600"},    // four bytes
+      {"\x80"
+       "a",
+       U"a"},             // a lone continuation byte
+      {"\xec\x95", U""},  // cut short at the end
+      {"\xec\x95"
+       "b",
+       U"b"},                               // cut short by a character
+      {"\xc0\xaf", U""},                    // overlong
+      {"\xed\xa0\x80", U""},                // a surrogate
+      {"\xf4\x90\x80\x80", U""},            // past U+10FFFF
+      {"\xf0\x9f\x98\x80", U"\U0001F600"},  // four bytes
       {"\xff\xfe", U""},
   };
   for (const Case& c : cases) EXPECT_EQ(plat::Utf8ToCodePoints(c.bytes), c.expected);
