@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -34,14 +35,13 @@ std::string Convert(const char* to, const char* from, std::string_view text, std
   return out;
 }
 
-// The continuation bytes after a UTF-8 lead byte; -1 for a byte that
-// starts no character.
-int Utf8TailLength(unsigned char lead) {
-  if (lead < 0x80) return 0;
-  if (lead < 0xC2) return -1;
-  if (lead < 0xE0) return 1;
-  if (lead < 0xF0) return 2;
-  return lead < 0xF5 ? 3 : -1;
+// How many bytes the UTF-8 character that starts with `lead` takes (1 for
+// a byte that starts none): iconv then judges them.
+std::size_t Utf8Length(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 1;
 }
 
 bool IsUtf8Tail(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
@@ -50,7 +50,38 @@ bool IsUtf8Tail(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) ==
 
 std::string Cp949ToUtf8(std::string_view text) { return Convert("UTF-8", "CP949", text, "?"); }
 
-std::string Utf8ToCp949(std::string_view text) { return Convert("CP949", "UTF-8", text, ""); }
+// iconv is handed one character at a time: given the whole text, it
+// converts ahead of a character it cannot take and starts over after it,
+// which made a text of such characters take time by the square of its size.
+std::string Utf8ToCp949(std::string_view text, std::size_t maxBytes) {
+  iconv_t cd = iconv_open("CP949", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(text.substr(0, maxBytes));
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    char converted[4];
+    std::size_t length = 1, produced = 1;
+    if (lead < 0x80) {  // ASCII is itself in code page 949
+      converted[0] = static_cast<char>(lead);
+    } else {
+      length = std::min(Utf8Length(lead), text.size() - i);
+      char* in = const_cast<char*>(text.data() + i);
+      char* o = converted;
+      std::size_t inLeft = length, outLeft = sizeof converted;
+      if (iconv(cd, &in, &inLeft, &o, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        ++i;  // as a byte of no character
+        continue;
+      }
+      produced = sizeof converted - outLeft;
+    }
+    if (out.size() + produced > maxBytes) break;
+    out.append(converted, produced);
+    i += length;
+  }
+  iconv_close(cd);
+  return out;
+}
 
 std::u32string Cp949ToCodePoints(std::string_view text) {
   const std::string utf32 = Convert("UTF-32LE", "CP949", text, std::string("?\0\0\0", 4));
@@ -67,10 +98,10 @@ std::u32string Utf8ToCodePoints(std::string_view utf8) {
   std::size_t i = 0;
   while (i < utf8.size()) {
     const auto lead = static_cast<unsigned char>(utf8[i++]);
-    const int tail = Utf8TailLength(lead);
-    if (tail < 0) continue;
+    const std::size_t tail = Utf8Length(lead) - 1;
+    if (lead >= 0x80 && tail == 0) continue;  // starts no character
     char32_t c = lead & (0x7F >> tail);
-    int taken = 0;
+    std::size_t taken = 0;
     for (; taken < tail && i < utf8.size() && IsUtf8Tail(utf8[i]); ++taken, ++i)
       c = (c << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
     constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};

@@ -8,7 +8,10 @@
 namespace plat {
 
 std::string Cp949ToUtf8(std::string_view text);
-std::string Utf8ToCp949(std::string_view text);
+// One pass, character by character: a character code page 949 lacks, and
+// a byte of no well-formed character, is dropped. It stops before the
+// first character that would take the result past `maxBytes`.
+std::string Utf8ToCp949(std::string_view text, std::size_t maxBytes = std::string::npos);
 std::u32string Cp949ToCodePoints(std::string_view text);
 
 // The characters of a UTF-8 text; a byte that starts no character, a

@@ -11,12 +11,12 @@ bool SameMode(const DisplayModeSize& a, const DisplayModeSize& b) {
 
 }  // namespace
 
-bool IsDisplayMode(const std::string& driver, const std::vector<DisplayModeSize>& modes, const DisplayModeSize& desktop,
-                   const DisplayModeSize& wanted) {
+bool IsDisplayMode(bool compositorEmulatesModes, const std::vector<DisplayModeSize>& modes,
+                   const DisplayModeSize& desktop, const DisplayModeSize& wanted) {
   if (modes.empty()) return true;
   const bool listed =
       std::any_of(modes.begin(), modes.end(), [&](const DisplayModeSize& m) { return SameMode(m, wanted); });
-  if (driver == "wayland") return listed && SameMode(desktop, wanted);
+  if (compositorEmulatesModes) return listed && SameMode(desktop, wanted);
   return listed;
 }
 

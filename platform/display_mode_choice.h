@@ -1,10 +1,10 @@
 #pragma once
 // Which full-screen modes a display really has, as its video driver lists
-// them. Under Wayland the compositor lists modes it only emulates, by
-// stretching the window over the output without regard to its shape: there
-// only the output's own mode is a mode of the display.
+// them. A compositor (under SDL's Wayland driver, or behind Xwayland's X
+// display) lists modes it only emulates, by stretching the window over the
+// output without regard to its shape: there only the output's own mode is
+// a mode of the display.
 
-#include <string>
 #include <vector>
 
 namespace plat {
@@ -16,8 +16,9 @@ struct DisplayModeSize {
 
 // Whether full screen at `wanted` runs on a mode of the display itself: one
 // of `modes` (the display's list), any when the list is empty (the
-// offscreen driver); under the "wayland" driver only the desktop mode.
-bool IsDisplayMode(const std::string& driver, const std::vector<DisplayModeSize>& modes, const DisplayModeSize& desktop,
-                   const DisplayModeSize& wanted);
+// offscreen driver); where a compositor emulates the listed modes, only
+// the desktop mode.
+bool IsDisplayMode(bool compositorEmulatesModes, const std::vector<DisplayModeSize>& modes,
+                   const DisplayModeSize& desktop, const DisplayModeSize& wanted);
 
 }  // namespace plat

@@ -85,13 +85,15 @@ void TypeByte(EditState& e, unsigned char c) {
   Append(e, std::string_view(&one, 1));
 }
 
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
+std::string_view FirstLine(std::string_view text) { return text.substr(0, text.find_first_of("\r\n")); }
+
+std::size_t Room(const EditState& e) { return e.text.size() < e.limit ? e.limit - e.text.size() : 0; }
 
 bool Held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
 void OnKeyDown(EditState& e, int vk) {
   const bool paste = (vk == 'V' && Held(VK_CONTROL)) || (vk == VK_INSERT && Held(VK_SHIFT));
-  if (paste) InsertText(e, Utf8ToCp949(FirstLine(GetClipboardText())));
+  if (paste) InsertText(e, Utf8ToCp949(FirstLine(GetClipboardText()), Room(e)));
 }
 
 LRESULT CopyLine(const EditState& e, LPARAM lParam) {
@@ -131,6 +133,11 @@ bool IsEditControl(HWND hwnd) { return Edit(hwnd) != nullptr; }
 std::string GetEditText(HWND hwnd) {
   const EditState* e = Edit(hwnd);
   return e ? e->text : std::string();
+}
+
+std::size_t GetEditRoom(HWND hwnd) {
+  const EditState* e = Edit(hwnd);
+  return e ? Room(*e) : 0;
 }
 
 std::string GetEditComposition(HWND hwnd) {

@@ -4,7 +4,8 @@
 //   WM_CHAR      a byte; a lead byte waits for its trail, Backspace (8)
 //                removes the whole last character, other bytes below 0x20
 //                are not stored
-//   WM_KEYDOWN   Ctrl+V and Shift+Insert paste the clipboard's first line;
+//   WM_KEYDOWN   Ctrl+V and Shift+Insert paste the clipboard's first line
+//                (as much of it as the line can take);
 //                every other key (arrows, Home, End, Delete) changes
 //                nothing: the caret stays at the end
 //   WM_SETTEXT   lParam: a NUL-terminated text that replaces the line
@@ -19,6 +20,7 @@
 // the input translation sets while the control has the focus; it is not
 // part of the text until it is committed.
 
+#include <cstddef>
 #include <string>
 
 #include "platform/win_types.h"
@@ -31,6 +33,9 @@ bool IsEditControl(HWND hwnd);
 // The committed line, without a lead byte still waiting; empty for a
 // window that is no edit control.
 std::string GetEditText(HWND hwnd);
+// How many bytes the line may still take (0 for a window that is no edit
+// control): text from outside is cut to it before it is converted.
+std::size_t GetEditRoom(HWND hwnd);
 // The composition shown after the line (code page 949); digits-only
 // controls show none.
 std::string GetEditComposition(HWND hwnd);

@@ -33,6 +33,9 @@ void AppendProgram(DBusMessage* message) {
   dbus_message_iter_close_container(&args, &array);
 }
 
+constexpr DbusInputContext::Service kFcitx{kService,         kPath, kInterface, "CreateInputContext", &AppendProgram,
+                                           kContextInterface};
+
 // The formatted preedit's pieces, a(si): their texts one after the other.
 std::string ReadPreedit(DBusMessageIter* args) {
   std::string text;
@@ -65,36 +68,15 @@ FcitxClient::~FcitxClient() { Disconnect(); }
 
 bool FcitxClient::Connect() {
   if (Connected()) return true;
-  Disconnect();
-  DBusConnection* connection = OpenBus("session");
-  if (!connection) return false;
-  DBusMessage* ask = dbus_message_new_method_call(kService, kPath, kInterface, "CreateInputContext");
-  AppendProgram(ask);
-  DBusError error;
-  dbus_error_init(&error);
-  DBusMessage* answer = dbus_connection_send_with_reply_and_block(connection, ask, kCallTimeoutMs, &error);
-  dbus_message_unref(ask);
-  const char* path = nullptr;
-  std::string context;
-  if (answer && dbus_message_get_args(answer, &error, DBUS_TYPE_OBJECT_PATH, &path, DBUS_TYPE_INVALID) && path)
-    context = path;
-  dbus_error_free(&error);
-  if (answer) dbus_message_unref(answer);
-  if (!Adopt(connection, kService, context, kContextInterface)) return false;
+  if (!OpenContext("session", kFcitx)) return false;
   return Call("SetCapability", {{'t', kCapPreedit | kCapFormattedPreedit}});
 }
 
-void FcitxClient::SayGoodbye() {
-  DBusMessage* bye = dbus_message_new_method_call(kService, context_.c_str(), kContextInterface, "DestroyIC");
-  dbus_message_set_no_reply(bye, TRUE);
-  dbus_connection_send(connection_, bye, nullptr);
-  dbus_message_unref(bye);
-}
+void FcitxClient::SayGoodbye() { Send("DestroyIC"); }
 
-void FcitxClient::ReadSignal(const char* member, void* message, std::vector<ImeEvent>* pending) {
-  auto* m = static_cast<DBusMessage*>(message);
+void FcitxClient::ReadSignal(const char* member, DBusMessage* message, std::vector<ImeEvent>* pending) {
   DBusMessageIter args;
-  if (!dbus_message_iter_init(m, &args)) return;
+  if (!dbus_message_iter_init(message, &args)) return;
   ImeEvent event;
   if (std::strcmp(member, "CommitString") == 0) {
     if (dbus_message_iter_get_arg_type(&args) != DBUS_TYPE_STRING) return;
@@ -118,13 +100,9 @@ void FcitxClient::ReadSignal(const char* member, void* message, std::vector<ImeE
   pending->push_back(std::move(event));
 }
 
-bool FcitxClient::ProcessKey(const RawKey& key, std::vector<ImeEvent>* events) {
-  if (!Connected()) return false;
-  bool used = false;
-  const bool answered = Call(
-      "ProcessKeyEvent", {{'u', key.keysym}, {'u', key.keycode}, {'u', key.state}, {'b', !key.press}, {'u', 0}}, &used);
-  Dispatch(events);
-  return answered && used;
+KeyAnswer FcitxClient::ProcessKey(const RawKey& key, std::vector<ImeEvent>* events) {
+  return CallForKey("ProcessKeyEvent",
+                    {{'u', key.keysym}, {'u', key.keycode}, {'u', key.state}, {'b', !key.press}, {'u', 0}}, events);
 }
 
 }  // namespace plat

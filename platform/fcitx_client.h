@@ -20,10 +20,10 @@ class FcitxClient : public DbusInputContext {
   ~FcitxClient() override;
 
   bool Connect() override;
-  bool ProcessKey(const RawKey& key, std::vector<ImeEvent>* events) override;
+  KeyAnswer ProcessKey(const RawKey& key, std::vector<ImeEvent>* events) override;
 
  protected:
-  void ReadSignal(const char* member, void* message, std::vector<ImeEvent>* pending) override;
+  void ReadSignal(const char* member, DBusMessage* message, std::vector<ImeEvent>* pending) override;
   void SayGoodbye() override;
   const char* CursorRectMethod() const override { return "SetCursorRect"; }
 };

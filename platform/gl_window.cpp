@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/display_loss.h"
 #include "platform/display_mode_choice.h"
 #include "platform/heap_settings.h"
 #include "platform/input_method_choice.h"
 #include "platform/input_translation.h"
 #include "platform/message_queue.h"
 #include "platform/picture_fit.h"
+#include "platform/xwayland_probe.h"
 
 namespace plat {
 namespace {
@@ -31,6 +33,7 @@ SDL_Window* Sdl(void* w) { return static_cast<SDL_Window*>(w); }
 
 bool VideoReady() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  TakeDisplayLoss();            // before the first X connection
   return InitVideoSubsystem();  // input_method_choice.h: IBus may be the platform's
 }
 
@@ -62,6 +65,11 @@ std::string VideoDriverName() {
   return name ? name : "";
 }
 
+bool CompositorEmulatesModes() {
+  const std::string driver = VideoDriverName();
+  return driver == "wayland" || (driver == "x11" && XDisplayServedByXwayland());
+}
+
 }  // namespace
 
 bool RegisterWindowClass(const std::string& name, WNDPROC proc) {
@@ -80,7 +88,7 @@ GLWindow::~GLWindow() {
 bool GLWindow::ChangeDisplayMode(int width, int height, int colorBits) {
   if (!VideoReady()) return false;
   const int wantBits = colorBits == 24 ? 32 : colorBits;
-  if (!IsDisplayMode(VideoDriverName(), ListedModes(), DesktopMode(), {width, height, wantBits})) return false;
+  if (!IsDisplayMode(CompositorEmulatesModes(), ListedModes(), DesktopMode(), {width, height, wantBits})) return false;
   modeChosen_ = true;
   desktopMode_ = false;
   modeWidth_ = width;

@@ -17,6 +17,14 @@ constexpr char kInterface[] = "org.freedesktop.IBus";
 constexpr char kContextInterface[] = "org.freedesktop.IBus.InputContext";
 constexpr char kClientName[] = "orlune";
 
+void AppendClientName(DBusMessage* create) {
+  const char* name = kClientName;
+  dbus_message_append_args(create, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
+}
+
+constexpr DbusInputContext::Service kIbus{kService,         kPath, kInterface, "CreateInputContext", &AppendClientName,
+                                          kContextInterface};
+
 // IBus's capability bits and the release bit of a key's state.
 constexpr std::uint32_t kCapPreeditText = 1u << 0;
 constexpr std::uint32_t kCapFocus = 1u << 3;
@@ -27,15 +35,24 @@ const char* Env(const char* name) {
   return value && *value ? value : nullptr;
 }
 
-// ibus/bus/<machine id>-<host>-<display number> under the configuration folder.
-std::string AddressFileName() {
+// <host>-<display number> of the X display, else unix-<name> of the
+// Wayland display, as the daemon names its address file.
+std::string DisplayPart() {
   const char* display = Env("DISPLAY");
+  if (!display && Env("WAYLAND_DISPLAY")) return std::string("unix-") + Env("WAYLAND_DISPLAY");
   std::string d = display ? display : ":0.0";
   const std::size_t colon = d.rfind(':');
   if (colon == std::string::npos) return {};
   std::string host = d.substr(0, colon), number = d.substr(colon + 1);
   number = number.substr(0, number.find('.'));
   if (host.empty()) host = "unix";
+  return host + "-" + number;
+}
+
+// ibus/bus/<machine id>-<display part> under the configuration folder.
+std::string AddressFileName() {
+  const std::string display = DisplayPart();
+  if (display.empty()) return {};
   std::string config;
   if (const char* xdg = Env("XDG_CONFIG_HOME")) {
     config = xdg;
@@ -46,7 +63,7 @@ std::string AddressFileName() {
   }
   char* machine = dbus_try_get_local_machine_id(nullptr);
   if (!machine) return {};
-  const std::string file = config + "/ibus/bus/" + machine + "-" + host + "-" + number;
+  const std::string file = config + "/ibus/bus/" + machine + "-" + display;
   dbus_free(machine);
   return file;
 }
@@ -96,41 +113,20 @@ std::string IbusClient::DaemonAddress() {
 
 bool IbusClient::Connect() {
   if (Connected()) return true;
-  Disconnect();
   const std::string address = DaemonAddress();
-  if (address.empty()) return false;
-  DBusConnection* connection = OpenBus(address);
-  if (!connection) return false;
-  DBusMessage* ask = dbus_message_new_method_call(kService, kPath, kInterface, "CreateInputContext");
-  const char* name = kClientName;
-  dbus_message_append_args(ask, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
-  DBusError error;
-  dbus_error_init(&error);
-  DBusMessage* answer = dbus_connection_send_with_reply_and_block(connection, ask, kCallTimeoutMs, &error);
-  dbus_message_unref(ask);
-  const char* path = nullptr;
-  std::string context;
-  if (answer && dbus_message_get_args(answer, &error, DBUS_TYPE_OBJECT_PATH, &path, DBUS_TYPE_INVALID) && path)
-    context = path;
-  if (answer) dbus_message_unref(answer);
-  dbus_error_free(&error);
-  if (!Adopt(connection, kService, context, kContextInterface)) return false;
+  if (address.empty() || !OpenContext(address, kIbus)) return false;
   return Call("SetCapabilities", {{'u', kCapPreeditText | kCapFocus}});
 }
 
 void IbusClient::SayGoodbye() {
-  DBusMessage* bye = dbus_message_new_method_call(kService, context_.c_str(), kContextInterface, "Destroy");
-  dbus_message_set_no_reply(bye, TRUE);
-  dbus_connection_send(connection_, bye, nullptr);
-  dbus_message_unref(bye);
+  Send("Destroy");
   preedit_.clear();
   preeditShown_ = false;
 }
 
-void IbusClient::ReadSignal(const char* member, void* message, std::vector<ImeEvent>* pending) {
-  auto* m = static_cast<DBusMessage*>(message);
+void IbusClient::ReadSignal(const char* member, DBusMessage* message, std::vector<ImeEvent>* pending) {
   DBusMessageIter args;
-  const bool hasArgs = dbus_message_iter_init(m, &args);
+  const bool hasArgs = dbus_message_iter_init(message, &args);
   ImeEvent event;
   if (std::strcmp(member, "CommitText") == 0) {
     if (!hasArgs || !ReadText(&args, &event.utf8)) return;
@@ -161,13 +157,10 @@ void IbusClient::ReadSignal(const char* member, void* message, std::vector<ImeEv
   pending->push_back(std::move(event));
 }
 
-bool IbusClient::ProcessKey(const RawKey& key, std::vector<ImeEvent>* events) {
-  if (!Connected() || key.keycode < 8) return false;
+KeyAnswer IbusClient::ProcessKey(const RawKey& key, std::vector<ImeEvent>* events) {
+  if (key.keycode < 8) return KeyAnswer::kPassed;
   const std::uint32_t state = key.state | (key.press ? 0 : kReleaseMask);
-  bool used = false;
-  const bool answered = Call("ProcessKeyEvent", {{'u', key.keysym}, {'u', key.keycode - 8}, {'u', state}}, &used);
-  Dispatch(events);
-  return answered && used;
+  return CallForKey("ProcessKeyEvent", {{'u', key.keysym}, {'u', key.keycode - 8}, {'u', state}}, events);
 }
 
 }  // namespace plat

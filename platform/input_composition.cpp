@@ -48,7 +48,7 @@ void ForgetEarlyCommit() { g_early = EarlyCommit{}; }
 void TypeText(std::string_view utf8, bool keysOwn) {
   HWND edit = FocusedEdit();
   if (!edit) return;
-  const std::string cp949 = Utf8ToCp949(utf8);
+  const std::string cp949 = Utf8ToCp949(utf8, GetEditRoom(edit));
   SetEditComposition(edit, "");
   if (!keysOwn && IsLateCommit(cp949)) return;
   for (unsigned char byte : cp949) PostMessage(edit, WM_CHAR, byte, 1);
@@ -57,7 +57,7 @@ void TypeText(std::string_view utf8, bool keysOwn) {
 void ShowComposition(std::string_view utf8) {
   HWND edit = FocusedEdit();
   if (!edit) return;
-  const std::string cp949 = Utf8ToCp949(utf8);
+  const std::string cp949 = Utf8ToCp949(utf8, GetEditRoom(edit));
   // The early commit's own clearing is no new composition.
   if (!cp949.empty()) ForgetEarlyCommit();
   SetEditComposition(edit, cp949);

@@ -21,11 +21,12 @@ void CommitShownComposition(HWND edit);
 // Forgets the early commit: the input method's next commit is its own.
 void ForgetEarlyCommit();
 
-// A commit (UTF-8): its bytes go to the focused edit as WM_CHAR and the
-// composition is cleared. keysOwn: a key's own text, never an input
+// A commit (UTF-8), as much of it as the focused edit can still take: its
+// bytes go to that edit as WM_CHAR and the composition is cleared. keysOwn: a key's own text, never an input
 // method's late commit of what the client committed first.
 void TypeText(std::string_view utf8, bool keysOwn = false);
-// The composition to show (UTF-8; empty: none).
+// The composition to show (UTF-8; empty: none), as much of it as the
+// focused edit can still take.
 void ShowComposition(std::string_view utf8);
 
 }  // namespace plat

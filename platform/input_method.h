@@ -2,13 +2,17 @@
 // The input method beside the input translation (input_translation.h): a
 // client that takes the window system's raw key events before SDL's key
 // and text events of them (input_key_path.h), and the key helpers it needs.
-// Which method serves, input_method_choice.h says.
+// Which method serves, input_method_choice.h says; one on a bus is asked
+// from a thread of its own (bounded_input_method.h), so that no call waits
+// for it.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 union SDL_Event;
+struct SDL_KeyboardEvent;
 
 namespace plat {
 
@@ -24,7 +28,7 @@ struct RawKey {
   std::string text;
 };
 
-// What an input method sent while it took a key or a focus change, in the
+// What an input method sent while it took a key, or between keys, in the
 // order it sent it.
 struct ImeEvent {
   enum class Kind { kCommit, kPreedit, kForward };
@@ -33,22 +37,38 @@ struct ImeEvent {
   RawKey key;        // a key handed back (kForward)
 };
 
+// What became of a key given to an input method: it used the key, let it
+// through, has not answered yet (AwaitedKey tells later), or cannot answer
+// (it stopped answering, or went away): the key then acts as without an
+// input method, after what was shown is committed.
+enum class KeyAnswer { kUsed, kPassed, kAwaited, kUnanswered };
+
 class InputMethod {
  public:
   virtual ~InputMethod() = default;
-  // False while no input method answers (none runs, or it went away).
+  // Connects when it is not connected; true while it is. False while no
+  // input method answers (none runs, it went away or stopped answering).
   virtual bool Connect() = 0;
   virtual bool Connected() const = 0;
-  // Whether the input method used the key; what it sent on the way is
-  // appended to `events`.
-  virtual bool ProcessKey(const RawKey& key, std::vector<ImeEvent>* events) = 0;
-  virtual void Focus(bool in, std::vector<ImeEvent>* events) = 0;
+  // What became of the key; what the method sent on the way is appended
+  // to `events`.
+  virtual KeyAnswer ProcessKey(const RawKey& key, std::vector<ImeEvent>* events) = 0;
+  // The answer to the key that ProcessKey left kAwaited, once it came
+  // (kAwaited while it has not), with what the method sent before it. A
+  // method that answers every key at once never leaves one awaited.
+  virtual KeyAnswer AwaitedKey(std::vector<ImeEvent>*) { return KeyAnswer::kPassed; }
+  // What the method sends while it takes a focus change or a reset is
+  // dropped: the client committed what was shown itself.
+  virtual void Focus(bool in) = 0;
   // Drops what is being composed.
-  virtual void Reset(std::vector<ImeEvent>* events) = 0;
+  virtual void Reset() = 0;
   // Where the candidates go, in screen pixels.
   virtual void SetCursorRect(int x, int y, int width, int height) = 0;
   // What it sent since the last call.
   virtual void Poll(std::vector<ImeEvent>* events) = 0;
+  // From another thread: ends a call that waits for the method, and every
+  // later one at once (the client is going away).
+  virtual void Interrupt() {}
 };
 
 // The key event inside a window-system event of SDL's (SDL_SYSWMEVENT of
@@ -57,6 +77,11 @@ bool RawKeyOfEvent(const SDL_Event& event, RawKey* key);
 // Test hook: a raw key placed in SDL's queue as a window-system event, as
 // the X display would send it before the key events SDL makes of it.
 void SimulateRawKey(const RawKey& key);
+// The raw key of one of SDL's key events, where the window system sends
+// none (SDL's Wayland driver): the key symbol of the press's text (UTF-8,
+// the text SDL makes of it) or of its key, the X key code of its scan
+// code, the X modifier state before the event.
+RawKey RawKeyOfSdlKey(const SDL_KeyboardEvent& event, std::string_view text);
 
 // The X key symbol's character as UTF-8: Latin-1 and Unicode key symbols
 // that print; empty for every other.

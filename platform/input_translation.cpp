@@ -302,6 +302,8 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_FOCUS_LOST:  // releases are not seen while away
       ClearKeyStates();
       g_tr.gate.Reset();
+      // What is shown goes into the line, whichever input method showed it.
+      if (HWND edit = FocusedEdit()) CommitShownComposition(edit);
       MethodFollowsWindowFocus(false);
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: MethodFollowsWindowFocus(true); break;
@@ -328,7 +330,8 @@ void Translate(const SDL_Event& e) {
 }
 
 // Keys go to the window that has the focus when they are taken, since a key
-// before them may move it: nothing more is read while one waits.
+// before them may move it: nothing more is read while one waits, or while
+// a key waits for the input method's answer.
 void PumpEvents() {
   if (!g_tr.stopPosted && StopRequested()) {  // TERM, INT or HUP close as the window's close does
     g_tr.stopPosted = true;
@@ -336,7 +339,7 @@ void PumpEvents() {
   }
   PollMethod();
   SDL_Event e;
-  while (!IsKeyMessageQueued() && SDL_PollEvent(&e)) Translate(e);
+  while (!IsKeyMessageQueued() && !KeyAwaitsMethod() && SDL_PollEvent(&e)) Translate(e);
 }
 
 void Push(SDL_Event& e) {
@@ -358,7 +361,7 @@ void StartInputTranslation(HWND mainWindow, TranslatedWindow* window) {
   StopInputTranslation();
   g_tr.main = mainWindow;
   g_tr.window = window;
-  StartKeyPath(MakeOwnInputMethod(), {&TranslateKey, &TranslateVirtualKey});
+  StartKeyPath(MakeOwnInputMethod(window ? window->SdlWindow() : nullptr), {&TranslateKey, &TranslateVirtualKey});
   if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // the raw keys
   g_tr.pump = AddMessagePump(PumpEvents);
   SetFocusListener(FollowFocus);
@@ -440,5 +443,7 @@ void SimulateMinimize() { PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED); }
 void SimulateRestore() { PushWindowEvent(SDL_WINDOWEVENT_RESTORED); }
 
 void SimulateClose() { PushWindowEvent(SDL_WINDOWEVENT_CLOSE); }
+
+void SimulateWindowFocus(bool in) { PushWindowEvent(in ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST); }
 
 }  // namespace plat

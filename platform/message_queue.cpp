@@ -40,6 +40,17 @@ QueueState& State() {
   return *state;
 }
 
+// A posted message past this many waiting is refused (as Windows refuses
+// one past its 10,000), so that no flood grows the queue without end.
+constexpr std::size_t kMaxPosted = 10000;
+
+bool Post(const MSG& msg) {
+  std::deque<MSG>& posted = State().posted;
+  if (posted.size() >= kMaxPosted) return false;
+  posted.push_back(msg);
+  return true;
+}
+
 // Signed difference so that the 32-bit clock's wrap keeps the order.
 bool IsDue(DWORD due, DWORD now) { return static_cast<std::int32_t>(now - due) >= 0; }
 
@@ -96,8 +107,7 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (hwnd && !IsWindow(hwnd)) return false;
-  State().posted.push_back(MSG{hwnd, message, wParam, lParam, TimeGetTime()});
-  return true;
+  return Post(MSG{hwnd, message, wParam, lParam, TimeGetTime()});
 }
 
 bool PeekMessage(MSG* out, bool remove) {
@@ -128,7 +138,7 @@ void TranslateMessage(const MSG& msg) {
   const int vk = static_cast<int>(msg.wParam);
   if (vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE) {
     const UINT charMsg = msg.message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
-    State().posted.push_back(MSG{msg.hwnd, charMsg, static_cast<WPARAM>(vk), msg.lParam, msg.time});
+    Post(MSG{msg.hwnd, charMsg, static_cast<WPARAM>(vk), msg.lParam, msg.time});
   }
 }
 

@@ -30,6 +30,7 @@ bool IsWindow(HWND hwnd);
 HWND GetParent(HWND hwnd);
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// False for a window that is gone, or when 10,000 posted messages wait.
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Runs the message pumps, then takes the oldest posted message, or else a

@@ -11,7 +11,6 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <utility>
 
 #include "platform/bounded_x_display.h"
@@ -43,14 +42,17 @@ void OnPreeditDone(XIM, XPointer client, XPointer) { Client(client)->PreeditDone
 
 void OnServerGone(XIM, XPointer client, XPointer) { Client(client)->ServerGone(); }
 
-// A UTF-8 locale that Xlib knows as LC_CTYPE: the environment's, else
-// C.UTF-8.
-bool TakeUtf8Locale() {
-  for (const char* name : {"", "C.UTF-8"})
-    if (std::setlocale(LC_CTYPE, name) && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 && XSupportsLocale())
-      return true;
-  return false;
+// On the spot where the server offers it, else drawn by the server.
+XIMStyle ChosenStyle(const XIMStyles* styles) {
+  XIMStyle style = 0;
+  for (unsigned short i = 0; styles && i < styles->count_styles; ++i) {
+    const XIMStyle offered = styles->supported_styles[i];
+    if (offered == kOnTheSpot || (offered == kServerDrawn && style != kOnTheSpot)) style = offered;
+  }
+  return style;
 }
+
+bool LocaleServesXim() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 && XSupportsLocale(); }
 
 int MsUntil(Clock::time_point t) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t - Clock::now()).count();
@@ -59,16 +61,14 @@ int MsUntil(Clock::time_point t) {
 
 }  // namespace
 
-// The input context and what it stands on; filled by the opening thread.
+// The input context and what it stands on.
 struct XimClient::Ic {
-  std::string displayName;
-  Window window = 0, root = 0;
   std::unique_ptr<BoundedXDisplay> display;
+  Window root = 0;
   XIM im = nullptr;
   XIC ic = nullptr;
   XICCallback start{};
   XIMCallback draw{}, caret{}, done{}, gone{};
-  Failure failure = Failure::kNone;
 
   ::Display* X() const { return display->Display(); }
 };
@@ -80,59 +80,57 @@ std::string XimNameOfModifiers(const char* modifiers) {
   return rest.substr(0, rest.find('@'));
 }
 
-XimClient::XimClient() : name_(XimNameOfModifiers(std::getenv("XMODIFIERS"))) {}
-
-XimClient::~XimClient() {
-  FinishOpening();  // the opening's own bound ends it
-  Drop(Failure::kNone);
+void TakeLocaleForXim() {
+  const std::string was = std::setlocale(LC_CTYPE, nullptr);
+  for (const char* name : {"", "C.UTF-8"})
+    if (std::setlocale(LC_CTYPE, name) && LocaleServesXim()) return;
+  std::setlocale(LC_CTYPE, was.c_str());
 }
 
+XimClient::XimClient(SDL_Window* window) : name_(XimNameOfModifiers(std::getenv("XMODIFIERS"))) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  displayName_ = DisplayString(info.info.x11.display);
+  window_ = info.info.x11.window;
+}
+
+XimClient::~XimClient() { Drop(Failure::kNone); }
+
 bool XimClient::Connect() {
-  wanted_ = true;
-  if (opened_) FinishOpening();
   if (Connected()) return true;
-  if (!opener_.joinable() && Clock::now() >= retryAt_) StartOpening();
-  return false;
+  if (interrupted_ || Clock::now() < retryAt_) return false;
+  if (!window_ || !LocaleServesXim()) {
+    Failed(window_ ? Failure::kNoLocale : Failure::kNoWindow);
+    return false;
+  }
+  auto opened = std::make_unique<Ic>();
+  opened->display = std::make_unique<BoundedXDisplay>(displayName_.c_str(), kServerBoundMs);
+  SetLive(opened->display.get());
+  const Failure failure = Open(*opened);
+  if (failure != Failure::kNone) {
+    Close(std::move(opened));
+    Failed(failure);
+    return false;
+  }
+  ic_ = std::move(opened);
+  focused_ = false;
+  reported_ = Failure::kNone;
+  silentTries_ = 0;
+  return true;
 }
 
 bool XimClient::Connected() const { return ic_ && !ic_->display->Broken() && !serverGone_; }
 
-void XimClient::StartOpening() {
-  SDL_Window* window = SDL_GL_GetCurrentWindow();
-  if (!window) window = SDL_GetKeyboardFocus();
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  savedLocale_ = std::setlocale(LC_CTYPE, nullptr);
-  if (!TakeUtf8Locale()) {
-    std::setlocale(LC_CTYPE, savedLocale_->c_str());
-    savedLocale_.reset();
-    Failed(Failure::kNoLocale);
-    return;
-  }
-  XSetLocaleModifiers("");  // XMODIFIERS
-  opening_ = std::make_unique<Ic>();
-  opening_->displayName = DisplayString(info.info.x11.display);
-  opening_->window = info.info.x11.window;
-  opened_ = false;
-  opener_ = std::thread([this] {
-    OpenOnWorker(*opening_);
-    opened_ = true;
-  });
-}
-
-void XimClient::OpenOnWorker(Ic& o) {
-  o.display = std::make_unique<BoundedXDisplay>(o.displayName.c_str());
+XimClient::Failure XimClient::Open(Ic& o) {
   ::Display* x = o.X();
-  o.failure = Failure::kNoServer;
-  if (!x) return;
+  if (!x) return Failure::kNoServer;
   o.root = DefaultRootWindow(x);
+  const std::string modifiers = "@im=" + name_;
+  XSetLocaleModifiers(modifiers.c_str());
   XIM im = nullptr;
-  if (!o.display->Run(kOpenBoundMs, [&] { im = XOpenIM(x, nullptr, nullptr, nullptr); })) {
-    o.failure = Failure::kSilent;
-    return;
-  }
-  if (!im) return;
+  if (!o.display->Run([&] { im = XOpenIM(x, nullptr, nullptr, nullptr); })) return Failure::kSilent;
+  if (!im) return Failure::kNoServer;
   o.im = im;
   const auto self = reinterpret_cast<XPointer>(this);
   o.gone = {self, &OnServerGone};
@@ -140,83 +138,72 @@ void XimClient::OpenOnWorker(Ic& o) {
   o.draw = {self, &OnPreeditDraw};
   o.caret = {self, &OnPreeditCaret};
   o.done = {self, &OnPreeditDone};
-  XIMStyles* styles = nullptr;
-  if (!o.display->Run(kOpenBoundMs, [&] {
-        XSetIMValues(im, XNDestroyCallback, &o.gone, nullptr);
-        XGetIMValues(im, XNQueryInputStyle, &styles, nullptr);
-      })) {
-    o.failure = Failure::kSilent;
-    return;
-  }
   XIMStyle style = 0;
-  for (unsigned short i = 0; styles && i < styles->count_styles; ++i) {
-    const XIMStyle offered = styles->supported_styles[i];
-    if (offered == kOnTheSpot || (offered == kServerDrawn && style != kOnTheSpot)) style = offered;
-  }
-  if (styles) XFree(styles);
-  o.failure = Failure::kNoStyle;
-  if (!style) return;
+  if (!o.display->Run([&] {
+        XSetIMValues(im, XNDestroyCallback, &o.gone, nullptr);
+        XIMStyles* styles = nullptr;
+        XGetIMValues(im, XNQueryInputStyle, &styles, nullptr);
+        style = ChosenStyle(styles);
+        if (styles) XFree(styles);
+      }))
+    return Failure::kSilent;
+  if (!style) return Failure::kNoStyle;
   XVaNestedList preedit =
       XVaCreateNestedList(0, XNPreeditStartCallback, &o.start, XNPreeditDrawCallback, &o.draw, XNPreeditCaretCallback,
                           &o.caret, XNPreeditDoneCallback, &o.done, nullptr);
+  const Window window = window_;
   XIC ic = nullptr;
-  const bool answered = o.display->Run(kOpenBoundMs, [&] {
+  const bool answered = o.display->Run([&] {
     if (style == kOnTheSpot)
-      ic = XCreateIC(im, XNInputStyle, style, XNClientWindow, o.window, XNFocusWindow, o.window, XNPreeditAttributes,
+      ic = XCreateIC(im, XNInputStyle, style, XNClientWindow, window, XNFocusWindow, window, XNPreeditAttributes,
                      preedit, nullptr);
     else
-      ic = XCreateIC(im, XNInputStyle, style, XNClientWindow, o.window, XNFocusWindow, o.window, nullptr);
+      ic = XCreateIC(im, XNInputStyle, style, XNClientWindow, window, XNFocusWindow, window, nullptr);
   });
   XFree(preedit);
   o.ic = ic;
-  o.failure = !answered ? Failure::kSilent : ic ? Failure::kNone : Failure::kNoStyle;
+  if (!answered) return Failure::kSilent;
+  return ic ? Failure::kNone : Failure::kNoStyle;
 }
 
-void XimClient::FinishOpening() {
-  if (!opener_.joinable()) return;
-  opener_.join();
-  opened_ = false;
-  if (savedLocale_) std::setlocale(LC_CTYPE, savedLocale_->c_str());
-  savedLocale_.reset();
-  std::unique_ptr<Ic> opened = std::move(opening_);
-  const Failure failure = serverGone_ ? Failure::kGone : opened->failure;
-  if (failure != Failure::kNone) {
-    CloseIc(std::move(opened));
-    Failed(failure);
-    return;
-  }
-  ic_ = std::move(opened);
-  reported_ = Failure::kNone;
-  silentTries_ = 0;
-  // Focused from the start: keys reach it only while an edit has the focus.
-  if (Bounded(kCallBoundMs, [this] { XSetICFocus(ic_->ic); })) ApplySpot();
-}
-
-void XimClient::CloseIc(std::unique_ptr<Ic> ic) {
+void XimClient::Close(std::unique_ptr<Ic> ic) {
+  if (!ic) return;
   // After the server went, Xlib has freed the context and the method.
-  if (!ic || !ic->display || ic->display->Broken() || serverGone_) return;
-  ic->display->Run(kCallBoundMs, [&] {
-    if (ic->ic) XDestroyIC(ic->ic);
-    if (ic->im) XCloseIM(ic->im);
-  });
+  if (ic->display->Display() && !ic->display->Broken() && !serverGone_)
+    ic->display->Run([&] {
+      if (ic->ic) XDestroyIC(ic->ic);
+      if (ic->im) XCloseIM(ic->im);
+    });
+  SetLive(nullptr);
+  ic.reset();
+}
+
+void XimClient::SetLive(BoundedXDisplay* display) {
+  const std::lock_guard<std::mutex> lock(liveLock_);
+  live_ = display;
+  if (live_ && interrupted_) live_->Shut();
+}
+
+void XimClient::Interrupt() {
+  interrupted_ = true;
+  const std::lock_guard<std::mutex> lock(liveLock_);
+  if (live_) live_->Shut();
 }
 
 void XimClient::Drop(Failure why) {
-  if (ic_) {
-    if (!preedit_.Empty()) CommitShown(nullptr);
-    CloseIc(std::move(ic_));
-  }
+  preedit_.Clear();
+  Close(std::move(ic_));
   serverGone_ = false;
   if (why != Failure::kNone) Failed(why);
 }
 
 void XimClient::Failed(Failure why) {
-  Report(why);
+  if (!interrupted_) Report(why);
   serverGone_ = false;
   int waitMs = kRetryMs;
   if (why == Failure::kSilent || why == Failure::kGone)
     waitMs = std::min(kRetryMs << std::min(silentTries_++, 5), kMaxRetryMs);
-  if (why == Failure::kNoLocale) waitMs = kMaxRetryMs;
+  if (why == Failure::kNoLocale || why == Failure::kNoWindow) waitMs = kMaxRetryMs;
   retryAt_ = Clock::now() + std::chrono::milliseconds(waitMs);
 }
 
@@ -226,34 +213,38 @@ void XimClient::Report(Failure why) {
   const std::string method = "XMODIFIERS=@im=" + name_;
   switch (why) {
     case Failure::kNone: return;
+    case Failure::kNoWindow:
+      WriteLogLine("input method: the game's window is no X window, so " + method +
+                   " cannot serve it; keys stay Latin");
+      return;
     case Failure::kNoLocale:
-      WriteLogLine("xim_client: " + method +
+      WriteLogLine("input method: " + method +
                    " needs a UTF-8 locale that X supports, and neither the environment's "
                    "nor C.UTF-8 is one: make one (localedef) and set LANG to it, e.g. ko_KR.UTF-8; keys stay Latin");
       return;
     case Failure::kNoServer:
-      WriteLogLine("xim_client: no XIM server answers for " + method +
+      WriteLogLine("input method: no XIM server answers for " + method +
                    ": start the method's XIM bridge (uim-xim for uim) or set XMODIFIERS=@im=ibus; keys stay Latin");
       return;
     case Failure::kNoStyle:
-      WriteLogLine("xim_client: the XIM server of " + method +
+      WriteLogLine("input method: the XIM server of " + method +
                    " offers no input style without a status window; "
                    "keys stay Latin");
       return;
     case Failure::kSilent:
-      WriteLogLine("xim_client: the XIM server of " + method +
+      WriteLogLine("input method: the XIM server of " + method +
                    " did not answer in time; keys stay Latin until it does");
       return;
     case Failure::kGone:
-      WriteLogLine("xim_client: the XIM server of " + method + " went away; keys stay Latin until it is back");
+      WriteLogLine("input method: the XIM server of " + method + " went away; keys stay Latin until it is back");
       return;
   }
 }
 
 template <class Call>
-bool XimClient::Bounded(int boundMs, Call&& call) {
+bool XimClient::Bounded(Call&& call) {
   if (!Connected()) return false;
-  const bool ended = ic_->display->Run(boundMs, std::forward<Call>(call));
+  const bool ended = ic_->display->Run(std::forward<Call>(call));
   if (ended && !serverGone_) return true;
   Drop(ended ? Failure::kGone : Failure::kSilent);
   return false;
@@ -312,7 +303,7 @@ void XimClient::Drain(Clock::time_point deadline) {
   auto quietFrom = Clock::now();
   while (Connected()) {
     int read = 0;
-    if (!Bounded(kKeyBoundMs, [&] { read = TakeQueued(); })) return;
+    if (!Bounded([&] { read = TakeQueued(); })) return;
     const auto now = Clock::now();
     if (read > 0) quietFrom = now;
     const auto quietEnd = quietFrom + std::chrono::milliseconds(kQuietMs);
@@ -339,64 +330,70 @@ void XimClient::PreeditDone() {
   pending_.push_back({ImeEvent::Kind::kPreedit, std::string(), {}});
 }
 
-// What a reset returned, else the preedit shown, becomes a commit.
-void XimClient::CommitShown(const char* returned) {
-  const std::string text = returned && *returned ? std::string(returned) : preedit_.Utf8();
-  if (!text.empty()) pending_.push_back({ImeEvent::Kind::kCommit, text, {}});
-  preedit_.Clear();
-  pending_.push_back({ImeEvent::Kind::kPreedit, std::string(), {}});
-}
-
 void XimClient::Hand(std::vector<ImeEvent>* events) {
   if (events) events->insert(events->end(), pending_.begin(), pending_.end());
   pending_.clear();
 }
 
-bool XimClient::ProcessKey(const RawKey& key, std::vector<ImeEvent>* events) {
-  if (!Connected() || key.keycode == 0) return false;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(kKeyBoundMs);
-  Bounded(kCallBoundMs, [this] { TakeQueued(); });  // what came before the key
-  XEvent event{};
-  XKeyEvent& x = event.xkey;
-  x.type = key.press ? KeyPress : KeyRelease;
-  x.window = ic_->window;
-  x.root = ic_->root;
-  x.time = CurrentTime;
-  x.state = key.state;
-  x.keycode = key.keycode;
-  x.same_screen = True;
-  x.display = ic_->X();
+KeyAnswer XimClient::ProcessKey(const RawKey& key, std::vector<ImeEvent>* events) {
+  if (!Connected() || key.keycode == 0) return KeyAnswer::kPassed;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kKeyWaitMs);
   bool used = false;
-  if (Bounded(kKeyBoundMs, [&] { used = XFilterEvent(&event, ic_->window); }) && used) Drain(deadline);
-  Hand(events);
-  // A key whose answer did not come in time goes the plain path.
-  return used && Connected();
-}
-
-void XimClient::Focus(bool in, std::vector<ImeEvent>* events) {
-  if (in) {
-    Bounded(kCallBoundMs, [this] { XSetICFocus(ic_->ic); });
-  } else {
-    if (!preedit_.Empty()) {
-      char* returned = nullptr;
-      if (Bounded(kCallBoundMs, [&] { returned = Xutf8ResetIC(ic_->ic); })) CommitShown(returned);
-      if (returned) XFree(returned);
-    }
-    Bounded(kCallBoundMs, [this] { XUnsetICFocus(ic_->ic); });
-  }
-  Drain(Clock::now() + std::chrono::milliseconds(kQuietMs));
-  Hand(events);
-}
-
-void XimClient::Reset(std::vector<ImeEvent>* events) {
-  if (!preedit_.Empty()) {
-    char* returned = nullptr;
-    Bounded(kCallBoundMs, [&] { returned = Xutf8ResetIC(ic_->ic); });
-    if (returned) XFree(returned);
-    preedit_.Clear();
-    pending_.push_back({ImeEvent::Kind::kPreedit, std::string(), {}});
+  if (Bounded([this] { TakeQueued(); })) {  // what came before the key
+    XEvent event{};
+    XKeyEvent& x = event.xkey;
+    x.type = key.press ? KeyPress : KeyRelease;
+    x.window = window_;
+    x.root = ic_->root;
+    x.time = CurrentTime;
+    x.state = key.state;
+    x.keycode = key.keycode;
+    x.same_screen = True;
+    x.display = ic_->X();
+    // A key comes to the window that has the focus, ahead of SDL's word
+    // of it (which comes a moment later): Xlib filters keys only for a
+    // context that has the focus.
+    const bool focus = !focused_;
+    focused_ = true;
+    auto filter = [&] {
+      if (focus) XSetICFocus(ic_->ic);
+      used = XFilterEvent(&event, window_);
+    };
+    if (Bounded(filter) && used) Drain(deadline);
   }
   Hand(events);
+  if (!Connected()) return KeyAnswer::kUnanswered;
+  return used ? KeyAnswer::kUsed : KeyAnswer::kPassed;
+}
+
+void XimClient::Focus(bool in) {
+  // Keys gave it the focus already (ProcessKey): a second focus would
+  // end what they compose.
+  if (in == focused_) return;
+  focused_ = in;
+  Bounded([this, in] {
+    if (in)
+      XSetICFocus(ic_->ic);
+    else
+      XUnsetICFocus(ic_->ic);
+  });
+  DropWhatCame();
+}
+
+// Whether or not a preedit came yet: the server may be composing one. A
+// server that still composes when the context loses the focus commits it
+// then and waits for the reply that Xlib sends only for a focused context.
+void XimClient::Reset() {
+  Bounded([this] {
+    if (char* returned = Xutf8ResetIC(ic_->ic)) XFree(returned);
+  });
+  preedit_.Clear();
+  DropWhatCame();
+}
+
+void XimClient::DropWhatCame() {
+  Bounded([this] { TakeQueued(); });
+  pending_.clear();
 }
 
 void XimClient::SetCursorRect(int x, int y, int, int height) {
@@ -408,10 +405,11 @@ void XimClient::SetCursorRect(int x, int y, int, int height) {
 // its candidates there.
 void XimClient::ApplySpot() {
   if (!spot_ || !Connected()) return;
-  Bounded(kCallBoundMs, [this] {
+  const Window window = window_;
+  Bounded([this, window] {
     int x = 0, y = 0;
     Window child = 0;
-    XTranslateCoordinates(ic_->X(), ic_->root, ic_->window, spot_->first, spot_->second, &x, &y, &child);
+    XTranslateCoordinates(ic_->X(), ic_->root, window, spot_->first, spot_->second, &x, &y, &child);
     XPoint spot{static_cast<short>(x), static_cast<short>(y)};
     XVaNestedList attributes = XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
     XSetICValues(ic_->ic, XNPreeditAttributes, attributes, nullptr);
@@ -420,11 +418,7 @@ void XimClient::ApplySpot() {
 }
 
 void XimClient::Poll(std::vector<ImeEvent>* events) {
-  if (opened_) FinishOpening();
-  if (Connected())
-    Bounded(kCallBoundMs, [this] { TakeQueued(); });
-  else if (wanted_ && !opener_.joinable() && Clock::now() >= retryAt_)
-    StartOpening();
+  Bounded([this] { TakeQueued(); });
   Hand(events);
 }
 

@@ -7,11 +7,12 @@
 # target starts from its seed corpus, which the build makes with the
 # target's own seed writer, and keeps what it finds in
 # build/fuzz/corpus/TARGET. A crash prints the path of its reproducer and
-# fails.
+# fails; so does an input that runs longer than FUZZ_TIMEOUT seconds (25).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build/fuzz"
 jobs=${FUZZ_BUILD_JOBS:-2}
+timeout=${FUZZ_TIMEOUT:-25}
 
 # Runs of several targets side by side build one at a time.
 configure_and_build() {
@@ -41,7 +42,7 @@ run_target() {
   [ -d "$seeds" ] || { echo "$name: FINDING: the build wrote no seeds"; return 1; }
   local log="$build/logs/$name.log"
   mkdir -p "$build/logs"
-  if "$build/$name" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
+  if "$build/$name" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$found/" "$corpus" "$seeds" >"$log" 2>&1; then
     echo "$name: $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs, no finding"
     return 0

@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Checks the layering (tools/check_layers.sh) and that GL state changes go
 # through the GL state cache (tools/check_gl_state.sh), installs what is
-# missing, checks the sources' layout (tools/format.sh), builds everything
-# with the sanitizers (the tests, the tools and the benchmark programs, which
-# must link; nothing of them runs), checks the built floors
+# missing, checks the sources' layout (tools/format.sh), builds the release
+# client and updater (the programs players run; the release configuration,
+# with the tests off and the benchmarks on, must generate), builds
+# everything with the sanitizers (the tests, the tools and the benchmark
+# programs, which must link; nothing of them runs), checks the built floors
 # (tools/check_symbols.sh: each file's process-wide state registers its
 # reset, no floor needs a symbol of a floor above it, no class has functions
 # on two floors) and runs every test with leak detection on and whole stacks
-# (tests/lsan.supp names the libraries' own leaks), configures the release
-# configuration with the tests off and the benchmarks on (it must generate),
-# then builds the fuzz targets and runs each for 10 seconds on its seed
-# corpus (tools/fuzz.sh --ci). Prints each step's time as it ends and all of
-# them at the end. Fails when a check fails, any test fails, a build fails or
-# a target finds a crash.
+# (tests/lsan.supp names the libraries' own leaks), the stop signals' test
+# also against the release client and updater, then builds the fuzz targets
+# and runs each for 10 seconds on its seed corpus (tools/fuzz.sh --ci).
+# Prints each step's time as it ends and all of them at the end. Fails when
+# a check fails, any test fails, a build fails or a target finds a crash.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -41,9 +42,18 @@ checks() {
   "$top/tools/format.sh"
 }
 
+# The programs players run, as they get them, for the stop signals' test:
+# only the release client and updater are built.
+release="$top/build/release_test"
+release_build() {
+  cmake -S "$top" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORLUNE_TESTS=OFF -DORLUNE_BENCH=ON
+  cmake --build "$release" --target client updater
+}
+
 build="$top/build/test"
 sanitizer_build() {
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORLUNE_SANITIZE=ON -DORLUNE_TESTS=ON -DORLUNE_BENCH=ON
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORLUNE_SANITIZE=ON -DORLUNE_TESTS=ON -DORLUNE_BENCH=ON \
+    -DORLUNE_RELEASE_PROGRAMS="$release/bin"
   cmake --build "$build"
 }
 
@@ -57,15 +67,9 @@ run_tests() {
   ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 }
 
-# The benchmark programs were built and linked with the sanitizer build;
-# their own configuration only has to generate.
-release_configuration() {
-  cmake -S "$top" -B "$top/build/bench_only" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORLUNE_TESTS=OFF -DORLUNE_BENCH=ON
-}
-
 step "checks and setup" checks
+step "release build (client, updater)" release_build
 step "sanitizer build" sanitizer_build
 step "floor symbols and resets" "$top/tools/check_symbols.sh" "$build"
 step "tests" run_tests
-step "release configuration" release_configuration
 step "fuzz build and runs" "$top/tools/fuzz.sh" --ci

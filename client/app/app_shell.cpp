@@ -28,6 +28,8 @@
 #include "client/net/server_msg.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "platform/clock.h"
+#include "platform/display_loss.h"
+#include "platform/early_exit.h"
 #include "platform/keyboard_input.h"
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
@@ -164,12 +166,22 @@ bool EndedByStopSignal() {
   return true;
 }
 
+// The settings in use, as the shutdown saves them; from another thread too.
+void SaveSettingsInUse() { CRegistry::SaveFromAnyThread(g_regSetting); }
+
+void SendLogouts() { gServerMsg::GetInstance().SendLogouts(); }
+
+// Once the settings are read, an end that the shutdown cannot make (a loop
+// stuck in a library call, the X server gone) still writes them, and the X
+// server's loss logs out while the sockets are there.
+void TakeEndsOutsideTheShutdown() {
+  plat::SetLastWrites(&SaveSettingsInUse);
+  plat::SetDisplayLostStep(&SendLogouts);
+}
+
 }  // namespace
 
-gAppShell& gAppShell::GetInstance() {
-  static gAppShell shell;
-  return shell;
-}
+gAppShell& gAppShell::GetInstance() { return gProcessWide<gAppShell>(); }
 
 void gAppShell::ResetForTest() {
   RebuildInPlace(GetInstance());
@@ -200,6 +212,7 @@ bool gAppShell::Start(HINSTANCE instance, const char* commandLine) {
   CRegistry* registry = new CRegistry;
   registry->Load();
   registry->Read(g_regSetting);
+  TakeEndsOutsideTheShutdown();
   if (EndedByStopSignal()) return true;
 
   int width = 0, height = 0;
@@ -284,6 +297,9 @@ void gAppShell::Frame() {
     app.SwapBuffers();
     gTimer::UpdateFrameTime();
   }
+  // A shutdown inside the frame (the countdown's end, the exit button)
+  // released the window and its context: GL has nothing more to tell.
+  if (!app.IsRunning()) return;
   LogGLErrorsOfTheFrame();
   gGL::VerifyState();  // debug builds: the cache still agrees with GL
 }

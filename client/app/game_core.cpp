@@ -82,10 +82,7 @@ int HeldKey() {
 
 }  // namespace
 
-gGameCore& gGameCore::GetInstance() {
-  static gGameCore core;
-  return core;
-}
+gGameCore& gGameCore::GetInstance() { return gProcessWide<gGameCore>(); }
 
 void gGameCore::ResetForTest() { RebuildInPlace(GetInstance()); }
 const plat::ProcessReset kReset(plat::Floor::kApp, "gGameCore", &gGameCore::ResetForTest);
@@ -122,13 +119,17 @@ void gGameCore::Draw() {
 
 void gGameCore::DrawWorldPasses() {
   const gFrameView& view = ComputeView();
+  gCharCtrl& characters = gCharCtrl::GetInstance();
+  gMapCtrl::GetInstance().StepFrame(view);
   gDrawMap::GetInstance().DrawWorld(view);
-  gCharCtrl::GetInstance().RefreshDrawLists(0, view.eye);
+  characters.RefreshNear(0, view.eye);
+  characters.StepFrame(view.VisibleArea());
   gDrawChar::GetInstance().Render(view);
   gSfxEffectCtrl::GetInstance().Draw();
   gSfxParticleCtrl::GetInstance().Update(view);
   gDrawMap::GetInstance().DrawDeferred(view);
   gDrawChar::GetInstance().DrawOverlay(view);
+  characters.EndFrame(view.VisibleArea(), gWorldPick::GetInstance().GetPickChar());
 }
 
 const gFrameView& gGameCore::ComputeView() {
@@ -284,9 +285,9 @@ void gGameCore::LoadMap(const std::string& name) {
 }
 
 void gGameCore::DestoryLocal() {
-  gCharCtrl::GetInstance().ClearDrawLists();
+  gCharCtrl::GetInstance().ClearNear();
   gWorldPick::GetInstance().ForgetPicks();
-  gDrawMap::GetInstance().ClearVisibleObjects();
+  gMapCtrl::GetInstance().ClearVisibleObjects();
   gDrawDecal::GetInstance().Clear();
   gLightGen::GetInstance().Clear();
   gTexList::GetInstance().RemoveUnkept();

@@ -40,7 +40,9 @@ class gGameCore {
   // player's own character exists. Ends with UpdateWorld.
   void Draw();
   // The world's draw passes in their order, each handed the frame's camera:
-  // map, characters, effects, weather, the map's second pass, the overlays.
+  // the map's step, map, the near lists, the characters' step, characters,
+  // effects, weather, the map's second pass, the overlays, the characters'
+  // end of frame.
   void DrawWorldPasses();
   // The frame's camera, computed once behind the own character and stored
   // as the view's (gView::Camera); without an own character the last one.

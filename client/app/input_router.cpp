@@ -48,6 +48,15 @@ gCharSkillAct::Aim PickedAim() {
   return {pick.GetPickChar(), pick.GetGroundPoint()};
 }
 
+// What lies under the pointer in the last frame's camera; the own
+// character turns toward the ground found.
+int PickUnderPointer() {
+  gWorldPick& pick = gWorldPick::GetInstance();
+  if (!pick.PickRay(gView::GetInstance().Camera())) return 0;
+  gCharMainPlayer::GetInstance().TurnToward(pick.GetGroundPoint());
+  return 1;
+}
+
 bool IsModal() {
   return Shown(gUIWinExit::GetInstance()) || Shown(gUIWinDlg::GetInstance()) || Shown(gUIWinTrade::GetInstance());
 }
@@ -198,11 +207,10 @@ void gInputRouter::Update() {
 
 void gInputRouter::UpdateHover() {
   const gMouse& mouse = gMouse::GetInstance();
-  gWorldPick& pick = gWorldPick::GetInstance();
   if (gUIWinCtrl::GetInstance().IsOverWindow(mouse.GetX(), mouse.GetY()))
-    pick.SetGroundState(gWorldPick::GROUND_WALKABLE);
+    gWorldPick::GetInstance().SetGroundState(gWorldPick::GROUND_WALKABLE);
   else
-    pick.PickRay(gView::GetInstance().Camera());
+    PickUnderPointer();
 }
 
 void gInputRouter::OnWorldClick() {
@@ -215,8 +223,8 @@ void gInputRouter::OnWorldClick() {
     player.RequestMoveZone();
     return;
   }
-  gWorldPick& pick = gWorldPick::GetInstance();
-  if (!pick.PickRay(gView::GetInstance().Camera()) || gCharInstAct(own).IsSkillAnim()) return;
+  if (!PickUnderPointer() || gCharInstAct(own).IsSkillAnim()) return;
+  const gWorldPick& pick = gWorldPick::GetInstance();
 
   gGameMsg::MoveAsk move;
   move.handle = static_cast<std::uint32_t>(own->m_handle);

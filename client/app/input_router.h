@@ -28,7 +28,8 @@ class gInputRouter {
   // A left press in the world: the move-or-act request (101), a trade
   // question, or the return request while the own character is dead.
   void OnWorldClick();
-  // The hover pick of every frame: the ground state 0 over a window, else the world pick.
+  // The hover pick of every frame: the ground state 0 over a window, else the
+  // world pick, the own character turning toward the ground it finds.
   void UpdateHover();
   // World presses handled since construction, the repeats included.
   int WorldPressCount() const { return m_worldPresses; }

@@ -156,7 +156,9 @@ class gLoginCore {
   // the loading screen, the characters, the player's base record and items,
   // the map, the NPCs, the ready message (117). False, back at character
   // selection (AbandonEntry), when no base record arrived, no pending player
-  // is the base record's own or the installation lacks the map.
+  // is the base record's own or the installation lacks the map. False too
+  // at a stop signal, looked at between the steps: the rest is left undone
+  // for the shutdown that the loop then runs.
   bool EnterGame();
   // Gives up the entry: leaves the game server (121) and closes the game
   // connection, forgets the pending records and shows `text` on the

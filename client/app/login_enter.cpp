@@ -25,6 +25,7 @@
 #include "client/ui/ui_win_loading.h"
 #include "client/ui/ui_win_option.h"
 #include "platform/clock.h"
+#include "platform/stop_signals.h"
 
 namespace {
 
@@ -90,7 +91,11 @@ void gLoginCore::AbandonEntry(const std::string& text) {
   ShowMessage(text);
 }
 
+// A stop signal is looked at between the steps, as the logo does: the entry
+// ends there, the loop takes the stop next, and the shutdown releases what
+// the steps before had made.
 bool gLoginCore::EnterGame() {
+  if (plat::StopRequested()) return false;
   const std::string& mapName = gServerMsg::GetInstance().MapName();
   const auto loading = std::make_unique<gUIWinLoading>();
   loading->Load(LoadingPicture(mapName), kLoadingFolder);
@@ -109,6 +114,7 @@ bool gLoginCore::EnterGame() {
     return false;
   }
 
+  if (plat::StopRequested()) return false;
   ReleaseUI();
   SetState(kEnterGame);  // the world is login state 7
   for (const auto& record : chars.m_pendingPlayers) chars.AddPlayer(record);
@@ -123,7 +129,9 @@ bool gLoginCore::EnterGame() {
   for (auto& item : m_pendingItems) player.AddItem(std::move(item));
   m_pendingItems.clear();
 
+  if (plat::StopRequested()) return false;
   LoadWorldMap(map);
+  if (plat::StopRequested()) return false;
   for (auto& [handle, character] : chars.m_chars) character->UpdateGroundHeight();
   for (const auto& record : chars.m_pendingNpcs) chars.AddNpc(record);
   chars.m_pendingNpcs.clear();

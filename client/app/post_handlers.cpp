@@ -163,7 +163,7 @@ void gPostHandlers::vp_itemcreate_rep(const gPostRecord& record) {
   auto& slot = chars.m_groundItems[static_cast<std::int32_t>(drop.Handle())];
   if (!slot) slot = std::make_unique<gCharCtrl::GroundItem>();
   *slot = ground;
-  gCharCtrl::GetInstance().RefreshDrawLists(1);
+  gCharCtrl::GetInstance().RefreshNear(1);
   gSoundCtrl::GetInstance().Play3D("cs_itemdrop.ssx", gVector3(ground.x, ground.groundHeight, ground.z), 0);
 }
 

@@ -185,16 +185,19 @@ int gServerAct::Dispatch(std::uint16_t id, std::uint8_t* body, std::size_t lengt
 
 // ---- Handlers of their own ----
 
-int gServerAct::OnLogMsgRep(std::uint8_t* body, std::size_t length, LoginSocket& connection) {
-  return gUIWinCtrl::GetInstance().OnLogMsgRep(body, length, connection);
+int gServerAct::OnLogMsgRep(std::uint8_t* body, std::size_t length, LoginSocket&) {
+  return gChat::OnLogMsgRep(body, length);
 }
 
 int gServerAct::OnMoveZoneRep(std::uint8_t* body, std::size_t length, LoginSocket&) {
   const auto alive = gLoginMsg::BuildAliveAsk(frameStartMs);
   if (!gServerMsg::GetInstance().SendLogin(gLoginMsg::VP_ALIVE_ASK, static_cast<int>(alive.size()), alive.data())) {
     gUtil::FatalError(0, "%s", "로그인서버 연결이 끊어졌습니다.");
-    gUtil::SystemMessage(0, "%i초 후에 게임을 종료", kCountdownSeconds);
-    gServerPost::GetInstance().Post(gServerPost::kQuitGame, nullptr, 0, kCountdownMs);
+    gServerPost& queue = gServerPost::GetInstance();
+    if (!queue.Holds(gServerPost::kQuitGame)) {  // the login server's close may have queued it
+      gUtil::SystemMessage(0, "%i초 후에 게임을 종료", kCountdownSeconds);
+      queue.Post(gServerPost::kQuitGame, nullptr, 0, kCountdownMs);
+    }
   }
   return ToChars(&gCharAct::OnMoveZone, body, length);
 }
@@ -217,7 +220,7 @@ int gServerAct::OnCellItemListRep(std::uint8_t* body, std::size_t length, LoginS
 int gServerAct::OnCellRefreshRep(std::uint8_t* body, std::size_t length, LoginSocket&) {
   const CellRefreshRep area(body, length);
   gCharCtrl::GetInstance().RefreshArea({area.X0(), area.Z0(), area.X1(), area.Z1()});
-  gCharCtrl::GetInstance().RefreshDrawLists(1);
+  gCharCtrl::GetInstance().RefreshNear(1);
   return 1;
 }
 
@@ -310,7 +313,7 @@ int gServerAct::OnItemDeleteRep(std::uint8_t* body, std::size_t length, LoginSoc
   if (it == items.end()) return 1;
   items.erase(it);
   gWorldPick::GetInstance().ForgetPickItem();
-  gCharCtrl::GetInstance().RefreshDrawLists(1);
+  gCharCtrl::GetInstance().RefreshNear(1);
   return 1;
 }
 
@@ -406,12 +409,8 @@ int gServerAct::OnChangeHpRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
 int gServerAct::OnChangeMpRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
   return ToChars(&gCharAct::OnChangeMp, b, n);
 }
-int gServerAct::OnChatMsgRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return gUIWinCtrl::GetInstance().OnChatMsgRep(b, n, c);
-}
-int gServerAct::OnWhisperRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return gUIWinCtrl::GetInstance().OnWhisperRep(b, n, c);
-}
+int gServerAct::OnChatMsgRep(std::uint8_t* b, std::size_t n, LoginSocket&) { return gChat::OnChatMsgRep(b, n); }
+int gServerAct::OnWhisperRep(std::uint8_t* b, std::size_t n, LoginSocket&) { return gChat::OnWhisperRep(b, n); }
 int gServerAct::OnInventoryDeleteRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
   return gInventory::OnInventoryDeleteRep(b, n);
 }
@@ -444,9 +443,7 @@ int gServerAct::OnTradeCompleteRep(std::uint8_t* b, std::size_t n, LoginSocket&)
 int gServerAct::OnTradeItemDeleteRep(std::uint8_t* b, std::size_t n, LoginSocket&) {
   return ToModel(Session().Trade(), &gTrade::OnTradeItemDeleteRep, b, n);
 }
-int gServerAct::OnFindPlayerRep(std::uint8_t* b, std::size_t n, LoginSocket& c) {
-  return gUIWinCtrl::GetInstance().OnFindPlayerRep(b, n, c);
-}
+int gServerAct::OnFindPlayerRep(std::uint8_t* b, std::size_t n, LoginSocket&) { return gChat::OnFindPlayerRep(b, n); }
 int gServerAct::OnPartyJoinRequestFor(std::uint8_t* b, std::size_t n, LoginSocket&) {
   return ToModel(Session().Party(), &gParty::OnJoinRequestFor, b, n);
 }

@@ -109,10 +109,7 @@ std::uint32_t DeathDelay(const DeadRep& dead) {
 
 }  // namespace
 
-gCharAct& gCharAct::GetInstance() {
-  static gCharAct act;
-  return act;
-}
+gCharAct& gCharAct::GetInstance() { return gProcessWide<gCharAct>(); }
 
 void gCharAct::ResetForTest() { RebuildInPlace(GetInstance()); }
 const plat::ProcessReset kReset(plat::Floor::kCharacter, "gCharAct", &gCharAct::ResetForTest);
@@ -189,7 +186,7 @@ int gCharAct::OnMoveZone(const std::uint8_t* body, std::size_t length) {
   c->m_pos.z = zone.Z();
   c->UpdateGroundHeight();
   c->UpdateSound();
-  gCharCtrl::GetInstance().RefreshDrawLists(1);
+  gCharCtrl::GetInstance().RefreshNear(1);
   if (Player().IsMainPlayer(c)) {
     // A bite still queued from before the arrival (a revival in town) would
     // set the status the arrival's own HP replaces.
@@ -248,7 +245,7 @@ int gCharAct::OnPlayerNew(const std::uint8_t* body, std::size_t length) {
   gCharInst::PlayerRecord record{};
   PlayerRecord(body, length).CopyRecord(record.data());
   Chars().AddPlayer(record);
-  gCharCtrl::GetInstance().RefreshDrawLists(1);
+  gCharCtrl::GetInstance().RefreshNear(1);
   return 1;
 }
 
@@ -263,7 +260,7 @@ int gCharAct::OnPlayerDelete(const std::uint8_t* body, std::size_t length) {
     return 1;
   }
   Chars().RemovePlayer(gone.Value());
-  gCharCtrl::GetInstance().RefreshDrawLists(1);
+  gCharCtrl::GetInstance().RefreshNear(1);
   return 1;
 }
 
@@ -367,6 +364,6 @@ int gCharAct::OnNpcCreate(const std::uint8_t* body, std::size_t length) {
   gCharInst::NpcRecord record{};
   NpcRecord(body, length).CopyRecord(record.data());
   Chars().AddNpc(record);
-  gCharCtrl::GetInstance().RefreshDrawLists(1);
+  gCharCtrl::GetInstance().RefreshNear(1);
   return 1;
 }

@@ -72,7 +72,7 @@ const gCharKey& gCharAnimSet::GetFrame(float time, int bone) const {
   return k < keys.size() ? keys[k] : IdentityKey();
 }
 
-void gCharAnimSet::BuildBlendedPose(float time) {
+void gCharAnimSet::BuildBlendedPose(float time) const {
   if (!BlendingOn() || keyCount <= 0) return;
   SharedPoseBuffer& shared = SharedBuffer();
   if (!shared.keys) shared.keys = std::make_unique<gCharKey[]>(kMaxAnimBones);
@@ -97,6 +97,18 @@ void gCharAnimSet::BuildBlendedPose(float time) {
     out.worldPos = a.worldPos * (1 - f) + b.worldPos * f;
   }
   shared.filledBy = this;
+}
+
+void gCharAnimSet::TrailColours(std::size_t pairs, std::vector<std::array<float, 4>>& out) const {
+  constexpr float kByteFraction = 0.003921569f;  // 1 / 255
+  out.clear();
+  const float v = static_cast<float>(trailBrightness) * 0.01f;
+  std::array<float, 4> c = {v, v, v, 1.0f};
+  const float s = static_cast<float>(trailFadeSpeed) * frameSeconds * kByteFraction;
+  for (std::size_t i = 0; i < pairs; ++i) {
+    out.push_back(c);
+    for (int k = 0; k < 4; ++k) c[k] = std::max(c[k] - static_cast<float>(trailFade[k]) * s, 0.0f);
+  }
 }
 
 void gCharAnimSet::Release() {

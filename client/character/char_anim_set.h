@@ -4,6 +4,8 @@
 // from them at load. Poses between keys are blended into one process-wide
 // buffer that serves one character part at a time.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,7 +52,10 @@ class gCharAnimSet {
   const gCharKey& GetFrame(float time, int bone) const;
   // While blending is on, fills the shared buffer with every bone's pose
   // slerped between key trunc(time) and the next (key 0 after the last).
-  void BuildBlendedPose(float time);
+  void BuildBlendedPose(float time) const;
+  // The colour of each pair of a weapon trail of `pairs` pairs, newest
+  // first, by the set's brightness and fade and this frame's length.
+  void TrailColours(std::size_t pairs, std::vector<std::array<float, 4>>& out) const;
   // Frees the bones, both names and the shared buffer.
   void Release();
 

@@ -75,17 +75,14 @@ bool gCharCtrl::TileRect::Holds(float x, float z) const {
   return x0 <= tx && tx <= x1 && z0 <= tz && tz <= z1;
 }
 
-gCharCtrl& gCharCtrl::GetInstance() {
-  static gCharCtrl ctrl;
-  return ctrl;
-}
+gCharCtrl& gCharCtrl::GetInstance() { return gProcessWide<gCharCtrl>(); }
 
 void gCharCtrl::ResetForTest() { RebuildInPlace(GetInstance()); }
 const plat::ProcessReset kReset(plat::Floor::kCharacter, "gCharCtrl", &gCharCtrl::ResetForTest);
 
 void gCharCtrl::ClearLocal() {
   m_mainPlayer.SetCharInst(nullptr);
-  ClearDrawLists();
+  ClearNear();
   m_chars.clear();
   m_groundItems.clear();
   std::erase_if(m_charItems, [](const auto& entry) { return IsLocal(entry.second); });
@@ -99,7 +96,7 @@ void gCharCtrl::ClearLocal() {
 
 void gCharCtrl::Clear() {
   m_mainPlayer.SetCharInst(nullptr);
-  ClearDrawLists();
+  ClearNear();
   m_chars.clear();
   m_groundItems.clear();
   m_skills.clear();  // they point into the animation sets
@@ -143,7 +140,7 @@ int gCharCtrl::Init() { return 1; }
 
 void gCharCtrl::Update() {
   // By index: a swing that lands may have the near list rebuilt.
-  for (std::size_t i = 0; i < m_visibleChars.size(); ++i) m_visibleChars[i]->UpdateFrame();
+  for (std::size_t i = 0; i < m_nearChars.size(); ++i) m_nearChars[i]->UpdateFrame();
   PurgeDeadNpcs();
 }
 
@@ -159,7 +156,7 @@ void gCharCtrl::PurgeDeadNpcs() {
       ++it;
       continue;
     }
-    std::erase(m_visibleChars, c);
+    std::erase(m_nearChars, c);
     it = m_chars.erase(it);
   }
 }
@@ -284,7 +281,7 @@ std::size_t gCharCtrl::CollectInQuad(CharList& list, const gVector3& origin, flo
     quad[i][0] = local[i][0] * c + local[i][1] * s + origin.x;
     quad[i][1] = local[i][1] * c - local[i][0] * s + origin.z;
   }
-  for (gCharInst* ch : m_visibleChars) {
+  for (gCharInst* ch : m_nearChars) {
     if (ch->m_npcRecord && ch->NpcKind() >= kFirstSiteKind) continue;
     const float at[2] = {ch->m_pos.x, ch->m_pos.z};
     if (gMath::PointInPolygon2D(quad, 4, at) > 0) list.push_back(ch);

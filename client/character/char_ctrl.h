@@ -3,16 +3,19 @@
 // animation set, mesh, item template and skill, and of the main player's
 // state. It makes characters from the server's records, keeps the lists of
 // what is near the own character (char_ctrl_near.cpp: the characters
-// nearest the eye first, and the ground items), which the update, the pick
-// and the draw passes walk, runs the per-frame update of the listed
+// nearest the eye first, and the ground items), which the update, the pick,
+// the frame step and the draw passes walk, runs the per-frame update of the listed
 // characters, purges old corpses, keeps what stays in view across cell
-// refreshes, and collects the targets of area skills.
+// refreshes, collects the targets of area skills, and steps what a frame
+// changes in the near characters and ground items around the draw passes
+// (char_ctrl_step.cpp).
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,9 @@
 #include "client/character/char_main_player.h"
 #include "client/character/char_mesh.h"
 #include "client/character/char_skill.h"
+#include "client/core/util.h"
+
+class gTex;
 
 class gCharCtrl {
  public:
@@ -37,6 +43,21 @@ class gCharCtrl {
     std::uint32_t created = 0;  // frame time stamp in ms
     // The record's handle, the item's key in the manager's table.
     std::int32_t Handle() const;
+
+    // How its kind lies on the ground: money, potions and scrolls pulse,
+    // rings and amulets glow, the rest glow in a box.
+    enum class Look { kPulsing, kRinged, kBoxed };
+    Look LooksLike() const;
+    // Its model on the ground and the texture it is drawn in ("item_box_01.bmx"
+    // for a box, else its mesh's); null when there is none.
+    const gCharItemModel* Model() const;
+    const gTex* Texture() const;
+    // Drawn: a model with vertices and a texture.
+    bool Shows() const;
+    // One frame of its rise, fall and rest.
+    void Step();
+    // Its spin in degrees: turning while it rises and falls, 0 at rest.
+    float Spin() const;
   };
   // An inclusive rectangle of tiles (100 world units a tile).
   struct TileRect {
@@ -67,16 +88,31 @@ class gCharCtrl {
   // Outside the game state both lists are emptied first. With force 0 the
   // countdown runs down by the frame time until it is below 0; then (or
   // when forced) it restarts at 1.5 s and both lists are rebuilt, nearest
-  // the eye first. The frame's character pass refreshes them with its eye.
-  void RefreshDrawLists(int force, const gVector3& eye);
+  // the eye first. The frame refreshes them with its eye before the
+  // character step.
+  void RefreshNear(int force, const gVector3& eye);
   // The same from the eye of the last frame's camera (gView), for what a
   // message refreshes between frames.
-  void RefreshDrawLists(int force);
+  void RefreshNear(int force);
   // Empties both near lists.
-  void ClearDrawLists();
+  void ClearNear();
   // What the pick and the draw passes read of them.
-  const std::vector<gCharInst*>& VisibleChars() const { return m_visibleChars; }
-  const std::vector<GroundItem*>& VisibleGroundItems() const { return m_visibleGroundItems; }
+  std::span<const gCharInst* const> NearChars() const { return {m_nearChars.data(), m_nearChars.size()}; }
+  std::span<const GroundItem* const> NearGroundItems() const {
+    return {m_nearGroundItems.data(), m_nearGroundItems.size()};
+  }
+
+  // --- The frame step around the draw passes (char_ctrl_step.cpp) ---
+  // `drawn` is the area the character pass draws (gFrameView::VisibleArea).
+  // Before the pass: each near character's voice follows it, then each one
+  // in the area with an animation plays its bone effects and records its
+  // trails; the ground items in the area that show rise, fall and rest;
+  // the own character's voice comes last.
+  void StepFrame(const gUtil::RectI& drawn);
+  // After the texts over the view: the trails of the characters drawn are
+  // cut and their hit shakes counted down, and every near character's
+  // texts age, `pointed` (under the pointer) keeping its speech.
+  void EndFrame(const gUtil::RectI& drawn, const gCharInst* pointed);
 
   // Advances every listed character, then PurgeDeadNpcs.
   void Update();
@@ -173,10 +209,10 @@ class gCharCtrl {
 
   // What is near the own character, borrowed from the tables: the
   // characters in drawing order (nearest the eye first) and the ground items.
-  std::vector<gCharInst*> m_visibleChars;
-  std::vector<GroundItem*> m_visibleGroundItems;
+  std::vector<gCharInst*> m_nearChars;
+  std::vector<GroundItem*> m_nearGroundItems;
   // Seconds until the near lists are rebuilt.
-  float m_listCountdown = 0;
+  float m_nearCountdown = 0;
 
  private:
   void BuildCharList(const gVector3& eye);

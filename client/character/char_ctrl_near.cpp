@@ -32,21 +32,21 @@ void SortByKey(std::vector<std::pair<float, T*>>& keyed, std::vector<T*>& out, s
 
 }  // namespace
 
-void gCharCtrl::RefreshDrawLists(int force) { RefreshDrawLists(force, gView::GetInstance().Camera().eye); }
+void gCharCtrl::RefreshNear(int force) { RefreshNear(force, gView::GetInstance().Camera().eye); }
 
-void gCharCtrl::RefreshDrawLists(int force, const gVector3& eye) {
-  if (gWinGL::GetInstance().GetState() != APP_GAME) ClearDrawLists();
-  if (!force && !(m_listCountdown < 0)) {
-    m_listCountdown -= frameSeconds;
+void gCharCtrl::RefreshNear(int force, const gVector3& eye) {
+  if (gWinGL::GetInstance().GetState() != APP_GAME) ClearNear();
+  if (!force && !(m_nearCountdown < 0)) {
+    m_nearCountdown -= frameSeconds;
     return;
   }
-  m_listCountdown = kListInterval;
+  m_nearCountdown = kListInterval;
   BuildCharList(eye);
   BuildGroundItemList(eye);
 }
 
 void gCharCtrl::BuildCharList(const gVector3& eye) {
-  m_visibleChars.clear();
+  m_nearChars.clear();
   const gCharInst* own = m_mainPlayer.GetCharInst();
   if (!own) return;
   const float radiusSq = frameSeconds <= kNearFrameSeconds ? kCharReachSq : kCharReachSlowSq;
@@ -57,11 +57,11 @@ void gCharCtrl::BuildCharList(const gVector3& eye) {
     else
       c->m_voice.Stop();
   }
-  SortByKey(keyed, m_visibleChars, kMaxListedChars);
+  SortByKey(keyed, m_nearChars, kMaxListedChars);
 }
 
 void gCharCtrl::BuildGroundItemList(const gVector3& eye) {
-  m_visibleGroundItems.clear();
+  m_nearGroundItems.clear();
   const gCharInst* own = m_mainPlayer.GetCharInst();
   if (!own) return;
   const float radiusSq = frameSeconds <= kNearFrameSeconds ? kItemReachSq : kItemReachSlowSq;
@@ -72,10 +72,10 @@ void gCharCtrl::BuildGroundItemList(const gVector3& eye) {
     const float dx = own->m_pos.x - wireX, dz = own->m_pos.z - wireZ;
     if (dx * dx + dz * dz < radiusSq) keyed.emplace_back(DistanceSq(eye, item->x, item->y, item->z), item.get());
   }
-  SortByKey(keyed, m_visibleGroundItems, keyed.size());
+  SortByKey(keyed, m_nearGroundItems, keyed.size());
 }
 
-void gCharCtrl::ClearDrawLists() {
-  m_visibleChars.clear();
-  m_visibleGroundItems.clear();
+void gCharCtrl::ClearNear() {
+  m_nearChars.clear();
+  m_nearGroundItems.clear();
 }

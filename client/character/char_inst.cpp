@@ -426,6 +426,11 @@ void gCharInst::AddDamageText(std::uint16_t hpDamage, std::uint16_t mpDamage) {
   m_damageTexts.push_back(text);
 }
 
+void gCharInst::Say(const std::string& text) {
+  m_speech = text;
+  m_speechTime = frameStartMs;
+}
+
 void gCharInst::PlayHitEffect(int showEffect, const gCharSkill* skill, int hitEffectKind) {
   gSoundCtrl::GetInstance().Play3D(HitSound(*this), m_pos, 0);
   if (!showEffect) return;

@@ -3,11 +3,14 @@
 // another non-player character. It holds its records, position and facing,
 // the items attached to its body (which give it meshes and animations), the
 // current animation and frame, the path it walks, its voice, the effect of
-// its current animation, its floating texts and the renderer's trails.
+// its current animation, its floating texts and its weapon trails.
 // UpdateFrame advances it once a frame through its four steps (moving,
-// attacking, skills, dying).
+// attacking, skills, dying); while it is drawn, the character manager's
+// frame step plays its bone effects, records and cuts its trails, counts
+// down its hit shake and ages its texts (char_inst_frame.cpp).
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,6 +51,8 @@ class gCharInst {
   // (clamped to -1..1), negated when dx is negative. A facing a points along
   // (sin a, cos a).
   static float AngleOf(float dx, float dz);
+  // A trail keeps at most this many pairs of points.
+  static constexpr std::size_t kMaxTrailPairs = 256;
   // Forgets the hit flashes' templates, so that the next hit looks them up
   // again as the first did; for test programs that run many cases.
   static void ResetForTest();
@@ -102,6 +107,8 @@ class gCharInst {
   // current animation (extents 0 without one).
   void ComputeSize();
   void AddDamageText(std::uint16_t hpDamage, std::uint16_t mpDamage);
+  // The speech shown over the character from this frame's time on.
+  void Say(const std::string& text);
   void ClearDamageTexts() { m_damageTexts.clear(); }
   // The hit sound and, when shown, the hit effect on this character.
   void PlayHitEffect(int showEffect, const gCharSkill* skill, int hitEffectKind);
@@ -112,6 +119,34 @@ class gCharInst {
   int NpcKind() const;
   // The NPC record's height field, 0 without one.
   int NpcHeight() const;
+
+  // --- The frame step of a drawn character (char_inst_frame.cpp) ---
+  // The hit shake's tilt, 0 to 10 degrees.
+  float Tilt() const;
+  // Where a point of the model's space lies in the world:
+  // position + Ry(facing) x Rx(-1.5707) x Rx(-tilt) x (point + (0, tilt x 4, 0)).
+  gVector3 ModelToWorld(const gVector3& point, float tilt) const;
+  // Plays (or while dying stops) the part's bone effects at its bones posed
+  // at `time`, `oneHandsBefore` warrior one-hand weapons being attached before it.
+  void UpdateBoneEffects(float time, const gCharItem& item, float tilt, int oneHandsBefore);
+  // Whether the current animation leaves weapon trails.
+  bool LeavesTrail() const;
+  // This frame's trail points of the held blades; an animation without a
+  // trail empties the trails.
+  void RecordTrail(float time);
+  // The trail of the first (0) or second (1) held weapon, oldest pair first.
+  const std::vector<gVector3>& Trail(int weapon) const;
+  // After the frame's draw: each trail keeps its newest pairs up to the
+  // first one faded out, at most kMaxTrailPairs.
+  void CutTrails();
+  // After the frame's draw: 50 degrees a second less.
+  void DecayHitShake();
+  // Whether the name and the speech show: under the pointer, or within 10 s
+  // of the speech.
+  bool Speaking(bool underPointer) const;
+  // After the frame's texts: the speech goes once it no longer shows, and
+  // each damage number rises until it reaches 130.
+  void AgeTexts(bool underPointer);
 
   // The player's own character only: message 105 when the whole units moved.
   void ReportPosition();
@@ -125,7 +160,7 @@ class gCharInst {
 
   int m_type = CT_PLAYER_WARRIOR;
   std::int32_t m_handle = 0;
-  std::vector<std::int32_t> m_boneEffectIds;  // written only by the renderer
+  std::vector<std::int32_t> m_boneEffectIds;  // written by the frame step
   std::int32_t m_approachTarget = -1;         // walking up to this handle; -1 none
   gVector3 m_pos;                             // world units, 100 per tile; y the height
   std::int32_t m_reportedX = 0;               // last sent position (own character)
@@ -142,10 +177,10 @@ class gCharInst {
   std::int32_t m_run = 0;  // nonzero: moves at run speed
   float m_runSpeed = 450.0f;
   float m_walkSpeed = 220.0f;
-  float m_hitShake = -1.0f;         // counted down by the renderer
+  float m_hitShake = -1.0f;         // counted down while drawn
   std::int32_t m_attackTarget = 0;  // the last opponent's handle
   std::int32_t m_animEffect = -1;   // id of the current animation's effect
-  std::vector<gVector3> m_trailA;   // weapon-trail points, kept by the renderer
+  std::vector<gVector3> m_trailA;   // weapon-trail points, kept by the frame step
   std::vector<gVector3> m_trailB;
   std::unique_ptr<PlayerRecord> m_playerRecord;  // players only
   std::unique_ptr<NpcRecord> m_npcRecord;        // non-player characters only
@@ -156,7 +191,7 @@ class gCharInst {
   std::vector<DamageText> m_damageTexts;
   // Set when "[E1187]" was shown for the present attachments.
   bool m_weaponWarned = false;
-  // Set while the renderer keeps the bone effects disabled for a death.
+  // Set while the frame step keeps the bone effects disabled for a death.
   bool m_boneEffectsStopped = false;
 
  private:

@@ -74,47 +74,47 @@ float HitShake(const gCharInst& target) {
 
 }  // namespace
 
-int gCharInstAct::IsStand() const {
-  const int t = m_inst->m_animType;
+int gCharInstState::IsStand() const {
+  const int t = m_state->m_animType;
   return t == 1 || t == 4 || t == 7 || t == 10 || InRange(t, 48, 51) || t == 60 || t == 61 || t == 70;
 }
 
-int gCharInstAct::IsWalk() const {
-  const int t = m_inst->m_animType;
+int gCharInstState::IsWalk() const {
+  const int t = m_state->m_animType;
   return t == 2 || t == 5 || t == 8 || t == 11 || t == 62 || t == 63 || t == 71;
 }
 
-int gCharInstAct::IsRun() const {
-  const int t = m_inst->m_animType;
+int gCharInstState::IsRun() const {
+  const int t = m_state->m_animType;
   return t == 3 || t == 6 || t == 9 || t == 12 || t == 64 || t == 65 || t == 72;
 }
 
-int gCharInstAct::IsAttackAnim() const {
-  const int t = m_inst->m_animType;
+int gCharInstState::IsAttackAnim() const {
+  const int t = m_state->m_animType;
   return InRange(t, 13, 32) || InRange(t, 44, 47);
 }
 
-int gCharInstAct::IsSkillAnim() const {
-  const int t = m_inst->m_animType;
+int gCharInstState::IsSkillAnim() const {
+  const int t = m_state->m_animType;
   return InRange(t, 33, 37) || InRange(t, 52, 59) || InRange(t, 66, 69) || InRange(t, 73, 80);
 }
 
-int gCharInstAct::IsDie() const { return m_inst->m_animType == AT_DIE1 || m_inst->m_animType == AT_DIE2; }
+int gCharInstState::IsDie() const { return m_state->m_animType == AT_DIE1 || m_state->m_animType == AT_DIE2; }
 
-int gCharInstAct::IsBusy() const { return IsSkillAnim() || InRange(m_inst->m_animType, AT_DIE1, AT_SPAWN); }
+int gCharInstState::IsBusy() const { return IsSkillAnim() || InRange(m_state->m_animType, AT_DIE1, AT_SPAWN); }
 
-int gCharInstAct::IsInTown() const {
-  const gMapTile* tile = gMapTileProp::GetInstance().GetTile(m_inst->m_pos.x, m_inst->m_pos.z);
+int gCharInstState::IsInTown() const {
+  const gMapTile* tile = gMapTileProp::GetInstance().GetTile(m_state->m_pos.x, m_state->m_pos.z);
   if (!tile) return 1;
   return (tile->flags & TILE_TOWN) ? 1 : 0;
 }
 
-int gCharInstAct::GetWeapons(const gCharItem** first, const gCharItem** second) const {
-  if (m_inst->m_type == CT_NPC) return 0;
+int gCharInstState::GetWeapons(const gCharItem** first, const gCharItem** second) const {
+  if (m_state->m_type == CT_NPC) return 0;
   if (first) *first = nullptr;
   if (second) *second = nullptr;
   int count = 0;
-  for (const gCharInst::Attachment& a : m_inst->Attachments()) {
+  for (const gCharInst::Attachment& a : m_state->Attachments()) {
     if (!IsWeaponKind(KindOf(a.item))) continue;
     if (count == 0) {
       if (first) *first = a.item;
@@ -124,37 +124,41 @@ int gCharInstAct::GetWeapons(const gCharItem** first, const gCharItem** second) 
     ++count;
   }
   if (count < 3) return count;
-  if (!m_inst->m_weaponWarned) gUtil::SystemMessage(3, "[E1187] 무기장착창에 아이템 중복");
-  m_inst->m_weaponWarned = true;
+  OnExtraWeapons();
   return 2;
 }
 
-int gCharInstAct::WeaponKind(const gCharItem* weapon) { return KindOf(weapon); }
+void gCharInstAct::OnExtraWeapons() const {
+  if (!m_inst->m_weaponWarned) gUtil::SystemMessage(3, "[E1187] 무기장착창에 아이템 중복");
+  m_inst->m_weaponWarned = true;
+}
 
-int gCharInstAct::FirstWeaponKind() const {
+int gCharInstState::WeaponKind(const gCharItem* weapon) { return KindOf(weapon); }
+
+int gCharInstState::FirstWeaponKind() const {
   const gCharItem* first = nullptr;
   GetWeapons(&first, nullptr);
   return KindOf(first);
 }
 
-int gCharInstAct::HasWeaponKind(int kind) const {
+int gCharInstState::HasWeaponKind(int kind) const {
   const gCharItem *first = nullptr, *second = nullptr;
   const int n = GetWeapons(&first, &second);
   return (n >= 1 && KindOf(first) == kind) || (n >= 2 && KindOf(second) == kind);
 }
 
-int gCharInstAct::IsTwoHandStyle() const {
+int gCharInstState::IsTwoHandStyle() const {
   if (WeaponCount() != 1) return 0;
   const int k = FirstWeaponKind();
   return k == IT_WARRIOR_TWOHAND || k == IT_WARRIOR_TWOHANDAXE || k == IT_WARRIOR_SPEAR || k == IT_MAGE_STAFF;
 }
 
-int gCharInstAct::IsDualOneHand() const {
+int gCharInstState::IsDualOneHand() const {
   const gCharItem *first = nullptr, *second = nullptr;
   return GetWeapons(&first, &second) == 2 && first && second && KindOf(first) == IT_WARRIOR_ONEHAND;
 }
 
-int gCharInstAct::IsUnarmed() const {
+int gCharInstState::IsUnarmed() const {
   if (IsTwoHandStyle() || IsDualOneHand()) return 0;
   const gCharItem *first = nullptr, *second = nullptr;
   const int n = GetWeapons(&first, &second);

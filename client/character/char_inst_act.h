@@ -2,7 +2,9 @@
 // The pose rules of one character, built on the stack around it: which
 // stand, walk, run, attack, skill, die and spawn animation fits its class,
 // its weapons and the ground it stands on, the groups of animation types,
-// and the end of a melee swing.
+// and the end of a melee swing. gCharInstState holds the rules' questions,
+// which change nothing, so the views ask them of a character they only read;
+// gCharInstAct adds the verbs.
 
 #include "client/character/char_inst.h"
 
@@ -50,10 +52,10 @@ enum : int {
 // The poses of one gait by what the character carries.
 struct GaitPoses;
 
-class gCharInstAct {
+class gCharInstState {
  public:
-  explicit gCharInstAct(gCharInst* inst) : m_inst(inst) {}
-  virtual ~gCharInstAct() = default;
+  explicit gCharInstState(const gCharInst* inst) : m_state(inst) {}
+  virtual ~gCharInstState() = default;
 
   // Tests of the current animation type.
   int IsStand() const;
@@ -80,6 +82,22 @@ class gCharInstAct {
   // or crossbow.
   int IsUnarmed() const;
 
+ protected:
+  // The item kind of the first weapon's mesh, -1 without one.
+  int FirstWeaponKind() const;
+  int HasWeaponKind(int kind) const;
+  // More than two weapons were found: the act shows "[E1187]" once for the
+  // present attachments; a question asked of a character only read shows nothing.
+  virtual void OnExtraWeapons() const {}
+
+ private:
+  const gCharInst* m_state;
+};
+
+class gCharInstAct : public gCharInstState {
+ public:
+  explicit gCharInstAct(gCharInst* inst) : gCharInstState(inst), m_inst(inst) {}
+
   void SetStand(int randomStart);
   void SetWalk();
   void SetRun();
@@ -97,12 +115,10 @@ class gCharInstAct {
   void RequestPhysicalAttack();
 
  private:
-  // The item kind of the first weapon's mesh, -1 without one.
-  int FirstWeaponKind() const;
+  void OnExtraWeapons() const override;
   // Walking and running pick their pose from the same rules.
   void SetGait(const GaitPoses& poses);
   int GaitPose(const GaitPoses& poses) const;
-  int HasWeaponKind(int kind) const;
   // The stand type of a player in its surroundings.
   int PlayerStandType(bool* fixedFrame) const;
 

@@ -145,3 +145,36 @@ void gCharItem::NameFromShort(char* out, const gGroundItemRecord& record) {
   }();
   NameFromTable(out, wire);
 }
+
+namespace {
+
+constexpr int IT_WARRIOR_ONEHAND = 5, IT_WARRIOR_TWOHAND = 6, IT_WARRIOR_TWOHANDAXE = 7, IT_WARRIOR_SPEAR = 8,
+              IT_WARRIOR_SHIELD = 9, IT_MAGE_WAND = 10, IT_MAGE_STAFF = 11;
+constexpr int kWarriorClass = 0, kMageClass = 1;
+
+// The hand tip a warrior's or mage's weapon hangs on, or null.
+const char* HandTip(const gCharMesh& mesh, int oneHandsBefore) {
+  const int kind = mesh.kind;
+  if (mesh.charClass == kWarriorClass) {
+    if (kind == IT_WARRIOR_ONEHAND)
+      return oneHandsBefore == 0 ? "R_Hand_tip" : oneHandsBefore == 1 ? "L_Hand_tip" : nullptr;
+    if (kind == IT_WARRIOR_TWOHAND || kind == IT_WARRIOR_TWOHANDAXE || kind == IT_WARRIOR_SPEAR) return "R_Hand_tip";
+    if (kind == IT_WARRIOR_SHIELD) return "L_Hand_tip";
+  } else if (mesh.charClass == kMageClass) {
+    if (kind == IT_WARRIOR_SHIELD) return "L_Hand_tip";
+    if (kind == IT_MAGE_WAND) return oneHandsBefore == 0 ? "R_Hand_tip" : nullptr;
+    if (kind == IT_MAGE_STAFF) return "R_Hand_tip";
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int gCharItem::WeaponBone(int oneHandsBefore) const {
+  const char* bone = mesh ? HandTip(*mesh, oneHandsBefore) : nullptr;
+  return bone ? gCharCtrl::GetInstance().FindAnimElement(mesh->animGroup, bone) : -1;
+}
+
+bool gCharItem::IsOneHand() const {
+  return mesh && mesh->charClass == kWarriorClass && mesh->kind == IT_WARRIOR_ONEHAND;
+}

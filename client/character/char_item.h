@@ -65,6 +65,13 @@ class gCharItem {
   // past its table's end gives the base name.
   static std::string ComposeName(const std::string& base, const gWireItem& wire);
 
+  // The hand-tip bone of its mesh's animation group that the item hangs on
+  // whole when held, `oneHandsBefore` warrior one-hand weapons being
+  // attached before it; -1 for a part posed by its own bones.
+  int WeaponBone(int oneHandsBefore) const;
+  // A warrior's one-hand weapon: the next one hangs on the other hand.
+  bool IsOneHand() const;
+
   int itemIndex = -1;
   std::uint32_t global = 0;   // 1 from "global.csc", 0 from "local.csc"
   gCharMesh* mesh = nullptr;  // owned by the character manager's mesh list

@@ -97,6 +97,13 @@ void gCharMainPlayer::SetPlayerBase(const BaseRecord& record) {
     m_barSlots.selectedSkill = m_barSlots.quickSlots[m_selectedSkillSlot];
 }
 
+void gCharMainPlayer::TurnToward(const gVector3& point) {
+  gCharInst* own = GetCharInst();
+  if (!own) return;
+  own->m_facingPoint = point;
+  UpdateTurn();
+}
+
 void gCharMainPlayer::UpdateTurn() {
   gCharInst* own = GetCharInst();
   if (!own) return;

@@ -70,6 +70,9 @@ class gCharMainPlayer {
   // look angle follows the look point within 60 degrees, and a standing
   // character with a steady pointer for 0.1 s turns to face it.
   void UpdateTurn();
+  // The pointer found the ground at `point`: it becomes the look point and
+  // the look-at step runs.
+  void TurnToward(const gVector3& point);
 
   // Appends an item to the player's items, which own it from then on.
   int AddItem(std::unique_ptr<gPlayerItem> item);

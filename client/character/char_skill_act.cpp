@@ -141,10 +141,7 @@ void SetStatus(std::uint32_t hp, std::uint32_t mp, std::uint32_t maxHp, std::uin
 
 }  // namespace
 
-gCharSkillAct& gCharSkillAct::GetInstance() {
-  static gCharSkillAct act;
-  return act;
-}
+gCharSkillAct& gCharSkillAct::GetInstance() { return gProcessWide<gCharSkillAct>(); }
 
 void gCharSkillAct::ResetForTest() { RebuildInPlace(GetInstance()); }
 const plat::ProcessReset kReset(plat::Floor::kCharacter, "gCharSkillAct", &gCharSkillAct::ResetForTest);

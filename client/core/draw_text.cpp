@@ -86,10 +86,7 @@ gDrawText::CacheEntry::~CacheEntry() {
   glDeleteTextures(1, &name);
 }
 
-gDrawText& gDrawText::GetInstance() {
-  static gDrawText renderer;
-  return renderer;
-}
+gDrawText& gDrawText::GetInstance() { return gProcessWide<gDrawText>(); }
 
 void gDrawText::ResetForTest() { RebuildInPlace(GetInstance()); }
 const plat::ProcessReset kReset(plat::Floor::kCore, "gDrawText", &gDrawText::ResetForTest);

@@ -10,10 +10,7 @@ namespace {
 HHOOK g_hook = nullptr;
 }
 
-gKeyBoardUtil& gKeyBoardUtil::GetInstance() {
-  static gKeyBoardUtil util;
-  return util;
-}
+gKeyBoardUtil& gKeyBoardUtil::GetInstance() { return gProcessWide<gKeyBoardUtil>(); }
 
 void gKeyBoardUtil::ResetForTest() {
   GetInstance().Unlock();

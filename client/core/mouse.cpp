@@ -29,10 +29,7 @@ void BindCursorTexture(gTex& texture, int frame) {
 
 gMouse::gMouse() = default;
 
-gMouse& gMouse::GetInstance() {
-  static gMouse mouse;
-  return mouse;
-}
+gMouse& gMouse::GetInstance() { return gProcessWide<gMouse>(); }
 
 void gMouse::ResetForTest() { RebuildInPlace(GetInstance()); }
 const plat::ProcessReset kReset(plat::Floor::kCore, "gMouse", &gMouse::ResetForTest);

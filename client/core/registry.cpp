@@ -53,6 +53,17 @@ void SRegSetValue::SetDefaults() {
   AutoHelp = 1;
 }
 
+namespace {
+
+void WriteValues(plat::SettingsStore& key, const SRegSetValue& record) {
+  std::vector<std::pair<std::string, plat::SettingValue>> values;
+  for (std::size_t i = 0; i < SRegSetValue::kCount; ++i)
+    values.emplace_back(SRegSetValue::kNames[i], plat::SettingValue::FromDword(record.At(i)));
+  if (!key.SetMany(values)) gLog::Failure("CRegistry::Save", "the settings file cannot be written");
+}
+
+}  // namespace
+
 CRegistry::CRegistry() {
   stored_.SetDefaults();
   if (!g_registry) g_registry = this;
@@ -95,13 +106,17 @@ int CRegistry::Read(SRegSetValue& record) {
 
 int CRegistry::Save(const SRegSetValue& record) {
   if (!key_) return 0;
-  std::vector<std::pair<std::string, plat::SettingValue>> values;
-  for (std::size_t i = 0; i < SRegSetValue::kCount; ++i)
-    values.emplace_back(SRegSetValue::kNames[i], plat::SettingValue::FromDword(record.At(i)));
   // A failed write changes nothing else: the run goes on with the values in use.
-  if (!key_->SetMany(values)) gLog::Failure("CRegistry::Save", "the settings file cannot be written");
+  WriteValues(*key_, record);
   stored_.CopyValuesFrom(record);
   return 1;
+}
+
+void CRegistry::SaveFromAnyThread(const SRegSetValue& record) {
+  SRegSetValue copy;
+  copy.CopyValuesFrom(record);
+  plat::SettingsStore key;
+  if (key.KeyExists()) WriteValues(key, copy);
 }
 
 int CRegistry::Close() {

@@ -54,6 +54,11 @@ class CRegistry {
   int Read(SRegSetValue& record);
   int Save(const SRegSetValue& record);
   int Close();
+  // Writes a copy of `record` as Save does, but through a key of its own and
+  // only where the key exists, so that it touches no registry object: for a
+  // thread other than the main one, while the main thread stands anywhere
+  // (the settings store locks the file and its cache of it).
+  static void SaveFromAnyThread(const SRegSetValue& record);
 
   const SRegSetValue& Stored() const { return stored_; }
 

@@ -13,6 +13,18 @@ void RebuildInPlace(T& object) {
   std::construct_at(&object);
 }
 
+// The home of a process-wide manager: built at its first use, as a
+// function-local static is, and never destroyed, so that at the process's
+// end no destructor of what it holds (a character's stopping its effects, a
+// sound's release) reaches another manager that the exit destroyed before
+// it, whatever the order they were made in. The process's end releases the
+// memory.
+template <typename T>
+T& gProcessWide() {
+  static T& object = *new T;
+  return object;
+}
+
 // The home of an object whose constructor reads the settings or the current
 // folder: built on first use as a function-local static is, and after Reset
 // built anew at its next use, from what holds then.
@@ -27,8 +39,9 @@ class gLazyInstance {
   static void Reset() { Slot().reset(); }
 
  private:
+  // Never destroyed, as gProcessWide's objects.
   static std::optional<T>& Slot() {
-    static std::optional<T> slot{std::in_place};
+    static std::optional<T>& slot = *new std::optional<T>(std::in_place);
     return slot;
   }
 };

@@ -53,10 +53,7 @@ gSoundCtrl::gSoundCtrl() { m_sounds.reserve(64); }
 // An exit that no Shutdown preceded leaves nothing behind either.
 gSoundCtrl::~gSoundCtrl() { Shutdown(); }
 
-gSoundCtrl& gSoundCtrl::GetInstance() {
-  static gSoundCtrl ctrl;
-  return ctrl;
-}
+gSoundCtrl& gSoundCtrl::GetInstance() { return gProcessWide<gSoundCtrl>(); }
 
 void gSoundCtrl::ResetForTest() { RebuildInPlace(GetInstance()); }
 const plat::ProcessReset kReset(plat::Floor::kCore, "gSoundCtrl", &gSoundCtrl::ResetForTest);

@@ -386,14 +386,14 @@ std::uint32_t gTex::FrameName(int index) const {
   return glName == kNoTexture ? 0 : glName;
 }
 
-int gTex::Bind() {
+int gTex::Bind() const {
   if (frameCount <= 0) return 0;
   if (!gGL::BindTexture(FrameName(CurrentFrame()))) return 0;
   if (flags) UpdateAnimation();
   return 1;
 }
 
-void gTex::BindFrame(int index) {
+void gTex::BindFrame(int index) const {
   if (index < 0 || index >= frameCount) return;
   gGL::BindTexture(FrameName(index));
 }

@@ -85,8 +85,8 @@ class gTex {
 
   // Binds the frame of the moment; 0 when it was bound already (nothing
   // else happens then), 1 otherwise, after the animation update.
-  int Bind();
-  void BindFrame(int index);
+  int Bind() const;
+  void BindFrame(int index) const;
   int CurrentFrame() const;
   // The GL name that binding frame `index` binds: 0 for a frame without a
   // texture, never a name that is not ours.

@@ -10,10 +10,7 @@
 gTexList::gTexList() = default;
 gTexList::~gTexList() { ReleaseAll(); }
 
-gTexList& gTexList::GetInstance() {
-  static gTexList list;
-  return list;
-}
+gTexList& gTexList::GetInstance() { return gProcessWide<gTexList>(); }
 
 void gTexList::ResetForTest() { RebuildInPlace(GetInstance()); }
 const plat::ProcessReset kReset(plat::Floor::kCore, "gTexList", &gTexList::ResetForTest);

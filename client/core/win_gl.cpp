@@ -41,10 +41,7 @@ void DisplaySizeForGraphic(std::uint32_t graphic, int* width, int* height) {
 gWinGL::gWinGL() = default;
 gWinGL::~gWinGL() = default;
 
-gWinGL& gWinGL::GetInstance() {
-  static gWinGL app;
-  return app;
-}
+gWinGL& gWinGL::GetInstance() { return gProcessWide<gWinGL>(); }
 
 void gWinGL::ResetForTest() {
   gWinGL& app = GetInstance();

@@ -100,6 +100,12 @@ int gServerMsg::SendLogin(std::uint16_t id, int length, const void* body) {
   return 0;
 }
 
+void gServerMsg::SendLogouts() {
+  const auto logout = gLoginMsg::BuildLogoutAsk();
+  if (m_login.GetSocket()) m_login.Send(gLoginMsg::VP_LOGOUT_ASK, static_cast<int>(logout.size()), logout.data());
+  if (m_game.GetSocket()) m_game.Send(gGameMsg::vp_logout_ask, 0, nullptr);
+}
+
 void gServerMsg::KeepAliveTimerProc(HWND, UINT, UINT_PTR, DWORD) {
   const auto body = gLoginMsg::BuildAliveAsk(frameStartMs);
   GetInstance().SendLogin(gLoginMsg::VP_ALIVE_ASK, static_cast<int>(body.size()), body.data());
@@ -119,8 +125,13 @@ int gServerMsg::OnLoginSocketEvent(WPARAM socket, LPARAM event) {
   return 1;
 }
 
+// Closed on our side at once: a send into the half-closed socket would
+// succeed and wait for an answer that cannot come, where a send without a
+// socket fails at once (and the next login attempt reconnects).
 void gServerMsg::OnLoginServerClosed() {
   plat::KillTimer(m_login.GetWindow(), kKeepAliveTimer);
+  m_login.Close();
+  gLog::Failure("gServerMsg", "the login server closed the connection: closed here too");
   gWinGL& app = gWinGL::GetInstance();
   if (app.GetState() == APP_GAME)
     QueueClosingCountdown();
@@ -135,7 +146,9 @@ void gServerMsg::OnLoginLost() {
   gWinGL::GetInstance().KillGLWindow();
 }
 
+// One countdown at a time: one server's crash closes both connections.
 void gServerMsg::QueueClosingCountdown() {
+  if (gServerPost::GetInstance().Holds(gServerPost::kQuitGame)) return;
   char text[64];
   std::snprintf(text, sizeof text, "%i초 후에 게임을 종료", kCountdownSeconds);
   const auto body = gGameMsg::BuildLogMsg('e', text);

@@ -65,6 +65,11 @@ class gServerMsg {
   // On failure tells the login sink (the login screen shows it) and returns 0.
   int SendLogin(std::uint16_t id, int length, const void* body);
 
+  // The logouts the shutdown sends (12 to the login server, 121 to the game
+  // server) on each connection still open, at once: for an end without the
+  // shutdown.
+  void SendLogouts();
+
   // Timer 2003: the keep-alive (40) with the frame start time.
   static void KeepAliveTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
 

@@ -16,10 +16,7 @@ constexpr std::uint32_t kQuitSleepMs = 100;
 
 }  // namespace
 
-gServerPost& gServerPost::GetInstance() {
-  static gServerPost queue;
-  return queue;
-}
+gServerPost& gServerPost::GetInstance() { return gProcessWide<gServerPost>(); }
 
 void gServerPost::ResetForTest() { RebuildInPlace(GetInstance()); }
 const plat::ProcessReset kReset(plat::Floor::kNet, "gServerPost", &gServerPost::ResetForTest);
@@ -78,6 +75,10 @@ void gServerPost::DropNpcAttacksOn(std::uint32_t targetHandle) {
     return r->id == gGameMsg::vp_npcphysical_attack_rep &&
            gGameMsg::NpcPhysicalAttackRep(r->body, r->length).Target() == targetHandle;
   });
+}
+
+bool gServerPost::Holds(std::uint32_t id) const {
+  return std::any_of(m_records.begin(), m_records.end(), [id](const auto& r) { return r->id == id; });
 }
 
 void gServerPost::Clear() {

@@ -67,6 +67,8 @@ class gServerPost {
   void Clear();
 
   std::size_t Count() const { return m_records.size(); }
+  // Whether a record of `id` waits (the end's countdown is queued once).
+  bool Holds(std::uint32_t id) const;
 
   // The handlers of the due records, registered by the top floor; without
   // them a due record is skipped with a line in the log.

@@ -8,7 +8,6 @@
 
 #include "client/character/char_inst_act.h"
 #include "client/character/char_item.h"
-#include "client/character/char_main_player.h"
 #include "client/character/char_mesh.h"
 #include "client/core/frame_time.h"
 #include "client/core/gl_state_cache.h"
@@ -29,9 +28,7 @@ namespace {
 
 constexpr float kRadiansToDegrees = 57.29579f;
 constexpr float kLift = 3.0f;
-constexpr float kMaxTilt = 10.0f;
 constexpr float kTiltRaise = 4.0f;
-constexpr float kShakeDecay = 50.0f;  // degrees a second
 constexpr int kMaxGrade = 22;
 // The depth ranges of the passes over a part: its glow, the outline under
 // the pointer and the shadow; kNoDepth: none set.
@@ -49,7 +46,7 @@ bool IsAmmunition(const gCharMesh& mesh) { return mesh.kind == IT_ARCHER_ARROW |
 // An archer's arrows or bolts are solid only when drawn ready to shoot.
 bool AmmunitionSolid(const gCharInst& character) {
   if (character.m_animType == AT_ARCHER_ATKH_BOW || character.m_animType == AT_ARCHER_ATKH_CROSSBOW) return false;
-  const gCharInstAct act(const_cast<gCharInst*>(&character));
+  const gCharInstState act(&character);
   if (act.IsInTown()) return false;
   const gCharItem* first = nullptr;
   const gCharItem* second = nullptr;
@@ -72,10 +69,7 @@ void DrawSkinnedMesh(const gCharMesh& mesh) {
   glDrawElements(GL_TRIANGLES, mesh.triangleCount * 3, GL_UNSIGNED_INT, mesh.triangles.data());
 }
 
-gDrawChar& gDrawChar::GetInstance() {
-  static gDrawChar renderer;
-  return renderer;
-}
+gDrawChar& gDrawChar::GetInstance() { return gProcessWide<gDrawChar>(); }
 
 void gDrawChar::ResetForTest() { RebuildInPlace(GetInstance()); }
 const plat::ProcessReset kReset(plat::Floor::kScene, "gDrawChar", &gDrawChar::ResetForTest);
@@ -83,14 +77,11 @@ const plat::ProcessReset kReset(plat::Floor::kScene, "gDrawChar", &gDrawChar::Re
 // --- The frame pass ---
 
 void gDrawChar::Render(const gFrameView& view) {
-  gCharMainPlayer& player = gCharMainPlayer::GetInstance();
-  const gUtil::RectI& tiles = view.visibleTiles;
-  m_visibleRect = {tiles.left * 100, tiles.top * 100, tiles.right * 100, tiles.bottom * 100};
+  m_visibleRect = view.VisibleArea();
   view.Apply();
   glInterleavedArrays(GL_T2F_N3F_V3F, static_cast<GLsizei>(kScratchVertexBytes), gScratchVertexBuffer);
   DrawChar();
   DrawDropItems();
-  if (gCharInst* own = player.GetCharInst()) own->UpdateSound();
 }
 
 // --- The state of each draw, as drawing part by part reaches it ---
@@ -229,7 +220,7 @@ bool ShadowState(gDrawCharState& s, const gCharInst& character, bool projected, 
     s.Colour(0, 0, 0, 1);
     return true;
   }
-  if (gCharInstAct(const_cast<gCharInst*>(&character)).IsDie()) return false;
+  if (gCharInstState(&character).IsDie()) return false;
   BindState(s, shadowTexture);
   s.Set(gDrawCharState::kBlend, true);
   s.Set(gDrawCharState::kTexture, true);
@@ -319,8 +310,8 @@ bool Drawable(const gCharMesh& mesh) {
 
 // One character's gathering: where it stands and what is known of it.
 struct gDrawChar::Gathering {
-  explicit Gathering(gCharInst& who) : character(who) {}
-  gCharInst& character;
+  explicit Gathering(const gCharInst& who) : character(who) {}
+  const gCharInst& character;
   float time = 0;
   float colour[3] = {0, 0, 0};
   float tilt = 0;
@@ -336,13 +327,8 @@ void gDrawChar::DrawChar() {
   glLightfv(GL_LIGHT0, GL_POSITION, position);
   glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
   m_state = gDrawCharState::Current();
-  const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
   const gCharInst* picked = gWorldPick::GetInstance().GetPickChar();
-  for (gCharInst* character : gCharCtrl::GetInstance().VisibleChars()) {
-    if (character != own) {
-      character->m_voice.SetPosition(&character->m_pos, nullptr, 0);
-      character->UpdateSound();
-    }
+  for (const gCharInst* character : gCharCtrl::GetInstance().NearChars()) {
     const float at[3] = {character->m_pos.x, character->m_pos.y, character->m_pos.z};
     if (!gUtil::PtInRectXZ(at, m_visibleRect)) continue;
     GatherChar(*character, character == picked);
@@ -355,7 +341,7 @@ void gDrawChar::DrawChar() {
   glColor4f(1, 1, 1, 1);
 }
 
-void gDrawChar::GatherChar(gCharInst& character, bool underPointer) {
+void gDrawChar::GatherChar(const gCharInst& character, bool underPointer) {
   if (!character.m_anim) return;  // neither posed nor drawn
   m_batch.NextCharacter();
   Gathering g(character);
@@ -365,7 +351,7 @@ void gDrawChar::GatherChar(gCharInst& character, bool underPointer) {
   g.place = Times(Times(Translation(character.m_pos.x, character.m_pos.y + kLift, character.m_pos.z),
                         Rotation(character.m_facing * kRadiansToDegrees, 1)),
                   Rotation(-90.0f, 0));
-  g.tilt = Tilt(character.m_hitShake);
+  g.tilt = character.Tilt();
   g.placeTilted =
       g.tilt > 0 ? Times(Times(g.place, Rotation(-g.tilt, 0)), Translation(0, g.tilt * kTiltRaise, 0)) : g.place;
   g.underPointer = underPointer;
@@ -378,7 +364,6 @@ void gDrawChar::GatherChar(gCharInst& character, bool underPointer) {
     CountOneHand(*entry.item);
   }
   GatherTrail(g, trailDepth);
-  character.m_hitShake -= frameSeconds * kShakeDecay;
 }
 
 // The part of a character being gathered, and where its draws go.
@@ -398,7 +383,7 @@ float* gDrawChar::AddDraw(const PartDraw& p, gDrawCharBatch::Pass pass, gDrawCha
 
 void gDrawChar::StartPosing(Gathering& g) {
   g.posing = true;
-  gCharInst& character = g.character;
+  const gCharInst& character = g.character;
   character.m_anim->BuildBlendedPose(g.time);
   BuildPalette(g.time, character, g.placeTilted, m_palette);
   if (g.underPointer) BuildPalette(g.time, character, Times(g.placeTilted, Scaling(kHighlightScale)), m_outlinePalette);
@@ -408,7 +393,7 @@ void gDrawChar::StartPosing(Gathering& g) {
 }
 
 float gDrawChar::GatherPart(Gathering& g, std::size_t index) {
-  gCharInst& character = g.character;
+  const gCharInst& character = g.character;
   const gCharInst::Attachment& entry = character.Attachments()[index];
   const gCharMesh& mesh = *entry.item->mesh;
   // The palettes come as posing the first part with vertices builds the blended pose.
@@ -441,7 +426,6 @@ float gDrawChar::GatherPart(Gathering& g, std::size_t index) {
     if (glow.kind == Kind::kGlowLit) CarryDiffuse(m_state, out, p.vertices);
   }
   GlowAfter(m_state, glow);
-  UpdateBoneEffects(g.time, character, p.item, g.tilt);
 
   // The passes after it leave their depth range to the trail.
   float trailDepth = kGlowDepth;
@@ -490,7 +474,7 @@ void gDrawChar::GatherShadow(Gathering& g, const PartDraw& p) {
 void gDrawChar::GatherTrail(Gathering& g, float trailDepth) {
   // The trail is drawn in the depth range the parts' passes left.
   if (trailDepth != kNoDepth) m_state.DepthRange(trailDepth);
-  if (!RecordTrail(g.time, g.character)) return;
+  if (!g.character.LeavesTrail()) return;
   TrailState(m_state, true);
   TrailStrips(g.character, m_strips);
   for (const std::vector<float>& strip : m_strips) {
@@ -515,17 +499,15 @@ bool gDrawChar::DrawsShadow(const gCharItem& item) {
   return item.shadow != 0 && item.mesh && !IsAmmunition(*item.mesh);
 }
 
-float gDrawChar::Tilt(float hitShake) { return std::clamp(hitShake, 0.0f, kMaxTilt); }
-
 int gDrawChar::GradeLevel(std::int32_t flag) { return std::min(flag / 10, kMaxGrade); }
 
-gTex* gDrawChar::GlowTexture() {
+const gTex* gDrawChar::GlowTexture() {
   ForgetReleasedTextures();
   if (!m_glowTexture) m_glowTexture = gTexList::GetInstance().Find("level_effect.bmx");
   return m_glowTexture;
 }
 
-gTex* gDrawChar::ShadowTexture() {
+const gTex* gDrawChar::ShadowTexture() {
   ForgetReleasedTextures();
   if (!m_shadowTexture) m_shadowTexture = gTexList::GetInstance().Find("ati_shadow.bmx");
   return m_shadowTexture;
@@ -599,8 +581,8 @@ void gDrawChar::DrawShadow(const gCharInst& character, const gCharItem& item) {
   s.ApplyForDraw();
 }
 
-void gDrawChar::DrawWeaponTrail(float time, gCharInst& character) {
-  if (!RecordTrail(time, character)) return;
+void gDrawChar::DrawWeaponTrail(const gCharInst& character) {
+  if (!character.LeavesTrail()) return;
   gDrawCharState s = gDrawCharState::Current();
   TrailState(s, true);
   s.ApplyForDraw();

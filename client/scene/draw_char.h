@@ -3,14 +3,15 @@
 // character manager's near list (each part lit with its material, its
 // grade glow, the outline under the pointer, the shadows, the trails), the
 // posing of the parts (draw_char_skin.cpp: skinning, weapons on the hand
-// tips or the back, bone effects, weapon trails) and the two passes over
+// tips or the back, the weapon trails' strips) and the two passes over
 // the lists (draw_char_overlay.cpp: the items on the ground and the texts
 // over the view). The frame pass poses every part into the world and
 // gathers the draws by state (draw_char_batch.h), working out the state
 // each draw finds as drawing character by character, part by part, gives
-// it (draw_char_state.h).
+// it (draw_char_state.h). It reads the characters and ground items only:
+// what a frame changes in them, the character manager's frame step changes
+// before the passes and after them.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,7 +25,6 @@
 #include "client/scene/draw_char_batch.h"
 #include "client/scene/draw_char_state.h"
 
-class gCharAnimSet;
 class gCharItem;
 class gCharMesh;
 class gTex;
@@ -32,18 +32,14 @@ struct gFrameView;
 
 class gDrawChar {
  public:
-  // A trail keeps at most this many pairs of points.
-  static constexpr std::size_t kMaxTrailPairs = 256;
-
   virtual ~gDrawChar() = default;
   static gDrawChar& GetInstance();
   // Back to the state at load, for test programs that run many cases.
   static void ResetForTest();
 
   // --- The frame pass (draw_char.cpp) ---
-  // The character pass of a frame: every listed character, the ground
-  // items inside the view's tiles, the own character's sounds.
-  // It draws under the view's matrices, which it loads into GL.
+  // The character pass of a frame: every listed character and the ground
+  // items inside the view's tiles. It draws under the view's matrices, which it loads into GL.
   void Render(const gFrameView& view);
   // Every character of the list, posed into the world and drawn under the
   // matrices GL holds.
@@ -60,8 +56,6 @@ class gDrawChar {
   // The projected-shadow matrix onto z = 0 of the part's model space for a
   // character facing `facing` radians.
   static gMatrix ShadowMatrix(float facing);
-  // The clamped tilt of a hit shake, 0 to 10 degrees.
-  static float Tilt(float hitShake);
   // Whether the glow, the outline and the shadow of a part draw anything.
   static bool DrawsLevelEffect(const gCharInst::Attachment& entry);
   static bool DrawsHighlight(const gCharInst& character, const gCharItem& item);
@@ -86,28 +80,16 @@ class gDrawChar {
   // The back mount in town: the "Spine02" bone (or -1) and the matrices of
   // position and normal.
   int GetBackMount(const gCharInst& character, const gCharItem& item, gMatrix& position, gMatrix& normal) const;
-  // Plays (or while dying stops) the template's bone effects at the posed bones.
-  void UpdateBoneEffects(float time, gCharInst& character, const gCharItem& item, float tilt);
-  // Records this frame's trail points of the held blades and draws the trails.
-  void DrawWeaponTrail(float time, gCharInst& character);
-  // Records this frame's trail points; false when the animation leaves no
-  // trail (the trails are emptied).
-  bool RecordTrail(float time, gCharInst& character);
+  // Draws the trails of the held blades, when the animation leaves them.
+  void DrawWeaponTrail(const gCharInst& character);
   // Each trail of the held blades to draw as one strip, newest pair first,
-  // kTrailFloats a vertex; the trails are then cut to what stays.
-  void TrailStrips(gCharInst& character, std::vector<std::vector<float>>& strips);
-  // The colour of each pair of a trail of `pairs` pairs, newest first, for
-  // the set's brightness and fade and this frame's length.
-  static void TrailColours(const gCharAnimSet& set, std::size_t pairs, std::vector<std::array<float, 4>>& out);
-  // Where a point of the model space of a character lies in the world:
-  // position + Ry(facing) x Rx(-1.5707) x Rx(-tilt) x (0, tilt x 4, 0).
-  static gVector3 ModelToWorld(const gCharInst& character, const gVector3& point, float tilt);
+  // kTrailFloats a vertex.
+  void TrailStrips(const gCharInst& character, std::vector<std::vector<float>>& strips) const;
 
   // --- Ground items and texts (draw_char_overlay.cpp) ---
-  // The listed ground items inside the visible rectangle, bouncing and spinning.
+  // The listed ground items inside the visible rectangle where they rise,
+  // fall or rest, spinning while they move.
   void DrawDropItems();
-  // One frame of a ground item's rise, fall and rest; its spin angle in degrees.
-  static float StepDropItem(gCharCtrl::GroundItem& item);
   // The texts over the view; flushes the text queue.
   void DrawOverlay(const gFrameView& view);
   // The texts of DrawOverlay queued with the text renderer, given the
@@ -131,7 +113,7 @@ class gDrawChar {
   // Gathers the draws of one listed character inside the visible rectangle:
   // its parts (each returns the depth range it leaves), then its trails;
   // the character under the pointer with its outline.
-  void GatherChar(gCharInst& character, bool underPointer);
+  void GatherChar(const gCharInst& character, bool underPointer);
   void StartPosing(Gathering& g);
   float GatherPart(Gathering& g, std::size_t index);
   void GatherOutline(Gathering& g, const PartDraw& p);
@@ -139,14 +121,14 @@ class gDrawChar {
   void GatherTrail(Gathering& g, float trailDepth);
   // Room in the batch for a draw of the part's vertices and triangles.
   float* AddDraw(const PartDraw& p, gDrawCharBatch::Pass pass, gDrawCharBatch::Kind kind, bool scroll);
-  gTex* GlowTexture();
-  gTex* ShadowTexture();
+  const gTex* GlowTexture();
+  const gTex* ShadowTexture();
   // Forgets the two textures once the texture list has deleted textures.
   void ForgetReleasedTextures();
 
-  gTex* m_glowTexture = nullptr;        // "level_effect.bmx", found on first use
-  gTex* m_shadowTexture = nullptr;      // "ati_shadow.bmx", found on first use
-  std::uint32_t m_texturesFoundAt = 0;  // the texture list's releases when they were found
+  const gTex* m_glowTexture = nullptr;    // "level_effect.bmx", found on first use
+  const gTex* m_shadowTexture = nullptr;  // "ati_shadow.bmx", found on first use
+  std::uint32_t m_texturesFoundAt = 0;    // the texture list's releases when they were found
   // The frame pass's draws and the state drawing character by character reaches.
   gDrawCharBatch m_batch;
   gDrawCharState m_state;

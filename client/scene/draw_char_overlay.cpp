@@ -20,7 +20,6 @@
 #include "client/core/gl_state_cache.h"
 #include "client/core/mouse.h"
 #include "client/core/tex.h"
-#include "client/core/tex_list.h"
 #include "client/scene/draw_char.h"
 #include "client/scene/world_pick.h"
 #include "client/session/session.h"
@@ -29,37 +28,12 @@
 
 namespace {
 
-constexpr int IT_MONEY = 16, IT_HP = 17, IT_MP = 18, IT_SP = 19, IT_RING = 21, IT_AMULET = 22, IT_SCROLL_RE = 23,
-              IT_SCROLL_SK = 24;
-constexpr float kRiseSpeed = 1000.0f;  // units a second, up and down
-constexpr float kRiseHeight = 250.0f;
-constexpr float kSpinSpeed = 500.0f;  // degrees a second
 constexpr float kLabelWidth = 200.0f;
 constexpr float kItemLabelRaise = 32.0f;
-constexpr std::uint32_t kSpeechMs = 10000;
-constexpr float kDamageRise = 260.0f;  // layout units a second
-constexpr float kDamageEnd = 130.0f;
 constexpr std::size_t kNameBytes = 20;
 constexpr std::uint8_t kNameColour[3] = {255, 255, 0};
 constexpr std::uint8_t kSpeechColour[3] = {254, 254, 254};
 constexpr std::uint8_t kPartyColour[3] = {200, 200, 255};
-
-// How a kind of item lies on the ground.
-enum class DropLook { Pulsing, Ringed, Boxed };
-
-DropLook LookOf(int kind) {
-  switch (kind) {
-    case IT_MONEY:
-    case IT_HP:
-    case IT_MP:
-    case IT_SP:
-    case IT_SCROLL_RE:
-    case IT_SCROLL_SK: return DropLook::Pulsing;
-    case IT_RING:
-    case IT_AMULET: return DropLook::Ringed;
-    default: return DropLook::Boxed;
-  }
-}
 
 // The zero-terminated name of a 20-byte field.
 std::string NameField(const std::uint8_t* field) {
@@ -87,29 +61,10 @@ bool OnScreen(float x, float y) {
   return gUtil::PtInScreen(p) != 0;
 }
 
-// The pulse, the bounce and the spin of one frame; the spin angle in degrees.
-float StepDrop(gCharCtrl::GroundItem& item) {
-  const float ground = item.groundHeight;
-  if (item.state == 0) {
-    if (item.y < ground + kRiseHeight)
-      item.y += frameSeconds * kRiseSpeed;
-    else
-      item.state = 1;
-  } else if (item.state == 1) {
-    if (item.y > ground)
-      item.y -= frameSeconds * kRiseSpeed;
-    else
-      item.state = 2;
-  } else if (item.state == 2) {
-    item.y = ground;
-  }
-  return item.state == 0 || item.state == 1 ? gameClockSeconds * kSpinSpeed : 0.0f;
-}
-
 // A ground item this frame: what it draws and where.
 struct PlacedDrop {
   const gCharItemModel* model;
-  gTex* texture;
+  const gTex* texture;
   float shade;
   bool glows;
   float x, y, z, spin;
@@ -123,7 +78,7 @@ void PushPlacement(const PlacedDrop& d) {
 
 // Every glowing item's model once more, added in the glow's texture,
 // which scrolls; unfogged and a little in front.
-void DrawGlowPasses(const std::vector<PlacedDrop>& drops, gTex& glow) {
+void DrawGlowPasses(const std::vector<PlacedDrop>& drops, const gTex& glow) {
   gGL::Disable(GL_FOG);
   gGL::SetDepthRange(-0.0015f);
   gGL::Enable(GL_BLEND);
@@ -153,28 +108,19 @@ void DrawGlowPasses(const std::vector<PlacedDrop>& drops, gTex& glow) {
 
 }  // namespace
 
-float gDrawChar::StepDropItem(gCharCtrl::GroundItem& item) { return StepDrop(item); }
-
 void gDrawChar::DrawDropItems() {
   gGL::Disable(GL_CULL_FACE);
   gGL::Disable(GL_LIGHTING);
   glMatrixMode(GL_MODELVIEW);
-  gTexList& textures = gTexList::GetInstance();
-  gTex* glow = GlowTexture();
+  const gTex* glow = GlowTexture();
   const float pulse = std::sin(gameClockSeconds * 3.141592f) * 0.25f + 0.75f;
   std::vector<PlacedDrop> drops;
-  for (gCharCtrl::GroundItem* item : gCharCtrl::GetInstance().VisibleGroundItems()) {
+  for (const gCharCtrl::GroundItem* item : gCharCtrl::GetInstance().NearGroundItems()) {
     const float position[3] = {item->x, item->y, item->z};
-    if (!gUtil::PtInRectXZ(position, m_visibleRect)) continue;
-    const gCharMesh* mesh = item->item ? item->item->mesh : nullptr;
-    const gCharItemModel* model = mesh ? mesh->groundModel.get() : nullptr;
-    if (!model || model->vertexCount <= 0) continue;
-    const DropLook look = LookOf(mesh->kind);
-    gTex* texture = look == DropLook::Boxed ? textures.Find("item_box_01.bmx") : textures.Get(mesh->textureIndex);
-    if (!texture) continue;
-    const float spin = StepDrop(*item);
-    drops.push_back({model, texture, look == DropLook::Pulsing ? pulse : 1.0f, look != DropLook::Pulsing && glow,
-                     item->x, item->y, item->z, spin});
+    if (!gUtil::PtInRectXZ(position, m_visibleRect) || !item->Shows()) continue;
+    const bool pulsing = item->LooksLike() == gCharCtrl::GroundItem::Look::kPulsing;
+    drops.push_back({item->Model(), item->Texture(), pulsing ? pulse : 1.0f, !pulsing && glow, item->x, item->y,
+                     item->z, item->Spin()});
   }
   // The models first, then their glows over them.
   gGL::SetDepthRange(-0.001f);
@@ -241,20 +187,17 @@ void gDrawChar::QueueOverlayTexts(const gMatrix& viewProjection) {
     Queue(name, sx, sy, sx + kLabelWidth, sy + line * 1.2f, nullptr, 0, 0, 0);
   };
   if (alt) {
-    for (const gCharCtrl::GroundItem* item : gCharCtrl::GetInstance().VisibleGroundItems()) label(*item);
+    for (const gCharCtrl::GroundItem* item : gCharCtrl::GetInstance().NearGroundItems()) label(*item);
   } else if (const gCharCtrl::GroundItem* picked = gWorldPick::GetInstance().GetPickItem()) {
     label(*picked);
   }
 
   const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
   const gCharInst* picked = gWorldPick::GetInstance().GetPickChar();
-  const gParty& party = gSession::GetInstance().Party();
-  for (gCharInst* character : gCharCtrl::GetInstance().VisibleChars()) {
-    bool show = true;
-    if (character != picked && frameStartMs - character->m_speechTime > kSpeechMs) {
-      character->m_speech.clear();
-      show = false;
-    }
+  const gSession& session = gSession::GetInstance();
+  const gParty& party = session.Party();
+  for (const gCharInst* character : gCharCtrl::GetInstance().NearChars()) {
+    const bool show = character->Speaking(character == picked);
     float sx = 0, sy = 0;
     const gVector3 head = character->m_pos + gVector3(0, character->m_overheadHeight, 0);
     const bool inFront = ScreenPosition(viewProjection, head, sx, sy);
@@ -265,30 +208,22 @@ void gDrawChar::QueueOverlayTexts(const gMatrix& viewProjection) {
     }
     if (inFront && sx > 0 && sx < 800 && sy > 0 && sy < 600) {
       const std::string name = CharName(*character);
-      const bool dying = gCharInstAct(character).IsDie() != 0;
+      const bool dying = gCharInstState(character).IsDie() != 0;
       if ((show || alt) && !dying && !name.empty() && OnScreen(sx, sy))
         Queue(name, sx, sy, sx + kLabelWidth, sy + line * 1.2f, kNameColour, 0, 0, 0);
       if (show && !character->m_speech.empty() && OnScreen(sx, sy + line * 1.2f))
         Queue(character->m_speech, sx, sy + line * 1.2f, sx + kLabelWidth, sy + line * 3.6f, kSpeechColour, 3, 0, 0);
     }
 
-    // The damage numbers rise from below the head, also off screen.
+    // The damage numbers rise from below the head.
     const float bx = sx - 32.0f, by = sy + 96.0f;
-    auto& texts = character->m_damageTexts;
-    for (std::size_t i = 0; i < texts.size();) {
-      gCharInst::DamageText& text = texts[i];
+    for (const gCharInst::DamageText& text : character->m_damageTexts) {
       if (inFront && !text.hp.empty() && OnScreen(bx, by - line * 1.2f - text.age)) {
         const bool word = text.hp == "miss" || text.hp == "critical";
         static constexpr std::uint8_t kOwnWord[3] = {240, 50, 0}, kOwnNumber[3] = {240, 0, 0};
         static constexpr std::uint8_t kWord[3] = {180, 240, 0}, kNumber[3] = {130, 240, 0};
         const std::uint8_t* colour = character == own ? (word ? kOwnWord : kOwnNumber) : (word ? kWord : kNumber);
         Queue(text.hp, bx, by - line * 1.2f - text.age, bx + 48.0f, by - text.age, colour, 0, 1, 101);
-      }
-      if (text.age > -1.0f && text.age < kDamageEnd) {
-        text.age += frameSeconds * kDamageRise;
-        ++i;
-      } else {
-        texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(i));
       }
     }
   }

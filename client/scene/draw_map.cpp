@@ -6,17 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <numeric>
+#include <span>
+#include <utility>
 
-#include "client/core/frame_time.h"
 #include "client/core/gl_state_cache.h"
 #include "client/core/map_mesh.h"
-#include "client/core/ray_hit.h"
 #include "client/core/reset_for_test.h"
-#include "client/core/script_base.h"
 #include "client/core/tex.h"
-#include "client/core/tex_list.h"
 #include "client/core/util.h"
 #include "client/core/win_gl.h"
 #include "client/world/draw_decal.h"
@@ -30,11 +27,7 @@ static_assert(sizeof(gMapVertex) == 24, "the records are read as GL_T2F_C4UB_V3F
 namespace {
 
 constexpr double kFieldOfView = 35.0, kNear = 150.0, kFar = 10000.0;
-constexpr float kLongFrameSeconds = 0.2f;
 constexpr float kLayerDepthStep = 0.00007f;
-constexpr float kFadeSpeed = 500.0f;  // alpha a second
-constexpr float kFadeMin = 64.0f, kFadeMax = 255.0f;
-constexpr float kDegreesToRadians = 0.017453292f;
 
 // The offsets of a tile's corners 0..3 from its first vertex.
 constexpr int kCornerDx[4] = {0, 0, 1, 1}, kCornerDz[4] = {0, 1, 1, 0};
@@ -45,9 +38,6 @@ constexpr int kQuadSplit[6] = {0, 1, 2, 0, 2, 3};
 // A corner's view code: this bit when it lies well inside the view, else a
 // bit for each side of the view it lies well beyond.
 constexpr std::uint8_t kWellInside = 0x80;
-
-// What the first pass leaves for the second, empty at load.
-std::vector<gMapObject*> g_deferred;
 
 // Truncated toward zero and saturated to +-limit; not a number gives 0.
 std::int64_t Truncate(float v, double limit) {
@@ -91,18 +81,11 @@ gDrawMap::gDrawMap() {
     step = offset;
     offset += kLayerDepthStep;
   }
-  g_deferred.reserve(64);
 }
 
-gDrawMap& gDrawMap::GetInstance() {
-  static gDrawMap renderer;
-  return renderer;
-}
+gDrawMap& gDrawMap::GetInstance() { return gProcessWide<gDrawMap>(); }
 
-void gDrawMap::ResetForTest() {
-  RebuildInPlace(GetInstance());
-  g_deferred.clear();
-}
+void gDrawMap::ResetForTest() { RebuildInPlace(GetInstance()); }
 const plat::ProcessReset kReset(plat::Floor::kScene, "gDrawMap", &gDrawMap::ResetForTest);
 
 void gDrawMap::DrawWorld(const gFrameView& view) {
@@ -116,8 +99,6 @@ void gDrawMap::DrawDeferred(const gFrameView& view) {
 }
 
 void gDrawMap::DrawFrame(const gFrameView& view) {
-  m_lightGen = &gLightGen::GetInstance();
-  m_lightGen->UpdateDynamic();
   view.Apply();
   DrawTerrain(view);
 }
@@ -154,7 +135,7 @@ std::optional<gFrameView> gDrawMap::ComputeView() const {
 }
 
 void gDrawMap::DrawTerrain(const gFrameView& view) {
-  gMapTileProp& terrain = gMapTileProp::GetInstance();
+  const gMapTileProp& terrain = gMapTileProp::GetInstance();
   gGL::Enable(GL_TEXTURE_2D);
   gGL::Disable(GL_BLEND);
   gGL::Disable(GL_LIGHTING);
@@ -208,7 +189,7 @@ std::uint8_t gDrawMap::ViewCode(const gMapVertex& corner, const gViewMatrices& v
   return inside ? kWellInside : code;
 }
 
-void gDrawMap::DrawTerrainTiles(gMapTileProp& terrain, const gUtil::RectI& window) {
+void gDrawMap::DrawTerrainTiles(const gMapTileProp& terrain, const gUtil::RectI& window) {
   m_terrainBatches.Clear();
   m_borderBatches.Clear();
   TrackBoundTexture();
@@ -298,25 +279,12 @@ void gDrawMap::GetTileUV(const gMapTile& tile, int corner, float& u, float& v) {
   v = t ? 0.99f : 0.01f;
 }
 
-void gDrawMap::ClearVisibleObjects() {
-  gMapCtrl::GetInstance().ClearVisibleObjects();
-  g_deferred.clear();
-}
-
 void gDrawMap::DrawObjects() {
-  gMapCtrl& map = gMapCtrl::GetInstance();
-  map.CullObjects(0);
-  g_deferred.clear();
+  const gMapCtrl& map = gMapCtrl::GetInstance();
   bool gathered = false;
-  for (gMapObject* object : map.GetVisibleObjects()) {
-    object->UpdateSound();
+  for (const gMapObject* object : map.GetVisibleObjects()) {
     if (object->kind == MAP_OBJECT_MESH) {
-      const gMapMesh* mesh = MeshOf(*object);
-      if (!mesh) continue;
-      if (mesh->blendMode > 1 || mesh->fadeSwitch != 0) {
-        g_deferred.push_back(object);
-        continue;
-      }
+      if (!MeshOf(*object) || object->DrawnLate()) continue;
       if (!gathered) TrackBoundTexture();
       gathered = true;
       GatherMesh(*object);
@@ -335,14 +303,14 @@ void gDrawMap::EndGathering() {
   glColor4f(1, 1, 1, 1);
 }
 
-void gDrawMap::GatherMesh(gMapObject& object) {
+void gDrawMap::GatherMesh(const gMapObject& object) {
   const gMapMesh* mesh = MeshOf(object);
   if (!mesh) return;
   const int dynamic = gLightGen::GetInstance().IsNearDynamicLight(object);
-  const float* vertices = MeshVertices(object, frameSeconds <= kLongFrameSeconds);
+  const float* vertices = MeshVertices(object);
   const gMapMeshPart& part = mesh->parts[0];
   const int layers = UsableLayers(part);
-  std::vector<gTex>& textures = gMapObjectProp::GetInstance().textures;
+  const std::vector<gTex>& textures = gMapObjectProp::GetInstance().textures;
   // Blending may come on: what was gathered without it is drawn first.
   if (mesh->blendMode != 0) {
     FlushLayers();
@@ -361,7 +329,7 @@ void gDrawMap::GatherMesh(gMapObject& object) {
       }
       const std::int32_t slot = part.slots[layer][static_cast<std::size_t>(face)];
       if (slot < 0 || static_cast<std::size_t>(slot) >= textures.size()) continue;
-      gTex& texture = textures[static_cast<std::size_t>(slot)];
+      const gTex& texture = textures[static_cast<std::size_t>(slot)];
       if (&texture != m_runTexture) {
         FlushGatheredRun();
         m_runTexture = &texture;
@@ -436,21 +404,22 @@ void gDrawMap::FlushLayers() {
 }
 
 void gDrawMap::DrawDeferredObjects(const gFrameView& view) {
-  if (g_deferred.empty()) return;
-  std::vector<std::size_t> order(std::min(g_deferred.size(), kMaxDeferred));
+  const std::span<const gMapObject* const> late = std::as_const(gMapCtrl::GetInstance()).GetLateObjects();
+  if (late.empty()) return;
+  std::vector<std::size_t> order(std::min(late.size(), gMapCtrl::kMaxLateObjects));
   std::iota(order.begin(), order.end(), 0);
   std::sort(order.begin(), order.end(),
             [&view](std::size_t a, std::size_t b) { return CompareDepth(a, b, view.eye) < 0; });
   view.Apply();
   gGL::Enable(GL_TEXTURE_2D);
   for (std::size_t i : order) {
-    gMapObject& object = *g_deferred[i];
+    const gMapObject& object = *late[i];
     const gMapMesh* mesh = MeshOf(object);
     if (!mesh) continue;
     glPushMatrix();
     PlaceObject(object);
     if (mesh->fadeSwitch)
-      DrawFadingMesh(object, view);
+      DrawFadingMesh(object);
     else
       DrawMesh(object);
     glPopMatrix();
@@ -458,24 +427,23 @@ void gDrawMap::DrawDeferredObjects(const gFrameView& view) {
 }
 
 std::int64_t gDrawMap::CompareDepth(std::size_t a, std::size_t b, const gVector3& eye) {
-  return DistanceSq(g_deferred[b]->position, eye) - DistanceSq(g_deferred[a]->position, eye);
+  const std::span<const gMapObject* const> late = std::as_const(gMapCtrl::GetInstance()).GetLateObjects();
+  return DistanceSq(late[b]->position, eye) - DistanceSq(late[a]->position, eye);
 }
 
-const float* gDrawMap::MeshVertices(gMapObject& object, bool advance) {
-  const gMapMesh& mesh = *object.meshInst->mesh;
-  const std::vector<float>& first = mesh.parts[0].positions;
-  if (mesh.parts.size() <= 1 || !advance) return first.data();
-  object.AdvancePhase(frameSeconds);
+const float* gDrawMap::MeshVertices(const gMapObject& object) {
+  const std::vector<float>& first = object.meshInst->mesh->parts[0].positions;
+  if (!object.KeyFramesMove()) return first.data();
   m_blendBuffer.resize(first.size());
   object.InterpolateFrames(m_blendBuffer, -1.0f);
   return m_blendBuffer.data();
 }
 
-void gDrawMap::DrawMesh(gMapObject& object) {
+void gDrawMap::DrawMesh(const gMapObject& object) {
   const gMapMesh* mesh = MeshOf(object);
   if (!mesh) return;
   const int dynamic = gLightGen::GetInstance().IsNearDynamicLight(object);
-  const float* vertices = MeshVertices(object, frameSeconds <= kLongFrameSeconds);
+  const float* vertices = MeshVertices(object);
   const gMapMeshPart& part = mesh->parts[0];
   const int layers = UsableLayers(part);
   if (mesh->blendMode != 0) ApplyMeshBlendMode(mesh->blendMode);
@@ -494,15 +462,15 @@ void gDrawMap::DrawMesh(gMapObject& object) {
   glColor4f(1, 1, 1, 1);
 }
 
-void gDrawMap::DrawFadingMesh(gMapObject& object, const gFrameView& view) {
+void gDrawMap::DrawFadingMesh(const gMapObject& object) {
   const gMapMesh* mesh = MeshOf(object);
   if (!mesh) return;
   const int dynamic = gLightGen::GetInstance().IsNearDynamicLight(object);
-  const float* vertices = MeshVertices(object, true);
+  const float* vertices = MeshVertices(object);
   const gMapMeshPart& part = mesh->parts[0];
   gGL::DepthMask(mesh->depthWrite != 0);
   ApplyMeshBlendMode(mesh->blendMode);
-  const int alpha = StepFade(object, view);
+  const int alpha = static_cast<int>(object.meshInst->alpha);
   if (UsableLayers(part) > 0)
     for (int face = 0; face < part.faceCount; ++face) DrawFaceLayer(object, vertices, face, 0, dynamic, alpha);
   FlushRun();
@@ -511,21 +479,13 @@ void gDrawMap::DrawFadingMesh(gMapObject& object, const gFrameView& view) {
   glColor4f(1, 1, 1, 1);
 }
 
-int gDrawMap::StepFade(gMapObject& object, const gFrameView& view) const {
-  const float step = kFadeSpeed * frameSeconds;
-  float& alpha = object.meshInst->alpha;
-  alpha = std::clamp(IsHidingPlayer(object, view) ? alpha - step : alpha + step, kFadeMin, kFadeMax);
-  if (!(alpha == alpha)) alpha = kFadeMax;
-  return static_cast<int>(alpha);
-}
-
-bool gDrawMap::DrawFaceLayer(gMapObject& object, const float* vertices, int face, int layer, int dynamic,
+bool gDrawMap::DrawFaceLayer(const gMapObject& object, const float* vertices, int face, int layer, int dynamic,
                              int fadeAlpha) {
   const gMapMesh& mesh = *object.meshInst->mesh;
-  std::vector<gTex>& textures = gMapObjectProp::GetInstance().textures;
+  const std::vector<gTex>& textures = gMapObjectProp::GetInstance().textures;
   const std::int32_t slot = mesh.parts[0].slots[layer][static_cast<std::size_t>(face)];
   if (slot < 0 || static_cast<std::size_t>(slot) >= textures.size()) return false;
-  gTex& texture = textures[static_cast<std::size_t>(slot)];
+  const gTex& texture = textures[static_cast<std::size_t>(slot)];
   // A run ends where the texture changes: its state goes with it.
   if (&texture != m_runTexture) {
     FlushRun();
@@ -627,49 +587,8 @@ void gDrawMap::ApplyMeshBlendMode(std::uint32_t mode) {
   }
 }
 
-int gDrawMap::IsHidingPlayer(const gMapObject& object, const gFrameView& view) const {
-  const gMapMesh* mesh = MeshOf(object);
-  if (!mesh) return 0;
-  const float a = (mesh->boxMax.x - mesh->centre.x) * mesh->fadeBoxScale;
-  const float b = (mesh->boxMax.z - mesh->centre.z) * mesh->fadeBoxScale;
-  const float h = mesh->boxMax.y - mesh->boxMin.y;
-  const gVector3* own = gView::GetInstance().OwnPosition();
-  if (!own) return 0;
-  const gVector3& p = *own;
-  const float dx = p.x - object.position.x, dz = p.z - object.position.z;
-  const float reach = std::max(a, b);
-  if (dx * dx + dz * dz < reach * reach) return 1;
-
-  // Two upright cross-sections through the position, turned as the mesh is drawn.
-  const gVector3 quadA[4] = {{-a, 0, 0}, {a, 0, 0}, {a, h, 0}, {-a, h, 0}};
-  const gVector3 quadB[4] = {{0, 0, -b}, {0, 0, b}, {0, h, b}, {0, h, -b}};
-  gVector3 wa[4], wb[4];
-  for (int i = 0; i < 4; ++i) {
-    wa[i] = object.ToWorld(quadA[i]);
-    wb[i] = object.ToWorld(quadB[i]);
-  }
-  gVector3 hit;
-  return gMath::RayHitQuad(view.eye, view.direction, wa[0], wa[1], wa[2], wa[3], hit) ||
-         gMath::RayHitQuad(view.eye, view.direction, wb[0], wb[1], wb[2], wb[3], hit);
-}
-
-void gDrawMap::DrawFlare(gMapObject& object) {
-  if (!object.script) return;
-  if (!object.flare) {
-    object.flare = std::make_unique<gMapFlare>();
-    gMapFlare& flare = *object.flare;
-    const gScriptBase& script = *object.script;
-    for (int i = 0; i < static_cast<int>(script.lines.size()); ++i) {
-      const gScriptLine& line = script.lines[static_cast<std::size_t>(i)];
-      if (line.keyword != "light_flare_prop" || line.args.size() != 4) continue;
-      flare.notFound = 0.0f;
-      flare.textureIndex = static_cast<float>(gTexList::GetInstance().IndexOf(script.GetString(i, 0)));
-      flare.halfWidth = script.GetFloat(i, 1);
-      flare.halfHeight = script.GetFloat(i, 2);
-      flare.angle = 0.0f;
-      flare.blendMode = script.GetFloat(i, 3);
-    }
-  }
+void gDrawMap::DrawFlare(const gMapObject& object) {
+  if (!object.flare) return;
   const gMapFlare& flare = *object.flare;
   // A texture the list does not hold (index -1) draws no flare; the queue
   // keeps a blend mode of one byte.
@@ -679,5 +598,3 @@ void gDrawMap::DrawFlare(gMapObject& object) {
   gDrawDecal::AddDecal(position, static_cast<int>(flare.textureIndex), flare.halfWidth, flare.halfHeight, flare.angle,
                        static_cast<std::uint8_t>(mode));
 }
-
-std::vector<gMapObject*>& gDrawMap::GetDeferredObjects() { return g_deferred; }

@@ -2,9 +2,10 @@
 // The map renderer: the frame's camera behind the player's character (from
 // the view's distance and pitch), the terrain tiles around the player, the
 // opaque structures of the first pass among the map's objects near the
-// player, the blended and fading ones of the second pass drawn back to
-// front, the fading of structures that hide the player, and the light
-// flares, which go to the decal queue.
+// player, the blended and fading ones of the map's late list in the second
+// pass, drawn back to front, and the light flares, which go to the decal
+// queue. It reads the map only: the map's frame step culls, moves the key
+// frames and the fades and reads the flares before the passes.
 
 #include <cstdint>
 #include <optional>
@@ -17,7 +18,6 @@
 #include "client/world/frame_view.h"
 #include "client/world/map_vertex.h"
 
-class gLightGen;
 class gMapObject;
 class gMapTileProp;
 class gTex;
@@ -25,9 +25,6 @@ struct gMapTile;
 
 class gDrawMap {
  public:
-  // Entries of the second pass beyond this many are not drawn.
-  static constexpr std::size_t kMaxDeferred = 1023;
-
   gDrawMap();
   virtual ~gDrawMap() = default;
   static gDrawMap& GetInstance();
@@ -40,8 +37,7 @@ class gDrawMap {
   // structures, the view's camera set up in GL again first.
   void DrawDeferred(const gFrameView& view);
 
-  // The start of the world frame: the dynamic lights, the frame's camera
-  // set up in GL, the terrain.
+  // The start of the world frame: the frame's camera set up in GL, the terrain.
   void DrawFrame(const gFrameView& view);
   // The frame's camera: perspective and look-at behind the player's
   // character, set up in GL and read back, with the tiles around the own
@@ -57,45 +53,37 @@ class gDrawMap {
   // 0.01; a tile without a turn flag is drawn unturned.
   static void GetTileUV(const gMapTile& tile, int corner, float& u, float& v);
 
-  // The map's near lists and what the first pass left for the second
-  // emptied, as leaving the world does.
-  void ClearVisibleObjects();
-  // The first object pass over the map's near objects, culled first:
-  // sounds, opaque structures, flares; the rest is
-  // queued for the second. The structures' faces are placed in the world on
-  // the CPU; faces drawn without blending are gathered into one array a
-  // layer step and texture, drawn when a blended face or the pass ends.
+  // The first object pass over the map's near objects: opaque structures
+  // and flares; the late ones wait for the second. The structures' faces
+  // are placed in the world on the CPU; faces drawn without blending are
+  // gathered into one array a layer step and texture, drawn when a blended
+  // face or the pass ends.
   void DrawObjects();
-  // The second pass: the queued structures back to front from the view's
-  // eye, under its camera.
+  // The second pass: the first gMapCtrl::kMaxLateObjects of the map's late
+  // list back to front from the view's eye, under its camera.
   void DrawDeferredObjects(const gFrameView& view);
   // The object's mesh under the current model-view matrix, one draw a run
   // of faces of one texture and depth range.
-  void DrawMesh(gMapObject& object);
+  void DrawMesh(const gMapObject& object);
   // The same for a fading structure: only its first layer, with the
-  // structure's own alpha, which falls while it hides the player from the view.
-  void DrawFadingMesh(gMapObject& object, const gFrameView& view);
+  // structure's own alpha.
+  void DrawFadingMesh(const gMapObject& object);
   // Colour of face corner `corner` into out (red, green, blue, alpha).
   void GetCornerColor(const gMapObject& object, const gTex& texture, int corner, int dynamic,
                       std::uint8_t out[4]) const;
   static void ApplyMeshBlend(const gMapMesh& mesh);
   static void ApplyMeshBlendMode(std::uint32_t mode);
-  // 1 when the structure stands between the view's camera and the player.
-  int IsHidingPlayer(const gMapObject& object, const gFrameView& view) const;
-  // Back to front: |b - eye|^2 - |a - eye|^2 of the deferred entries a and b.
+  // Back to front: |b - eye|^2 - |a - eye|^2 of the late entries a and b.
   static std::int64_t CompareDepth(std::size_t a, std::size_t b, const gVector3& eye);
-  // Queues the flare of a kind-1 subkind-5 object as a decal.
-  void DrawFlare(gMapObject& object);
-
-  // What the first pass left for the second.
-  static std::vector<gMapObject*>& GetDeferredObjects();
+  // Queues the flare of a kind-1 subkind-5 object, read before, as a decal.
+  void DrawFlare(const gMapObject& object);
 
  private:
   // Part 0's positions, or the key frames blended into the blend buffer.
-  const float* MeshVertices(gMapObject& object, bool advance);
+  const float* MeshVertices(const gMapObject& object);
   // One layer of one face into the run; false when its slot names no
   // texture. A fade alpha of 0 or more replaces the texture's.
-  bool DrawFaceLayer(gMapObject& object, const float* vertices, int face, int layer, int dynamic, int fadeAlpha);
+  bool DrawFaceLayer(const gMapObject& object, const float* vertices, int face, int layer, int dynamic, int fadeAlpha);
   // The three corners of one face layer into m_triangle (whose colours a
   // corner without light keeps from the face before).
   void FillFaceLayer(const gMapObject& object, const gTex& texture, const float* vertices, int face, int layer,
@@ -104,7 +92,7 @@ class gDrawMap {
   void FlushRun();
   // One opaque-pass structure's faces into the layer arrays, or into the
   // run where blending is on, in the order DrawMesh draws them.
-  void GatherMesh(gMapObject& object);
+  void GatherMesh(const gMapObject& object);
   // An object's turn about the upright axis and its position.
   struct Placement {
     float sine, cosine;
@@ -127,14 +115,12 @@ class gDrawMap {
   void EndGathering();
   // The depth range of a layer step; the run ends when it changes.
   void SetRunDepthStep(int depthStep);
-  // The fade alpha after this frame's step.
-  int StepFade(gMapObject& object, const gFrameView& view) const;
   // The position, light colour and view code of every tile corner of the window.
   void ComputeTerrainCorners(const gMapTileProp& terrain, const gUtil::RectI& window, const gViewMatrices& matrices);
   // The window's tiles: those inside the view as one array of triangles a
   // texture, those that GL clips as one array of quads a texture; those beyond one side of
   // the view are left out.
-  void DrawTerrainTiles(gMapTileProp& terrain, const gUtil::RectI& window);
+  void DrawTerrainTiles(const gMapTileProp& terrain, const gUtil::RectI& window);
   // Where the corner lies against the frustum of these matrices.
   static std::uint8_t ViewCode(const gMapVertex& corner, const gViewMatrices& view);
   // A tile's two triangles into its texture's array.
@@ -150,8 +136,6 @@ class gDrawMap {
   void TrackBoundTexture();
   // Binds what the followed binds left bound, as drawing one by one would.
   void RestoreTrackedBind();
-
-  gLightGen* m_lightGen = nullptr;
 
   std::vector<gMapVertex> m_terrainCorners;  // the window's corners, row by row
   std::vector<std::uint8_t> m_cornerCodes;   // each corner's view code

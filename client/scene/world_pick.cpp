@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "client/character/char_inst_act.h"
 #include "client/character/char_main_player.h"
@@ -15,10 +16,7 @@
 #include "platform/keyboard_input.h"
 #include "platform/process_reset.h"
 
-gWorldPick& gWorldPick::GetInstance() {
-  static gWorldPick pick;
-  return pick;
-}
+gWorldPick& gWorldPick::GetInstance() { return gProcessWide<gWorldPick>(); }
 
 void gWorldPick::ResetForTest() { RebuildInPlace(GetInstance()); }
 const plat::ProcessReset kReset(plat::Floor::kScene, "gWorldPick", &gWorldPick::ResetForTest);
@@ -97,7 +95,8 @@ int gWorldPick::PickRay(const gFrameView& view) {
     m_groundState = GROUND_NONE;
     return 0;
   }
-  const gMapTile* tile = gMapTileProp::GetInstance().GetTile(m_groundPoint.x, m_groundPoint.z);
+  const gMapTileProp& terrain = gMapTileProp::GetInstance();
+  const gMapTile* tile = terrain.GetTile(m_groundPoint.x, m_groundPoint.z);
   m_groundState = tile && (tile->flags & TILE_BLOCKED) ? GROUND_BLOCKED : GROUND_WALKABLE;
   if (PickGroundItem()) {
     SetPickChar(nullptr);
@@ -107,7 +106,7 @@ int gWorldPick::PickRay(const gFrameView& view) {
   return 1;
 }
 
-GroundItem* gWorldPick::GetPickItem() const {
+const GroundItem* gWorldPick::GetPickItem() const {
   return m_hasPickItem ? gCharCtrl::GetInstance().FindGroundItem(m_pickItemHandle) : nullptr;
 }
 
@@ -127,9 +126,8 @@ void gWorldPick::ForgetPicks() {
 
 int gWorldPick::PickGround() {
   const gMapTileProp& terrain = gMapTileProp::GetInstance();
-  gCharMainPlayer& player = gCharMainPlayer::GetInstance();
-  gCharInst* own = player.GetCharInst();
-  if (!own || !terrain.HasWholeGrid()) return 0;
+  const gCharMainPlayer& player = gCharMainPlayer::GetInstance();
+  if (!player.GetCharInst() || !terrain.HasWholeGrid()) return 0;
   gUtil::RectI w;
   player.GetVisibleTileRect(w);
   if (w.left >= kInnerMargin && w.top >= kInnerMargin && w.right <= terrain.width - kInnerMargin &&
@@ -157,8 +155,6 @@ int gWorldPick::PickGround() {
   }
   if (!found) return 0;
   m_groundPoint = best;
-  own->m_facingPoint = best;
-  player.UpdateTurn();
   return 1;
 }
 
@@ -171,7 +167,7 @@ int gWorldPick::PickGroundItem() {
                                       {0, kItemHalfSize, kItemHalfSize},
                                       {0, 0, kItemHalfSize},
                                       {0, 0, -kItemHalfSize}};
-  for (GroundItem* item : gCharCtrl::GetInstance().VisibleGroundItems()) {
+  for (const GroundItem* item : gCharCtrl::GetInstance().NearGroundItems()) {
     if (!item || item->state != 2) continue;
     const gVector3 at(item->x, item->y, item->z);
     if (RayHitSquare(m_rayOrigin, m_rayDirection, at, kAlongX) ||
@@ -185,21 +181,21 @@ int gWorldPick::PickGroundItem() {
 }
 
 int gWorldPick::PickChar() {
-  const std::vector<gCharInst*>& visible = gCharCtrl::GetInstance().VisibleChars();
-  gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
+  const std::span<const gCharInst* const> visible = gCharCtrl::GetInstance().NearChars();
+  const gCharInst* own = gCharMainPlayer::GetInstance().GetCharInst();
   // A character that is no longer listed is never kept.
-  if (visible.empty() || !own || gCharInstAct(own).IsDie()) {
+  if (visible.empty() || !own || gCharInstState(own).IsDie()) {
     SetPickChar(nullptr);
     return 0;
   }
   const gCharInst* picked = GetPickChar();
-  std::array<gCharInst*, kMaxPickedChars> players{}, others{};
+  std::array<const gCharInst*, kMaxPickedChars> players{}, others{};
   std::size_t playerCount = 0, otherCount = 0;
   bool keep = false;
   const std::size_t n = std::min(visible.size(), kMaxPickedChars);
   for (std::size_t i = 0; i < n; ++i) {
-    gCharInst* c = visible[i];
-    if (!c || c == own || gCharInstAct(c).IsDie() || !RayHitCharacter(m_rayOrigin, m_rayDirection, *c)) continue;
+    const gCharInst* c = visible[i];
+    if (!c || c == own || gCharInstState(c).IsDie() || !RayHitCharacter(m_rayOrigin, m_rayDirection, *c)) continue;
     if (c->m_playerRecord)
       players[playerCount++] = c;
     else
@@ -207,9 +203,9 @@ int gWorldPick::PickChar() {
     keep |= c == picked;
   }
   if (keep) return 1;
-  gCharInst* firstPlayer = playerCount ? players[0] : nullptr;
-  gCharInst* firstOther = otherCount ? others[0] : nullptr;
-  gCharInst* chosen =
+  const gCharInst* firstPlayer = playerCount ? players[0] : nullptr;
+  const gCharInst* firstOther = otherCount ? others[0] : nullptr;
+  const gCharInst* chosen =
       IsHeld(VK_CONTROL) ? (firstPlayer ? firstPlayer : firstOther) : (firstOther ? firstOther : firstPlayer);
   SetPickChar(chosen);
   return chosen ? 1 : 0;

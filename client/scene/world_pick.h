@@ -33,8 +33,8 @@ class gWorldPick {
   // ground item or else the character there), else 0 with the ground state -1.
   int PickRay(const gFrameView& view);
   // The nearest terrain point on the ray within the tile window around where
-  // the own character stands now; the own character is turned toward it. 0
-  // when the ray meets none.
+  // the own character stands now; 0 when the ray meets none. The input
+  // router turns the own character toward what it finds.
   int PickGround();
   // The first near ground item on the ray becomes the pick item (1); none clears it (0).
   int PickGroundItem();
@@ -48,7 +48,7 @@ class gWorldPick {
   gCharInst* GetPickChar() const { return m_pickChar.Get(); }
   void SetPickChar(const gCharInst* character) { m_pickChar.Set(character); }
   // gPickItem: the item lying on the ground under the pointer, or null.
-  GroundItem* GetPickItem() const;
+  const GroundItem* GetPickItem() const;
   void SetPickItem(const GroundItem* item);
   // A character that dies is picked no more (a handle picked or not).
   void ForgetDyingChar(std::uint32_t handle);

@@ -46,6 +46,13 @@ void gParty::ClearRow(int row) {
   std::fill_n(r.begin() + Member::kName, Member::kNameField, 0);
 }
 
+gParty::RowLines gParty::RowShown(int row) const {
+  const MemberRecord& r = m_rows[static_cast<std::size_t>(row)];
+  const gBodyReader record(r.data(), r.size());
+  return {record.Text(Member::kInfo, Member::kInfoField), record.U8(Member::kClass), record.U8(Member::kFirst),
+          record.U8(Member::kSecond)};
+}
+
 int gParty::OwnRow() const {
   for (int row = 0; row < kRows; ++row)
     if (!RowFree(row) && RowName(row) == OwnName()) return row;

@@ -46,6 +46,13 @@ class gParty {
   // A row's member handle and name (at most 20 bytes).
   std::uint32_t RowHandle(int row) const;
   std::string RowName(int row) const;
+  // What the party window shows of a row: the second line under the name,
+  // the class (1 warrior, 2 mage, 3 archer, 4 cleric) and two numbers.
+  struct RowLines {
+    std::string info;
+    int classId, first, second;
+  };
+  RowLines RowShown(int row) const;
   bool RowFree(int row) const { return m_rows[static_cast<std::size_t>(row)][gGameMsg::PartyMember::kName] == 0; }
   // The row whose name is the player's own, or -1.
   int OwnRow() const;
@@ -61,13 +68,20 @@ class gParty {
   // The name of the first label of the handle; empty when none.
   std::string LabelOf(std::uint32_t handle) const;
 
-  std::uint32_t m_partyId = 0;
-  std::uint8_t m_count = 0;  // 0: no party
-  std::array<MemberRecord, kRows> m_rows{};
-  std::string m_inviter;  // whose invitation arrived last
+  // The party's id, its member count (0: no party), a row's member
+  // record as received and whose invitation arrived last.
+  std::uint32_t PartyId() const { return m_partyId; }
+  int Count() const { return m_count; }
+  const MemberRecord& Row(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
+  const std::string& Inviter() const { return m_inviter; }
 
  private:
   void ClearRow(int row);
   // The windows hear that the members changed.
   void MembersChanged() const;
+
+  std::uint32_t m_partyId = 0;
+  std::uint8_t m_count = 0;  // 0: no party
+  std::array<MemberRecord, kRows> m_rows{};
+  std::string m_inviter;  // whose invitation arrived last
 };

@@ -3,10 +3,7 @@
 #include "client/core/reset_for_test.h"
 #include "platform/process_reset.h"
 
-gSession& gSession::GetInstance() {
-  static gSession session;
-  return session;
-}
+gSession& gSession::GetInstance() { return gProcessWide<gSession>(); }
 
 void gSession::ResetForTest() { RebuildInPlace(GetInstance()); }
 const plat::ProcessReset kReset(plat::Floor::kSession, "gSession", &gSession::ResetForTest);

@@ -33,6 +33,7 @@ class gSession {
   void Reset();
 
   gParty& Party() { return m_party; }
+  const gParty& Party() const { return m_party; }
   gVendor& Vendor() { return m_vendor; }
   gBank& Bank() { return m_bank; }
   gTrade& Trade() { return m_trade; }

@@ -34,6 +34,13 @@ class gSessionEvents {
   // The partner confirmed (199).
   virtual void TradePartnerConfirmed() {}
 
+  // ---- The chat ----
+  // A chat line of the server's chat kind (159), a whisper (161), and a
+  // notice for the chat lines (the search's result, 207).
+  virtual void ChatReceived(std::uint8_t /*kind*/, const std::string& /*name*/, const std::string& /*message*/) {}
+  virtual void WhisperReceived(const std::string& /*sender*/, const std::string& /*message*/) {}
+  virtual void ChatNotice(const std::string& /*text*/) {}
+
   // ---- The inventory ----
   // An item came or a stack grew (164, 166): the sound of its kind.
   virtual void ItemGot(int /*kind*/) {}

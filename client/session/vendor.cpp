@@ -58,10 +58,12 @@ void gVendor::Sell(const gPlayerItem& item) {
   gServerMsg::GetInstance().SendGameBody(gGameMsg::vp_vendorlist_ask, gGameMsg::BuildU32Ask(item.dwItemHandle));
 }
 
+bool gVendor::Affordable(const gPlayerItem& item) { return gCharMainPlayer::GetInstance().m_gold >= item.dwPrice; }
+
 gVendor::Purchase gVendor::Buy(const Goods& goods, const gPlayerItem* held) const {
   const gPlayerItem& item = goods.item;
   const gCharMainPlayer& player = gCharMainPlayer::GetInstance();
-  if (player.m_gold < item.dwPrice) return Purchase::kTooDear;
+  if (!Affordable(item)) return Purchase::kTooDear;
   int column = 0, row = 0;
   std::uint32_t stackHandle = 0;
   if (const gPlayerItem* stack = player.FindStackableItem(item.nKind, item.dwItemIDX, item.nCount)) {

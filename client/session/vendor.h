@@ -55,6 +55,8 @@ class gVendor {
 
   // 181 for the record; it stays the player's until the server removes it.
   static void Sell(const gPlayerItem& item);
+  // Whether the player's gold pays the price of goods of the item.
+  static bool Affordable(const gPlayerItem& item);
   // What a purchase did.
   enum class Purchase { kSent, kTooDear, kNoRoom };
   // 180 for the goods into a stack that takes their count or else the

@@ -1,6 +1,6 @@
 // The window manager's chat line: what Enter does with the typed line, the
-// slash and game-master commands, and the chat, whisper, log and search
-// messages of the game server as chat and system lines.
+// slash and game-master commands, and the chat lines of what the session's
+// chat heard from the game server.
 
 #include <cstdint>
 #include <string>
@@ -8,10 +8,8 @@
 #include "client/character/char_ctrl.h"
 #include "client/character/char_inst.h"
 #include "client/character/char_main_player.h"
-#include "client/core/frame_time.h"
 #include "client/core/registry.h"
 #include "client/core/script_base.h"
-#include "client/core/sound_ctrl.h"
 #include "client/core/util.h"
 #include "client/core/win_gl.h"
 #include "client/net/protocol_game.h"
@@ -280,48 +278,10 @@ void gUIWinCtrl::OnGMCommand(const std::string& line, const gScriptBase& parsed)
   }
 }
 
-int gUIWinCtrl::OnChatMsgRep(const std::uint8_t* body, std::size_t length, LoginSocket&) {
-  const ChatMsgRep rep(body, length);
-  if (!rep.Complete()) return 1;
-  const std::string message = rep.Message();
-  if (rep.Kind() != ChatMsgRep::kKindNotice) {
-    if (gCharInst* speaker = gCharCtrl::GetInstance().FindChar(rep.Speaker())) {
-      speaker->m_speech = message;
-      speaker->m_speechTime = frameStartMs;
-    }
-  }
-  m_chatLines.AddLine("[" + rep.Name() + "] " + message, ChatColor(rep.Kind()), 0);
-  return 1;
+void gUIWinCtrl::AddChatLine(std::uint8_t kind, const std::string& name, const std::string& message) {
+  m_chatLines.AddLine("[" + name + "] " + message, ChatColor(kind), 0);
 }
 
-int gUIWinCtrl::OnWhisperRep(const std::uint8_t* body, std::size_t length, LoginSocket&) {
-  const WhisperRep rep(body, length);
-  if (rep.Complete()) m_chatLines.AddLine("[" + rep.Sender() + "](귓말): " + rep.Message(), kWhisperColor, 0);
-  return 1;
-}
-
-int gUIWinCtrl::OnLogMsgRep(std::uint8_t* body, std::size_t length, LoginSocket&) {
-  const LogMsgRep rep(body, length);
-  if (!rep.Complete()) return 1;
-  int kind = 0;
-  if (rep.Kind() == 'e') {
-    kind = 1;
-    gSoundCtrl::GetInstance().Play("ui_error.ssx", 0);
-  } else if (rep.Kind() == 'f') {
-    kind = 2;
-  }
-  m_systemLines.AddText(rep.Message(), kind);
-  return 1;
-}
-
-int gUIWinCtrl::OnFindPlayerRep(const std::uint8_t* body, std::size_t length, LoginSocket&) {
-  const FindPlayerRep rep(body, length);
-  if (!rep.Complete()) return 1;
-  switch (rep.Result()) {
-    case 0: AddNotice("플레이어 [" + rep.Name() + "]를 찾을 수 없습니다."); break;
-    case 1: AddNotice("플레이어 [" + rep.Name() + "]를 찾았습니다."); break;
-    case 2: AddNotice("상대방이 귓속말 거부 중 입니다."); break;
-    default: break;
-  }
-  return 1;
+void gUIWinCtrl::AddWhisperLine(const std::string& sender, const std::string& message) {
+  m_chatLines.AddLine("[" + sender + "](귓말): " + message, kWhisperColor, 0);
 }

@@ -3,10 +3,7 @@
 #include "client/core/reset_for_test.h"
 #include "platform/process_reset.h"
 
-gUIHeld& gUIHeld::GetInstance() {
-  static gUIHeld held;
-  return held;
-}
+gUIHeld& gUIHeld::GetInstance() { return gProcessWide<gUIHeld>(); }
 
 void gUIHeld::ResetForTest() { RebuildInPlace(GetInstance()); }
 const plat::ProcessReset kReset(plat::Floor::kUi, "gUIHeld", &gUIHeld::ResetForTest);

@@ -73,6 +73,16 @@ void gUIPlayerEvents::PartyChat(const std::string& name, const std::string& text
   gUIWinCtrl::GetInstance().GetChatLines().AddLine("[" + name + "](파티): " + text, kPartyChatColor, 0);
 }
 
+void gUIPlayerEvents::ChatReceived(std::uint8_t kind, const std::string& name, const std::string& message) {
+  gUIWinCtrl::GetInstance().AddChatLine(kind, name, message);
+}
+
+void gUIPlayerEvents::WhisperReceived(const std::string& sender, const std::string& message) {
+  gUIWinCtrl::GetInstance().AddWhisperLine(sender, message);
+}
+
+void gUIPlayerEvents::ChatNotice(const std::string& text) { gUIWinCtrl::GetInstance().AddNotice(text); }
+
 void gUIPlayerEvents::TradeRequested(std::uint32_t requester) {
   if (gUIWinTrade* trade = gUIWinTrade::GetInstance()) trade->OnTradeRequested(requester);
 }

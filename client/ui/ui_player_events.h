@@ -36,6 +36,10 @@ class gUIPlayerEvents final : public gPlayerEvents, public gSessionEvents {
   void PartyMembersChanged() override;
   // "[name](파티): text" among the chat lines.
   void PartyChat(const std::string& name, const std::string& text) override;
+  // The chat lines show them.
+  void ChatReceived(std::uint8_t kind, const std::string& name, const std::string& message) override;
+  void WhisperReceived(const std::string& sender, const std::string& message) override;
+  void ChatNotice(const std::string& text) override;
   // The trade window answers, shows and hides.
   void TradeRequested(std::uint32_t requester) override;
   void TradeStarted() override;

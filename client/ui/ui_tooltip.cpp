@@ -9,9 +9,9 @@
 #include "client/character/skill_record.h"
 #include "client/core/draw_text.h"
 #include "client/core/gl_state_cache.h"
-#include "client/net/protocol.h"
 #include "client/session/bank.h"
 #include "client/session/inventory.h"
+#include "client/session/vendor.h"
 #include "client/ui/ui_text_out.h"
 #include "client/ui/ui_win_dlg.h"
 #include "client/ui/ui_win_exit.h"
@@ -145,8 +145,7 @@ const char* const kSkillStatLines[] = {
     "마나요구 : %i",
     "마나요구 증가량 : %i",
 };
-constexpr std::size_t kSkillStatsFirst = 68, kSkillStatsLast = 154, kSkillUnread1 = 92, kSkillUnread2 = 150;
-static_assert(std::size(kSkillStatLines) == (kSkillStatsLast - kSkillStatsFirst) / 2 + 1 - 2);
+static_assert(std::size(kSkillStatLines) == gSkillRecord::kStatCount);
 
 const char* SkillTypeName(int type) {
   static const char* const kNames[] = {"패시브",   "공격", "셀프인챈트", "순간시전", "타인 인챈트",
@@ -155,14 +154,13 @@ const char* SkillTypeName(int type) {
 }
 
 void AddModeLines(Lines& lines, const gUIToolTip& tip, const gPlayerItem& item) {
-  const gCharMainPlayer& player = gCharMainPlayer::GetInstance();
   switch (tip.GetMode()) {
     case gUIToolTip::MODE_BANK:
       AddValue(lines, "창고보관료 : %i", static_cast<int>(gBank::StorageFee(item.dwPrice)), kGreen);
       break;
     case gUIToolTip::MODE_SELL: AddValue(lines, "가격 : %i", static_cast<int>(item.dwPrice / 4), kGreen); break;
     case gUIToolTip::MODE_BUY:
-      AddValue(lines, "가격 : %i", static_cast<int>(item.dwPrice), player.m_gold >= item.dwPrice ? kGreen : kRed);
+      AddValue(lines, "가격 : %i", static_cast<int>(item.dwPrice), gVendor::Affordable(item) ? kGreen : kRed);
       break;
     case gUIToolTip::MODE_CUSTOM:
       AddText(lines, tip.m_customText1);
@@ -212,24 +210,18 @@ Lines gUIToolTip::ItemLines(const gPlayerItem& item) const {
 }
 
 Lines gUIToolTip::SkillLines(const gSkillRecord& skill) const {
-  const gBodyReader r(skill.bytes.data(), skill.bytes.size());
-  constexpr std::size_t kLevel = 6, kClass = 9, kName = 11, kNameField = 51, kType = 62, kNeedLevel = 66;
   Lines lines;
   if (m_mode == MODE_CUSTOM) {
     AddText(lines, m_customText1);
     AddBlank(lines);
   }
-  AddText(lines, r.Text(kName, kNameField));
-  AddClass(lines, r.U8(kClass));
-  if (const char* type = SkillTypeName(r.U16(kType))) AddText(lines, type);
-  AddValue(lines, "스킬레벨 : %i", r.U16(kLevel));
+  AddText(lines, skill.Name());
+  AddClass(lines, skill.Class());
+  if (const char* type = SkillTypeName(skill.Type())) AddText(lines, type);
+  AddValue(lines, "스킬레벨 : %i", skill.Level());
   AddValue(lines, "(아이템으로 증가 : %i)", gInventory::ItemSkillBonus());
-  AddValue(lines, "(레벨요구 : %i)", r.U16(kNeedLevel));
-  std::size_t line = 0;
-  for (std::size_t at = kSkillStatsFirst; at <= kSkillStatsLast; at += 2) {
-    if (at == kSkillUnread1 || at == kSkillUnread2) continue;
-    AddValue(lines, kSkillStatLines[line++], static_cast<std::int16_t>(r.U16(at)));
-  }
+  AddValue(lines, "(레벨요구 : %i)", skill.NeedLevel());
+  for (std::size_t i = 0; i < gSkillRecord::kStatCount; ++i) AddValue(lines, kSkillStatLines[i], skill.Stat(i));
   return lines;
 }
 

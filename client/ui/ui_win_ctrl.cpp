@@ -7,7 +7,6 @@
 #include "client/core/mouse.h"
 #include "client/core/reset_for_test.h"
 #include "client/core/sound_ctrl.h"
-#include "client/net/protocol_game.h"
 #include "client/ui/ui_held.h"
 #include "client/ui/ui_skin.h"
 #include "client/ui/ui_win.h"
@@ -74,10 +73,7 @@ bool IsSideWindow(const gUIWin& w) {
 
 }  // namespace
 
-gUIWinCtrl& gUIWinCtrl::GetInstance() {
-  static gUIWinCtrl ctrl;
-  return ctrl;
-}
+gUIWinCtrl& gUIWinCtrl::GetInstance() { return gProcessWide<gUIWinCtrl>(); }
 
 void gUIWinCtrl::ResetForTest() { RebuildInPlace(GetInstance()); }
 const plat::ProcessReset kReset(plat::Floor::kUi, "gUIWinCtrl", &gUIWinCtrl::ResetForTest);

@@ -8,7 +8,8 @@
 //
 // Side types: 0 modal (exit window, dialog), 1 the left group, 2 the right
 // group, 3 free (bottom bar, HP window: never toggled, closed or counted).
-// The chat line (its edit, commands and the chat messages) is in ui_chat.cpp.
+// The chat line (its edit, its commands and the lines of what the session's
+// chat heard) is in ui_chat.cpp.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +26,6 @@
 
 class gScriptBase;
 class gUIWin;
-class LoginSocket;
 
 class gUIWinCtrl : public gUIWinHost {
  public:
@@ -98,11 +98,6 @@ class gUIWinCtrl : public gUIWinHost {
   // loads. An empty loader restores gTex::Load.
   using UITextureLoader = std::function<void(gTex& tex, const std::string& file)>;
   void SetUITextureLoader(UITextureLoader loader) { m_uiTextureLoader = std::move(loader); }
-  // Game message 100 (and the closing countdown through the delayed queue):
-  // the text at 9 (at most 99 bytes) as a system line of the kind at 8 ('e'
-  // kind 1 with the error sound, 'f' kind 2, else 0). The body is only read;
-  // one below 9 bytes is ignored. Returns 1.
-  int OnLogMsgRep(std::uint8_t* body, std::size_t length, LoginSocket& connection);
 
   // The chat key: without the focus, focuses the chat edit and types '~',
   // '!' or '@' for prefixes 1 to 3; with it, handles the typed line: "/"
@@ -121,10 +116,12 @@ class gUIWinCtrl : public gUIWinHost {
   HWND GetChatEditWindow() const { return m_chatEdit.GetWindow(); }
   // Empties the chat edit's text.
   void ClearChatLine() { m_chatEdit.SetText(""); }
-  // Game messages 159, 161 and 207 as chat lines; each returns 1.
-  int OnChatMsgRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);
-  int OnWhisperRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);
-  int OnFindPlayerRep(const std::uint8_t* body, std::size_t length, LoginSocket& connection);
+  // What the session's chat heard, among the chat lines: "[name] message"
+  // in the colour of the server's chat kind, "[sender](귓말): message", and a
+  // line in the notice colour.
+  void AddChatLine(std::uint8_t kind, const std::string& name, const std::string& message);
+  void AddWhisperLine(const std::string& sender, const std::string& message);
+  void AddNotice(const std::string& text);
 
  private:
   struct UITexture {
@@ -148,9 +145,8 @@ class gUIWinCtrl : public gUIWinHost {
   void DrawWindows(int leftShown);
   void DrawHeld();
 
-  // The chat line's parts: a line in the notice colour; the end of a
-  // handled line; the kinds of typed lines (false: the line stays typed).
-  void AddNotice(const std::string& text);
+  // The chat line's parts: the end of a handled line; the kinds of typed
+  // lines (false: the line stays typed).
   void FinishChatLine();
   bool HandleTypedLine(const std::string& line);
   bool SendWhisper(const std::string& line);

@@ -1,20 +1,15 @@
 #include "client/ui/ui_win_party.h"
 
 #include "client/core/draw_text.h"
-#include "client/net/protocol_game.h"
 #include "client/session/session.h"
 #include "client/ui/ui_win_dlg.h"
 
 namespace {
 
-using namespace gGameMsg;
-using Member = PartyMember;
-
 constexpr const char* kFolder = "ui/main";
 constexpr const char* kRowSound = "ui_button7.ssx";
 constexpr int kCloseX = 176, kCloseY = 3, kButtonX = 155;
 constexpr int kOutFirst = 1, kLeave = 5;  // positions in the button list
-constexpr std::size_t kInfoField = Member::kInfoField;
 const char* const kClassNames[] = {"전사", "법사", "궁사", "성직"};
 
 void Text(const std::string& text, float left, float top, float right, float bottom, int align) {
@@ -71,11 +66,11 @@ void gUIWinParty::Reset() { HideRowButtons(); }
 void gUIWinParty::RefreshMembers() {
   const gParty& party = Party();
   gUIButton* leave = RowButton(kLeave);
-  if (party.m_count == 0 || !party.OwnLeads()) {
+  if (party.Count() == 0 || !party.OwnLeads()) {
     const int own = party.OwnRow();
     const float leaveX = leave ? leave->m_x : 0, leaveY = leave ? leave->m_y : 0;
     HideRowButtons();
-    if (party.m_count == 0 || !leave) return;
+    if (party.Count() == 0 || !leave) return;
     leave->m_visible = 1;
     leave->m_x = own >= 0 ? static_cast<float>(kButtonX) : leaveX;
     leave->m_y = own >= 0 ? static_cast<float>(kRowY[own]) : leaveY;
@@ -113,18 +108,15 @@ void gUIWinParty::Draw() {
   if (!IsShow()) return;
   gUIWin::Draw();
   const gParty& party = Party();
-  if (party.m_count == 0) return;
+  if (party.Count() == 0) return;
   for (int row = 0; row < kRows; ++row) {
     if (party.RowFree(row)) continue;
-    const gParty::MemberRecord& r = party.m_rows[static_cast<std::size_t>(row)];
-    const gBodyReader record(r.data(), r.size());
+    const gParty::RowLines shown = party.RowShown(row);
     const float y = static_cast<float>(kRowY[row]);
     Text(party.RowName(row), 15, y + 3, 115, y + 18, 0);
-    const std::uint8_t classId = record.U8(Member::kClass);
-    if (classId >= 1 && classId <= 4) Text(kClassNames[classId - 1], 118, y + 3, 153, y + 18, 1);
-    Text(record.Text(Member::kInfo, kInfoField), 15, y + 27, 115, y + 42, 0);
-    Text(std::to_string(record.U8(Member::kFirst)) + ", " + std::to_string(record.U8(Member::kSecond)), 118, y + 27,
-         180, y + 42, 1);
+    if (shown.classId >= 1 && shown.classId <= 4) Text(kClassNames[shown.classId - 1], 118, y + 3, 153, y + 18, 1);
+    Text(shown.info, 15, y + 27, 115, y + 42, 0);
+    Text(std::to_string(shown.first) + ", " + std::to_string(shown.second), 118, y + 27, 180, y + 42, 1);
   }
   gDrawText::GetInstance().Flush();
 }

@@ -189,7 +189,7 @@ void gUIWinVendor::GiveBack(std::uint32_t handle) {
 void gUIWinVendor::AskPurchase() {
   const Goods* goods = m_hovered;
   if (!goods) return;
-  if (gCharMainPlayer::GetInstance().m_gold < goods->item.dwPrice) {
+  if (!gVendor::Affordable(goods->item)) {
     Play("ui_error.ssx");
     return;
   }

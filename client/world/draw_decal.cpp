@@ -31,10 +31,7 @@ float Pulse(float x) { return std::fabs(std::sin(x)) * 0.8f + 0.2f; }
 
 }  // namespace
 
-gDrawDecal& gDrawDecal::GetInstance() {
-  static gDrawDecal queue;
-  return queue;
-}
+gDrawDecal& gDrawDecal::GetInstance() { return gProcessWide<gDrawDecal>(); }
 
 void gDrawDecal::ResetForTest() { RebuildInPlace(GetInstance()); }
 const plat::ProcessReset kReset(plat::Floor::kWorld, "gDrawDecal", &gDrawDecal::ResetForTest);

@@ -30,6 +30,29 @@ void SetArrays(bool on) {
   }
 }
 
+// One bound shared out over the live effects, the newest first.
+class BoundSharing {
+ public:
+  // The room is what the effects together may still take this frame.
+  BoundSharing(int limit, int& room) : m_limit(limit), m_room(room) { m_room = limit; }
+  // The next effect's share: what the newer ones did not claim.
+  void Offer(CEffectShare& share) const {
+    share.room = &m_room;
+    share.limit = m_limit - m_claimed;
+  }
+  // What the effect holds, within its share, and wanted: its claim on the older ones.
+  void Count(CEffectShare& share, int held) {
+    m_claimed = std::min(m_limit, m_claimed + held + share.wanted);
+    share.wanted = 0;
+    m_room -= held;
+  }
+
+ private:
+  int m_limit;
+  int& m_room;
+  int m_claimed = 0;
+};
+
 }  // namespace
 
 CEffectCtrl::CEffectCtrl() { CEffectServiceRecord<CEffectCtrl>::Enter(this); }
@@ -123,18 +146,17 @@ void CEffectCtrl::Spawn(int templateIndex, int id, const gVector3& position, con
 }
 
 void CEffectCtrl::ShareBudget() {
-  int claimed = 0, held = 0;
+  BoundSharing particles(CEffectBudget::kMaxParticles, m_particleRoom);
+  BoundSharing emitters(CEffectBudget::kMaxEmitters, m_emitterRoom);
   for (auto it = m_live.rbegin(); it != m_live.rend(); ++it) {
     CEffect& effect = **it;
     CEffectBudget& budget = effect.Budget();
-    budget.room = &m_room;
-    budget.share = CEffectBudget::kMaxParticles - claimed;
-    effect.KeepParticles(budget.share);
-    claimed = std::min(CEffectBudget::kMaxParticles, claimed + budget.particles + budget.wanted);
-    budget.wanted = 0;
-    held += budget.particles;
+    particles.Offer(budget.particleShare);
+    emitters.Offer(budget.emitterShare);
+    effect.KeepWithinShares();
+    particles.Count(budget.particleShare, budget.particles);
+    emitters.Count(budget.emitterShare, budget.emitters);
   }
-  m_room = CEffectBudget::kMaxParticles - held;
 }
 
 void CEffectCtrl::Update() {
@@ -223,10 +245,7 @@ int CEffectCtrl::SetEnabled(int id, int enabled) {
   return 1;
 }
 
-gSfxEffectCtrl& gSfxEffectCtrl::GetInstance() {
-  static gSfxEffectCtrl instance;
-  return instance;
-}
+gSfxEffectCtrl& gSfxEffectCtrl::GetInstance() { return gProcessWide<gSfxEffectCtrl>(); }
 
 void gSfxEffectCtrl::ResetForTest() { RebuildInPlace(GetInstance()); }
 const plat::ProcessReset kReset(plat::Floor::kWorld, "gSfxEffectCtrl", &gSfxEffectCtrl::ResetForTest);

@@ -42,7 +42,7 @@ class CEffectCtrl {
   void Release();
   // Deletes every live effect without starting follow-ups; templates stay.
   void ClearInstances();
-  // Shares the particle budget out, updates every live effect, removes the
+  // Shares the budget out, updates every live effect, removes the
   // finished ones, then starts the follow-ups of those that stopped
   // emitting, once each.
   void Update();
@@ -80,8 +80,8 @@ class CEffectCtrl {
   void ClearTemplates();
 
  private:
-  // The particles every live effect together holds, shared out the newest
-  // first: the older give way (effect_budget.h).
+  // The particles and emitters every live effect together holds, shared
+  // out the newest first: the older give way (effect_budget.h).
   void ShareBudget();
   void RemoveFinished();
   void StartFollowUps();
@@ -95,7 +95,8 @@ class CEffectCtrl {
   std::vector<std::unique_ptr<CEffect>> m_live;  // in spawn order
   std::vector<int> m_ids;                        // the id of each live effect
   CEffectBatch m_batch;                          // keeps its arrays from frame to frame
-  int m_room = 0;                                // particles the live effects may still spawn this frame
+  int m_particleRoom = 0;                        // particles the live effects may still spawn this frame
+  int m_emitterRoom = 0;                         // and emitters they may still emit
 };
 
 class gSfxEffectCtrl : public CEffectCtrl {

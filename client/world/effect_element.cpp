@@ -136,26 +136,25 @@ int CEffectElement::FreeOldest(int count) {
 void CEffectElement::Spawn() {
   const EmxElementRecord& r = *m_record;
   if (m_emitting && !m_burstDone && m_burstTimer < 0) {
-    const int count = ClampBurstCount(r.BurstCount());
-    for (int k = 0; k < count; ++k) {
-      if (m_budget && !m_budget->HasRoom()) {
-        m_budget->wanted += count - k;
-        break;
-      }
-      SpawnParticle(count, k);
-    }
+    SpawnBurst(ClampBurstCount(r.BurstCount()));
     m_burstTimer = 1.0f;
   }
   m_burstTimer -= SpanFraction(frameSeconds, r.BurstPeriod());
   if (r.Sustained()) m_burstDone = 1;
 }
 
-void CEffectElement::SpawnParticle(int count, int index) {
+void CEffectElement::SpawnBurst(int count) {
   if (!m_resource) return;  // an element naming no resource shows nothing
+  const int allowed = m_budget ? m_budget->AllowParticles(count) : count;
+  for (int k = 0; k < allowed; ++k)
+    if (!SpawnParticle(count, k)) return;  // the pool is full
+}
+
+bool CEffectElement::SpawnParticle(int count, int index) {
   const EmxElementRecord& r = *m_record;
   CEffectInst* p = m_resource->CreateInstance(r);
-  if (!p) return;  // the pool is full
-  if (m_budget) m_budget->Take();
+  if (!p) return false;
+  if (m_budget) m_budget->TakeParticle();
   p->life = 1.0f;
   const EffectSpread spread = EffectSpread::Of(r);
   const EffectBurstMember member = SpreadBurstMember(spread, m_position, count, index);
@@ -169,6 +168,7 @@ void CEffectElement::SpawnParticle(int count, int index) {
   p->frameIndex = 0;
   p->frameTime = 0;
   m_particles.Append(p);
+  return true;
 }
 
 void CEffectElement::Animate() {

@@ -89,7 +89,11 @@ class CEffectElement {
   void Move();
   void RemoveDead();
   void Spawn();
-  void SpawnParticle(int count, int index);
+  // As many of the burst's `count` particles as the budget allows; ends at
+  // once when none can come (no resource, the pool full).
+  void SpawnBurst(int count);
+  // False when the pool is full.
+  bool SpawnParticle(int count, int index);
   void Animate();
   void AnimateScale(CEffectInst& p, float age) const;
   void AnimateOpacity(CEffectInst& p) const;

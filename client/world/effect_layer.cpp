@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/core/frame_time.h"
+#include "client/world/effect_budget.h"
 #include "client/world/effect_math.h"
 #include "client/world/effect_spread.h"
 #include "client/world/light_gen.h"
@@ -47,6 +48,7 @@ void CEffectLayer::InitInstance(const CEffectLayer& source, const gVector3* effe
   m_burstDone = 0;
   m_movedOffset = gVector3();
   m_target = target;
+  m_budget = budget;
   if (!m_record) return;
   m_startDelay = m_record->StartDelay();
   m_position = LayerPosition();
@@ -82,17 +84,27 @@ void CEffectLayer::Emit() {
 
 void CEffectLayer::EmitBurst() {
   const int count = ClampBurstCount(m_record->BurstCount());
+  const long long wanted = static_cast<long long>(count) * static_cast<long long>(m_elements.size());
+  const long long allowed = m_budget ? m_budget->AllowEmitters(wanted) : wanted;
   const EffectSpread spread = EffectSpread::Of(*m_record);
-  for (int i = 0; i < count; ++i) {
-    const EffectBurstMember member = SpreadBurstMember(spread, m_position, count, i);
+  long long made = 0;
+  int member = 0;
+  for (; made < allowed; ++member) {
+    const EffectBurstMember at = SpreadBurstMember(spread, m_position, count, member);
     const float speed = RandomInRange();
-    for (const std::unique_ptr<CEffectElement>& prototype : m_elements) {
-      auto emitter = std::make_unique<CEffectElement>();
-      emitter->InitInstance(*prototype, member.point, m_target);
-      emitter->SetMotion(1.0f, member.direction, speed);
-      m_emitted.push_back(std::move(emitter));
-    }
+    for (std::size_t j = 0; j < m_elements.size() && made < allowed; ++j, ++made) AddEmitter(*m_elements[j], at, speed);
   }
+  // The members that make no emitter take their draws all the same, so that
+  // every later draw of every effect stays what it was.
+  SkipEffectDraws(static_cast<long long>(count - member) * (SpreadDraws(spread) + 1));
+}
+
+void CEffectLayer::AddEmitter(const CEffectElement& prototype, const EffectBurstMember& at, float speed) {
+  auto emitter = std::make_unique<CEffectElement>();
+  emitter->InitInstance(prototype, at.point, m_target);
+  emitter->SetMotion(1.0f, at.direction, speed);
+  m_emitted.push_back(std::move(emitter));
+  if (m_budget) m_budget->TakeEmitter();
 }
 
 float CEffectLayer::RandomInRange() const { return DrawInRange(m_record->SpeedMin(), m_record->SpeedMax()); }
@@ -142,12 +154,25 @@ void CEffectLayer::UpdateLight() {
 
 void CEffectLayer::UpdateEmitters() {
   for (const std::unique_ptr<CEffectElement>& emitter : m_emitted) emitter->Update();
-  if (m_emitting) return;
-  std::erase_if(m_emitted, [](const std::unique_ptr<CEffectElement>& emitter) {
-    if (emitter->ParticleCount() > 0) return false;
+  // One that has stopped and lost its particles shows nothing ever again:
+  // it goes while the layer still emits too, so that it holds no place in
+  // the budget's emitters.
+  std::erase_if(m_emitted, [this](const std::unique_ptr<CEffectElement>& emitter) {
+    if (emitter->ParticleCount() > 0 || (m_emitting && emitter->IsEmitting())) return false;
     emitter->Unlink();
     return true;
   });
+}
+
+int CEffectLayer::DropOldestEmitters(int count) {
+  const auto end = m_emitted.begin() + std::min<std::ptrdiff_t>(std::max(count, 0), std::ssize(m_emitted));
+  for (auto it = m_emitted.begin(); it != end; ++it) {
+    (*it)->FreeInstances();
+    (*it)->Unlink();
+  }
+  const int dropped = static_cast<int>(end - m_emitted.begin());
+  m_emitted.erase(m_emitted.begin(), end);
+  return dropped;
 }
 
 void CEffectLayer::UpdateMatrices(const gMatrix& effectMatrix, const gMatrix& inverseOrientation) {
@@ -160,11 +185,7 @@ void CEffectLayer::Draw(CEffectBatch& batch) {
 }
 
 void CEffectLayer::Teardown() {
-  for (const std::unique_ptr<CEffectElement>& emitter : m_emitted) {
-    emitter->FreeInstances();
-    emitter->Unlink();
-  }
-  m_emitted.clear();
+  DropOldestEmitters(static_cast<int>(m_emitted.size()));
   for (const std::unique_ptr<CEffectElement>& prototype : m_elements) prototype->Unlink();
   m_elements.clear();
   if (m_light) gLightGen::GetInstance().RemoveLight(m_light);

@@ -18,6 +18,7 @@
 
 class CEffectBatch;
 class gLight;
+struct EffectBurstMember;
 
 class CEffectLayer {
  public:
@@ -32,8 +33,9 @@ class CEffectLayer {
   CEffectElement& AddElement();
 
   // A live layer of `source` for an effect: the light follows the effect's
-  // world position, the budget bounds its particles (both pointers, when
-  // not null, must outlive the layer), and the target is the effect's.
+  // world position, the budget bounds its emitters and their particles
+  // (both pointers, when not null, must outlive the layer), and the target
+  // is the effect's.
   void InitInstance(const CEffectLayer& source, const gVector3* effectWorldPosition, const gVector3& target,
                     CEffectBudget* budget = nullptr);
   // One frame: after the start delay Emit, ExpireEmitters, MoveEmitters, UpdateEmitters.
@@ -43,6 +45,9 @@ class CEffectLayer {
   // A live layer: particles back to the pool, emitters and prototypes
   // deleted, light removed, record forgotten.
   void Teardown();
+  // Deletes the `count` oldest emitters with their particles, or all there
+  // are; how many it deleted.
+  int DropOldestEmitters(int count);
   // A template layer: its elements and their records deleted, record freed.
   void ClearElements();
 
@@ -60,7 +65,9 @@ class CEffectLayer {
 
  private:
   void Emit();
+  // As many of the burst's emitters as the budget allows, in member order.
   void EmitBurst();
+  void AddEmitter(const CEffectElement& prototype, const EffectBurstMember& at, float speed);
   void ExpireEmitters();
   void MoveEmitters();
   void UpdateLight();
@@ -80,6 +87,7 @@ class CEffectLayer {
   float m_burstTimer = 0;  // in burst periods
   std::uint8_t m_burstDone = 0;
   const gVector3* m_effectWorldPosition = nullptr;  // where the light goes
+  CEffectBudget* m_budget = nullptr;                // the live effect's, or none
   gVector3 m_position;                              // in the effect's frame
   gVector3 m_target;
   gVector3 m_movedOffset;

@@ -184,22 +184,30 @@ gVector3 CEffect::ToWorld(const gVector3& local) const {
 
 void CEffect::UpdateWorldPosition() { m_worldPosition = ToWorld(m_position); }
 
-void CEffect::CountParticles() {
-  m_budget.particles = 0;
-  for (const std::unique_ptr<CEffectLayer>& layer : m_layers)
+void CEffect::CountHeld() {
+  m_budget.particles = m_budget.emitters = 0;
+  for (const std::unique_ptr<CEffectLayer>& layer : m_layers) {
+    m_budget.emitters += static_cast<int>(layer->GetEmitted().size());
     for (const std::unique_ptr<CEffectElement>& emitter : layer->GetEmitted())
       m_budget.particles += emitter->ParticleCount();
+  }
 }
 
-void CEffect::KeepParticles(int keep) {
-  CountParticles();
+void CEffect::KeepWithinShares() {
+  CountHeld();
+  const int emitters = m_budget.emitterShare.limit, particles = m_budget.particleShare.limit;
+  if (m_budget.emitters > emitters) {
+    for (const std::unique_ptr<CEffectLayer>& layer : m_layers)
+      m_budget.emitters -= layer->DropOldestEmitters(m_budget.emitters - emitters);
+    CountHeld();  // their particles went with them
+  }
   for (const std::unique_ptr<CEffectLayer>& layer : m_layers)
     for (const std::unique_ptr<CEffectElement>& emitter : layer->GetEmitted())
-      if (m_budget.particles > keep) m_budget.particles -= emitter->FreeOldest(m_budget.particles - keep);
+      if (m_budget.particles > particles) m_budget.particles -= emitter->FreeOldest(m_budget.particles - particles);
 }
 
 void CEffect::UpdateLayers() {
-  CountParticles();
+  CountHeld();
   for (const std::unique_ptr<CEffectLayer>& layer : m_layers) layer->Update();
   if (m_emitting) return;
   std::erase_if(m_layers, [](const std::unique_ptr<CEffectLayer>& layer) {

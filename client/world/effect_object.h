@@ -88,13 +88,16 @@ class CEffect {
   // A point of the effect's frame in world coordinates.
   gVector3 ToWorld(const gVector3& local) const;
 
-  // The particles the effect holds, counted against its share of the
-  // controller's (alone, an effect holds at most kMaxParticles).
+  // The particles and emitters the effect holds, counted against its
+  // shares of the controller's (alone, an effect holds at most
+  // kMaxParticles and kMaxEmitters).
   CEffectBudget& Budget() { return m_budget; }
-  // Counts the particles the layers hold into the budget (before each update).
-  void CountParticles();
-  // Frees particles, each element's oldest first, until the effect holds at most `keep`.
-  void KeepParticles(int keep);
+  // Counts the particles and emitters the layers hold into the budget
+  // (before each update).
+  void CountHeld();
+  // Deletes emitters, each layer's oldest first, and then frees particles,
+  // each emitter's oldest first, until the effect holds no more than its shares.
+  void KeepWithinShares();
 
  private:
   void ReadLayer(gArchiveMem& in);

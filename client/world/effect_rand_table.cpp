@@ -19,3 +19,7 @@ int CEffectRandTable::Next() {
   m_cursor = (m_cursor + 1) % kSize;
   return value;
 }
+
+void CEffectRandTable::Skip(long long count) {
+  if (count > 0) m_cursor = static_cast<int>((m_cursor + count % kSize) % kSize);
+}

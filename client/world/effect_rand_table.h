@@ -20,6 +20,8 @@ class CEffectRandTable {
   void Fill();
   // The value under the cursor (0 to 32,767); the cursor moves on, wrapping.
   int Next();
+  // The cursor moved on as `count` calls of Next would move it.
+  void Skip(long long count);
   void Reset() { m_cursor = 0; }
 
  private:

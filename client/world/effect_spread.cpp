@@ -100,6 +100,10 @@ int EffectRandom() {
   return table ? table->Next() : 0;
 }
 
+void SkipEffectDraws(long long count) {
+  if (CEffectRandTable* table = CEffectRandTable::GetInstance()) table->Skip(count);
+}
+
 float DrawInRange(float min, float max) {
   const int r = EffectRandom();
   const float range = max - min;
@@ -109,4 +113,13 @@ float DrawInRange(float min, float max) {
 EffectBurstMember SpreadBurstMember(const EffectSpread& spread, const gVector3& centre, int count, int index) {
   const gVector3 offset = spread.shape == 0 ? gVector3() : SpreadOffset(spread, count, index);
   return {centre + offset, Direction(spread, offset)};
+}
+
+int SpreadDraws(const EffectSpread& spread) {
+  int draws = spread.useDirection && spread.directionMode == 2 ? 2 : 0;
+  if (spread.shape == 0) return draws;
+  draws += !spread.evenRadius + !spread.evenAngle;
+  if (spread.shape == 1 && !spread.evenRadius) ++draws;  // the line's side
+  if (spread.shape == 3) ++draws;                        // the roll
+  return draws;
 }

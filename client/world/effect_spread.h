@@ -37,7 +37,11 @@ int ClampBurstCount(int count);
 
 // The next value (0 to 32,767) of the process-wide random table; 0 without one.
 int EffectRandom();
+// The process-wide random table moved on as `count` draws would move it.
+void SkipEffectDraws(long long count);
 // min + fmod(R, max - min) for a new draw R; min when the range is 0.
 float DrawInRange(float min, float max);
 // Member `index` of a burst of `count` (at least 1) around `centre`.
 EffectBurstMember SpreadBurstMember(const EffectSpread& spread, const gVector3& centre, int count, int index);
+// The draws SpreadBurstMember takes for each member of the spread.
+int SpreadDraws(const EffectSpread& spread);

@@ -19,3 +19,8 @@ void gFrameView::Apply() const {
   glMatrixMode(GL_MODELVIEW);
   glLoadMatrixd(matrices.modelView);
 }
+
+gUtil::RectI gFrameView::VisibleArea() const {
+  const gUtil::RectI& t = visibleTiles;
+  return {t.left * 100, t.top * 100, t.right * 100, t.bottom * 100};
+}

@@ -181,10 +181,7 @@ void ShowMeshProgress(std::size_t i, std::size_t count, gLightGen::Mode mode) {
 
 }  // namespace
 
-gLightGen& gLightGen::GetInstance() {
-  static gLightGen generator;
-  return generator;
-}
+gLightGen& gLightGen::GetInstance() { return gProcessWide<gLightGen>(); }
 
 void gLightGen::ResetForTest() { RebuildInPlace(GetInstance()); }
 const plat::ProcessReset kReset(plat::Floor::kWorld, "gLightGen", &gLightGen::ResetForTest);

@@ -23,10 +23,7 @@ bool TileIndex(float v, int* out) {
 
 gMapCtrl::gMapCtrl() = default;
 
-gMapCtrl& gMapCtrl::GetInstance() {
-  static gMapCtrl ctrl;
-  return ctrl;
-}
+gMapCtrl& gMapCtrl::GetInstance() { return gProcessWide<gMapCtrl>(); }
 
 void gMapCtrl::ResetForTest() { RebuildInPlace(GetInstance()); }
 const plat::ProcessReset kReset(plat::Floor::kWorld, "gMapCtrl", &gMapCtrl::ResetForTest);

@@ -1,9 +1,12 @@
 #pragma once
 // Map control: the map the player is in, with its names and script, the
-// terrain, the placed objects and what they are seen from (gView), and the
+// terrain, the placed objects and what they are seen from (gView), the
 // objects near the own character (map_ctrl_cull.cpp), which its height
-// queries and the map renderer read.
+// queries and the map renderer read, and the frame step before the map's
+// draw passes (map_ctrl_step.cpp).
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,14 +32,32 @@ class gMapCtrl {
   // Rebuilds the near lists about once a second (at once when forced); far
   // objects are looked at again only after their recheck interval. An
   // object coming into range starts its effect, one leaving it stops it.
-  // The map renderer's opaque pass culls at its start.
+  // The frame step culls before the map renderer's passes.
   void CullObjects(int force);
   void UpdateVisibleObjects(int force) { CullObjects(force); }
+  // Empties the near lists and the late list, as leaving the world does.
   void ClearVisibleObjects();
   // Every object inside the culling range, in the object array's order.
   std::vector<gMapObject*>& GetVisibleObjects() { return m_visibleObjects; }
+  std::span<const gMapObject* const> GetVisibleObjects() const {
+    return {m_visibleObjects.data(), m_visibleObjects.size()};
+  }
   // The kind-0 objects inside the culling range, in the object array's order.
   std::vector<gMapObject*>& GetVisibleMeshes() { return m_visibleMeshes; }
+  // --- The frame step before the map's draw passes (map_ctrl_step.cpp) ---
+  // Late objects past this many are neither stepped nor drawn.
+  static constexpr std::size_t kMaxLateObjects = 1023;
+  // The dynamic lights, the cull, then each near object in array order:
+  // its sound, an opaque structure's key frames, a flare's script; the
+  // blended and fading structures make the late list, which StepLateObjects steps.
+  void StepFrame(const gFrameView& view);
+  // The key frames and the fades of the first kMaxLateObjects of the late list.
+  void StepLateObjects(const gFrameView& view);
+  // The blended and fading structures near the own character, in the object
+  // array's order: the map renderer's second pass.
+  std::vector<gMapObject*>& GetLateObjects() { return m_lateObjects; }
+  std::span<const gMapObject* const> GetLateObjects() const { return {m_lateObjects.data(), m_lateObjects.size()}; }
+
   // Seconds until the next periodic cull.
   float GetCullCountdown() const { return m_cullCountdown; }
   void SetCullCountdown(float seconds) { m_cullCountdown = seconds; }
@@ -81,5 +102,6 @@ class gMapCtrl {
   gView m_view;
   std::vector<gMapObject*> m_visibleObjects;
   std::vector<gMapObject*> m_visibleMeshes;
+  std::vector<gMapObject*> m_lateObjects;
   float m_cullCountdown = 0;
 };

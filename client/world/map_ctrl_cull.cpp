@@ -86,4 +86,5 @@ void gMapCtrl::CullObjects(int force) {
 void gMapCtrl::ClearVisibleObjects() {
   m_visibleObjects.clear();
   m_visibleMeshes.clear();
+  m_lateObjects.clear();
 }

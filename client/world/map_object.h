@@ -14,6 +14,7 @@
 class gMapMesh;
 class gScriptBase;
 class gSoundInst;
+struct gFrameView;
 
 constexpr std::uint8_t MAP_OBJECT_MESH = 0;
 constexpr std::uint8_t MAP_OBJECT_SPECIAL = 1;
@@ -34,7 +35,7 @@ struct gMapMeshInst {
   float alpha = 255;                     // 64 .. 255 while the structure fades
 };
 
-// The kind data of a light flare, made when it is first drawn.
+// The kind data of a light flare, made when it is first near.
 struct gMapFlare {
   float notFound = 1.0f;  // 0 once a valid "light_flare_prop" line was read
   float textureIndex = 0;
@@ -95,6 +96,24 @@ class gMapObject {
   gVector3 ToWorld(const gVector3& meshPoint) const;
   // A structure's mesh when it has a part to draw, else null.
   const gMapMesh* DrawnMesh() const;
+
+  // --- The frame step of a near object (map_object_frame.cpp) ---
+  // A blended or fading structure: the map renderer draws it in its second
+  // pass, after the characters, the effects and the weather.
+  bool DrawnLate() const;
+  // Whether a key-framed structure's frames move this frame: a fading
+  // one's whatever the frame, another's unless the frame took over 0.2 s.
+  bool KeyFramesMove() const;
+  // The phase moves on by the frame when the key frames move.
+  void StepKeyFrames();
+  // 1 when the structure stands between the view's camera and the player.
+  int IsHidingPlayer(const gFrameView& view) const;
+  // A fading structure's alpha falls by 500 a second while it hides the
+  // player from the view, else rises, within 64 and 255.
+  void StepFade(const gFrameView& view);
+  // A flare's kind data, read from its script the first time it is near:
+  // the last "light_flare_prop" line of four arguments.
+  void ReadFlare();
 
   std::uint8_t kind = MAP_OBJECT_MESH;
   std::uint8_t subkind = 0;

@@ -40,11 +40,21 @@ void gMapTileProp::GetColor(const gVector3& position, float out[3]) const {
   for (int c = 0; c < 3; ++c) out[c] = static_cast<float>(litColours[v * 3 + static_cast<std::size_t>(c)]) / 256.0f;
 }
 
-gMapTile* gMapTileProp::GetTile(float x, float z) {
+std::optional<std::size_t> gMapTileProp::TileIndex(float x, float z) const {
   int ix = 0, iz = 0;
-  if (tiles.empty() || !GridIndex(x, &ix) || !GridIndex(z, &iz)) return nullptr;
-  if (ix < 0 || ix >= width || iz < 0 || iz >= height) return nullptr;
-  return &tiles[static_cast<std::size_t>(iz) * static_cast<std::size_t>(width) + static_cast<std::size_t>(ix)];
+  if (tiles.empty() || !GridIndex(x, &ix) || !GridIndex(z, &iz)) return std::nullopt;
+  if (ix < 0 || ix >= width || iz < 0 || iz >= height) return std::nullopt;
+  return static_cast<std::size_t>(iz) * static_cast<std::size_t>(width) + static_cast<std::size_t>(ix);
+}
+
+gMapTile* gMapTileProp::GetTile(float x, float z) {
+  const std::optional<std::size_t> i = TileIndex(x, z);
+  return i ? &tiles[*i] : nullptr;
+}
+
+const gMapTile* gMapTileProp::GetTile(float x, float z) const {
+  const std::optional<std::size_t> i = TileIndex(x, z);
+  return i ? &tiles[*i] : nullptr;
 }
 
 gTex* gMapTileProp::GetTileTexture(float x, float z) {

@@ -3,7 +3,9 @@
 // colours, the map areas and the terrain textures. A tile is 100 world
 // units along x and z; the height grid has one vertex per tile corner.
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "client/core/tex.h"
@@ -44,6 +46,7 @@ class gMapTileProp {
   void GetColor(const gVector3& position, float out[3]) const;
   // The tile under the position, or null off the grid.
   gMapTile* GetTile(float x, float z);
+  const gMapTile* GetTile(float x, float z) const;
   // The terrain texture of that tile; the default texture off the grid and
   // for an index past the textures (null without a map).
   gTex* GetTileTexture(float x, float z);
@@ -75,4 +78,8 @@ class gMapTileProp {
   // Vertex or tile index of a coordinate: the integer part of x x 0.01;
   // false when it does not fit an int.
   static bool GridIndex(float v, int* out);
+
+ private:
+  // The index into tiles of the tile under the position; none off the grid.
+  std::optional<std::size_t> TileIndex(float x, float z) const;
 };

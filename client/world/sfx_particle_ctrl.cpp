@@ -58,10 +58,7 @@ void LeafWobble(gSfxParticle::Params& p) {
 
 }  // namespace
 
-gSfxParticleCtrl& gSfxParticleCtrl::GetInstance() {
-  static gSfxParticleCtrl weather;
-  return weather;
-}
+gSfxParticleCtrl& gSfxParticleCtrl::GetInstance() { return gProcessWide<gSfxParticleCtrl>(); }
 
 void gSfxParticleCtrl::ResetForTest() {
   RebuildInPlace(GetInstance());

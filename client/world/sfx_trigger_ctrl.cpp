@@ -32,10 +32,7 @@ int ClampedStep(int step) { return std::clamp(step, -kMaxStep, kMaxStep); }
 
 }  // namespace
 
-gSfxTriggerCtrl& gSfxTriggerCtrl::GetInstance() {
-  static gSfxTriggerCtrl triggers;
-  return triggers;
-}
+gSfxTriggerCtrl& gSfxTriggerCtrl::GetInstance() { return gProcessWide<gSfxTriggerCtrl>(); }
 
 void gSfxTriggerCtrl::ResetForTest() {
   RebuildInPlace(GetInstance());

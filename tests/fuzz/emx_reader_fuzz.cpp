@@ -2,7 +2,6 @@
 // tree holding one texture, one mesh and one lighting file it may name; a
 // template read from them is spawned and runs a few frames, moved and drawn.
 
-#include <algorithm>
 #include <filesystem>
 
 #include "client/core/frame_time.h"
@@ -38,6 +37,25 @@ dw::Emx ThreeResources() {
   return emx;
 }
 
+// The first layer alone, whose every name the tree holds, so that the
+// effect runs its frames: the second layer's missing mesh ends the load on
+// the fatal path, as a missing file ends the client.
+dw::Emx Drawable() {
+  dw::Emx emx = ThreeResources();
+  emx.layers.resize(1);
+  return emx;
+}
+
+// The drawable layer bursting `emitters` of each element every frame, and
+// each of them 10,000 long-lived particles every frame.
+dw::Emx Flooding(int emitters) {
+  dw::Emx emx = Drawable();
+  dw::EmxLayer& layer = emx.layers[0];
+  layer.record.SetBurstCount(emitters), layer.record.SetEmitterLife(1000);
+  for (dw::EmxElementBytes& e : layer.elements) e.SetBurstCount(10000), e.SetBurstPeriod(0), e.SetParticleLife(1000);
+  return emx;
+}
+
 struct EffectTree {
   testing_support::TempDir dir;
   CEffectDir effectDir;
@@ -63,17 +81,9 @@ EffectTree& Tree() {
   return tree;
 }
 
-// Emitters a frame could make at most, however the bursts fall: the input
-// runs only when that stays modest. Their particles the effect bounds itself.
-std::size_t FrameEmitters(const CEffect& effect) {
-  std::size_t total = 0;
-  for (const auto& layer : effect.GetLayers())
-    total += std::clamp(layer->GetRecord()->BurstCount(), 0, 10000) * layer->GetElements().size();
-  return total;
-}
-
+// Every input runs: the effect bounds its emitters and particles itself.
 void RunFrames(const CEffect& effect) {
-  if (!effect.GetHeader() || FrameEmitters(effect) > 5000) return;
+  if (!effect.GetHeader()) return;
   CEffect live;
   live.InitInstance(effect, gVector3(0, 0, 0), gVector3(0, 0, 100));
   for (int frame = 0; frame < 3; ++frame) {
@@ -101,7 +111,7 @@ void fuzz::WriteSeeds(const std::string& dir) {
   WriteSeed(dir, "huge_counts.emx", huge);
   huge.resize(dw::kEmxHeaderSize + 4 + dw::kEmxLayerSize + 4 + 300);
   WriteSeed(dir, "cut_in_an_element.emx", huge);
-  dw::Emx running = ThreeResources();
+  dw::Emx running = Drawable();
   running.header.SetMotionType(0), running.header.SetSpeed(100), running.header.SetOrient(true);
   running.header.SetMovable(true), running.header.SetHoming(true), running.header.SetHomingStart(2);
   for (dw::EmxLayer& layer : running.layers) {
@@ -114,10 +124,14 @@ void fuzz::WriteSeeds(const std::string& dir) {
     }
   }
   WriteSeed(dir, "running.emx", dw::WriteEmx(running));
-  dw::Emx flood = ThreeResources();  // bursts of 10,000 every frame: the effect's bound holds them
-  for (dw::EmxLayer& layer : flood.layers)
-    for (dw::EmxElementBytes& e : layer.elements) e.SetBurstCount(10000), e.SetBurstPeriod(0), e.SetParticleLife(1000);
-  WriteSeed(dir, "flood.emx", dw::WriteEmx(flood));
+  // Bursts of 10,000 particles every frame, which the effect's bound holds:
+  // from one emitter of each element, from 10,000 of each, and from 10,000
+  // of each whose elements name no resource.
+  WriteSeed(dir, "flood.emx", dw::WriteEmx(Flooding(1)));
+  WriteSeed(dir, "emitter_bursts.emx", dw::WriteEmx(Flooding(10000)));
+  dw::Emx hollow = Flooding(10000);
+  for (dw::EmxElementBytes& e : hollow.layers[0].elements) e.SetResourceFile("");
+  WriteSeed(dir, "hollow_emitter_bursts.emx", dw::WriteEmx(hollow));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

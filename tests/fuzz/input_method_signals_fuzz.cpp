@@ -1,7 +1,9 @@
-// The input-method clients' signal readers on any signal: the first byte
-// picks the ibus or the fcitx5 client (even or odd), the rest is a
-// marshalled D-Bus message, whose member picks the reader (UTF-8 texts as
-// escapes: the build's literals are code page 949). No connection is made.
+// The input-method clients' signal filter and readers on any signal: the
+// first byte picks the ibus or the fcitx5 client (even or odd) and whether
+// the context is the signal's own (its sender, path and interface) or
+// another's (bit 1), the rest is a marshalled D-Bus message, whose member
+// picks the reader (UTF-8 texts as escapes: the build's literals are code
+// page 949). No connection is made.
 
 #include <dbus/dbus.h>
 
@@ -11,26 +13,33 @@
 #include "platform/fcitx_client.h"
 #include "platform/ibus_client.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/input_method_signals.h"
 
 namespace {
 
 template <class Client>
 class Feeder : public Client {
  public:
-  std::vector<plat::ImeEvent> Feed(DBusMessage* message) {
+  std::vector<plat::ImeEvent> Feed(DBusMessage* message, bool ownContext) {
+    const auto named = [](const char* name) { return std::string(name ? name : ""); };
+    this->owner_ = ownContext ? named(dbus_message_get_sender(message)) : ":1.1";
+    this->context_ = named(dbus_message_get_path(message));
+    this->interface_ = named(dbus_message_get_interface(message));
     std::vector<plat::ImeEvent> events;
-    if (const char* member = dbus_message_get_member(message)) this->ReadSignal(member, message, &events);
+    this->TakeSignal(message);
     this->Dispatch(&events);
     return events;
   }
 };
 
-constexpr std::uint8_t kIbus = 0, kFcitx = 1;
+constexpr std::uint8_t kIbus = 0, kFcitx = 1, kOwnContext = 2;
+constexpr char kPath[] = "/ic/1", kInterface[] = "org.example.Context";
 
-fuzz::Bytes Marshalled(std::uint8_t client, DBusMessage* message) {
+fuzz::Bytes Marshalled(std::uint8_t choice, DBusMessage* message) {
   char* bytes = nullptr;
   int length = 0;
-  fuzz::Bytes out{client};
+  fuzz::Bytes out{choice};
+  dbus_message_set_sender(message, ":1.7");
   dbus_message_set_serial(message, 1);
   if (dbus_message_marshal(message, &bytes, &length)) out.insert(out.end(), bytes, bytes + length);
   dbus_free(bytes);
@@ -38,51 +47,19 @@ fuzz::Bytes Marshalled(std::uint8_t client, DBusMessage* message) {
   return out;
 }
 
-DBusMessage* Signal(const char* member) { return dbus_message_new_signal("/ic/1", "org.example.Context", member); }
-
-DBusMessage* IbusCommit(const char* text) {
-  DBusMessage* m = Signal("CommitText");
-  DBusMessageIter args, variant, fields, attributes;
-  dbus_message_iter_init_append(m, &args);
-  dbus_message_iter_open_container(&args, DBUS_TYPE_VARIANT, "(sa{sv}s)", &variant);
-  dbus_message_iter_open_container(&variant, DBUS_TYPE_STRUCT, nullptr, &fields);
-  const char* kind = "IBusText";
-  dbus_message_iter_append_basic(&fields, DBUS_TYPE_STRING, &kind);
-  dbus_message_iter_open_container(&fields, DBUS_TYPE_ARRAY, "{sv}", &attributes);
-  dbus_message_iter_close_container(&fields, &attributes);
-  dbus_message_iter_append_basic(&fields, DBUS_TYPE_STRING, &text);
-  dbus_message_iter_close_container(&variant, &fields);
-  dbus_message_iter_close_container(&args, &variant);
-  return m;
-}
-
-DBusMessage* WithKey(const char* member, bool withRelease) {
-  DBusMessage* m = Signal(member);
-  const dbus_uint32_t sym = 0xff0d, code = 36, state = 0;
-  const dbus_bool_t release = FALSE;
-  if (withRelease)
-    dbus_message_append_args(m, DBUS_TYPE_UINT32, &sym, DBUS_TYPE_UINT32, &state, DBUS_TYPE_BOOLEAN, &release,
-                             DBUS_TYPE_INVALID);
-  else
-    dbus_message_append_args(m, DBUS_TYPE_UINT32, &sym, DBUS_TYPE_UINT32, &code, DBUS_TYPE_UINT32, &state,
-                             DBUS_TYPE_INVALID);
-  return m;
-}
-
-DBusMessage* FcitxCommit(const char* text) {
-  DBusMessage* m = Signal("CommitString");
-  dbus_message_append_args(m, DBUS_TYPE_STRING, &text, DBUS_TYPE_INVALID);
-  return m;
-}
-
 }  // namespace
 
 void fuzz::WriteSeeds(const std::string& dir) {
-  WriteSeed(dir, "ibus_commit", Marshalled(kIbus, IbusCommit("\xec\x95\x88")));
-  WriteSeed(dir, "ibus_forward", Marshalled(kIbus, WithKey("ForwardKeyEvent", false)));
-  WriteSeed(dir, "ibus_hide", Marshalled(kIbus, Signal("HidePreeditText")));
-  WriteSeed(dir, "fcitx_commit", Marshalled(kFcitx, FcitxCommit("\xed\x95\x9c")));
-  WriteSeed(dir, "fcitx_forward", Marshalled(kFcitx, WithKey("ForwardKey", true)));
+  using namespace testing_support;
+  const std::uint8_t ibus = kIbus | kOwnContext, fcitx = kFcitx | kOwnContext;
+  WriteSeed(dir, "ibus_commit", Marshalled(ibus, IbusCommit(kPath, kInterface, "\xec\x95\x88")));
+  WriteSeed(dir, "ibus_preedit", Marshalled(ibus, IbusPreedit(kPath, kInterface, "\xec\x95\x88", true)));
+  WriteSeed(dir, "ibus_forward", Marshalled(ibus, IbusForward(kPath, kInterface, 0xff0d, 28, 0)));
+  WriteSeed(dir, "ibus_hide", Marshalled(ibus, dbus_message_new_signal(kPath, kInterface, "HidePreeditText")));
+  WriteSeed(dir, "ibus_commit_of_another", Marshalled(kIbus, IbusCommit(kPath, kInterface, "x")));
+  WriteSeed(dir, "fcitx_commit", Marshalled(fcitx, FcitxCommit(kPath, kInterface, "\xed\x95\x9c")));
+  WriteSeed(dir, "fcitx_preedit", Marshalled(fcitx, FcitxPreedit(kPath, kInterface, "\xed\x95\x9c")));
+  WriteSeed(dir, "fcitx_forward", Marshalled(fcitx, FcitxForward(kPath, kInterface, 0xff0d, 0, false)));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -93,10 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       dbus_message_demarshal(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1), &error);
   dbus_error_free(&error);
   if (!message) return 0;
+  const bool ownContext = data[0] & kOwnContext;
   if (data[0] % 2 == kFcitx)
-    Feeder<plat::FcitxClient>().Feed(message);
+    Feeder<plat::FcitxClient>().Feed(message, ownContext);
   else
-    Feeder<plat::IbusClient>().Feed(message);
+    Feeder<plat::IbusClient>().Feed(message, ownContext);
   dbus_message_unref(message);
   return 0;
 }

@@ -196,15 +196,20 @@ void ExerciseRenderer() {
     frameSeconds = seconds;
     map.UpdateVisibleObjects(1);
     const gFrameView view = renderer.ComputeView().value();
+    map.StepFrame(view);
     renderer.DrawWorld(view);
     for (gMapObject& object : map.GetObjectProp().objects) {
-      if (object.meshInst) gDrawMap::GetDeferredObjects().push_back(&object);
-      if (object.kind == MAP_OBJECT_SPECIAL) renderer.DrawFlare(object);
+      if (object.meshInst) map.GetLateObjects().push_back(&object);
+      if (object.kind == MAP_OBJECT_SPECIAL) {
+        object.ReadFlare();
+        renderer.DrawFlare(object);
+      }
     }
+    map.StepLateObjects(view);
     renderer.DrawDeferred(view);
   }
   gDrawDecal::GetInstance().Clear();
-  renderer.ClearVisibleObjects();
+  map.ClearVisibleObjects();
   gCharMainPlayer::GetInstance().SetCharInst(nullptr);
 }
 
@@ -237,7 +242,7 @@ void Exercise() {
       for (const gMapArea& area : terrain.areas) (void)area.Holds(static_cast<int>(x), static_cast<int>(z));
     }
   }
-  gDrawMap::GetInstance().ClearVisibleObjects();
+  gMapCtrl::GetInstance().ClearVisibleObjects();
   ExerciseLightsAndPaths();
   ExerciseRenderer();
 }

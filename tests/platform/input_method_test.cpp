@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/clock.h"
@@ -35,39 +37,37 @@ class ScriptedMethod : public plat::InputMethod {
   struct Answer {
     bool used = false;
     std::vector<plat::ImeEvent> events;
+    bool awaited = false;  // answered when `settle` says, with these events
   };
 
   bool Connect() override { return true; }
-  bool Connected() const override { return true; }
-  bool ProcessKey(const plat::RawKey& key, std::vector<plat::ImeEvent>* events) override {
-    if (!key.press) return false;  // releases pass, as ibus-hangul lets them
+  bool Connected() const override { return connected; }
+  plat::KeyAnswer ProcessKey(const plat::RawKey& key, std::vector<plat::ImeEvent>* events) override {
+    if (!key.press) return plat::KeyAnswer::kPassed;  // releases pass, as ibus-hangul lets them
     taken.push_back(key.keysym);
-    if (answers.empty()) return false;
+    takenCodes.push_back(key.keycode);
+    if (answers.empty()) return plat::KeyAnswer::kPassed;
     const Answer a = answers.front();
     answers.pop_front();
+    if (a.awaited) {
+      held = a.events;
+      return plat::KeyAnswer::kAwaited;
+    }
     events->insert(events->end(), a.events.begin(), a.events.end());
-    return a.used;
+    return a.used ? plat::KeyAnswer::kUsed : plat::KeyAnswer::kPassed;
   }
-  void Focus(bool in, std::vector<plat::ImeEvent>* events) override {
-    focus.push_back(in);
-    if (!in) Flush(events);
+  plat::KeyAnswer AwaitedKey(std::vector<plat::ImeEvent>* events) override {
+    ++awaitedAsked;
+    if (settle == plat::KeyAnswer::kAwaited) return settle;
+    if (settle != plat::KeyAnswer::kUnanswered) events->insert(events->end(), held.begin(), held.end());
+    return std::exchange(settle, plat::KeyAnswer::kAwaited);
   }
-  void Reset(std::vector<plat::ImeEvent>* events) override {
-    ++resets;
-    Flush(events);
-  }
+  void Focus(bool in) override { focus.push_back(in); }
+  void Reset() override { ++resets; }
   void SetCursorRect(int, int, int, int) override {}
   void Poll(std::vector<plat::ImeEvent>* events) override {
     events->insert(events->end(), later.begin(), later.end());
     later.clear();
-  }
-
-  // The preedit as the engine keeps it: a reset or a focus out commits it.
-  void Flush(std::vector<plat::ImeEvent>* events) {
-    if (preedit.empty()) return;
-    events->push_back(Commit(preedit));
-    events->push_back(Preedit(""));
-    preedit.clear();
   }
 
   static plat::ImeEvent Commit(const std::string& utf8) { return {plat::ImeEvent::Kind::kCommit, utf8, {}}; }
@@ -82,9 +82,12 @@ class ScriptedMethod : public plat::InputMethod {
 
   std::deque<Answer> answers;
   std::vector<plat::ImeEvent> later;
-  std::vector<std::uint32_t> taken;
+  std::vector<plat::ImeEvent> held;  // the awaited key's
+  plat::KeyAnswer settle = plat::KeyAnswer::kAwaited;
+  int awaitedAsked = 0;
+  bool connected = true;
+  std::vector<std::uint32_t> taken, takenCodes;
   std::vector<bool> focus;
-  std::string preedit;  // UTF-8
   int resets = 0;
 };
 
@@ -101,13 +104,14 @@ class KeyPath : public testing::Test {
     plat::SetClockSource(&clock_);
     ASSERT_TRUE(plat::RegisterWindowClass("ime-test", MainProc));
   }
-  // own: with the scripted method as the platform's own; else SDL's input
+  // own: with the scripted method as the platform's own (keysFromSdl: as
+  // under SDL's Wayland driver, which sends no raw keys); else SDL's input
   // method (fcitx) or none.
-  void Open(bool own) {
+  void Open(bool own, bool keysFromSdl = false) {
     if (own) {
       auto method = std::make_unique<ScriptedMethod>();
       method_ = method.get();
-      plat::SetInputMethodForTest(std::move(method));
+      plat::SetInputMethodForTest(std::move(method), keysFromSdl);
     }
     main_ = window_.Create("ime-test", "t", 320, 240, false, {});
     ASSERT_NE(main_, nullptr);
@@ -128,6 +132,7 @@ class KeyPath : public testing::Test {
         keyDowns_.push_back(static_cast<int>(m.wParam));
         seenAtKey_.push_back(plat::GetEditText(m.hwnd));
       }
+      chars_ += m.message == WM_CHAR;
       plat::TranslateMessage(m);
       plat::DispatchMessage(m);
     }
@@ -149,10 +154,7 @@ class KeyPath : public testing::Test {
     Key(keysym, keycode, vk, text, false);
   }
   // ibus-hangul's answer to a jamo key: the syllable grows in the preedit.
-  void Compose(const char* syllable) {
-    method_->answers.push_back({true, {ScriptedMethod::Preedit(U8(syllable))}});
-    method_->preedit = U8(syllable);
-  }
+  void Compose(const char* syllable) { method_->answers.push_back({true, {ScriptedMethod::Preedit(U8(syllable))}}); }
   int Count(int vk) const {
     int n = 0;
     for (int k : keyDowns_) n += k == vk;
@@ -166,6 +168,7 @@ class KeyPath : public testing::Test {
   ScriptedMethod* method_ = nullptr;
   std::vector<int> keyDowns_;
   std::vector<std::string> seenAtKey_;
+  std::size_t chars_ = 0;
 };
 
 }  // namespace
@@ -335,6 +338,140 @@ TEST_F(KeyPath, WithoutAnInputMethodKeysActOnce) {
   Pump();
   EXPECT_EQ(keyDowns_, (std::vector<int>{'A', VK_BACK, 'B', VK_RETURN}));
   EXPECT_EQ(plat::GetEditText(edit_), "b");
+}
+
+// While the method's answer to a key is still to come, nothing behind the
+// key is read and the loop goes on (the queue runs dry, so frames are
+// drawn); the answer acts in its place, then the keys behind it.
+TEST_F(KeyPath, KeysBehindAKeyAwaitingTheMethodWaitAndKeepTheirOrder) {
+  Open(true);
+  method_->answers.push_back({true, {ScriptedMethod::Preedit(U8("ㅎ"))}, true});
+  method_->answers.push_back({false, {ScriptedMethod::Commit(U8("ㅎ")), ScriptedMethod::Preedit("")}});
+  Tap('g', 42, 'G', "g");
+  Tap('1', 10, '1', "1");
+  Pump();
+  Pump();
+  EXPECT_GE(method_->awaitedAsked, 1);
+  EXPECT_EQ(method_->taken, std::vector<std::uint32_t>{'g'});
+  EXPECT_TRUE(keyDowns_.empty());
+  EXPECT_EQ(plat::GetEditComposition(edit_), "");
+
+  method_->settle = plat::KeyAnswer::kUsed;
+  Pump();
+  EXPECT_EQ(method_->taken, (std::vector<std::uint32_t>{'g', '1'}));
+  EXPECT_EQ(keyDowns_, std::vector<int>{'1'});
+  EXPECT_EQ(seenAtKey_, std::vector<std::string>{"ㅎ"});
+  EXPECT_EQ(plat::GetEditText(edit_), "ㅎ1");
+}
+
+// A key the method cannot answer (it stopped answering, or went away) acts
+// as without it, once, after what it showed is committed; so does every
+// key once the method no longer answers.
+TEST_F(KeyPath, WhatTheMethodShowedIsCommittedWhenItStopsAnswering) {
+  Open(true);
+  Compose("한");
+  Tap('g', 42, 'G', "g");
+  method_->answers.push_back({true, {}, true});
+  Tap('s', 39, 'S', "s");
+  Pump();
+  method_->settle = plat::KeyAnswer::kUnanswered;
+  Pump();
+  EXPECT_EQ(keyDowns_, std::vector<int>{'S'});
+  EXPECT_EQ(seenAtKey_, std::vector<std::string>{"한"});
+  EXPECT_EQ(plat::GetEditText(edit_), "한s");
+
+  Compose("글");
+  Tap('r', 27, 'R', "r");
+  Pump();
+  method_->connected = false;  // gone between keys
+  Pump();
+  EXPECT_EQ(plat::GetEditText(edit_), "한s글");
+  EXPECT_EQ(plat::GetEditComposition(edit_), "");
+  Tap('a', 38, 'A', "a");
+  Pump();
+  EXPECT_EQ(plat::GetEditText(edit_), "한s글a");
+}
+
+// The window losing the focus commits the shown syllable for every input
+// method, as Tab does: the platform's own (which is reset and commits it
+// after, as ibus-hangul does) and SDL's; the late commit is not typed again.
+TEST_F(KeyPath, TheWindowLosingTheFocusCommitsTheShownSyllable) {
+  Open(true);
+  Compose("말");
+  Tap('a', 38, 'A', "a");
+  Pump();
+  plat::SimulateWindowFocus(false);
+  Pump();
+  method_->later = {ScriptedMethod::Commit(U8("말")), ScriptedMethod::Preedit("")};
+  Pump();
+  EXPECT_EQ(plat::GetEditText(edit_), "말");
+  EXPECT_EQ(plat::GetEditComposition(edit_), "");
+  EXPECT_EQ(method_->resets, 1);
+  plat::SimulateWindowFocus(true);
+  Pump();
+  EXPECT_EQ(method_->focus, (std::vector<bool>{true, false, true}));
+
+  window_.DestroyWindow();
+  Open(false);
+  plat::SimulateComposition(U8("글"));
+  plat::SimulateWindowFocus(false);
+  plat::SimulateText(U8("글"));
+  Pump();
+  EXPECT_EQ(plat::GetEditText(edit_), "글");
+}
+
+// Under SDL's Wayland driver no raw key comes: SDL's key event, with the
+// text behind it, is the key the method takes (the key symbol of its
+// text, the X key code of its scan code).
+TEST_F(KeyPath, WithoutRawKeysSdlsKeyEventsGoToTheMethod) {
+  Open(true, true);
+  Compose("한");
+  plat::SimulateKey('G', true);
+  plat::SimulateText("g");
+  plat::SimulateKey('G', false);
+  method_->answers.push_back(
+      {true, {ScriptedMethod::Preedit(""), ScriptedMethod::Commit(U8("한")), ScriptedMethod::Forward(kReturn, 36)}});
+  plat::SimulateKey(VK_RETURN, true);
+  Pump();
+  EXPECT_EQ(method_->taken, (std::vector<std::uint32_t>{'g', kReturn}));
+  EXPECT_EQ(method_->takenCodes, (std::vector<std::uint32_t>{42, 36}));
+  EXPECT_EQ(keyDowns_, std::vector<int>{VK_RETURN});
+  EXPECT_EQ(seenAtKey_, std::vector<std::string>{"한"});
+  method_->answers.push_back({false, {}});  // Latin: a letter passes with its text
+  plat::SimulateKey('B', true);
+  plat::SimulateText("b");
+  Pump();
+  EXPECT_EQ(plat::GetEditText(edit_), "한b");
+}
+
+// Text from outside is cut to what the field can still take before it is
+// converted: 100,000 characters that code page 949 lacks take one pass
+// (the frame's bound, 250 ms, holds in the sanitizer build on a loaded
+// machine), and a commit or a composition of 100,000 syllables posts no
+// more than the line's room.
+TEST_F(KeyPath, TextFromOutsideIsBoundedBeforeItIsConverted) {
+  Open(true);  // an 800-pixel line: 100 bytes
+  std::string emoji;
+  for (int i = 0; i < 100000; ++i) emoji += "\xf0\x9f\x98\x80";
+  method_->later = {ScriptedMethod::Commit(emoji + U8("가"))};
+  const auto start = std::chrono::steady_clock::now();
+  Pump();
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(ms, 250);
+  EXPECT_EQ(plat::GetEditText(edit_), "가");
+
+  const std::string ga = U8("가");
+  std::string syllables;
+  for (int i = 0; i < 100000; ++i) syllables += ga;
+  method_->later = {ScriptedMethod::Preedit(syllables)};
+  Pump();
+  EXPECT_EQ(plat::GetEditComposition(edit_).size(), 98u);
+  chars_ = 0;
+  method_->later = {ScriptedMethod::Commit(syllables)};
+  Pump();
+  EXPECT_EQ(chars_, 98u);
+  EXPECT_EQ(plat::GetEditText(edit_).size(), 100u);
 }
 
 TEST(KeySymbols, TextAndVirtualKeys) {

@@ -57,6 +57,20 @@ TEST_F(MessageQueue, DestroyedWindowLosesItsMessagesAndTimers) {
   EXPECT_FALSE(plat::PostMessage(w, WM_USER, 0, 0));
 }
 
+// No flood grows the queue without end: past 10,000 waiting messages a post
+// is refused, a key's WM_CHAR too, and the queue takes posts again once it
+// is read.
+TEST_F(MessageQueue, APostPastTenThousandWaitingIsRefused) {
+  HWND w = plat::CreateWindowHandle(RecordingProc);
+  for (int i = 0; i < 10000; ++i) ASSERT_TRUE(plat::PostMessage(w, WM_CHAR, 'a', 1));
+  EXPECT_FALSE(plat::PostMessage(w, WM_CHAR, 'b', 1));
+  plat::TranslateMessage(MSG{w, WM_KEYDOWN, VK_RETURN, 1, 0});
+  EXPECT_EQ(plat::PendingMessageCount(), 10000u);
+  MSG msg;
+  ASSERT_TRUE(plat::PeekMessage(&msg, true));
+  EXPECT_TRUE(plat::PostMessage(w, WM_CHAR, 'c', 1));
+}
+
 TEST_F(MessageQueue, TimersFireWhenDueAndRunTheirCallback) {
   HWND w = plat::CreateWindowHandle(RecordingProc);
   plat::SetTimer(w, 2003, 30000, TimerCallback);

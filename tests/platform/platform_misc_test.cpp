@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -37,6 +38,35 @@ TEST(Codepage, ConvertsKoreanBothWays) {
   EXPECT_EQ(plat::Cp949ToUtf8("a\xFF"), "a?");  // a lone lead byte
   EXPECT_EQ(plat::Cp949CharLength(cp949, 0), 2u);
   EXPECT_EQ(plat::Cp949CharLength(cp949, 4), 1u);
+}
+
+// UTF-8 to code page 949 a character at a time: what converts comes out as
+// it always did, a character the code page lacks and a byte of no
+// well-formed character are dropped, and the result stops before the
+// character that would pass its bound.
+TEST(Codepage, Utf8ToCp949DropsWhatDoesNotConvertAndStopsAtItsBound) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a\\~\x01\x7f", "a\\~\x01\x7f"},
+      {"\xe6\xbc\xa2\xe5\xad\x97", "\xF9\xD3\xED\xAE"},  // two Hanja
+      {"\xe2\x82\xac\xef\xbc\x8d", "\xA2\xE6\xA3\xAD"},  // the euro sign, a full-width hyphen
+      {"a\xf0\x9f\x98\x80"
+       "b",
+       "ab"},                                // an emoji
+      {"\xc2\xb7\xe3\x83\xbb", "\xA1\xA4"},  // a middle dot the code page has, one it lacks
+      {"\xc3"
+       "A",
+       "A"},                   // a lead byte without its continuation
+      {"x\xe4\xb8", "x"},      // a character cut off at the end
+      {"\x80x", "x"},          // a continuation byte alone
+      {"\xc0\x80z", "z"},      // an overlong form
+      {"\xed\xa0\x80z", "z"},  // a surrogate
+  };
+  for (const auto& [utf8, cp949] : cases) EXPECT_EQ(plat::Utf8ToCp949(utf8), cp949) << utf8;
+  const std::string three = plat::Cp949ToUtf8("가나다");
+  EXPECT_EQ(plat::Utf8ToCp949(three, 5), "가나");
+  EXPECT_EQ(plat::Utf8ToCp949(three, 6), "가나다");
+  EXPECT_EQ(plat::Utf8ToCp949("a" + three, 2), "a");
+  EXPECT_EQ(plat::Utf8ToCp949(three, 0), "");
 }
 
 TEST(Paths, ResolvesBackslashesAndLetterCase) {
@@ -109,10 +139,35 @@ TEST(Process, StartsAProgramWithItsArgumentsAndFolder) {
   EXPECT_FALSE(plat::StartProgramBeside("../rec.sh", {}));
 }
 
+namespace {
+
+// Sets the stop signals' actions for a case (a test run in a background job
+// starts with INT ignored) and puts back those it found.
+class StopSignalActions {
+ public:
+  explicit StopSignalActions(std::vector<std::pair<int, void (*)(int)>> actions) {
+    for (auto [signal, handler] : actions) {
+      struct sigaction action {};
+      action.sa_handler = handler;
+      before_.emplace_back(signal, action);
+      sigaction(signal, &action, &before_.back().second);
+    }
+  }
+  ~StopSignalActions() {
+    for (const auto& [signal, action] : before_) sigaction(signal, &action, nullptr);
+  }
+
+ private:
+  std::vector<std::pair<int, struct sigaction>> before_;
+};
+
+}  // namespace
+
 // The signal is sent to this thread alone: threads that earlier cases made
 // have the default action. A program started while the signals are held
 // must not inherit the block, or it could never be ended by them.
 TEST(StopSignals, AreTakenAsARequestAndNotPassedToStartedPrograms) {
+  const StopSignalActions defaults({{SIGTERM, SIG_DFL}, {SIGINT, SIG_DFL}, {SIGHUP, SIG_DFL}});
   std::vector<std::string> logged;
   plat::SetLogHandler([&logged](const std::string& line) { logged.push_back(line); });
   EXPECT_FALSE(plat::StopRequested());  // not held: nothing to read
@@ -127,12 +182,13 @@ TEST(StopSignals, AreTakenAsARequestAndNotPassedToStartedPrograms) {
   }
   EXPECT_TRUE(plat::StopRequested());  // it stays
   plat::SetLogHandler({});
-  // Each names its sender: this process, with its own command line.
-  const std::string sender = " from process " + std::to_string(getpid()) + " (" + program_invocation_name;
-  ASSERT_EQ(logged.size(), 3u);
-  EXPECT_EQ(logged[0].rfind("closing on SIGTERM" + sender, 0), 0u) << logged[0];
-  EXPECT_EQ(logged[1].rfind("closing on SIGINT" + sender, 0), 0u) << logged[1];
-  EXPECT_EQ(logged[2].rfind("closing on SIGHUP" + sender, 0), 0u) << logged[2];
+  // Each names its sender, this process, by its program name alone: its
+  // arguments may hold a password.
+  std::string comm = program_invocation_short_name;
+  comm.resize(std::min<std::size_t>(comm.size(), 15));
+  const std::string sender = " from process " + std::to_string(getpid()) + " (" + comm + ")";
+  EXPECT_EQ(logged, (std::vector<std::string>{"closing on SIGTERM" + sender, "closing on SIGINT" + sender,
+                                              "closing on SIGHUP" + sender}));
 
   // cp copies its own status; a shell would clear its mask on its start.
   TempDir dir;
@@ -144,6 +200,19 @@ TEST(StopSignals, AreTakenAsARequestAndNotPassedToStartedPrograms) {
   ASSERT_NE(line, std::string::npos) << status;
   const unsigned long long blocked = std::stoull(status.substr(line + 8), nullptr, 16);
   for (int signal : plat::StopSignalNumbers()) EXPECT_EQ(blocked >> (signal - 1) & 1, 0u) << signal;
+  plat::ReleaseStopSignals();
+}
+
+// nohup's HUP, a background job's INT: what the process started with
+// ignored stays ignored, not queued to be read as a request.
+TEST(StopSignals, OneThatCameIgnoredStaysIgnored) {
+  const StopSignalActions nohup({{SIGTERM, SIG_DFL}, {SIGINT, SIG_DFL}, {SIGHUP, SIG_IGN}});
+  plat::HoldStopSignals();
+  EXPECT_EQ(plat::HeldStopSignals(), (std::vector<int>{SIGTERM, SIGINT}));
+  ASSERT_EQ(pthread_kill(pthread_self(), SIGHUP), 0);
+  EXPECT_FALSE(plat::StopRequested());
+  ASSERT_EQ(pthread_kill(pthread_self(), SIGTERM), 0);
+  EXPECT_TRUE(plat::StopRequested());
   plat::ReleaseStopSignals();
 }
 

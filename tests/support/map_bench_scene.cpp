@@ -79,7 +79,7 @@ void AddMeshes(gMapObjectProp& props, int textures) {
 
 void MapBenchScene::PlaceStructuresAround(const gVector3& centre) {
   gMapObjectProp& props = gMapCtrl::GetInstance().GetObjectProp();
-  gDrawMap::GetInstance().ClearVisibleObjects();  // the lists borrow the objects
+  gMapCtrl::GetInstance().ClearVisibleObjects();  // the lists borrow the objects
   if (props.textures.empty()) {
     props.textures = std::vector<gTex>(kStructTextures);
     for (int i = 0; i < kStructTextures; ++i) props.textures[i].CreateBlank(16, 16, 200, 20 * i, 90, 255);
@@ -118,7 +118,7 @@ MapBenchScene::MapBenchScene() {
 
 MapBenchScene::~MapBenchScene() {
   gCharMainPlayer::GetInstance().SetCharInst(nullptr);
-  gDrawMap::GetInstance().ClearVisibleObjects();
+  gMapCtrl::GetInstance().ClearVisibleObjects();
   gMapCtrl::GetInstance().Unload();
 }
 

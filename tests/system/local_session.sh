@@ -1,7 +1,10 @@
 # Sourced by the system tests that play the client against the local
 # servers; it sources waits.sh beside it. Outside the X session:
-#   start_servers BIN TOP WORK   the servers with the sample accounts for at
-#                                most 280 s: sets servers, log, login_port
+#   start_servers BIN TOP WORK [LOGIN_PORT]
+#                                the servers with the sample accounts for at
+#                                most 280 s (the login server on LOGIN_PORT,
+#                                else a free one): sets servers, log,
+#                                login_port
 #   stop_servers                 (for the exit trap)
 #   write_settings GRAPHIC       the settings file $ORLUNE_SETTINGS names
 # Inside it, with bin, log and client set:
@@ -15,7 +18,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/waits.sh"
 
 start_servers() {
   log=$3/servers.log
-  "$1/local_servers" --accounts "$2/tools/local_servers/accounts.txt" --log "$log" --time-limit 280 > "$3/ports" &
+  "$1/local_servers" ${4:+--login-port "$4"} --accounts "$2/tools/local_servers/accounts.txt" --log "$log" \
+    --time-limit 280 > "$3/ports" &
   servers=$!
   wait_until "the local servers' ports" 30 grep -q '^login_port=' "$3/ports"
   login_port=$(sed -n 's/^login_port=\([0-9]*\) .*/\1/p' "$3/ports")

@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # The client under SDL's Wayland driver on a compositor of one output,
-# 1920 x 1080 (weston on its X11 back-end inside Xvfb: SDL 2.26 ends on a
-# compositor without a seat, as weston's headless one is). The compositor
-# offers the game's 800 x 600 only by stretching, so the client runs full
-# screen on the output's own mode and shows its picture at 1,440 x 1,080
-# between black bars, as on an X display without the mode. Skips (77) where
-# weston does not start.
+# 1920 x 1080 (weston on its X11 back-end inside Xvfb, weston_session.sh).
+# The compositor offers the game's 800 x 600 only by stretching, so the
+# client runs full screen on the output's own mode and shows its picture at
+# 1,440 x 1,080 between black bars, as on an X display without the mode.
+# Skips (77) where weston does not start.
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 waits=$(cd "$(dirname "$0")" && pwd)/waits.sh
@@ -15,7 +14,6 @@ command -v weston > /dev/null && command -v weston-screenshooter > /dev/null ||
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/game/Data" "$work/shots"
-mkdir -m 700 "$work/runtime"
 "$bin/sample_data" "$work/game/Data"
 export ORLUNE_SETTINGS=$work/settings.reg
 printf '[HKEY_LOCAL_MACHINE\\SOFTWARE\\Pelo Interactive, Inc.\\Orlune Online]\n"Graphic"=dword:00000001\n"HomePage"=""\n' \
@@ -24,18 +22,10 @@ printf '[HKEY_LOCAL_MACHINE\\SOFTWARE\\Pelo Interactive, Inc.\\Orlune Online]\n"
 cat > "$work/drive.sh" << 'DRIVE'
 set -euo pipefail
 source "$1"
+source "$(dirname "$1")/weston_session.sh"
 bin=$2 work=$3
-export XDG_RUNTIME_DIR=$work/runtime WAYLAND_DISPLAY=orlune-test
-# --debug lets the screenshooter in.
-weston --backend=x11-backend.so --use-pixman --width=1920 --height=1080 --idle-time=0 --debug \
-  --socket="$WAYLAND_DISPLAY" > "$work/weston.log" 2>&1 &
-weston=$!
-trap 'kill -TERM "$weston" 2> /dev/null; wait "$weston" 2> /dev/null || true' EXIT
-if ! holds_within "weston's socket" 30 test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"; then
-  echo "SKIP: weston does not start here"
-  cat "$work/weston.log"
-  exit 77
-fi
+trap stop_weston EXIT
+start_weston "$work"
 fail() {
   echo "FAIL: $*"
   echo "--- client log"; cat "$work/game/client.log"

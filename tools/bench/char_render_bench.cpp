@@ -171,7 +171,7 @@ gFrameView FrameView() {
 // core leaves it (the floor sets GL's state behind the cache), the
 // model-view reset; the frames' view.
 gFrameView StartRendering() {
-  gCharCtrl::GetInstance().RefreshDrawLists(1);
+  gCharCtrl::GetInstance().RefreshNear(1);
   gGL::ForgetState();
   gGL::Enable(GL_CULL_FACE);
   glLoadIdentity();
@@ -208,11 +208,13 @@ void BM_RenderFrame(benchmark::State& state) {
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
-    gCharCtrl::GetInstance().m_listCountdown = 1.0f;  // the lists stay
+    gCharCtrl::GetInstance().m_nearCountdown = 1.0f;  // the lists stay
+    gCharCtrl::GetInstance().StepFrame(view.VisibleArea());
     renderer.Render(view);
+    gCharCtrl::GetInstance().EndFrame(view.VisibleArea(), nullptr);
     glFinish();
   }
-  state.counters["drawn"] = static_cast<double>(gCharCtrl::GetInstance().m_visibleChars.size());
+  state.counters["drawn"] = static_cast<double>(gCharCtrl::GetInstance().m_nearChars.size());
   (void)data;
 }
 
@@ -356,7 +358,7 @@ int PixelsApart(Fixture& data) {
   gDrawChar& renderer = gDrawChar::GetInstance();
   const gFrameView view = StartRendering();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  gCharCtrl::GetInstance().m_listCountdown = 1.0f;
+  gCharCtrl::GetInstance().m_nearCountdown = 1.0f;
   renderer.Render(view);
   glFinish();
   const std::vector<std::uint8_t> project = data.gl->ReadPixels();
@@ -384,10 +386,10 @@ int PixelsApart(Fixture& data) {
 void PrintFrameCalls(Fixture& data) {
   gDrawChar& renderer = gDrawChar::GetInstance();
   const gFrameView view = StartRendering();
-  gCharCtrl::GetInstance().m_listCountdown = 1.0f;
+  gCharCtrl::GetInstance().m_nearCountdown = 1.0f;
   renderer.Render(view);  // the cache learns the frame's state
   bench::ResetGLCalls();
-  gCharCtrl::GetInstance().m_listCountdown = 1.0f;
+  gCharCtrl::GetInstance().m_nearCountdown = 1.0f;
   renderer.Render(view);
   bench::PrintGLCalls("200 characters, project", bench::GLCalls());
   bench::ResetGLCalls();

@@ -69,6 +69,7 @@ void BM_DrawMapFrame(benchmark::State& state) {
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const gFrameView view = gDrawMap::GetInstance().ComputeView().value();
+    gMapCtrl::GetInstance().StepFrame(view);
     gDrawMap::GetInstance().DrawWorld(view);
     gDrawMap::GetInstance().DrawDeferred(view);
     glFinish();

@@ -354,7 +354,7 @@ struct World {
     const gDrawChar& renderer = gDrawChar::GetInstance();
     glow.texture = NameOf(gTexList::GetInstance().Find("level_effect.bmx"));
     shadowTexture = NameOf(gTexList::GetInstance().Find("ati_shadow.bmx"));
-    for (const gCharInst* c : gCharCtrl::GetInstance().m_visibleChars) {
+    for (const gCharInst* c : gCharCtrl::GetInstance().m_nearChars) {
       const float at[3] = {c->m_pos.x, c->m_pos.y, c->m_pos.z};
       if (!c->m_anim || !gUtil::PtInRectXZ(at, renderer.m_visibleRect)) continue;
       FloorChar& fc = chars.emplace_back();

@@ -15,21 +15,30 @@
 #include "updater/updater_dlg.h"
 #include "updater/updater_names.h"
 
+PLAT_HOLD_STOP_SIGNALS_AT_LOAD();
+
 namespace {
 
 // The dialog that a stop signal closes, while it exists.
 CUpdaterDlg* g_dialogToClose = nullptr;
+// A stop signal came before the dialog existed: it closes once shown.
+bool g_closeOnceShown = false;
 
 gboolean CloseOnStopSignal(gpointer) {
-  if (g_dialogToClose) g_dialogToClose->OnCancel();
+  if (g_dialogToClose)
+    g_dialogToClose->OnCancel();
+  else
+    g_closeOnceShown = true;
   return G_SOURCE_CONTINUE;
 }
 
-// The stop signals, held from the first line of main, go to GLib's sources
-// on the main loop for the rest of the run; one that came while they were
-// held arrives now.
+// The stop signals, held since the process was loaded (so that a thread a
+// library made before main holds them for good), go to GLib's sources on
+// the main loop from main's first line: the main thread, and the threads
+// and programs it starts (WebKit's network process among them), hold none,
+// and one that came before arrives now.
 void TakeStopSignalsOnTheMainLoop() {
-  for (int signal : plat::StopSignalNumbers()) g_unix_signal_add(signal, &CloseOnStopSignal, nullptr);
+  for (int signal : plat::HeldStopSignals()) g_unix_signal_add(signal, &CloseOnStopSignal, nullptr);
   plat::ReleaseStopSignals();
 }
 
@@ -50,8 +59,8 @@ class CUpdaterApp {
     UpdaterWindow window(plat::ExecutableDir());
     CUpdaterDlg dlg(window, loop, host);
     g_dialogToClose = &dlg;
-    TakeStopSignalsOnTheMainLoop();
     window.Show(dlg);
+    if (g_closeOnceShown) dlg.OnCancel();
     if (!window.Ended()) gtk_main();
     dlg.DestroyWindow();
     g_dialogToClose = nullptr;
@@ -62,7 +71,7 @@ class CUpdaterApp {
 }  // namespace
 
 int main(int argc, char** argv) {
-  plat::HoldStopSignals();
+  TakeStopSignalsOnTheMainLoop();
   CUpdaterApp app;
   return app.InitInstance(argc, argv);
 }

@@ -10,12 +10,16 @@
 #include <vector>
 
 #include "client/app/login_core.h"
+#include "client/character/char_inst.h"
+#include "client/character/char_main_player.h"
+#include "client/core/frame_time.h"
 #include "client/core/registry.h"
 #include "client/core/sound.h"
 #include "client/core/sound_ctrl.h"
 #include "client/core/tex_list.h"
 #include "client/core/win_gl.h"
 #include "client/net/server_msg.h"
+#include "client/net/server_post.h"
 #include "client/ui/ui_win_ctrl.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
@@ -325,6 +329,24 @@ TEST_F(Loop, WindowCloseShutsDownOnceAndLaterMessagesAreIgnored) {
   EXPECT_EQ(app.GetWindow(), nullptr);
   app.KillGLWindow();
   EXPECT_EQ(app.GetState(), APP_SHUTDOWN);
+}
+
+// The countdown's end shuts the game down inside the frame's update pass:
+// the frame ends there, with no GL call left for a released context (debug
+// builds would check the state cache against a GL that has none).
+TEST_F(Loop, AFrameThatEndsTheGameAsksGLNothingAfterTheWindowsRelease) {
+  gWinGL& app = gWinGL::GetInstance();
+  gCharInst own;
+  gCharMainPlayer::GetInstance().SetCharInst(&own);
+  app.SetState(APP_GAME);
+  gServerPost::GetInstance().Post(gServerPost::kQuitGame, nullptr, 0, 0);
+  frameStartMs += 1;
+  testing_support::LogLines log;
+  gAppShell::GetInstance().Frame();
+  gCharMainPlayer::GetInstance().SetCharInst(nullptr);
+  EXPECT_EQ(app.IsRunning(), 0);
+  EXPECT_EQ(app.GetWindow(), nullptr);
+  EXPECT_EQ(log.Lines(), std::vector<std::string>{});
 }
 
 // Which rows of the window procedure hand a message on to the default one.

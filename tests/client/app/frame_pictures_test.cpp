@@ -40,6 +40,7 @@ TEST(FramePictures, TheMapBenchmarkSceneDrawsAsItsPicture) {
   for (int frame = 0; frame < 2; ++frame) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const gFrameView view = gDrawMap::GetInstance().ComputeView().value();
+    gMapCtrl::GetInstance().StepFrame(view);
     gDrawMap::GetInstance().DrawWorld(view);
     gDrawMap::GetInstance().DrawDeferred(view);
   }

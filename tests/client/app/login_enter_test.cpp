@@ -3,6 +3,8 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include "client/app/game_core.h"
 #include "client/character/char_ctrl.h"
@@ -14,6 +16,7 @@
 #include "client/ui/ui_win_hp.h"
 #include "client/world/map_ctrl.h"
 #include "platform/audio.h"
+#include "platform/stop_signals.h"
 #include "tests/client/app/world_fixture.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/loading_text_recorder.h"
@@ -135,6 +138,35 @@ TEST_F(EnterGameTest, TheStartMessageBuildsTheWorldFromTheRecordsOfTheGameLogin)
   Dispatch(gGameMsg::vp_cell_refresh_rep, Refresh(0, 0, 29, 29));
   ASSERT_EQ(Chars().m_groundItems.count(9), 1u);
   EXPECT_FLOAT_EQ(Chars().m_groundItems.at(9)->y, 300.0f);
+}
+
+// A stop signal that comes while the map loads ends the entry after that
+// step, as the logo's fade ends: no NPC is added, the server is not told
+// the client is ready, and a later frame does not start the entry again.
+TEST_F(EnterGameTest, AStopSignalDuringTheLoadingEndsTheEntryAfterItsStep) {
+  class StopAtTheFirstLoadingText : public testing_support::LoadingTextRecorder {
+   public:
+    using LoadingTextRecorder::LoadingTextRecorder;
+    void LoadingText(const std::string& text) override {
+      if (LoadingTexts().empty()) pthread_kill(pthread_self(), SIGTERM);
+      LoadingTextRecorder::LoadingText(text);
+    }
+  };
+  auto peer = RoadToStart("test.map", 10305);
+  plat::HoldStopSignals();
+  {
+    const StopAtTheFirstLoadingText stop(LoadingTexts());
+    EXPECT_FALSE(Login().EnterGame());
+  }
+  EXPECT_FALSE(LoadingTexts().empty());
+  EXPECT_NE(Player().GetCharInst(), nullptr);  // the steps before it ran
+  EXPECT_EQ(Chars().FindChar(3), nullptr);
+  EXPECT_EQ(gCharCtrl::GetInstance().m_pendingNpcs.size(), 1u);
+  EXPECT_FALSE(Login().EnterGame());
+  EXPECT_EQ(Chars().FindChar(3), nullptr);
+  Hub().SendGame(gGameMsg::vp_move_ask, 0, nullptr);  // a mark: no ready (117) before it
+  EXPECT_EQ(Next(*peer).id, gGameMsg::vp_move_ask);
+  plat::ReleaseStopSignals();
 }
 
 TEST_F(EnterGameTest, TheWorldIsHeardAsARoom) {

@@ -61,7 +61,7 @@ class WorldClickTest : public world_test::WorldFixture {
   }
   static void Reset() {
     plat::ClearKeyStates();
-    gCharCtrl::GetInstance().ClearDrawLists();
+    gCharCtrl::GetInstance().ClearNear();
     gWorldPick::GetInstance().SetPickChar(nullptr);
     gWorldPick::GetInstance().SetPickItem(nullptr);
     gMouse::GetInstance().SetCursorKind(gMouse::CURSOR_NORMAL);
@@ -120,13 +120,23 @@ TEST_F(WorldClickTest, TheGroundPointLiesUnderThePointerOnTheTerrain) {
     toGround.Normalize();
     EXPECT_NEAR((toGround - Pick().GetRayDirection()).Length(), 0, 1e-3);
     EXPECT_EQ(Pick().GetRayOrigin(), eye);
-    EXPECT_EQ(own_->m_facingPoint, g);  // the own character faces it
   }
   Aim(400, 300);  // the middle of the screen: the look-at point, in front of the player
   Pick().PickRay(View());
   EXPECT_NEAR(Pick().GetGroundPoint().x, 2000 - 26, 3);
   EXPECT_NEAR(Pick().GetGroundPoint().z, 2000 + 26, 3);
   EXPECT_EQ(Pick().GetGroundState(), gWorldPick::GROUND_WALKABLE);
+}
+
+TEST_F(WorldClickTest, TheHoverTurnsTheOwnCharacterTowardTheGroundThePickFinds) {
+  for (int y : {150, 300, 450}) {
+    own_->m_facingPoint = {0, 0, 0};
+    Aim(400, y);
+    ASSERT_EQ(Pick().PickRay(View()), 1) << y;
+    EXPECT_EQ(own_->m_facingPoint, gVector3(0, 0, 0)) << y;  // the pick only finds
+    Router().UpdateHover();
+    EXPECT_EQ(own_->m_facingPoint, Pick().GetGroundPoint()) << y;  // the own character faces it
+  }
 }
 
 TEST_F(WorldClickTest, TheGroundStateTellsABlockedTileAndIsKeptOverAWindow) {
@@ -213,13 +223,13 @@ TEST_F(WorldClickTest, AClickSendsWhatThePickFound) {
     item.state = 2;
     item.x = above.x, item.y = 0, item.z = above.z;
     gBodyWriter(item.record.data(), 20).U32(0, kItem);
-    if (c.under == ITEM) gCharCtrl::GetInstance().m_visibleGroundItems.push_back(&item);
+    if (c.under == ITEM) gCharCtrl::GetInstance().m_nearGroundItems.push_back(&item);
     if (c.under == MONSTER || c.under == MONSTER_AND_PLAYER || c.under == PICKED_PLAYER_AND_MONSTER)
       chars.push_back(StandIn(kMonster, false, g));
     if (c.under == PLAYER || c.under == MONSTER_AND_PLAYER || c.under == PICKED_PLAYER_AND_MONSTER)
       chars.push_back(StandIn(kPlayer, true, g));
-    for (gCharInst* ch : chars) gCharCtrl::GetInstance().m_visibleChars.push_back(ch);
-    gCharCtrl::GetInstance().m_visibleChars.push_back(own_);  // the own character is never picked
+    for (gCharInst* ch : chars) gCharCtrl::GetInstance().m_nearChars.push_back(ch);
+    gCharCtrl::GetInstance().m_nearChars.push_back(own_);  // the own character is never picked
     if (c.under == PICKED_PLAYER_AND_MONSTER) gWorldPick::GetInstance().SetPickChar(chars[1]);
     if (c.skillCursor) Mouse().SetCursorKind(gMouse::CURSOR_SKILL);
     if (c.ctrl) plat::SetKeyDown(VK_CONTROL, true);
@@ -273,7 +283,7 @@ TEST_F(WorldClickTest, AltOnANearPlayerMakesItTheTradePartner) {
   Aim(400, 300);
   Pick().PickRay(View());
   auto other = StandIn(kPlayer, true, Pick().GetGroundPoint());
-  gCharCtrl::GetInstance().m_visibleChars = {other};
+  gCharCtrl::GetInstance().m_nearChars = {other};
   plat::SetKeyDown(VK_MENU, true);
   gCharMainPlayer::GetInstance().m_targetHandle = 77;
   const std::uint32_t before = Sent();
@@ -294,7 +304,7 @@ TEST_F(WorldClickTest, NoVisibleCharacterClearsThePickedOne) {
   EXPECT_EQ(gWorldPick::GetInstance().GetPickChar(), nullptr);
   // A dead own character picks nobody.
   auto near = StandIn(kMonster, false, Pick().GetGroundPoint());
-  gCharCtrl::GetInstance().m_visibleChars = {near};
+  gCharCtrl::GetInstance().m_nearChars = {near};
   EXPECT_EQ(Pick().PickChar(), 1);
   own_->SetAnimType(AT_DIE2);
   EXPECT_EQ(Pick().PickChar(), 0);

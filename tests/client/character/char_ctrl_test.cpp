@@ -205,7 +205,7 @@ TEST_F(CharCtrlTest, PurgeTakesMonstersDeadForMoreThanTwelveSeconds) {
   Chars().PurgeDeadNpcs();
   EXPECT_EQ(Chars().FindChar(2), nullptr);
   EXPECT_NE(Chars().FindChar(3), nullptr);
-  gCharCtrl::GetInstance().ClearDrawLists();
+  gCharCtrl::GetInstance().ClearNear();
 }
 
 TEST_F(CharCtrlTest, NamesAreFoundWithoutCaseAmongPlayersOnly) {
@@ -223,7 +223,7 @@ TEST_F(CharCtrlTest, NamesAreFoundWithoutCaseAmongPlayersOnly) {
 class AreaTest : public CharCtrlTest {
  protected:
   void TearDown() override {
-    gCharCtrl::GetInstance().ClearDrawLists();
+    gCharCtrl::GetInstance().ClearNear();
     CharCtrlTest::TearDown();
   }
   gCharInst& Listed(std::int32_t h, int type, float x, float z) {

@@ -54,7 +54,7 @@ class CharMessagesFixture : public world_test::WorldFixture {
   void TearDown() override {
     plat::ClearKeyStates();
     gWorldPick::GetInstance().SetPickChar(nullptr);
-    gCharCtrl::GetInstance().ClearDrawLists();
+    gCharCtrl::GetInstance().ClearNear();
     gMouse::GetInstance().SetCursorKind(gMouse::CURSOR_NORMAL);
     Player().SetCharInst(nullptr);
     Player().m_items.clear();

@@ -36,6 +36,17 @@ constexpr float kQuarter = 1.5707963f;
 enum Bone { kPelvis, kSpine, kHead, kLeftTip, kRightTip };
 enum { kWarrior = 0, kMage = 1, kArcher = 2 };
 
+inline void ExpectPoint(const float* p, float x, float y, float z, float tolerance = 2e-3f) {
+  EXPECT_NEAR(p[0], x, tolerance);
+  EXPECT_NEAR(p[1], y, tolerance);
+  EXPECT_NEAR(p[2], z, tolerance);
+}
+
+inline void ExpectPoint(const gVector3& p, float x, float y, float z, float tolerance = 2e-3f) {
+  const float v[3] = {p.x, p.y, p.z};
+  ExpectPoint(v, x, y, z, tolerance);
+}
+
 inline gCharKey LocalKey(float ox, float oy, float oz, float rz = 0) {
   gCharKey key;
   key.localOffset = gVector3(ox, oy, oz);
@@ -67,8 +78,8 @@ class CharSkeletonTest : public testing::Test {
   void TearDown() override {
     gCharMainPlayer::GetInstance().SetCharInst(nullptr);
     gCharMainPlayer::GetInstance().m_lookAngle = 0;
-    gCharCtrl::GetInstance().ClearDrawLists();
-    gCharCtrl::GetInstance().m_listCountdown = 0;
+    gCharCtrl::GetInstance().ClearNear();
+    gCharCtrl::GetInstance().m_nearCountdown = 0;
     gCharCtrl::GetInstance().Clear();
     gMapTileProp::GetInstance().Clear();
     gWinGL::GetInstance().SetState(APP_NONE);
@@ -159,7 +170,7 @@ class NearLists : public Base {
     return p;
   }
   bool Listed(const gCharInst* c) const {
-    const auto& list = this->lists_.m_visibleChars;
+    const auto& list = this->lists_.m_nearChars;
     return std::find(list.begin(), list.end(), c) != list.end();
   }
   gCharInst* own_ = nullptr;

@@ -163,7 +163,7 @@ TEST_F(CharSkillActTest, AnAreaSendsTheFirstEightHandlesAndNeverThePlayers) {
   AddEntry(kBoltId, SK_FIREBOLT, 2000, 500);
   Select(kBoltId, 5);
   gMouse::GetInstance().SetCursorKind(gMouse::CURSOR_SKILL);
-  auto& visible = gCharCtrl::GetInstance().m_visibleChars;
+  auto& visible = gCharCtrl::GetInstance().m_nearChars;
   visible.push_back(own_);
   for (std::uint32_t i = 0; i < 10; ++i) visible.push_back(&Monster(kMonster + i, 2100 + 20.0f * i, 2100));
   visible.push_back(&Monster(999, 2200, 2200, 100));  // a vendor is never struck

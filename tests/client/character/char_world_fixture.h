@@ -40,7 +40,7 @@ class CharWorld : public testing::Test {
 
   static gCharCtrl& Chars() { return gCharCtrl::GetInstance(); }
   static gCharMainPlayer& Player() { return gCharMainPlayer::GetInstance(); }
-  static std::vector<gCharInst*>& Listed() { return gCharCtrl::GetInstance().m_visibleChars; }
+  static std::vector<gCharInst*>& Listed() { return gCharCtrl::GetInstance().m_nearChars; }
 
   // A 50 x 50 tile grid, all town tiles or all open ground.
   static void Ground(bool town) {

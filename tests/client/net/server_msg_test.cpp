@@ -410,7 +410,10 @@ TEST_F(HubTest, TheGameServerClosingIsALossOnlyInTheWorld) {
   }
 }
 
-TEST_F(HubTest, TheLoginServerClosingStopsTheKeepAliveAndActsByState) {
+// Closed on the client's side too: the next request fails at once with the
+// login screens' message instead of waiting in a half-closed socket for an
+// answer that cannot come.
+TEST_F(HubTest, TheLoginServerClosingClosesTheConnectionStopsTheKeepAliveAndActsByState) {
   const struct {
     int state;
     bool running;
@@ -422,14 +425,38 @@ TEST_F(HubTest, TheLoginServerClosingStopsTheKeepAliveAndActsByState) {
     gWinGL::GetInstance().SetState(c.state);
     loginPeer_->Close();
     ASSERT_TRUE(PumpUntil([] { return Hub().LoginConnection().LastEvent() == plat::FD_CLOSE; }));
+    EXPECT_EQ(Hub().LoginConnection().GetSocket(), 0u) << c.state;
     clock_.Advance(30000);
     Pump();
-    // No keep-alive; shutting down sends the logout (12).
-    EXPECT_EQ(Hub().LoginConnection().NextSequence(), c.running ? 1u : 2u) << c.state;
+    EXPECT_EQ(Hub().LoginConnection().NextSequence(), 1u) << c.state;  // no keep-alive, nor a logout
     EXPECT_EQ(gWinGL::GetInstance().IsRunning(), c.running ? 1 : 0) << c.state;
     EXPECT_EQ(gServerPost::GetInstance().Count(), c.queued) << c.state;
   }
   EXPECT_TRUE(boxes_.empty());
+  Login().m_messageText[0] = 0;
+  EXPECT_EQ(Hub().SendLogin(gLoginMsg::VP_CHARACTERLIST_ASK, 4, "\0\0\0\0"), 0);
+  EXPECT_STREQ(Login().m_messageText, "로그인 서버 접속에 실패했습니다.");
+}
+
+// One server's crash closes both connections in the world: one countdown.
+TEST_F(HubTest, BothConnectionsLostQueueOneCountdown) {
+  ConnectLogin();
+  auto game = ConnectGame();
+  ASSERT_TRUE(game);
+  gWinGL::GetInstance().SetState(APP_GAME);
+  loginPeer_->Close();
+  game->Close();
+  ASSERT_TRUE(
+      PumpUntil([] { return Hub().LoginConnection().GetSocket() == 0 && Hub().GameConnection().GetSocket() == 0; }));
+  gCharInst own;
+  gCharMainPlayer::GetInstance().SetCharInst(&own);
+  frameStartMs += 1;  // the lines are due
+  gGameCore::GetInstance().Draw();
+  gCharMainPlayer::GetInstance().SetCharInst(nullptr);
+  std::vector<std::string> lines;
+  for (const auto& line : SystemLines()) lines.push_back(line.text);
+  EXPECT_EQ(lines, (std::vector<std::string>{"서버 접속이 끊어졌습니다.", "5초 후에 게임을 종료"}));
+  EXPECT_EQ(gServerPost::GetInstance().Count(), 1u);  // the end, once
 }
 
 TEST_F(HubTest, ALoginConnectionErrorShowsOneBoxAndEndsTheClient) {

@@ -1,7 +1,8 @@
 #pragma once
 // What the renderer tests share: the skeleton fixture of the character
 // tests (tests/client/character/char_skeleton_fixture.h) with the renderer
-// and the pick put back after each case, and the skinned vertices of the
+// and the pick put back after each case, a frame of the character pass with
+// the character manager's step around it, and the skinned vertices of the
 // scratch buffer.
 
 #include <gtest/gtest.h>
@@ -18,17 +19,6 @@ namespace draw_char_test {
 
 using namespace char_skeleton_test;
 
-inline void ExpectPoint(const float* p, float x, float y, float z, float tolerance = 2e-3f) {
-  EXPECT_NEAR(p[0], x, tolerance);
-  EXPECT_NEAR(p[1], y, tolerance);
-  EXPECT_NEAR(p[2], z, tolerance);
-}
-
-inline void ExpectPoint(const gVector3& p, float x, float y, float z, float tolerance = 2e-3f) {
-  const float v[3] = {p.x, p.y, p.z};
-  ExpectPoint(v, x, y, z, tolerance);
-}
-
 // Position of skinned vertex i in the scratch buffer.
 inline const float* SkinnedPosition(std::size_t i) { return gScratchVertexBuffer + i * kScratchVertexFloats + 5; }
 inline const float* SkinnedNormal(std::size_t i) { return gScratchVertexBuffer + i * kScratchVertexFloats + 2; }
@@ -40,6 +30,16 @@ class DrawCharTest : public CharSkeletonTest {
     gWorldPick::GetInstance().SetPickItem(nullptr);
     gDrawChar::GetInstance().m_oneHandCount = 0;
     CharSkeletonTest::TearDown();
+  }
+
+  // A frame of the character pass over the renderer's visible rectangle,
+  // as the game core runs it: the character manager's step, the pass, the
+  // frame's end.
+  void DrawCharFrame() {
+    const gUtil::RectI drawn = renderer_.m_visibleRect;
+    lists_.StepFrame(drawn);
+    renderer_.DrawChar();
+    lists_.EndFrame(drawn, gWorldPick::GetInstance().GetPickChar());
   }
 
   gDrawChar& renderer_ = gDrawChar::GetInstance();

@@ -1,7 +1,7 @@
-// The ground items' bounce, and the overlay's texts as they are queued with
-// the text renderer: item labels, names, speech, party names and damage
-// numbers. The camera is the identity, so a world point (x, y, z) lies at
-// ((x + 1) x 400 - 16, 300 - y x 300 - 30) in the layout.
+// The overlay's texts as they are queued with the text renderer, and as
+// the frame's end ages them: item labels, names, speech, party names and
+// damage numbers. The camera is the identity, so a world point (x, y, z)
+// lies at ((x + 1) x 400 - 16, 300 - y x 300 - 30) in the layout.
 
 #include <GL/gl.h>
 
@@ -19,28 +19,6 @@
 namespace {
 
 using namespace draw_char_test;
-
-TEST(DropItemBounce, RisesFallsAndLies) {
-  frameSeconds = 0.02f;
-  gameClockSeconds = 0.1f;
-  gCharCtrl::GroundItem item;
-  item.groundHeight = 100;
-  item.y = 340;  // 240 over its ground
-  item.state = 0;
-  EXPECT_FLOAT_EQ(gDrawChar::StepDropItem(item), 50);  // spinning
-  EXPECT_FLOAT_EQ(item.y, 360);
-  EXPECT_EQ(item.state, 0);
-  gDrawChar::StepDropItem(item);
-  EXPECT_EQ(item.state, 1);
-  EXPECT_FLOAT_EQ(item.y, 360);
-  for (int frame = 0; frame < 13; ++frame) gDrawChar::StepDropItem(item);
-  EXPECT_EQ(item.state, 1);
-  EXPECT_NEAR(item.y, 100, 1e-3f);  // 13 steps of 20 from 360
-  gDrawChar::StepDropItem(item);
-  EXPECT_EQ(item.state, 2);
-  EXPECT_FLOAT_EQ(gDrawChar::StepDropItem(item), 0);
-  EXPECT_FLOAT_EQ(item.y, 100);
-}
 
 class OverlayTest : public DrawCharTest {
  protected:
@@ -80,7 +58,7 @@ class OverlayTest : public DrawCharTest {
       std::memcpy(c->m_playerRecord->data() + 4, name, std::strlen(name));
     }
     c->m_speechTime = frameStartMs - 20000;  // long silent
-    lists_.m_visibleChars.push_back(c);
+    lists_.m_nearChars.push_back(c);
     return c;
   }
   // Every queued text, in order.
@@ -101,9 +79,11 @@ class OverlayTest : public DrawCharTest {
     EXPECT_EQ(item->green, g) << text;
     EXPECT_EQ(item->blue, b) << text;
   }
+  // A frame's texts, then its end, which ages them.
   void Queue() {
     text_.Flush();
     renderer_.QueueOverlayTexts(camera_);
+    lists_.EndFrame(renderer_.m_visibleRect, gWorldPick::GetInstance().GetPickChar());
   }
 
   testing_support::GLContext gl_{16, 16};
@@ -117,18 +97,18 @@ TEST_F(OverlayTest, AltLabelsEveryListedItemElseOnlyThePointedOne) {
   gCharCtrl::GroundItem* sword = Ground(1, 20, 0, -32);  // its label 32 higher: the corner at (384, 270)
   gCharCtrl::GroundItem* ring = Ground(2, 43, 0.5f, -32);
   gCharCtrl::GroundItem* unknown = Ground(3, 99, 0, 0);  // no template
-  lists_.m_visibleGroundItems = {sword, ring, unknown};
+  lists_.m_nearGroundItems = {sword, ring, unknown};
   Queue();
   EXPECT_TRUE(Texts().empty());
   gWorldPick::GetInstance().SetPickItem(unknown);
   Queue();
   EXPECT_TRUE(Texts().empty());  // a name without a template is never composed
   gWorldPick::GetInstance().SetPickItem(ring);
-  lists_.m_visibleGroundItems.clear();  // also when no longer listed
+  lists_.m_nearGroundItems.clear();  // also when no longer listed
   Queue();
   ASSERT_EQ(Texts().size(), 1u);
   ExpectColour(Texts()[0], 255, 255, 255);
-  lists_.m_visibleGroundItems = {sword, ring, unknown};
+  lists_.m_nearGroundItems = {sword, ring, unknown};
   gWorldPick::GetInstance().SetPickItem(nullptr);
   plat::SetKeyDown(VK_MENU, true);
   Queue();
@@ -179,16 +159,19 @@ TEST_F(OverlayTest, PartyMembersKeepTheirLabelWhenTheNameIsHidden) {
   gParty& party = gSession::GetInstance().Party();
   const std::pair<std::uint32_t, const char*> members[] = {
       {0x7777, "Other"}, {0x01020304, "Mira"}, {0x01020304, "Second"}};
+  using gGameMsg::PartyMember;
+  std::vector<std::uint8_t> list(8 + gParty::kRows * PartyMember::kSize);
+  gBodyWriter w(list.data(), list.size());
+  w.U8(4, 3);
   for (std::size_t row = 0; row < 3; ++row) {
-    gBodyWriter w(party.m_rows[row].data(), party.m_rows[row].size());
-    w.U32(gGameMsg::PartyMember::kHandle, members[row].first);
-    w.Chars(gGameMsg::PartyMember::kName, gGameMsg::PartyMember::kNameField, members[row].second);
+    w.U32(8 + row * PartyMember::kSize + PartyMember::kHandle, members[row].first);
+    w.Chars(8 + row * PartyMember::kSize + PartyMember::kName, PartyMember::kNameField, members[row].second);
   }
-  party.m_count = 3;
+  party.OnListRep(list.data(), list.size());
   Queue();
   EXPECT_EQ(Texts(), std::vector<std::string>{"Mira"});
   ExpectColour("Mira", 200, 200, 255);
-  party.m_count = 0;  // no party
+  party.Reset();  // no party
   Queue();
   EXPECT_TRUE(Texts().empty());
   (void)friendly;

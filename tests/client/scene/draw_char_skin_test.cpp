@@ -1,10 +1,10 @@
 // Posing: vertices carried by their bones, the head turn, weapons on the
-// hand tips and on the back, bone effects and the weapon trails.
+// hand tips and on the back, and the weapon trails (the bone effects are
+// the character's frame step's).
 
 #include <GL/gl.h>
+#include <gtest/gtest.h>
 
-#include "client/world/draw_decal.h"
-#include "client/world/sfx_simple.h"
 #include "tests/client/scene/draw_char_fixture.h"
 #include "tests/support/gl_context.h"
 
@@ -122,62 +122,6 @@ TEST_F(SkinTest, ACharacterWithoutAnimationIsNotPosed) {
   EXPECT_EQ(gScratchVertexBuffer[5], 123);
 }
 
-// Bone effects: a flare decal at a posed bone, the live-effect ids, the stop
-// while dying.
-class BoneEffectTest : public DrawCharTest {
- protected:
-  gCharItem* WithEffect(gCharItem* item, int kind, int bone, float oz) {
-    auto fx = std::make_unique<gCharBoneFX>();
-    fx->kind = kind;
-    fx->bone = bone;
-    fx->offset[2] = oz;
-    if (kind == gSfxSimple::kDecal) fx->decal = std::make_unique<gSfxDecal>();
-    if (kind == gSfxSimple::kEffect) fx->emx = std::make_unique<gSfxEmx>();
-    item->boneEffects.push_back(std::move(fx));
-    return item;
-  }
-  void SetUp() override {
-    DrawCharTest::SetUp();
-    gDrawDecal::GetInstance().Clear();
-  }
-};
-
-TEST_F(BoneEffectTest, AFlareStandsAtItsBoneCarriedIntoTheWorld) {
-  gCharItem* helm = WithEffect(PointItem(2, kWarrior), gSfxSimple::kDecal, kHead, 10);
-  gCharInst* c = Char(1, CT_PLAYER_WARRIOR, gVector3(500, 20, 700));
-  c->m_facing = kQuarter;
-  renderer_.UpdateBoneEffects(0, *c, *helm, 0);
-  ASSERT_EQ(gDrawDecal::GetInstance().Count(), 1);
-  // (0, 0, 90) upright is 90 up; the facing turns nothing on the axis.
-  ExpectPoint(gVector3(gDrawDecal::GetInstance().Entry(0).position[0], gDrawDecal::GetInstance().Entry(0).position[1],
-                       gDrawDecal::GetInstance().Entry(0).position[2]),
-              500, 110, 700, 0.05f);
-  // A bone the set lacks shows nothing.
-  gDrawDecal::GetInstance().Clear();
-  renderer_.UpdateBoneEffects(0, *c, *WithEffect(PointItem(2, kWarrior), gSfxSimple::kDecal, 9, 0), 0);
-  EXPECT_EQ(gDrawDecal::GetInstance().Count(), 0);
-}
-
-TEST_F(BoneEffectTest, LiveEffectsTakeHandleTimesTenAndStopWhileDying) {
-  gCharItem* staff = PointItem(11, kMage);
-  WithEffect(staff, gSfxSimple::kDecal, kPelvis, 0);
-  WithEffect(staff, gSfxSimple::kEffect, kPelvis, 0);
-  WithEffect(staff, gSfxSimple::kEffect, kPelvis, 0);
-  gCharInst* c = Char(7, CT_PLAYER_MAGE);
-  renderer_.UpdateBoneEffects(0, *c, *staff, 0);
-  renderer_.UpdateBoneEffects(0, *c, *staff, 0);
-  EXPECT_EQ(c->m_boneEffectIds, (std::vector<std::int32_t>{70, 71}));
-  EXPECT_EQ(gDrawDecal::GetInstance().Count(), 2);  // the flare is played, one a frame
-  c->m_animType = 41;                               // dying
-  renderer_.UpdateBoneEffects(0, *c, *staff, 0);
-  EXPECT_TRUE(c->m_boneEffectsStopped);
-  EXPECT_EQ(gDrawDecal::GetInstance().Count(), 2);  // stopped, not played
-  c->m_animType = 1;
-  renderer_.UpdateBoneEffects(0, *c, *staff, 0);
-  EXPECT_FALSE(c->m_boneEffectsStopped);  // enabled again
-  EXPECT_EQ(gDrawDecal::GetInstance().Count(), 3);
-}
-
 // Weapon trails on a real context: the strip is drawn as the points are kept.
 class TrailTest : public DrawCharTest {
  protected:
@@ -188,12 +132,19 @@ class TrailTest : public DrawCharTest {
     set_->trailBrightness = 80;
     set_->trailFadeSpeed = 1;
   }
+  // A frame of one character's trail: recorded, drawn, then cut.
+  void TrailFrame(gCharInst& c) {
+    c.RecordTrail(0);
+    renderer_.DrawWeaponTrail(c);
+    c.CutTrails();
+  }
+
   testing_support::GLContext gl_{16, 16};
 };
 
 TEST_F(TrailTest, ColoursFadeFromTheNewestPair) {
   std::vector<std::array<float, 4>> colours;
-  gDrawChar::TrailColours(*set_, 4, colours);
+  set_->TrailColours(4, colours);
   ASSERT_EQ(colours.size(), 4u);
   for (int p = 0; p < 4; ++p) {
     EXPECT_NEAR(colours[p][0], 0.8f - 0.05f * p, 1e-5f) << p;
@@ -201,7 +152,7 @@ TEST_F(TrailTest, ColoursFadeFromTheNewestPair) {
     EXPECT_NEAR(colours[p][3], 1.0f - 0.05f * p, 1e-5f) << p;
   }
   set_->trailFadeSpeed = 255;
-  gDrawChar::TrailColours(*set_, 3, colours);
+  set_->TrailColours(3, colours);
   EXPECT_NEAR(colours[0][0], 0.8f, 1e-6f);
   EXPECT_EQ(colours[0][3], 1.0f);
   EXPECT_EQ(colours[1], (std::array<float, 4>{0, 0, 0, 0}));
@@ -215,18 +166,18 @@ TEST_F(TrailTest, TwoSwordsLeaveAPairAFrameUntilAnAnimationWithoutTrail) {
   Attach(*c, sword);
   Attach(*c, sword);
   Attach(*c, PointItem(9, kWarrior));  // a shield leaves none
-  renderer_.DrawWeaponTrail(0, *c);
+  TrailFrame(*c);
   ASSERT_EQ(c->m_trailB.size(), 2u);
   ASSERT_EQ(c->m_trailA.size(), 2u);
   // The right tip (0, -20, 50) upright: 50 up and 20 toward +z; its blade end 40 higher.
   ExpectPoint(c->m_trailB[0], 500, 50, 520, 0.05f);
   ExpectPoint(c->m_trailB[1], 500, 90, 520, 0.05f);
   ExpectPoint(c->m_trailA[0], 500, 50, 480, 0.05f);
-  renderer_.DrawWeaponTrail(0, *c);
+  TrailFrame(*c);
   EXPECT_EQ(c->m_trailB.size(), 4u);
   gCharAnimSet still;
   c->m_anim = &still;  // no trail brightness
-  renderer_.DrawWeaponTrail(0, *c);
+  TrailFrame(*c);
   EXPECT_TRUE(c->m_trailA.empty());
   EXPECT_TRUE(c->m_trailB.empty());
 }
@@ -236,11 +187,11 @@ TEST_F(TrailTest, FadedPairsAreDroppedAndLongTrailsCut) {
   gCharInst* c = Char(1, CT_PLAYER_WARRIOR);
   Attach(*c, sword);
   set_->trailFadeSpeed = 255;  // every pair after the newest is black
-  for (int frame = 0; frame < 10; ++frame) renderer_.DrawWeaponTrail(0, *c);
+  for (int frame = 0; frame < 10; ++frame) TrailFrame(*c);
   EXPECT_EQ(c->m_trailB.size(), 4u);  // the newest and one faded pair
   set_->trailFadeSpeed = 0;           // nothing fades: the cap holds it
-  for (int frame = 0; frame < 300; ++frame) renderer_.DrawWeaponTrail(0, *c);
-  EXPECT_EQ(c->m_trailB.size(), 2 * gDrawChar::kMaxTrailPairs);
+  for (int frame = 0; frame < 300; ++frame) TrailFrame(*c);
+  EXPECT_EQ(c->m_trailB.size(), 2 * gCharInst::kMaxTrailPairs);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

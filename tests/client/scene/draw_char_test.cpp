@@ -88,9 +88,9 @@ TEST_F(DrawPassTest, HitShakeTiltsAndRaisesThePartAndDecays) {
   Attach(*own_, helm);
   own_->m_hitShake = 25;
   frameSeconds = 0.1f;
-  lists_.RefreshDrawLists(1);
+  lists_.RefreshNear(1);
   renderer_.m_visibleRect = {0, 0, 10000, 10000};
-  renderer_.DrawChar();
+  DrawCharFrame();
   ASSERT_EQ(gDrawDecal::GetInstance().Count(), 1);
   // The head (0, 0, 80) raised 40 along y, tilted 10 degrees back, stood up.
   const float* at = gDrawDecal::GetInstance().Entry(0).position;
@@ -107,12 +107,12 @@ TEST_F(DrawPassTest, ACharacterWithoutAnimationOrOutsideTheRectangleIsNotDrawn) 
   fx->decal = std::make_unique<gSfxDecal>();
   helm->boneEffects.push_back(std::move(fx));
   Attach(*own_, helm);
-  lists_.RefreshDrawLists(1);
+  lists_.RefreshNear(1);
   renderer_.m_visibleRect = {0, 0, 1999, 1999};  // the own character at 2000 lies outside
-  renderer_.DrawChar();
+  DrawCharFrame();
   renderer_.m_visibleRect = {0, 0, 10000, 10000};
   own_->m_anim = nullptr;
-  renderer_.DrawChar();
+  DrawCharFrame();
   EXPECT_EQ(gDrawDecal::GetInstance().Count(), 0);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -278,12 +278,12 @@ class CrowdPassTest : public DrawPassTest {
       crowd[0]->m_pos.x = 2000.0f + 30.0f * static_cast<float>(frame);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       if (together) {
-        lists_.m_visibleChars = crowd;
-        renderer_.DrawChar();
+        lists_.m_nearChars = crowd;
+        DrawCharFrame();
       }
       for (gCharInst* c : together ? std::vector<gCharInst*>{} : crowd) {
-        lists_.m_visibleChars = {c};
-        renderer_.DrawChar();
+        lists_.m_nearChars = {c};
+        DrawCharFrame();
       }
     }
     glFinish();
@@ -369,8 +369,8 @@ TEST_F(CrowdPassTest, BlendedPartsDrawBackToFrontAcrossTheCrowd) {
   const auto draw = [&](const std::vector<std::vector<gCharInst*>>& lists) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const std::vector<gCharInst*>& list : lists) {
-      lists_.m_visibleChars = list;
-      renderer_.DrawChar();
+      lists_.m_nearChars = list;
+      DrawCharFrame();
     }
     glFinish();
     return gl_.ReadPixels();

@@ -79,12 +79,12 @@ class DrawMapTest : public map_testing::MapTest {
     frameClockMs = 100000;
     gCharMainPlayer::GetInstance().SetCharInst(&own_);
     gView::GetInstance().ResetCamera();
-    Renderer().ClearVisibleObjects();
+    gMapCtrl::GetInstance().ClearVisibleObjects();
     Objects().meshes.reserve(2000);   // objects point into it
     Objects().objects.reserve(2000);  // and the lists into that
   }
   void TearDown() override {
-    Renderer().ClearVisibleObjects();
+    gMapCtrl::GetInstance().ClearVisibleObjects();
     gDrawDecal::GetInstance().Clear();
     gCharMainPlayer::GetInstance().SetCharInst(nullptr);
     gLightGen::GetInstance().Clear();
@@ -369,8 +369,9 @@ TEST_F(DrawMapTest, BlendedAndFadingStructuresWaitForTheSecondPass) {
   }
   frameSeconds = 0.01f;
   Cull();
+  gMapCtrl::GetInstance().StepFrame(View());
   Renderer().DrawObjects();
-  std::vector<gMapObject*>& deferred = gDrawMap::GetDeferredObjects();
+  std::vector<gMapObject*>& deferred = gMapCtrl::GetInstance().GetLateObjects();
   std::size_t next = 0;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const bool queued = next < deferred.size() && deferred[next] == &Objects().objects[i];
@@ -490,7 +491,7 @@ TEST_F(DrawMapTest, OnlyTheFirst1023DeferredStructuresAreDrawn) {
   gMapMesh mesh = GridMesh(3, 1);
   mesh.fadeSwitch = 1;
   Objects().meshes.push_back(std::move(mesh));
-  std::vector<gMapObject*>& deferred = gDrawMap::GetDeferredObjects();
+  std::vector<gMapObject*>& deferred = gMapCtrl::GetInstance().GetLateObjects();
   Objects().objects.reserve(1500);
   for (int i = 0; i < 1500; ++i) {
     gMapObject& object = Objects().objects.emplace_back();
@@ -501,7 +502,9 @@ TEST_F(DrawMapTest, OnlyTheFirst1023DeferredStructuresAreDrawn) {
     deferred.push_back(&object);
   }
   frameSeconds = 0.01f;  // each drawn one fades in by 5
-  Renderer().DrawDeferredObjects(View());
+  const gFrameView view = View();
+  gMapCtrl::GetInstance().StepLateObjects(view);
+  Renderer().DrawDeferredObjects(view);
   for (int i = 0; i < 1500; ++i)
     ASSERT_EQ(Objects().objects[std::size_t(i)].meshInst->alpha, i < 1023 ? 105.0f : 100.0f) << i;
 }
@@ -524,7 +527,7 @@ TEST_F(DrawMapTest, TheSecondPassDrawsBackToFront) {
     // Turned by -45 degrees the square faces the camera's diagonal.
     gMapObject& object = AddStructure(std::move(mesh), eye + (target - eye) * t, -45);
     object.meshInst->alpha = 128;
-    gDrawMap::GetDeferredObjects().push_back(&object);
+    gMapCtrl::GetInstance().GetLateObjects().push_back(&object);
   }
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -546,7 +549,7 @@ TEST_F(DrawMapTest, TheSortKeyIsTheSquaredDistanceOfThePositionsInWholeUnits) {
   objects[1].position = eye + gVector3(20, 0, 0);
   objects[2].position = eye + gVector3(50000, 0, 0);  // squares past 32 bits
   objects[3].position = eye + gVector3(0, 0, 60000);
-  std::vector<gMapObject*>& deferred = gDrawMap::GetDeferredObjects();
+  std::vector<gMapObject*>& deferred = gMapCtrl::GetInstance().GetLateObjects();
   for (gMapObject& o : objects) deferred.push_back(&o);
   EXPECT_GT(gDrawMap::CompareDepth(0, 1, eye), 0);  // the farther first
   EXPECT_LT(gDrawMap::CompareDepth(1, 0, eye), 0);
@@ -604,13 +607,13 @@ TEST_F(DrawMapTest, AFadingStructureStaysWithin64And255) {
   gMapObject& object = AddStructure(std::move(mesh), {0, 0, 0});
   gFrameView view = View();
   frameSeconds = 0.5f;  // 250 a frame
-  Renderer().DrawFadingMesh(object, view);
+  object.StepFade(view);
   EXPECT_EQ(object.meshInst->alpha, 64.0f);
-  Renderer().DrawFadingMesh(object, view);
+  object.StepFade(view);
   EXPECT_EQ(object.meshInst->alpha, 64.0f);
   own_.m_pos = {5000, 0, 5000};
   view = View();
-  Renderer().DrawFadingMesh(object, view);
+  object.StepFade(view);
   EXPECT_EQ(object.meshInst->alpha, 255.0f);  // 64 + 250, capped
 }
 
@@ -629,7 +632,7 @@ TEST_F(DrawMapTest, TheHidingTestTurnsTheStructureAsItIsDrawn) {
     mesh.boxMax = {400, 1000, 1};
     mesh.fadeBoxScale = 1;
     gMapObject& wall = AddStructure(std::move(mesh), gVector3(middle.x, -500, middle.z) + aside, yaw);
-    EXPECT_EQ(Renderer().IsHidingPlayer(wall, view), hiding) << yaw;
+    EXPECT_EQ(wall.IsHidingPlayer(view), hiding) << yaw;
   }
 }
 
@@ -638,12 +641,14 @@ TEST_F(DrawMapTest, AFrameLongerThan02SecondsKeepsTheKeyFramesOfOpaqueMeshes) {
   gMapObject& object = AddStructure(GridMesh(60, 20, 1, 3), {0, 0, 0});
   object.meshInst->rate = 1;
   frameSeconds = 0.3f;
-  Renderer().DrawMesh(object);
+  object.StepKeyFrames();
   EXPECT_EQ(object.meshInst->phase, 0.0f);
-  Renderer().DrawFadingMesh(object, gFrameView());  // fading ones move whatever the frame
+  object.meshInst->mesh->fadeSwitch = 1;  // fading ones move whatever the frame
+  object.StepKeyFrames();
   EXPECT_FLOAT_EQ(object.meshInst->phase, 0.3f);
+  object.meshInst->mesh->fadeSwitch = 0;
   frameSeconds = 0.2f;
-  Renderer().DrawMesh(object);
+  object.StepKeyFrames();
   EXPECT_FLOAT_EQ(object.meshInst->phase, 0.5f);
 }
 
@@ -656,8 +661,10 @@ TEST_F(DrawMapTest, A6000VertexKeyFramedMeshAndBadSlotsDraw) {
   gMapObject& object = AddStructure(std::move(mesh), {0, 0, 0});
   object.meshInst->rate = 1;
   frameSeconds = 0.1f;
+  object.StepKeyFrames();
   Renderer().DrawMesh(object);
-  Renderer().DrawFadingMesh(object, gFrameView());
+  object.StepKeyFrames();
+  Renderer().DrawFadingMesh(object);
   EXPECT_FLOAT_EQ(object.meshInst->phase, 0.2f);
   glFinish();
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -709,8 +716,10 @@ TEST_F(DrawMapTest, AFlareNeedsFourArgumentsAndAKnownTexture) {
   for (const Case& c : cases) {
     gDrawDecal::GetInstance().BeginFrame(gFrameView());
     gMapObject& flare = AddSpecial(MAP_LIGHT_FLARE, {10, 20, 30}, c.script);
-    Renderer().DrawFlare(flare);
-    Renderer().DrawFlare(flare);  // read once, queued each time
+    for (int frame = 0; frame < 2; ++frame) {  // read once, queued each time
+      flare.ReadFlare();
+      Renderer().DrawFlare(flare);
+    }
     ASSERT_EQ(gDrawDecal::GetInstance().Count(), c.queued ? 2 : 0) << c.script;
   }
   gDrawDecal::GetInstance().BeginFrame(gFrameView());
@@ -733,7 +742,9 @@ TEST_F(DrawMapTest, AFlareTexturePastTheFirst256OfTheListIsDrawn) {
   const int last = gTexList::GetInstance().IndexOf("glow256.bmx");
   ASSERT_GT(last, 255);
   gDrawDecal::GetInstance().BeginFrame(gFrameView());
-  Renderer().DrawFlare(AddSpecial(MAP_LIGHT_FLARE, {0, 0, 0}, "light_flare_prop glow256.bmx 60 40 4\n"));
+  gMapObject& flare = AddSpecial(MAP_LIGHT_FLARE, {0, 0, 0}, "light_flare_prop glow256.bmx 60 40 4\n");
+  flare.ReadFlare();
+  Renderer().DrawFlare(flare);
   ASSERT_EQ(gDrawDecal::GetInstance().Count(), 1);
   EXPECT_EQ(gDrawDecal::GetInstance().Entry(0).texture, last);
 }

@@ -73,7 +73,7 @@ TEST_F(PartyTest, TheMembersNamesFollowTheRowsWhileThereIsAParty) {
 
   // Leaving the world ends the party but keeps the rows' bytes.
   gSession::GetInstance().Reset();
-  EXPECT_EQ(Party().m_count, 0);
+  EXPECT_EQ(Party().Count(), 0);
   EXPECT_EQ(Party().RowName(0), "Hero");
   EXPECT_TRUE(Shown().empty());
 }
@@ -84,7 +84,7 @@ TEST_F(PartyTest, InvitationsChangesAndChatReachTheWindowsAsEvents) {
   w.Text(0, 20, "Bea");
   w.Text(20, 20, "Hero");
   Party().OnJoinRequestFor(invite.data(), invite.size());
-  EXPECT_EQ(Party().m_inviter, "Bea");
+  EXPECT_EQ(Party().Inviter(), "Bea");
 
   const Bytes join = Cat({{0, 0, 0, 0}, Member(3, "Cy"), {1}});
   Party().OnJoinRep(join.data(), join.size());

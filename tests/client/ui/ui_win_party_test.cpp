@@ -72,11 +72,11 @@ class PartyTest : public ui_world_test::UiWorldFixture {
 
 TEST_F(PartyTest, TheLeaderRemovesOthersAndAMemberOnlyLeaves) {
   EXPECT_EQ(Dispatch(gGameMsg::VP_PARTYCREATE_REP, Create(Member(kOwn, "Hero"), Member(2, "Bea"))), 1);
-  EXPECT_EQ(Party().m_count, 2);
-  EXPECT_EQ(Party().m_partyId, 9u);
+  EXPECT_EQ(Party().Count(), 2);
+  EXPECT_EQ(Party().PartyId(), 9u);
   for (auto [handle, name] : {std::pair{3u, "Cy"}, std::pair{4u, "Di"}})
     Dispatch(gGameMsg::VP_PARTYJOIN_REP, Join(Member(handle, name)));
-  EXPECT_EQ(Party().m_count, 4);
+  EXPECT_EQ(Party().Count(), 4);
   EXPECT_EQ(Buttons(), (std::vector<std::string>{"BtnOut1@172", "BtnOut2@252", "BtnOut3@328", "-", "BtnLeave@76"}));
   EXPECT_EQ(Texts(Ctrl().GetSystemLines()),
             (std::vector<std::string>{"파티 생성에 성공했습니다.", "'Cy'님이 파티에 참여했습니다.",
@@ -85,7 +85,7 @@ TEST_F(PartyTest, TheLeaderRemovesOthersAndAMemberOnlyLeaves) {
   // Row 2 leaves a hole that the next member fills.
   Dispatch(gGameMsg::VP_PARTYLEAVE_REP, Leave(3));
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Hero", "Bea", "", "Di", ""}));
-  EXPECT_EQ(Party().m_count, 3);
+  EXPECT_EQ(Party().Count(), 3);
   EXPECT_EQ(Buttons(), (std::vector<std::string>{"BtnOut1@172", "-", "BtnOut3@328", "-", "BtnLeave@76"}));
   Dispatch(gGameMsg::VP_PARTYJOIN_REP, Join(Member(5, "Ed")));
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Hero", "Bea", "Ed", "Di", ""}));
@@ -94,7 +94,7 @@ TEST_F(PartyTest, TheLeaderRemovesOthersAndAMemberOnlyLeaves) {
   Dispatch(gGameMsg::VP_PARTYCREATE_REP, Create(Member(2, "Bea"), Member(kOwn, "Hero")));
   EXPECT_EQ(Buttons(), (std::vector<std::string>{"-", "-", "-", "-", "BtnLeave@172"}));
   Dispatch(gGameMsg::VP_PARTYLEAVE_REP, Leave(kOwn));  // the player leaves: no party
-  EXPECT_EQ(Party().m_count, 0);
+  EXPECT_EQ(Party().Count(), 0);
   EXPECT_EQ(Rows(), std::vector<std::string>(5));
   EXPECT_EQ(Buttons(), std::vector<std::string>(5, "-"));
   EXPECT_EQ(Texts(Ctrl().GetSystemLines()).back(), "'Hero'님이 파티를 떠났습니다.");
@@ -110,7 +110,7 @@ TEST_F(PartyTest, ClicksSendTheLeaveOfTheirRowAndEveryShowAsksForTheList) {
   ExpectSent(gGameMsg::VP_PARTYLEAVE_ASK, Bytes{9, 0, 0, 0, 0x0B, 0x0A, 0, 0});
   party_->OnLButtonUp(0, 160, 80);  // "BtnLeave" on row 0
   ExpectSent(gGameMsg::VP_PARTYLEAVE_ASK, Bytes{9, 0, 0, 0, 1, 0, 0, 0});
-  EXPECT_EQ(Party().m_count, 2);  // the window waits for the server
+  EXPECT_EQ(Party().Count(), 2);  // the window waits for the server
   const std::uint32_t before = Sent();
   party_->Show(0);
   EXPECT_EQ(Sent(), before);
@@ -132,10 +132,10 @@ TEST_F(PartyTest, ATwentyByteNameGoesOutUnterminatedAndIsMatched) {
   Bytes refreshed = Member(2, full, 3);
   refreshed[50] = 7;
   Dispatch(gGameMsg::VP_PARTYREFRESH_REP, Concat({0, 0, 0, 0}, refreshed));
-  EXPECT_EQ(Party().m_rows[1][50], 7);
-  EXPECT_EQ(Party().m_rows[1][46], 3);
+  EXPECT_EQ(Party().Row(1)[50], 7);
+  EXPECT_EQ(Party().Row(1)[46], 3);
   Dispatch(gGameMsg::VP_PARTYREFRESH_REP, Concat({0, 0, 0, 0}, Member(2, full.substr(0, 19), 4)));  // no match
-  EXPECT_EQ(Party().m_rows[1][46], 3);
+  EXPECT_EQ(Party().Row(1)[46], 3);
 
   for (auto [handle, name] : {std::pair{3u, "C"}, std::pair{4u, "D"}, std::pair{5u, "E"}})
     Dispatch(gGameMsg::VP_PARTYJOIN_REP, Join(Member(handle, name)));
@@ -187,17 +187,17 @@ TEST_F(PartyTest, ResultsListsAndBadBodies) {
   Bytes list = Concat({9, 0, 0, 0, 9, 0, 0, 0}, Member(kOwn, "Hero"));
   for (std::uint32_t h = 2; h <= 5; ++h) list = Concat(list, Member(h, "M" + std::to_string(h)));
   EXPECT_EQ(Dispatch(gGameMsg::VP_PARTYLIST_REP, list), 1);
-  EXPECT_EQ(Party().m_count, 5);
+  EXPECT_EQ(Party().Count(), 5);
   Dispatch(gGameMsg::VP_PARTYLIST_REP, list);
   EXPECT_EQ(Texts(Ctrl().GetSystemLines()).back(), "'Hero'님이 파티에 참여했습니다.");
   const std::size_t lines = Ctrl().GetSystemLines().Lines().size();
 
   // A join without a free row keeps the count but reports; a leave of nobody changes nothing.
   Dispatch(gGameMsg::VP_PARTYJOIN_REP, Join(Member(6, "Zed")));
-  EXPECT_EQ(Party().m_count, 5);
+  EXPECT_EQ(Party().Count(), 5);
   EXPECT_EQ(Texts(Ctrl().GetSystemLines()).back(), "'Zed'님이 파티에 참여했습니다.");
   Dispatch(gGameMsg::VP_PARTYLEAVE_REP, Leave(77));
-  EXPECT_EQ(Party().m_count, 5);
+  EXPECT_EQ(Party().Count(), 5);
   EXPECT_EQ(Ctrl().GetSystemLines().Lines().size(), lines + 1);
 
   // Short bodies, a zero count and a zero result are ignored.
@@ -208,10 +208,10 @@ TEST_F(PartyTest, ResultsListsAndBadBodies) {
   for (auto [id, size] : shortBodies) EXPECT_EQ(Dispatch(id, Bytes(size, 1)), 0) << id;
   EXPECT_EQ(Dispatch(gGameMsg::VP_PARTYLIST_REP, Bytes(8, 0)), 0);
   EXPECT_EQ(Dispatch(gGameMsg::VP_PARTYJOIN_REP, Bytes(57, 0)), 0);
-  EXPECT_EQ(Party().m_count, 5);
+  EXPECT_EQ(Party().Count(), 5);
 
   Dispatch(gGameMsg::VP_PARTYDESTROY_REP);
-  EXPECT_EQ(Party().m_count, 0);
+  EXPECT_EQ(Party().Count(), 0);
   EXPECT_EQ(Rows(), std::vector<std::string>(5));
   EXPECT_EQ(Texts(Ctrl().GetSystemLines()).back(), "파티가 소멸했습니다.");
 }
@@ -242,7 +242,7 @@ TEST_F(PartyTest, ResetEndsThePartyButKeepsTheRows) {
   Dispatch(gGameMsg::VP_PARTYCREATE_REP, Create(Member(kOwn, "Hero"), Member(2, "Bea")));
   gSession::GetInstance().Reset();
   Ctrl().ResetWindows();
-  EXPECT_EQ(Party().m_count, 0);
+  EXPECT_EQ(Party().Count(), 0);
   EXPECT_EQ(Buttons(), std::vector<std::string>(5, "-"));
   EXPECT_EQ(Party().RowName(1), "Bea");
 }

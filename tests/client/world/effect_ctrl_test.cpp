@@ -2,9 +2,11 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "client/character/char_inst.h"
@@ -24,9 +26,24 @@
 #include "tools/data_writers/emx_writer.h"
 #include "tools/ssx_writer/ssx_writer.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator interface (its header comes with clang only).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace {
 
 namespace dw = data_writers;
+
+// The bytes this process holds on the heap now.
+long long HeapBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<long long>(info.uordblks + info.hblkhd);
+#endif
+}
 
 // A controller started over a data root whose "Sfx/emx" holds the
 // templates each test writes before Init, and a white "dot.bmx".
@@ -277,6 +294,57 @@ TEST_F(EffectCtrlTest, BurstingEffectsShareOneBudgetAndTheOldestGiveWay) {
   EXPECT_LE(pool.LiveCount(), CEffectBudget::kMaxParticles);
   EXPECT_EQ(ctrl_.Live(ctrl_.FindInstance(20)).Budget().particles, CEffectBudget::kMaxParticles);
   for (int id = 0; id < 20; ++id) EXPECT_EQ(ctrl_.Live(ctrl_.FindInstance(id)).Budget().particles, 0) << id;
+}
+
+// Effects of the kind fuzzing found: eight whose layer bursts 10,000
+// emitters every frame of an element that names no resource and would burst
+// 10,000 particles, and eight whose layer bursts 10,000 emitters of three
+// drawing elements. Each frame, updated and drawn (out of sight, so that the
+// software rasteriser's fill stays out of the figure), stays under 2 s of
+// CPU and the effects under 32 MB of heap: the emitters share one bound as
+// the particles do. Without that bound the first frame took 8 s and held
+// 320,000 emitters in 70 MB, and each frame added as many. One effect
+// spawned after them takes both bounds over within three frames.
+TEST_F(EffectCtrlTest, BurstsOfEmittersShareOneBoundAndAFrameStaysCheap) {
+  auto bursting = [](const std::string& name, const std::string& resource, int elements) {
+    dw::Emx emx = Still(name, 1000);
+    dw::EmxLayerBytes& layer = emx.layers[0].record;
+    layer.SetSingleBurst(false), layer.SetBurstPeriod(0), layer.SetBurstCount(10000), layer.SetEmitterLife(100);
+    dw::EmxElementBytes& e = emx.layers[0].elements[0];
+    e.SetResourceFile(resource), e.SetBurstCount(10000), e.SetBurstPeriod(0);
+    emx.layers[0].elements.assign(elements, e);
+    return emx;
+  };
+  Write(bursting("hollow.emx", "", 1));
+  Write(bursting("swarm.emx", "dot.bmx", 3));
+  ctrl_.Init();
+  const int hollow = ctrl_.FindTemplateByName("hollow.emx"), swarm = ctrl_.FindTemplateByName("swarm.emx");
+  auto emitters = [](const CEffect& effect) {
+    std::size_t n = 0;
+    for (const auto& layer : effect.GetLayers()) n += layer->GetEmitted().size();
+    return n;
+  };
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(5000, 5001, 5000, 5001, -1, 1);
+  const long long heapBefore = HeapBytes();
+  for (int id = 0; id < 16; ++id) ctrl_.SpawnAt(id % 2 ? swarm : hollow, id, gVector3(), gVector3(0, 0, 100));
+  for (int frame = 0; frame < 10; ++frame) {
+    const std::clock_t start = std::clock();
+    Run(1, 1 / 30.0f);
+    ctrl_.Draw();
+    glFinish();  // as the frame's buffer swap, which lets the driver free what it queued
+    EXPECT_LT(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, 2.0) << frame;
+    ASSERT_LT(HeapBytes() - heapBefore, 32ll << 20) << frame;
+    std::size_t all = 0;
+    for (int i = 0; i < ctrl_.LiveCount(); ++i) all += emitters(ctrl_.Live(i));
+    ASSERT_LE(all, std::size_t{CEffectBudget::kMaxEmitters}) << frame;
+  }
+  ctrl_.SpawnAt(swarm, 16, gVector3(), gVector3(0, 0, 100));
+  Run(3, 1 / 30.0f);
+  EXPECT_EQ(emitters(ctrl_.Live(ctrl_.FindInstance(16))), std::size_t{CEffectBudget::kMaxEmitters});
+  EXPECT_EQ(CEffectInstPool::GetInstance()->LiveCount(), CEffectBudget::kMaxParticles);
+  for (int id = 0; id < 16; ++id) EXPECT_EQ(emitters(ctrl_.Live(ctrl_.FindInstance(id))), 0u) << id;
 }
 
 TEST_F(EffectCtrlTest, EffectsDrawAdditivelyAndAFrozenOneDrawsNothing) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "client/world/effect_budget.h"
 #include "client/world/light_gen.h"
 #include "tests/client/world/effect_runtime_fixture.h"
 
@@ -107,6 +108,74 @@ TEST_F(LayerTest, ABurstPeriodShorterThanTheFrameBurstsOnceAFrame) {
     EXPECT_EQ(live_.GetEmitted().size(), 3u) << period;
     live_.Teardown();
   }
+}
+
+struct DrawCase {
+  const char* what;
+  void (*set)(dw::EmxLayerBytes&);
+};
+
+const DrawCase kDrawSpreads[] = {
+    {"Centre", [](dw::EmxLayerBytes&) {}},
+    {"CentreRandomDirection", [](dw::EmxLayerBytes& r) { r.SetUseDirection(true), r.SetDirectionMode(2); }},
+    {"RandomLine", [](dw::EmxLayerBytes& r) { r.SetSpreadShape(1); }},
+    {"EvenLine", [](dw::EmxLayerBytes& r) { r.SetSpreadShape(1), r.SetEvenRadius(true); }},
+    {"RandomRingOutward",
+     [](dw::EmxLayerBytes& r) { r.SetSpreadShape(2), r.SetUseDirection(true), r.SetDirectionMode(0); }},
+    {"EvenRing", [](dw::EmxLayerBytes& r) { r.SetSpreadShape(2), r.SetEvenAngle(true), r.SetEvenRadius(true); }},
+    {"RolledRingRandomDirection",
+     [](dw::EmxLayerBytes& r) { r.SetSpreadShape(3), r.SetUseDirection(true), r.SetDirectionMode(2); }},
+    {"UnknownShape", [](dw::EmxLayerBytes& r) { r.SetSpreadShape(9); }},
+};
+
+// The members of a burst that make no emitter, because the layer has no
+// elements or the budget's emitters are spent, take their draws all the
+// same: every later draw gives what it gave when each member made one.
+TEST_F(LayerTest, MembersThatMakeNoEmitterTakeTheirDrawsAllTheSame) {
+  enum Variant { kEveryMember, kNoElements, kTwoAllowed };
+  for (const DrawCase& c : kDrawSpreads) {
+    SCOPED_TRACE(c.what);
+    std::vector<int> next[3];
+    for (Variant v : {kEveryMember, kNoElements, kTwoAllowed}) {
+      dw::EmxElementBytes hollow = DotElement();
+      hollow.SetResourceFile("");  // its emitters draw nothing
+      dw::EmxLayer layer = OnceLayer({hollow});
+      if (v == kNoElements) layer.elements.clear();
+      layer.record.SetBurstCount(7), layer.record.SetRadiusMax(80), layer.record.SetRadiusMin(20);
+      layer.record.SetAngleMax(300), layer.record.SetAngleMin(10), layer.record.SetSpeedMax(9);
+      c.set(layer.record);
+      dw::Emx emx = dw::NewEmx("draws.emx");
+      emx.layers = {layer};
+      CEffectBudget budget;
+      budget.emitterShare.limit = 2;
+      table_.Reset();
+      live_.InitInstance(*Template(emx).GetLayers()[0], &worldPosition_, gVector3(0, 0, 500),
+                         v == kTwoAllowed ? &budget : nullptr);
+      Run(1, 0.1f);
+      EXPECT_EQ(live_.GetEmitted().size(), v == kEveryMember ? 7u : v == kTwoAllowed ? 2u : 0u);
+      for (int i = 0; i < 3; ++i) next[v].push_back(table_.Next());
+      live_.Teardown();
+    }
+    EXPECT_EQ(next[kNoElements], next[kEveryMember]);
+    EXPECT_EQ(next[kTwoAllowed], next[kEveryMember]);
+  }
+}
+
+// A layer bursting every frame whose emitters expire after three frames and
+// whose particles die after two: an emitter that stopped and lost its
+// particles leaves while the layer still emits, so the emitters stay few.
+TEST_F(LayerTest, AnEmitterThatStoppedWithoutParticlesLeavesWhileTheLayerEmits) {
+  dw::EmxElementBytes dot = DotElement();
+  dot.SetParticleLife(0.15f);
+  dw::EmxLayer layer = OnceLayer({dot});
+  layer.record.SetSingleBurst(false);
+  layer.record.SetBurstPeriod(0.1f);
+  layer.record.SetEmitterLife(0.25f);
+  Live(layer);
+  Run(30, 0.1f);
+  EXPECT_LE(live_.GetEmitted().size(), 3u);
+  ASSERT_FALSE(live_.GetEmitted().empty());
+  EXPECT_EQ(live_.GetEmitted().back()->ParticleCount(), 1);  // this frame's
 }
 
 TEST_F(LayerTest, ALightLayerLightsAtTheEffectAndRemovesItsLightWhenItStops) {

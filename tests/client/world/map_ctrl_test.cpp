@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "client/core/win_gl.h"
-#include "client/scene/draw_map.h"
 #include "tests/client/world/map_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -96,7 +95,7 @@ class ObjectHeightTest : public testing::Test {
     testing_support::UseDataRootIn(dir_);
     gFeatureFlags &= ~FEATURE_SOUND;
   }
-  void TearDown() override { gDrawMap::GetInstance().ClearVisibleObjects(); }
+  void TearDown() override { gMapCtrl::GetInstance().ClearVisibleObjects(); }
 
   // The box of the map fixtures at (1000, 0, 1000), seen by the renderer.
   gMapObject& PlaceBox(const dw::Blk& blk, int yaw) {
@@ -145,10 +144,10 @@ TEST_F(ObjectHeightTest, OnlyVisibleWalkableStructuresGiveAHeight) {
     (which == 0 ? blk.groundSwitch1 : blk.groundSwitch2) = 0;
     PlaceBox(blk, 0);
     EXPECT_EQ(ObjectHeight(1200, 1000), kUntouched) << which;
-    gDrawMap::GetInstance().ClearVisibleObjects();
+    gMapCtrl::GetInstance().ClearVisibleObjects();
   }
   PlaceBox(map_testing::RoofBox(), 0);
-  gDrawMap::GetInstance().ClearVisibleObjects();  // out of the culling range
+  gMapCtrl::GetInstance().ClearVisibleObjects();  // out of the culling range
   EXPECT_EQ(ObjectHeight(1200, 1000), kUntouched);
 }
 
