@@ -3,11 +3,13 @@
 #include <curl/curl.h>
 
 #include <sys/select.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <vector>
 
+#include "platform/fresh_file.h"
 #include "platform/tcp_stream.h"
 
 namespace plat {
@@ -55,6 +57,15 @@ bool RefusedByServer(CURLcode rc) {
     case CURLE_FTP_COULDNT_SET_TYPE: return true;
     default: return false;
   }
+}
+
+// A part file of a download is always made anew: nothing is resumed.
+std::FILE* OpenPart(const std::string& path) {
+  const int fd = CreateFreshFile(path, 0666, "ftp_download");
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "wb");
+  if (!file) close(fd);
+  return file;
 }
 
 }  // namespace
@@ -139,7 +150,7 @@ int FtpSession::GetFile(const std::string& remotePath, const std::string& localP
   transfer->status = std::move(status);
   CURL* easy = static_cast<CURL*>(NewHandle(remotePath, *transfer));
   if (!easy) return 87;  // a host that cannot form an address
-  transfer->file = std::fopen(transfer->partPath.c_str(), "wb");
+  transfer->file = OpenPart(transfer->partPath);
   if (!transfer->file) {
     const int error = errno;
     curl_easy_cleanup(easy);

@@ -68,9 +68,11 @@ class FtpSession {
 
   // Fetches `remotePath` (relative to the login folder; a leading '/' makes
   // it absolute) into "<localPath>.part", which becomes `localPath` only when
-  // exactly `expectedSize` bytes arrived. Reports 60, then 41 any number of
-  // times, 51 when the connection was lost, then 100. kFtpPending when it
-  // started, else an error number (nothing is reported then).
+  // exactly `expectedSize` bytes arrived. The part file is made anew: what
+  // stood at its name is removed, and a link there is never written
+  // through. Reports 60, then 41 any number of times, 51 when the
+  // connection was lost, then 100. kFtpPending when it started, else an
+  // error number (nothing is reported then).
   int GetFile(const std::string& remotePath, const std::string& localPath, std::uint64_t expectedSize,
               StatusCallback status);
 

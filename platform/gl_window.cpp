@@ -200,6 +200,10 @@ void GLWindow::SetTitle(const std::string& title) {
   if (window_) SDL_SetWindowTitle(Sdl(window_), Cp949ToUtf8(title).c_str());
 }
 
+void GLWindow::AnswerWindowSystem() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_PumpEvents();
+}
+
 void GLWindow::SwapBuffers() {
   glFlush();
   if (!window_) return;

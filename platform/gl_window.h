@@ -61,6 +61,11 @@ class GLWindow : public TranslatedWindow {
   void SetForeground();
   void SetTitle(const std::string& title);
   void SwapBuffers();
+  // Takes the window system's pending events into SDL's queue, where the
+  // loop later finds them in their order, so that a window manager's ping
+  // is answered while the start draws and loads outside the loop (a
+  // desktop that hears nothing for 5 s offers to end the game).
+  static void AnswerWindowSystem();
   // Keyboard grab: system key combinations reach the window while grabbed.
   void GrabKeyboard(bool grab);
 

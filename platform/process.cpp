@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
+#include "platform/log_output.h"
 #include "platform/paths.h"
 #include "platform/settings_store.h"
 #include "platform/stop_signals.h"
@@ -96,7 +98,8 @@ bool InstanceLock::Acquire(const std::string& name) {
   const std::string folder = SettingsFolder();
   MakeDir(folder);
   const std::string path = folder + "/" + name + ".lock";
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0 && errno == ELOOP) WriteLogLine("instance lock: " + path + " is a symbolic link: not followed");
   if (fd < 0) return true;  // no place for a lock: do not keep the player out
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,6 +17,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/fresh_file.h"
 #include "platform/log_output.h"
 #include "platform/process_reset.h"
 #include "platform/text_case.h"
@@ -259,11 +262,19 @@ void ForgetKept(const std::string& path) {
   kept.byPath.erase(path);
 }
 
-// Holds the advisory lock beside the settings file for one read-modify-write.
+// Holds the advisory lock beside the settings file for one read-modify-write;
+// a write that cannot take it does not write. A link at the lock's name is
+// not opened: through it the lock would create or lock a file elsewhere.
 class FileLock {
  public:
-  explicit FileLock(const std::string& path) : fd_(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-    if (fd_ >= 0) flock(fd_, LOCK_EX);
+  explicit FileLock(const std::string& path) {
+    const std::string lock = path + ".lock";
+    fd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_ < 0)
+      WriteLogLine("settings_store: cannot open the lock " + lock + ": " + std::strerror(errno) +
+                   ": the settings are not written");
+    else
+      flock(fd_, LOCK_EX);
   }
   ~FileLock() {
     if (fd_ >= 0) close(fd_);
@@ -271,8 +282,10 @@ class FileLock {
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
 
+  bool Held() const { return fd_ >= 0; }
+
  private:
-  int fd_;
+  int fd_ = -1;
 };
 
 // A symbolic link is kept: its target is the file written.
@@ -282,13 +295,19 @@ std::string WriteTarget(const std::string& path) {
   return ec ? path : target.string();
 }
 
-// The new file gets the old one's permissions (0600 for a new key).
+// The new file gets the old one's permissions (0600 for a new key). A text
+// the reader would refuse is not written: the last good file stays.
 bool WriteAtomically(const std::string& path, const std::string& text) {
+  if (text.size() > kMaxFileBytes) {
+    WriteLogLine("settings_store: " + path + " would grow to " + std::to_string(text.size()) + " bytes, more than " +
+                 std::to_string(kMaxFileBytes) + ": not written, the file stays as it was");
+    return false;
+  }
   const std::string target = WriteTarget(path);
   struct stat old {};
   const mode_t mode = stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0600;
   const std::string tmp = target + ".tmp";
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  int fd = CreateFreshFile(tmp, 0600, "settings_store");
   if (fd < 0) return false;
   size_t done = 0;
   while (done < text.size()) {
@@ -362,6 +381,7 @@ bool SettingsStore::CreateKey() {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
   FileLock lock(path_);
+  if (!lock.Held()) return false;
   if (KeyExists()) return true;
   return WriteAtomically(path_, Render({}));
 }
@@ -401,7 +421,7 @@ bool SettingsStore::SetString(const std::string& name, const std::string& value)
 bool SettingsStore::SetMany(const std::vector<std::pair<std::string, SettingValue>>& values) {
   if (!KeyExists()) return false;
   FileLock lock(path_);
-  if (!KeyExists()) return false;
+  if (!lock.Held() || !KeyExists()) return false;
   std::optional<std::vector<Line>> read = ReadLines(path_);
   if (!read) return false;
   std::vector<Line>& lines = *read;
@@ -420,6 +440,7 @@ bool SettingsStore::SetMany(const std::vector<std::pair<std::string, SettingValu
 bool SettingsStore::Delete(const std::string& name) {
   if (!KeyExists()) return false;
   FileLock lock(path_);
+  if (!lock.Held()) return false;
   std::optional<std::vector<Line>> lines = ReadLines(path_);
   if (!lines) return false;
   std::erase_if(*lines, [&](const Line& l) { return !l.name.empty() && EqualNoCase(l.name, name); });

@@ -5,12 +5,15 @@
 // regard to letter case. Writes go to a temporary file that is synced and
 // renamed over the old one, under an advisory lock, so a crash mid-write
 // never leaves a torn file; a symbolic link stays and its target is
-// written, with the permissions it had. Lines the reader does not
-// understand are kept as they are when the file is rewritten.
+// written, with the permissions it had. A link at the temporary file's or
+// the lock's name is never followed (logged; the one at the temporary
+// file's is removed). Lines the reader does not understand are kept as
+// they are when the file is rewritten.
 //
 // Lookups read a file once and keep its values until it changes. A file
 // above 1 MiB is refused with a log line: it reads as no values and
-// takes no writes.
+// takes no writes. A write that would take the file above 1 MiB writes
+// nothing and is logged: the last good file stays.
 //
 // The path is $ORLUNE_SETTINGS when set, else
 // $XDG_CONFIG_HOME/orlune/settings.reg (XDG_CONFIG_HOME defaults to ~/.config).

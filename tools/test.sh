@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks the layering (tools/check_layers.sh) and that GL state changes go
+# Checks the layering (tools/check_layers.sh), that the design's names stand
+# in the code (tools/check_design_names.py) and that GL state changes go
 # through the GL state cache (tools/check_gl_state.sh), installs what is
 # missing, checks the sources' layout (tools/format.sh), builds the release
 # client and updater (the programs players run; the release configuration,
@@ -37,6 +38,7 @@ step() {
 
 checks() {
   "$top/tools/check_layers.sh"
+  python3 "$top/tools/check_design_names.py" "$top"
   "$top/tools/check_gl_state.sh"
   "$top/tools/setup.sh"
   "$top/tools/format.sh"

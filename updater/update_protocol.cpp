@@ -1,6 +1,7 @@
 #include "updater/update_protocol.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace update_protocol {
 namespace {
@@ -46,9 +47,13 @@ std::optional<std::vector<std::uint8_t>> BuildMessage(std::int32_t type, const s
   return out;
 }
 
-std::int32_t ParseVersion(const std::vector<std::uint8_t>& body) { return ReadI32(body.data()); }
+std::int32_t ParseVersion(const std::vector<std::uint8_t>& body) {
+  assert(BodySizeFits(upd_version_rep, body.size()));
+  return ReadI32(body.data());
+}
 
 UPDATE_FILE_ENTRY ParseFileEntry(const std::vector<std::uint8_t>& body) {
+  assert(BodySizeFits(upd_fileinfo_rep, body.size()));
   UPDATE_FILE_ENTRY e;
   e.folder = ReadField(body.data(), 256);
   e.name = ReadField(body.data() + 256, 256);
@@ -57,10 +62,12 @@ UPDATE_FILE_ENTRY ParseFileEntry(const std::vector<std::uint8_t>& body) {
 }
 
 FtpInfo ParseFtpInfo(const std::vector<std::uint8_t>& body) {
+  assert(BodySizeFits(upd_ftpinfo_rep, body.size()));
   return FtpInfo{ReadField(body.data(), 100), ReadField(body.data() + 100, 50), ReadField(body.data() + 150, 50)};
 }
 
 ServerInfo ParseServerInfo(const std::vector<std::uint8_t>& body) {
+  assert(BodySizeFits(upd_serverinfo_rep, body.size()));
   return ServerInfo{ReadField(body.data(), 52), ReadI32(body.data() + 52)};
 }
 

@@ -35,7 +35,6 @@
 #include "platform/message_queue.h"
 #include "platform/process.h"
 #include "platform/process_reset.h"
-#include "platform/stop_signals.h"
 #include "platform/system_info.h"
 #include "updater/updater_names.h"
 
@@ -114,7 +113,7 @@ std::array<bool, std::size(kSubsystemSteps)> g_stepStarted{};
 // Runs the steps before `end` that have not run; false at the first that
 // fails. A stop signal ends them early: the start ends at its next check.
 bool RunSteps(gAppShell& shell, std::size_t end) {
-  for (std::size_t i = 0; i < end && !plat::StopRequested(); ++i) {
+  for (std::size_t i = 0; i < end && !gWinGL::StopBetweenSteps(); ++i) {
     if (g_stepStarted[i]) continue;
     if (!kSubsystemSteps[i].init(shell)) return false;
     g_stepStarted[i] = true;
@@ -161,7 +160,7 @@ int PortNumber(const char* text) {
 // close ends the run (the settings saved, the subsystems shut down, the
 // window released); Run's loop then does not run.
 bool EndedByStopSignal() {
-  if (!plat::StopRequested()) return false;
+  if (!gWinGL::StopBetweenSteps()) return false;
   gWinGL::GetInstance().KillGLWindow();
   return true;
 }

@@ -134,12 +134,12 @@ void gGameCore::DrawWorldPasses() {
 
 const gFrameView& gGameCore::ComputeView() {
   gView& where = gView::GetInstance();
-  if (const std::optional<gFrameView> view = gDrawMap::GetInstance().ComputeView()) where.SetCamera(*view);
-  return where.Camera();
+  if (const std::optional<gFrameView> view = gDrawMap::GetInstance().SetupProjection()) where.SetCamera(*view);
+  return where.GetCamera();
 }
 
 void gGameCore::UpdateWorld() {
-  gDrawDecal::GetInstance().BeginFrame(gView::GetInstance().Camera());
+  gDrawDecal::GetInstance().BeginFrame(gView::GetInstance().GetCamera());
   gSfxTriggerCtrl::GetInstance().Update();
   gSfxEffectCtrl::GetInstance().Update();
   gCharCtrl::GetInstance().Update();
@@ -169,7 +169,7 @@ void gGameCore::OnEscape() {
   if (gUIWinDlg* dialog = gUIWinDlg::GetInstance(); Shown(dialog)) {
     dialog->Cancel();
   } else if (Shown(gUIWinTrade::GetInstance())) {
-    gSession::GetInstance().Trade().Cancel(1);
+    gSession::GetInstance().Trade().CancelTrade(1);
     windows.CloseSideWindows();
   } else if (windows.CloseSideWindows() == 0) {
     if (gUIWinExit* exit = gUIWinExit::GetInstance()) exit->Show(!exit->IsShow());

@@ -45,7 +45,7 @@ class gGameCore {
   // end of frame.
   void DrawWorldPasses();
   // The frame's camera, computed once behind the own character and stored
-  // as the view's (gView::Camera); without an own character the last one.
+  // as the view's (gView::GetCamera); without an own character the last one.
   const gFrameView& ComputeView();
   // The update pass: decals (facing the last frame's camera), area
   // triggers, effects, characters, then the delayed events.

@@ -52,7 +52,7 @@ gCharSkillAct::Aim PickedAim() {
 // character turns toward the ground found.
 int PickUnderPointer() {
   gWorldPick& pick = gWorldPick::GetInstance();
-  if (!pick.PickRay(gView::GetInstance().Camera())) return 0;
+  if (!pick.PickRay(gView::GetInstance().GetCamera())) return 0;
   gCharMainPlayer::GetInstance().TurnToward(pick.GetGroundPoint());
   return 1;
 }

@@ -15,7 +15,6 @@
 #include "client/net/server_msg.h"
 #include "platform/clock.h"
 #include "platform/message_queue.h"
-#include "platform/stop_signals.h"
 
 namespace {
 
@@ -64,7 +63,7 @@ void SleepUnlessStopped(std::uint32_t ms) {
   const std::uint32_t start = plat::TimeGetTime();
   for (;;) {
     const std::uint32_t slept = plat::TimeGetTime() - start;
-    if (slept >= ms || plat::StopRequested()) return;
+    if (slept >= ms || gWinGL::StopBetweenSteps()) return;
     plat::Sleep(std::min(ms - slept, kSliceMs));
   }
 }
@@ -85,7 +84,7 @@ void gLoginCore::ShowLogo(const std::function<void()>& whileHolding) {
   gGL::Disable(GL_CULL_FACE);
   gGL::Disable(GL_DEPTH_TEST);
   gMouse::GetInstance().Set2DProjection();
-  for (int i = 0; i < 255 && !plat::StopRequested(); i += 2) {
+  for (int i = 0; i < 255 && !gWinGL::StopBetweenSteps(); i += 2) {
     DrawBlackScreen();
     glColor3ub(static_cast<GLubyte>(i), static_cast<GLubyte>(i), static_cast<GLubyte>(i));
     logo->Draw();
@@ -93,7 +92,7 @@ void gLoginCore::ShowLogo(const std::function<void()>& whileHolding) {
     plat::Sleep(kLogoStepMs);
   }
   const std::uint32_t holdStart = plat::TimeGetTime();
-  if (whileHolding && !plat::StopRequested()) whileHolding();
+  if (whileHolding && !gWinGL::StopBetweenSteps()) whileHolding();
   const std::uint32_t spent = plat::TimeGetTime() - holdStart;
   SleepUnlessStopped(spent < kLogoHoldMs ? kLogoHoldMs - spent : 0);
   title->Draw();

@@ -17,6 +17,7 @@
 #include "client/core/mouse.h"
 #include "client/core/sound_ctrl.h"
 #include "client/core/util.h"
+#include "client/core/win_gl.h"
 #include "client/net/protocol_game.h"
 #include "client/net/server_msg.h"
 #include "client/session/session.h"
@@ -25,7 +26,6 @@
 #include "client/ui/ui_win_loading.h"
 #include "client/ui/ui_win_option.h"
 #include "platform/clock.h"
-#include "platform/stop_signals.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ void gLoginCore::AbandonEntry(const std::string& text) {
 // ends there, the loop takes the stop next, and the shutdown releases what
 // the steps before had made.
 bool gLoginCore::EnterGame() {
-  if (plat::StopRequested()) return false;
+  if (gWinGL::StopBetweenSteps()) return false;
   const std::string& mapName = gServerMsg::GetInstance().MapName();
   const auto loading = std::make_unique<gUIWinLoading>();
   loading->Load(LoadingPicture(mapName), kLoadingFolder);
@@ -114,7 +114,7 @@ bool gLoginCore::EnterGame() {
     return false;
   }
 
-  if (plat::StopRequested()) return false;
+  if (gWinGL::StopBetweenSteps()) return false;
   ReleaseUI();
   SetState(kEnterGame);  // the world is login state 7
   for (const auto& record : chars.m_pendingPlayers) chars.AddPlayer(record);
@@ -129,9 +129,9 @@ bool gLoginCore::EnterGame() {
   for (auto& item : m_pendingItems) player.AddItem(std::move(item));
   m_pendingItems.clear();
 
-  if (plat::StopRequested()) return false;
+  if (gWinGL::StopBetweenSteps()) return false;
   LoadWorldMap(map);
-  if (plat::StopRequested()) return false;
+  if (gWinGL::StopBetweenSteps()) return false;
   for (auto& [handle, character] : chars.m_chars) character->UpdateGroundHeight();
   for (const auto& record : chars.m_pendingNpcs) chars.AddNpc(record);
   chars.m_pendingNpcs.clear();

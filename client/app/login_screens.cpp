@@ -125,7 +125,9 @@ void gLoginCore::LoadClickSound() {
   gUtil::PushFolder("Sound");
   unsigned char* data = nullptr;
   std::size_t size = 0;
-  if (!gUtil::ReadFile(kFile, &data, &size)) gUtil::FatalError(1, "[E1049] 사운드 파일 오류 = %s", kFile);
+  gUtil::ReadFailure failure;
+  if (!gUtil::ReadFile(kFile, &data, &size, gUtil::kDataFileBound, &failure))
+    gUtil::FatalError(1, "[E1049] 사운드 파일 오류 = %s", failure.Named(kFile).c_str());
   m_clickSound = std::make_unique<gSound>();
   m_clickSound->Load(kFile, data, size, 1, 0);
   delete[] data;

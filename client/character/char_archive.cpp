@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cassert>
 #include <cstring>
 #include <memory>
 
@@ -31,10 +30,11 @@ constexpr std::size_t kAnimHead = 12;  // name length, bone count, key count
 struct FileImage {
   std::unique_ptr<unsigned char[]> data;
   std::size_t length = 0;
+  gUtil::ReadFailure failure;
 
   bool Read(const std::string& file) {
     unsigned char* bytes = nullptr;
-    if (!gUtil::ReadFile(file, &bytes, &length)) return false;
+    if (!gUtil::ReadFile(file, &bytes, &length, gUtil::kDataFileBound, &failure)) return false;
     data.reset(bytes);
     return true;
   }
@@ -169,7 +169,7 @@ bool ReadAnimation(gArchiveMem& in, gCharAnimSet& set) {
 
 gCharMesh* gCharArchive::LoadMesh(const std::string& file, std::vector<std::string>& textureNames) {
   FileImage image;
-  if (!image.Read(file)) gUtil::FatalError(1, kMeshFailed, file.c_str());
+  if (!image.Read(file)) gUtil::FatalError(1, kMeshFailed, image.failure.Named(file).c_str());
   if (image.length < kMagicSize || std::memcmp(image.data.get(), "CMX", kMagicSize) != 0)
     gUtil::FatalError(1, kMeshVersion, file.c_str());
 
@@ -179,7 +179,6 @@ gCharMesh* gCharArchive::LoadMesh(const std::string& file, std::vector<std::stri
   if (!reader.Read()) gUtil::FatalError(1, kMeshFailed, file.c_str());
   BindBones(*mesh, reader.BoneNames());
   meshes.push_back(mesh.get());
-  assert(mesh);  // never null: a bad mesh took the fatal path
   return mesh.release();
 }
 
@@ -223,7 +222,7 @@ void gCharArchive::BindBones(gCharMesh& mesh, const std::vector<std::string>& bo
 void gCharArchive::LoadAnim(const std::string& file, const std::int32_t* types, const float* speeds,
                             std::size_t tableLength) {
   FileImage image;
-  if (!image.Read(file)) gUtil::FatalError(1, kAnimFailed, file.c_str());
+  if (!image.Read(file)) gUtil::FatalError(1, kAnimFailed, image.failure.Named(file).c_str());
   gArchiveMem in(image.data.get(), image.length, kMagicSize);
   const std::int32_t count = in.ReadI32();
   if (!in.Ok() || count < 0 || !in.Holds(static_cast<std::size_t>(count), kAnimHead))

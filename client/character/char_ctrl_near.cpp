@@ -32,7 +32,7 @@ void SortByKey(std::vector<std::pair<float, T*>>& keyed, std::vector<T*>& out, s
 
 }  // namespace
 
-void gCharCtrl::RefreshNear(int force) { RefreshNear(force, gView::GetInstance().Camera().eye); }
+void gCharCtrl::RefreshNear(int force) { RefreshNear(force, gView::GetInstance().GetCamera().eye); }
 
 void gCharCtrl::RefreshNear(int force, const gVector3& eye) {
   if (gWinGL::GetInstance().GetState() != APP_GAME) ClearNear();

@@ -23,10 +23,10 @@ constexpr int kMoneyIndex = 1, kMoneyType = 1, kSkillScrollType = 27;
 bool IsSeparator(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '"'; }
 
 // The file's bytes up to its first zero byte; false when it cannot be read.
-bool ReadText(const std::string& file, bool enciphered, std::string& text) {
+bool ReadText(const std::string& file, bool enciphered, std::string& text, gUtil::ReadFailure& failure) {
   unsigned char* data = nullptr;
   std::size_t length = 0;
-  if (!gUtil::ReadFile(file, &data, &length, gUtil::kTextFileBound)) return false;
+  if (!gUtil::ReadFile(file, &data, &length, gUtil::kTextFileBound, &failure)) return false;
   const std::unique_ptr<unsigned char[]> owned(data);
   if (!enciphered) {
     text.assign(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), length));
@@ -89,8 +89,9 @@ const plat::ProcessReset kReset(plat::Floor::kCharacter, "gCharItem", &gCharItem
 void gCharItem::LoadNameTable(std::vector<std::string>& table, const std::string& baseName) {
   std::string text;
   const std::string csc = baseName + ".csc", txt = baseName + ".txt";
-  if (!ReadText(csc, true, text) && !ReadText(txt, false, text))
-    gUtil::FatalError(1, "[E1044] 파일을 찾을수 없습니다. = %s", txt.c_str());
+  gUtil::ReadFailure failure;
+  if (!ReadText(csc, true, text, failure) && !ReadText(txt, false, text, failure))
+    gUtil::FatalError(1, "[E1044] 파일을 찾을수 없습니다. = %s", failure.Named(txt).c_str());
   const std::vector<std::string_view> tokens = gUtil::SplitRuns(text, IsSeparator);
   int expected = 0;
   for (std::size_t i = 0; i < tokens.size(); i += 2, ++expected) {

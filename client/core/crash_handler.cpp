@@ -52,12 +52,16 @@ void CCrashHandler::ExceptionFilter(int, const std::uintptr_t* frames, int count
   // A crash after the handler was released writes nothing.
   CCrashHandler* handler = g_crashHandler;
   if (!handler) return;
-  handler->m_frameCount = count < kMaxFrames ? count : kMaxFrames;
-  for (int i = 0; i < handler->m_frameCount; ++i) handler->m_returnAddresses[i] = frames[i];
+  handler->StackWalk(frames, count);
   // The GL teardown and the home page need the main thread's normal flow;
   // here only the sockets are closed and the report written.
   if (g_socketCloser) g_socketCloser();
   handler->WriteLines(plat::LocalTimeNowSignalSafe(), plat::RememberedRenderer(), nullptr);
+}
+
+void CCrashHandler::StackWalk(const std::uintptr_t* frames, int count) {
+  m_frameCount = count < kMaxFrames ? count : kMaxFrames;
+  for (int i = 0; i < m_frameCount; ++i) m_returnAddresses[i] = frames[i];
 }
 
 void CCrashHandler::WriteReport(const char* message) {

@@ -37,6 +37,9 @@ class CCrashHandler {
 
  private:
   static void ExceptionFilter(int signal, const std::uintptr_t* frames, int count);
+  // Keeps the first kMaxFrames of the call stack that the platform's walk
+  // found, the faulting address first, for the report.
+  void StackWalk(const std::uintptr_t* frames, int count);
   // Only async-signal-safe work: it also runs inside the signal handler.
   void WriteLines(const plat::ReportTime& time, const char* renderer, const char* message);
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "client/core/frame_time.h"
@@ -196,7 +197,7 @@ void gDrawText::Flush() {
 
 void gDrawText::SetDrawPath(DrawPath path) {
   m_path = path;
-  m_cache.clear();
+  ClearCache();
 }
 
 std::size_t gDrawText::TextureCount() const {
@@ -343,8 +344,44 @@ const gDrawText::CacheEntry& gDrawText::CachedImage(const std::string& text, con
   entry->pixels = Render(text, item);
   if (m_texturesBegun) MakeTexture(*entry);
   const CacheEntry& added = *entry;
+  m_cacheBytes += entry->pixels.size();
   m_cache.emplace(key, std::move(entry));  // after the equal keys: insertion order
+  BoundCache();                            // keeps `added`, drawn in this frame
   return added;
+}
+
+std::size_t gDrawText::CacheBound() const {
+  const gWinGL& app = gWinGL::GetInstance();
+  return 2 * static_cast<std::size_t>(std::max(app.GetWidth(), 0)) *
+         static_cast<std::size_t>(std::max(app.GetHeight(), 0)) * 4;
+}
+
+// Texts that change from frame to frame (the chat line being typed makes
+// an image for every state of the line) would otherwise keep up to 58 s of
+// images, tens of megabytes in a burst of chat.
+void gDrawText::BoundCache() {
+  const std::size_t bound = CacheBound();
+  if (m_cacheBytes <= bound) return;
+  using Iterator = decltype(m_cache)::iterator;
+  std::vector<Iterator> idle;
+  for (auto it = m_cache.begin(); it != m_cache.end(); ++it)
+    if (it->second->lastUse != frameStartMs) idle.push_back(it);
+  const auto age = [](const Iterator& it) { return static_cast<std::uint32_t>(frameStartMs - it->second->lastUse); };
+  std::stable_sort(idle.begin(), idle.end(), [&](const Iterator& a, const Iterator& b) { return age(a) > age(b); });
+  for (const Iterator& it : idle) {
+    if (m_cacheBytes <= bound) break;
+    EraseEntry(it);
+  }
+}
+
+void gDrawText::EraseEntry(std::multimap<std::int32_t, std::unique_ptr<CacheEntry>>::iterator it) {
+  m_cacheBytes -= it->second->pixels.size();
+  m_cache.erase(it);
+}
+
+void gDrawText::ClearCache() {
+  m_cache.clear();
+  m_cacheBytes = 0;
 }
 
 std::vector<std::uint8_t> gDrawText::Render(const std::string& text, const gTextItem& item) {
@@ -420,10 +457,9 @@ void gDrawText::PurgeCache() {
   if (static_cast<std::uint32_t>(frameStartMs - m_lastPurgeMs) < kPurgeIntervalMs) return;
   m_lastPurgeMs = frameStartMs;
   for (auto it = m_cache.begin(); it != m_cache.end();) {
-    if (static_cast<std::uint32_t>(frameStartMs - it->second->lastUse) >= kUnusedLifeMs)
-      it = m_cache.erase(it);
-    else
-      ++it;
+    const auto next = std::next(it);
+    if (static_cast<std::uint32_t>(frameStartMs - it->second->lastUse) >= kUnusedLifeMs) EraseEntry(it);
+    it = next;
   }
 }
 
@@ -469,7 +505,7 @@ void gDrawText::CreateFonts() {
 
 void gDrawText::ReleaseFonts() {
   ClearQueue();
-  m_cache.clear();
+  ClearCache();
   m_textureSupport = -1;
   m_surface.reset();
   for (auto& font : m_fonts) font.reset();

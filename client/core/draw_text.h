@@ -5,7 +5,9 @@
 // box in the 800 x 600 virtual screen: as a texture on a quad aligned to
 // the pixels that glDrawPixels would cover (the same pixels, colours and
 // blending), or with glDrawPixels where the GL cannot take the image as a
-// texture.
+// texture. A cached image goes when unused for 28 s, or sooner, the least
+// recently drawn first, while the cache holds more than two screens of
+// images besides those of the current frame.
 
 #include <cstdint>
 #include <map>
@@ -65,6 +67,8 @@ class gDrawText {
   const gTextItem& QueuedItem(std::size_t i) const { return *m_items[i]; }
   const std::string& QueuedText(std::size_t i) const { return m_texts[i]; }
   std::size_t CacheSize() const { return m_cache.size(); }
+  // Bytes of the cached images' pixels.
+  std::size_t CacheBytes() const { return m_cacheBytes; }
   // Images rendered since construction (cache misses).
   std::size_t RenderCount() const { return m_renderCount; }
   // Text extents measured by AddText since construction (texts not cached).
@@ -113,12 +117,21 @@ class gDrawText {
   void ReadBack(std::vector<std::uint8_t>& image, int w, int h, const std::uint8_t color[3],
                 const std::uint8_t* outline) const;
   void PurgeCache();
+  // The most bytes of images the cache keeps beyond those drawn in the
+  // current frame: two screens of the window's display pixels.
+  std::size_t CacheBound() const;
+  // Drops the images not drawn in this frame, least recently drawn first,
+  // while the cache holds more than its bound.
+  void BoundCache();
+  void EraseEntry(std::multimap<std::int32_t, std::unique_ptr<CacheEntry>>::iterator it);
+  void ClearCache();
   void ClearQueue();
 
   std::vector<std::string> m_texts;
   std::vector<int> m_extents;
   std::vector<std::unique_ptr<gTextItem>> m_items;
   std::multimap<std::int32_t, std::unique_ptr<CacheEntry>> m_cache;
+  std::size_t m_cacheBytes = 0;
   std::unique_ptr<plat::TextSurface> m_surface;
   std::unique_ptr<plat::TextFont> m_fonts[3];
 

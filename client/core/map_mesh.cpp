@@ -171,7 +171,8 @@ int gMapMesh::Load(const std::string& file, std::vector<std::string>& names) {
   path = file;
   unsigned char* data = nullptr;
   std::size_t length = 0;
-  if (!gUtil::ReadFile(file, &data, &length)) ReportLoadFailure(file);
+  gUtil::ReadFailure failure;
+  if (!gUtil::ReadFile(file, &data, &length, gUtil::kDataFileBound, &failure)) ReportLoadFailure(failure.Named(file));
   // Owned, as the mesh sound's load may end in a fatal error of its own.
   const std::unique_ptr<unsigned char[]> image(data);
   if (!Reader(*this, image.get(), length, names).Read()) ReportLoadFailure(file);

@@ -1,6 +1,7 @@
 #include "client/core/registry.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 #include <vector>
 
@@ -33,8 +34,14 @@ constexpr std::uint32_t SRegSetValue::*kMembers[SRegSetValue::kCount] = {
     &SRegSetValue::Whisper,       &SRegSetValue::Community, &SRegSetValue::AutoHelp};
 }  // namespace
 
-std::uint32_t& SRegSetValue::At(std::size_t i) { return this->*kMembers[i]; }
-std::uint32_t SRegSetValue::At(std::size_t i) const { return this->*kMembers[i]; }
+std::uint32_t& SRegSetValue::At(std::size_t i) {
+  assert(i < kCount);
+  return this->*kMembers[i];
+}
+std::uint32_t SRegSetValue::At(std::size_t i) const {
+  assert(i < kCount);
+  return this->*kMembers[i];
+}
 
 void SRegSetValue::CopyValuesFrom(const SRegSetValue& other) {
   for (std::size_t i = 0; i < kCount; ++i) At(i) = other.At(i);

@@ -31,7 +31,7 @@ class SRegSetValue {
 
   static constexpr std::size_t kCount = 11;
   static const std::array<const char*, kCount> kNames;
-  // The value at position i in the order of kNames.
+  // The value at position i (below kCount) in the order of kNames.
   std::uint32_t& At(std::size_t i);
   std::uint32_t At(std::size_t i) const;
   void CopyValuesFrom(const SRegSetValue& other);

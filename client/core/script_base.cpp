@@ -37,13 +37,13 @@ std::string_view SkipBlanks(std::string_view s) {
 }
 
 // Plain bytes of a file, or nothing when it cannot be read.
-bool ReadWhole(const std::string& path, std::string& text) {
-  return gUtil::ReadWholeText(path, text, gUtil::kTextFileBound);
+bool ReadWhole(const std::string& path, std::string& text, gUtil::ReadFailure& failure) {
+  return gUtil::ReadWholeText(path, text, gUtil::kTextFileBound, &failure);
 }
 
-bool ReadEnciphered(const std::string& path, std::string& text) {
+bool ReadEnciphered(const std::string& path, std::string& text, gUtil::ReadFailure& failure) {
   std::string cipher;
-  if (!ReadWhole(path, cipher)) return false;
+  if (!ReadWhole(path, cipher, failure)) return false;
   const auto* bytes = reinterpret_cast<const unsigned char*>(cipher.data());
   if (!gCrypt::IsWellFormed(bytes, cipher.size()))
     gLog::Failure("gScriptBase::LoadFile", "%s is not a whole enciphered script: read as it deciphers", path.c_str());
@@ -72,13 +72,14 @@ int gScriptBase::LoadFile(const std::string& folder, const std::string& name) {
   const std::string& root = gUtil::DataRoot();
   const std::string base = folder.empty() ? root + "/" : root + "/" + folder + "/";
   std::string text;
+  gUtil::ReadFailure failure;
   bool found = false;
   if (EndsWith(name, ".csc")) {
-    found = ReadEnciphered(base + name, text) || ReadWhole(base + gUtil::CscToTxt(name), text);
+    found = ReadEnciphered(base + name, text, failure) || ReadWhole(base + gUtil::CscToTxt(name), text, failure);
   } else if (EndsWith(name, ".txt")) {
-    found = ReadWhole(base + name, text);
+    found = ReadWhole(base + name, text, failure);
   }
-  if (!found) gUtil::FatalError(1, "[E1044] 파일을 찾을수 없습니다. = %s", name.c_str());
+  if (!found) gUtil::FatalError(1, "[E1044] 파일을 찾을수 없습니다. = %s", failure.Named(name).c_str());
   Parse(text);
   return 1;
 }

@@ -187,7 +187,9 @@ gSound* gSoundCtrl::LoadSound(const std::string& name, int buffers, int is3D) {
   gUtil::PushFolder("Sound");
   unsigned char* data = nullptr;
   std::size_t size = 0;
-  if (!gUtil::ReadFile(name, &data, &size)) gUtil::FatalError(1, "[E1049] 사운드 파일 오류 = %s", name.c_str());
+  gUtil::ReadFailure failure;
+  if (!gUtil::ReadFile(name, &data, &size, gUtil::kDataFileBound, &failure))
+    gUtil::FatalError(1, "[E1049] 사운드 파일 오류 = %s", failure.Named(name).c_str());
   auto* sound = new gSound;
   if (sound->Load(name, data, size, buffers, is3D)) {
     m_sounds.push_back(sound);

@@ -149,7 +149,9 @@ int gTex::GetBrightness() { return g_brightness; }
 int gTex::Load(const std::string& path) {
   unsigned char* data = nullptr;
   std::size_t length = 0;
-  if (!gUtil::ReadFile(path, &data, &length)) gUtil::FatalError(1, kTextureMissing, path.c_str());
+  gUtil::ReadFailure failure;
+  if (!gUtil::ReadFile(path, &data, &length, gUtil::kDataFileBound, &failure))
+    gUtil::FatalError(1, kTextureMissing, failure.Named(path).c_str());
   int undecoded = 0;
   const bool ok = Parse(data, length, &undecoded);
   delete[] data;

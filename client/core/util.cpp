@@ -115,7 +115,8 @@ void SystemMessage(int kind, const char* format, ...) {
   gNotice::SystemLine(line, kind);
 }
 
-int ReadFile(const std::string& path, unsigned char** buffer, std::size_t* length, std::size_t limit) {
+int ReadFile(const std::string& path, unsigned char** buffer, std::size_t* length, std::size_t limit,
+             ReadFailure* failure) {
   *buffer = nullptr;
   *length = 0;
   const std::string& root = DataRoot();
@@ -129,9 +130,11 @@ int ReadFile(const std::string& path, unsigned char** buffer, std::size_t* lengt
   if (!f) return 0;
   const long size = FileLength(f);
   if (size < 0 || static_cast<unsigned long>(size) > limit) {
-    if (size > 0)
+    if (size > 0) {
       gLog::Failure("gUtil::ReadFile", "%s is %ld bytes, more than the %zu its format holds: not read", path.c_str(),
                     size, limit);
+      if (failure) failure->tooLarge = true;
+    }
     std::fclose(f);
     return 0;
   }
@@ -146,10 +149,10 @@ int ReadFile(const std::string& path, unsigned char** buffer, std::size_t* lengt
   return 1;
 }
 
-bool ReadWholeText(const std::string& path, std::string& text, std::size_t limit) {
+bool ReadWholeText(const std::string& path, std::string& text, std::size_t limit, ReadFailure* failure) {
   unsigned char* data = nullptr;
   std::size_t length = 0;
-  if (!ReadFile(path, &data, &length, limit)) return false;
+  if (!ReadFile(path, &data, &length, limit, failure)) return false;
   text.assign(reinterpret_cast<const char*>(data), length);
   delete[] data;
   return true;

@@ -49,13 +49,23 @@ constexpr std::size_t kDataFileBound = std::size_t(256) << 20;
 // script comes near it.
 constexpr std::size_t kTextFileBound = std::size_t(16) << 20;
 
+// What a report of a file that could not be read names, so that the player
+// can tell a file refused for its size ("name (too large)") from a missing
+// one ("name"). One serves the reads of one load (a ".csc" and its
+// ".txt"): either refused marks the report, and the log line names which.
+struct ReadFailure {
+  bool tooLarge = false;
+  std::string Named(const std::string& name) const { return tooLarge ? name + " (too large)" : name; }
+};
+
 // Reads the whole file into a new buffer of length + 32 zero-filled bytes
 // (the caller frees it with delete[]). Names that would leave the data root
 // are refused like a missing file; so is a file longer than `limit`, with a
-// log line.
-int ReadFile(const std::string& path, unsigned char** buffer, std::size_t* length, std::size_t limit = kDataFileBound);
+// log line, and `failure` (when given) notes that it was too large.
+int ReadFile(const std::string& path, unsigned char** buffer, std::size_t* length, std::size_t limit = kDataFileBound,
+             ReadFailure* failure = nullptr);
 // The same file's bytes as a string; false as ReadFile fails.
-bool ReadWholeText(const std::string& path, std::string& text, std::size_t limit);
+bool ReadWholeText(const std::string& path, std::string& text, std::size_t limit, ReadFailure* failure = nullptr);
 long FileLength(std::FILE* file);
 int FileExists(const std::string& folder, const std::string& name);
 std::string CscToTxt(const std::string& name);

@@ -18,6 +18,7 @@
 #include "platform/process.h"
 #include "platform/process_reset.h"
 #include "platform/settings_store.h"
+#include "platform/stop_signals.h"
 #include "updater/updater_names.h"
 
 std::uint32_t gFeatureFlags = FEATURE_SOUND | FEATURE_EXCLUSIVE;
@@ -98,6 +99,11 @@ void gWinGL::SwapBuffers() {
   if (!m_window) return;
   m_window->SwapBuffers();
   plat::LogPresentedFrame(m_state);
+}
+
+bool gWinGL::StopBetweenSteps() {
+  plat::GLWindow::AnswerWindowSystem();
+  return plat::StopRequested();
 }
 
 void gWinGL::MakeCurrent() {

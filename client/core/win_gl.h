@@ -42,6 +42,11 @@ class gWinGL {
   // failure of any step is fatal.
   void OpenGLWindow(const char* title, int width, int height, int bits, int fullScreen, WNDPROC procedure);
   void SwapBuffers();
+  // Between two steps that run outside the loop (the logo, the start-up
+  // steps, the world's loading): answers the window system, so the desktop
+  // sees the window alive, and tells whether a stop signal came, which
+  // ends the steps.
+  static bool StopBetweenSteps();
   void MakeCurrent();
   void Resize(int width, int height);
 

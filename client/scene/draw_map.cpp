@@ -103,7 +103,7 @@ void gDrawMap::DrawFrame(const gFrameView& view) {
   DrawTerrain(view);
 }
 
-std::optional<gFrameView> gDrawMap::ComputeView() const {
+std::optional<gFrameView> gDrawMap::SetupProjection() const {
   const gView& where = gView::GetInstance();
   const gVector3* own = where.OwnPosition();
   if (!own) return std::nullopt;

@@ -42,7 +42,7 @@ class gDrawMap {
   // The frame's camera: perspective and look-at behind the player's
   // character, set up in GL and read back, with the tiles around the own
   // tile. None without the own character.
-  std::optional<gFrameView> ComputeView() const;
+  std::optional<gFrameView> SetupProjection() const;
 
   // The tiles of the view's tile rectangle, holes left out, each corner's
   // position and colour computed once a frame and sorted against the view's

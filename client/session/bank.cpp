@@ -1,5 +1,7 @@
 #include "client/session/bank.h"
 
+#include <cassert>
+
 #include "client/character/char_main_player.h"
 #include "client/character/player_item.h"
 #include "client/net/protocol_game.h"
@@ -43,10 +45,12 @@ void gBank::TakeUp(gPlayerItem& item) {
 }
 
 void gBank::SendDeposit(std::uint32_t amount) {
+  assert(amount <= gCharMainPlayer::GetInstance().m_gold);
   gServerMsg::GetInstance().SendGameBody(gGameMsg::vp_bankdeposit_ask, gGameMsg::BuildU32Ask(amount));
 }
 
 void gBank::SendWithdrawal(std::uint32_t amount) {
+  assert(amount <= gCharMainPlayer::GetInstance().m_valueBase120);
   gServerMsg::GetInstance().SendGameBody(gGameMsg::vp_bankwithdraw_ask, gGameMsg::BuildU32Ask(amount));
 }
 

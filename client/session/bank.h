@@ -41,7 +41,8 @@ class gBank {
   // A stored item onto the pointer: it goes back free of the fee.
   void TakeUp(gPlayerItem& item);
 
-  // 169 and 170 with the amount; the amounts are checked by the caller.
+  // 169 and 170 with the amount: at most the gold carried, at most the
+  // money banked, as the caller has bounded it.
   static void SendDeposit(std::uint32_t amount);
   static void SendWithdrawal(std::uint32_t amount);
   // 155: the banked money; returns 1.

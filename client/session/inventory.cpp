@@ -27,20 +27,6 @@ bool Drawn(const gPlayerItem& item) {
 
 gCharMainPlayer& Player() { return gCharMainPlayer::GetInstance(); }
 
-// 166 and 167: the new count and price; the kind's sound only for an item got.
-int OnItemCountRep(const std::uint8_t* body, std::size_t length, bool got) {
-  const gGameMsg::ItemCountRep rep(body, length);
-  if (!rep.Complete()) return 1;
-  gPlayerItem* item = Player().FindItemByUID(rep.Handle());
-  if (!item) return 1;
-  gUtil::SystemMessage(0, item->nCount < rep.Count() ? "[%s]을 획득" : "[%s]를 사용", item->Name().c_str());
-  item->nCount = rep.Count();
-  item->dwPrice = rep.Price();
-  Player().RefreshPotionSlots();
-  if (got) gSessionEvents::Get().ItemGot(item->nKind);
-  return 1;
-}
-
 void SendPickup(std::uint32_t item, int column, int row, std::uint32_t stack) {
   Hub().SendGameBody(gGameMsg::vp_pickup_ask, gGameMsg::BuildPickupAsk(item, static_cast<std::uint16_t>(column),
                                                                        static_cast<std::uint16_t>(row), stack));
@@ -195,6 +181,19 @@ int gInventory::OnInventoryCreateRep(const gPlayerItem& item) {
 int gInventory::OnInventoryDeleteRep(const std::uint8_t* body, std::size_t length) {
   const gGameMsg::InventoryDeleteRep rep(body, length);
   if (rep.Complete()) Player().RemoveItemByUID(rep.Handle());
+  return 1;
+}
+
+int gInventory::OnItemCountRep(const std::uint8_t* body, std::size_t length, bool got) {
+  const gGameMsg::ItemCountRep rep(body, length);
+  if (!rep.Complete()) return 1;
+  gPlayerItem* item = Player().FindItemByUID(rep.Handle());
+  if (!item) return 1;
+  gUtil::SystemMessage(0, item->nCount < rep.Count() ? "[%s]을 획득" : "[%s]를 사용", item->Name().c_str());
+  item->nCount = rep.Count();
+  item->dwPrice = rep.Price();
+  Player().RefreshPotionSlots();
+  if (got) gSessionEvents::Get().ItemGot(item->nKind);
   return 1;
 }
 

@@ -79,6 +79,9 @@ class gInventory {
   static int OnItemUseRep(const std::uint8_t* body, std::size_t length);
 
  private:
+  // 166 and 167: the new count and price; the kind's sound only for an item got.
+  static int OnItemCountRep(const std::uint8_t* body, std::size_t length, bool got);
+
   // Dropped on the ground, waiting for the server's deletion; not owned.
   std::vector<const gPlayerItem*> m_dropped;
 };

@@ -52,7 +52,7 @@ void gTrade::Clear() {
 
 // ---- Requests ----
 
-int gTrade::Request() {
+int gTrade::RequestTrade() {
   const gCharInst* partner = GetPartner();
   if (!partner) return 0;
   Ask(*partner);
@@ -64,7 +64,7 @@ void gTrade::Ask(const gCharInst& player) {
   gUtil::SystemMessage(0, "[%s]님에게 거래를 신청하였습니다.", PlayerName(player).c_str());
 }
 
-int gTrade::Accept() {
+int gTrade::AcceptTrade() {
   if (!HasPartner()) return 0;
   Clear();
   const gCharInst* partner = GetPartner();
@@ -74,7 +74,7 @@ int gTrade::Accept() {
   return 1;
 }
 
-int gTrade::Refuse() {
+int gTrade::RefuseTrade() {
   const gCharInst* partner = GetPartner();
   if (!partner || !partner->m_playerRecord) return 0;
   Hub().SendGameBody(vp_tradeanswer_ask, BuildTradeAnswerAsk(PartnerHandle(), kTradeRefuse));
@@ -103,7 +103,7 @@ int gTrade::Confirm(const gPlayerItem* held) {
   return 1;
 }
 
-void gTrade::Cancel(int send) {
+void gTrade::CancelTrade(int send) {
   if (send) Hub().SendGame(vp_tradeoffer_ask, 0, nullptr);
   SetPartner(nullptr);
   m_open = false;
@@ -219,18 +219,23 @@ int gTrade::OnTradeRequestFor(const std::uint8_t* body, std::size_t length) {
 }
 
 int gTrade::OnTradeRefuseRep(const std::uint8_t* body, std::size_t length) {
+  ShowTradeState(body, length);
+  return 1;
+}
+
+void gTrade::ShowTradeState(const std::uint8_t* body, std::size_t length) {
   const TradeStateRep rep(body, length);
-  if (!rep.Complete()) return 1;
+  if (!rep.Complete()) return;
   const gCharInst* character = gCharCtrl::GetInstance().FindChar(rep.Handle());
   const std::string name = character ? PlayerName(*character) : std::string();
-  if (name.empty()) return 1;
+  if (name.empty()) return;
   switch (rep.Reason()) {
     case STATE_REFUSED: gUtil::SystemMessage(0, "[%s]님이 거래를 거절하였습니다.", name.c_str()); break;
     case STATE_BUSY: gUtil::SystemMessage(0, "[%s]님은 다른사람과 거래중입니다.", name.c_str()); break;
     case STATE_COMMUNITY_OFF: gUtil::SystemMessage(0, "상대방이 커뮤니티 거부 중 입니다."); break;
     case STATE_CANCELLED:
       gUtil::SystemMessage(0, "[%s] 거래를 취소합니다.", name.c_str());
-      Cancel(0);
+      CancelTrade(0);
       [[fallthrough]];
     case STATE_AUTO_REFUSED:
       StartQuietPeriod();
@@ -238,7 +243,6 @@ int gTrade::OnTradeRefuseRep(const std::uint8_t* body, std::size_t length) {
       break;
     default: break;
   }
-  return 1;
 }
 
 int gTrade::OnTradeStartRep(const std::uint8_t* body, std::size_t length) {
@@ -248,7 +252,7 @@ int gTrade::OnTradeStartRep(const std::uint8_t* body, std::size_t length) {
   SetPartner(partner);
   Clear();
   if (!partner) {
-    Cancel(1);
+    CancelTrade(1);
     return 0;
   }
   m_open = true;

@@ -67,14 +67,14 @@ class gTrade {
 
   // ---- Requests ----
   // 189 to the partner, and its line; 0 without a partner.
-  int Request();
+  int RequestTrade();
   // 189 to a player (the partner, or one the chat names) and its line.
   static void Ask(const gCharInst& player);
   // 191 to the partner: the acceptance clears the money and confirmations
   // first, the refusal forgets the partner; both start the quiet period.
   // 0 without the partner or its player record.
-  int Accept();
-  int Refuse();
+  int AcceptTrade();
+  int RefuseTrade();
   // 191 with the automatic refusal; 192 that the player trades already.
   static void RefuseAutomatically(std::uint32_t requester);
   static void AnswerBusy(std::uint32_t requester);
@@ -86,7 +86,7 @@ class gTrade {
   // Ends the trade: with `send` the server is told first (200); the
   // partner is forgotten, the window hears of it, the own offer goes back
   // to the equipment and the grid, and the partner's records are freed.
-  void Cancel(int send);
+  void CancelTrade(int send);
   // Whether every record of the partner's offer finds a free cell of the
   // grid; the records keep their place and cells.
   bool PartnerItemsFit(const gPlayerItem* held) const;
@@ -103,7 +103,7 @@ class gTrade {
   // ---- The trade messages; each returns 1 (193: 0 when ignored or cancelled) ----
   // 190: within the quiet period the automatic refusal, else the window answers.
   int OnTradeRequestFor(const std::uint8_t* body, std::size_t length);
-  int OnTradeRefuseRep(const std::uint8_t* body, std::size_t length);      // 192: the lines by reason
+  int OnTradeRefuseRep(const std::uint8_t* body, std::size_t length);      // 192: ShowTradeState
   int OnTradeStartRep(const std::uint8_t* body, std::size_t length);       // 193
   int OnTradeItemUpdateRep(const std::uint8_t* body, std::size_t length);  // 195
   int OnTradeMoneyRep(const std::uint8_t* body, std::size_t length);       // 197
@@ -118,6 +118,9 @@ class gTrade {
   void Clear();
   // Puts the own offer back and frees the partner's records.
   void ReturnOffers();
+  // 192's line by its reason, for a character with a player name; the
+  // cancel (3) also ends the trade here without telling the server.
+  void ShowTradeState(const std::uint8_t* body, std::size_t length);
   static void ReturnEquipment(gPlayerItem& item);
   static void FreePartnerOffer();
 

@@ -119,7 +119,7 @@ void gUIItemGrid::DrawItems(float& angle, bool dropHover, std::vector<gPlayerIte
     else
       hover = mouse.PtInRect(rect) != 0;
     if (&item != held) {
-      gUIWinInven::DrawShadedCell(item, rect, hover);
+      gUIWinInven::DrawCellQuad(item, rect, hover);
       gGL::Disable(GL_DEPTH_TEST);
     }
     glPushMatrix();

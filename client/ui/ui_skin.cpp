@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cassert>
 
 namespace gUISkin {
 namespace {
@@ -25,7 +26,9 @@ void DrawFace(const gMapMeshPart& part, std::size_t face, float offsetX, float o
   glBegin(GL_TRIANGLES);
   for (std::size_t c = 0; c < 3; ++c) {
     const float* uv = &part.uv[0][(face * 3 + c) * 2];
-    const float* p = &part.positions[std::size_t(part.indices[face * 3 + c]) * 3];
+    const std::size_t corner = std::size_t(part.indices[face * 3 + c]) * 3;
+    assert(corner + 3 <= part.positions.size());  // the mesh reader checked the index
+    const float* p = &part.positions[corner];
     glTexCoord2f(uv[0], 1.0f - uv[1]);
     glVertex2f(p[0] + offsetX, p[1] + offsetY);
   }

@@ -39,7 +39,8 @@ TipOrder& Order() {
 // deciphered, or neither file, ends the program.
 std::string ReadTipText() {
   std::string cipher;
-  if (gUtil::ReadWholeText(kTipFile, cipher, gUtil::kTextFileBound)) {
+  gUtil::ReadFailure failure;
+  if (gUtil::ReadWholeText(kTipFile, cipher, gUtil::kTextFileBound, &failure)) {
     unsigned char* plain = nullptr;
     std::size_t plainLength = 0;
     if (!gCrypt().Decrypt(gCrypt::ScriptPassPhrase(), reinterpret_cast<const unsigned char*>(cipher.data()),
@@ -51,8 +52,8 @@ std::string ReadTipText() {
   }
   const std::string plainName = gUtil::CscToTxt(kTipFile);
   std::string text;
-  if (!gUtil::ReadWholeText(plainName, text, gUtil::kTextFileBound))
-    gUtil::FatalError(1, "[E1044] 파일을 찾을수 없습니다. = %s", plainName.c_str());
+  if (!gUtil::ReadWholeText(plainName, text, gUtil::kTextFileBound, &failure))
+    gUtil::FatalError(1, "[E1044] 파일을 찾을수 없습니다. = %s", failure.Named(plainName).c_str());
   return text;
 }
 

@@ -59,7 +59,7 @@ class gUIWinInven : public gUIWin, public gUIWinOfKind<gUIWinInven> {
   // The shade under an item drawn in a grid: the additive quad over its
   // cells from the rectangle's corner, grey under the pointer, else blue
   // when the player may use it and red when not.
-  static void DrawShadedCell(const gPlayerItem& item, const gUtil::RectF& rect, bool hovered);
+  static void DrawCellQuad(const gPlayerItem& item, const gUtil::RectF& rect, bool hovered);
   static void PlayItemSound(int kind);
   // Plays an interface sound once (only while sound effects are on).
   static void PlaySound(const char* file);

@@ -117,7 +117,7 @@ void gUIWinInven::DrawCount(const gPlayerItem& item, const gCharItem* tmpl, cons
   gDrawText::GetInstance().AddText(text, box, kCountColor, nullptr, 0, gDrawText::FONT_SMALL, 2);
 }
 
-void gUIWinInven::DrawShadedCell(const gPlayerItem& item, const gUtil::RectF& rect, bool hovered) {
+void gUIWinInven::DrawCellQuad(const gPlayerItem& item, const gUtil::RectF& rect, bool hovered) {
   if (hovered)
     glColor3f(0.4f, 0.4f, 0.4f);
   else if (CheckRequirements(item))

@@ -83,7 +83,7 @@ int gUIWinTrade::Create(const std::string& folder, const std::string& file, int 
 }
 
 void gUIWinTrade::Show(int shown) {
-  if (!shown && IsShow()) Trade().Cancel(1);
+  if (!shown && IsShow()) Trade().CancelTrade(1);
   gUIWin::Show(shown);
 }
 
@@ -109,7 +109,7 @@ void gUIWinTrade::AskTradeRequest() {
   if (!dialog || dialog->IsShow() || !partner) return;
   dialog->Setup(gUIWinDlg::LAYOUT_OK_CANCEL, gUIWinDlg::INPUT_NONE, Bracketed(gTrade::PlayerName(*partner)),
                 "거래를 신청할까요?");
-  dialog->SetAnswers({[](const std::string&) { Trade().Request(); }, nullptr, nullptr});
+  dialog->SetAnswers({[](const std::string&) { Trade().RequestTrade(); }, nullptr, nullptr});
   dialog->Show(1);
   Play(kClickSound);
 }
@@ -135,7 +135,7 @@ void gUIWinTrade::AskAcceptTrade(std::uint32_t requester) {
   dialog->Setup(gUIWinDlg::LAYOUT_OK_CANCEL, gUIWinDlg::INPUT_NONE, Bracketed(gTrade::PlayerName(*character)),
                 "거래를 수락합니다.");
   dialog->SetAnswers(
-      {[](const std::string&) { Trade().Accept(); }, [](const std::string&) { Trade().Refuse(); }, nullptr});
+      {[](const std::string&) { Trade().AcceptTrade(); }, [](const std::string&) { Trade().RefuseTrade(); }, nullptr});
   dialog->Show(1);
   Play(kClickSound);
 }
@@ -209,14 +209,14 @@ void gUIWinTrade::PickUpItem() {
 void gUIWinTrade::OnLButtonUp(WPARAM flags, int x, int y) {
   const gUIButton* under = GetButtonUnder(x, y);
   if (under && under->m_visible && under->m_file == "btn_close.blk") {
-    Trade().Cancel(1);
+    Trade().CancelTrade(1);
     return;
   }
   gUIWin::OnLButtonUp(flags, x, y);
   if (!IsShow()) return;
   const float px = static_cast<float>(x), py = static_cast<float>(y);
   if (m_cancelButton && m_cancelButton->HitTest(px, py)) {
-    Trade().Cancel(1);
+    Trade().CancelTrade(1);
     Play(kClickSound);
   } else if (m_okButton && m_okButton->HitTest(px, py)) {
     Confirm();
@@ -239,7 +239,7 @@ void gUIWinTrade::Draw() {
   const gTrade& trade = Trade();
   if (!IsShow() || !trade.HasPartner()) return;
   if (!gTrade::IsPartnerInRange(trade.GetPartner())) {
-    Trade().Cancel(1);
+    Trade().CancelTrade(1);
     return;
   }
   gUIWin::Draw();
@@ -258,7 +258,7 @@ void gUIWinTrade::Draw() {
 
 void gUIWinTrade::CloseWithoutInventory() {
   if (IsShow() && !Shown(gUIWinInven::GetInstance())) {
-    Trade().Cancel(1);
+    Trade().CancelTrade(1);
     Show(0);
   }
 }

@@ -103,7 +103,7 @@ void gUIWinVendor::GetItemList(const std::vector<const Goods*>& page) {
     const gCharItem* t = gCharCtrl::GetInstance().FindCharItem(static_cast<int>(item.dwItemIDX));
     if (!t) continue;  // refused when it came; the templates may have changed since
     const bool hover = mouse.PtInRect(rect) != 0;
-    gUIWinInven::DrawShadedCell(item, rect, hover && !holding);
+    gUIWinInven::DrawCellQuad(item, rect, hover && !holding);
     glPushMatrix();
     glTranslatef(rect.left, rect.top, -300);
     if (hover && !holding) {

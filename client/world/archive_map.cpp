@@ -162,8 +162,9 @@ int gArchiveMap::LoadMap(const std::string& path) {
   gTex::SetDetailLevel(0);
   unsigned char* raw = nullptr;
   std::size_t length = 0;
-  if (!gUtil::ReadFile(path, &raw, &length)) {
-    gUtil::FatalError(1, kMapMissing, path.c_str());
+  gUtil::ReadFailure failure;
+  if (!gUtil::ReadFile(path, &raw, &length, gUtil::kDataFileBound, &failure)) {
+    gUtil::FatalError(1, kMapMissing, failure.Named(path).c_str());
     return 0;
   }
   File file;

@@ -1,6 +1,7 @@
 #include "client/world/effect_spread.h"
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <cmath>
 
@@ -111,6 +112,7 @@ float DrawInRange(float min, float max) {
 }
 
 EffectBurstMember SpreadBurstMember(const EffectSpread& spread, const gVector3& centre, int count, int index) {
+  assert(count >= 1 && index >= 0 && index < count);  // the bursts ask only for their own members
   const gVector3 offset = spread.shape == 0 ? gVector3() : SpreadOffset(spread, count, index);
   return {centre + offset, Direction(spread, offset)};
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The camera of one frame: the game core computes it once before the
-// world's draw passes (gDrawMap::ComputeView) and hands it to them, to the
+// world's draw passes (gDrawMap::SetupProjection) and hands it to them, to the
 // map's and the character manager's frame steps, to the world pick and to
 // the decal queue. The last frame's stays in gView for
 // what runs between frames (a click's pick, a list that a message refreshes).

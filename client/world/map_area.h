@@ -13,6 +13,9 @@ class gSound;
 
 class gMapArea {
  public:
+  // Empty strings and every default of Reset, from the members' initialisers.
+  gMapArea() = default;
+
   // Reads the area script: "fog", "sound_env", "sound_eax", "mapmark" and
   // "mapjump" lines, each only with its exact argument count; later lines
   // overwrite earlier ones. Returns 1.

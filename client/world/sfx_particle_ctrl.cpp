@@ -1,6 +1,7 @@
 #include "client/world/sfx_particle_ctrl.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -47,7 +48,11 @@ struct Origin {
   float eyeY;
 };
 
-Origin PlayerOrigin(const gFrameView& view) { return {*gView::GetInstance().OwnPosition(), view.eye.y}; }
+Origin PlayerOrigin(const gFrameView& view) {
+  const gVector3* own = gView::GetInstance().OwnPosition();
+  assert(own);  // the spawn tick runs the spawners only with an own character
+  return {*own, view.eye.y};
+}
 
 // The wobble of the falling and rising leaves.
 void LeafWobble(gSfxParticle::Params& p) {

@@ -33,7 +33,7 @@ class gView {
 
   // The camera of the last frame, which the game core stores once a frame
   // before it hands the same value to the draw passes.
-  const gFrameView& Camera() const { return m_camera; }
+  const gFrameView& GetCamera() const { return m_camera; }
   void SetCamera(const gFrameView& camera) { m_camera = camera; }
   // The camera's distance behind the own character and the pitch factor
   // that goes with it; ResetCamera: distance 1684 and its pitch factor.

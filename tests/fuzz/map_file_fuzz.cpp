@@ -195,7 +195,7 @@ void ExerciseRenderer() {
   for (float seconds : {0.1f, 0.3f}) {
     frameSeconds = seconds;
     map.UpdateVisibleObjects(1);
-    const gFrameView view = renderer.ComputeView().value();
+    const gFrameView view = renderer.SetupProjection().value();
     map.StepFrame(view);
     renderer.DrawWorld(view);
     for (gMapObject& object : map.GetObjectProp().objects) {

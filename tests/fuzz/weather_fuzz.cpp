@@ -60,7 +60,7 @@ void Frames() {
   me.m_pos.Set(150, 0, 150);
   gCharMainPlayer::GetInstance().SetCharInst(&me);
   frameSeconds = 0.5f;
-  const gFrameView& view = gView::GetInstance().Camera();  // the eye on the map's start
+  const gFrameView& view = gView::GetInstance().GetCamera();  // the eye on the map's start
   for (int i = 0; i < 4; ++i) {
     frameClockMs += 250;
     gameClockSeconds += frameSeconds;

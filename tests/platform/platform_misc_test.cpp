@@ -15,7 +15,9 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/random.h"
+#include "platform/settings_store.h"
 #include "platform/stop_signals.h"
+#include "tests/support/log_lines.h"
 #include "tests/support/temp_dir.h"
 
 using testing_support::TempDir;
@@ -230,4 +232,18 @@ TEST(Process, InstanceLockIsHeldByOneHolder) {
   EXPECT_FALSE(second.Acquire("PELO_ONLINE_RPG"));
   first.Release();
   EXPECT_TRUE(second.Acquire("PELO_ONLINE_RPG"));
+}
+
+TEST(Process, InstanceLockDoesNotFollowALinkPlantedAtItsName) {
+  TempDir dir;
+  testing_support::UseSettingsIn(dir, false);
+  const std::string victim = dir / "victim";
+  std::filesystem::create_directories(plat::SettingsFolder());
+  std::filesystem::create_symlink(victim, plat::SettingsFolder() + "/PELO_ONLINE_RPG.lock");
+  testing_support::LogLines log;
+  plat::InstanceLock lock;
+  EXPECT_TRUE(lock.Acquire("PELO_ONLINE_RPG"));  // a lock it cannot make keeps no player out
+  EXPECT_FALSE(std::filesystem::exists(victim));
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].find("is a symbolic link: not followed"), std::string::npos);
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "tests/support/log_lines.h"
 #include "tests/support/temp_dir.h"
@@ -165,4 +166,87 @@ TEST(SettingsStore, AWriteGoesThroughALinkAndKeepsThePermissions) {
   ASSERT_EQ(stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0444u);
   EXPECT_FALSE(dir.Exists("k.reg.tmp") || dir.Exists("real/k.reg.tmp"));
+}
+
+namespace {
+
+bool AnyLineHolds(const testing_support::LogLines& log, const std::string& text) {
+  for (const std::string& line : log.Lines())
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+// A link planted beside the file is never followed: the temporary file's
+// is removed and the write goes on; through the lock's the write does not
+// go at all. Either way the link's target stays as it was (or absent) and
+// the settings file stays a file of its own.
+TEST(SettingsStore, ALinkPlantedAtTheTemporaryFileOrTheLockIsNotFollowed) {
+  const std::string old = "\"Graphic\"=dword:00000002\n";
+  const struct {
+    const char* planted;
+    bool outsideExists;
+    bool written;
+    const char* logged;
+  } cases[] = {
+      {"k.reg.tmp", true, true, "k.reg.tmp is a symbolic link: removed, not followed"},
+      {"k.reg.tmp", false, true, "k.reg.tmp is a symbolic link: removed, not followed"},
+      {"k.reg.lock", false, false, "cannot open the lock"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.planted) + (c.outsideExists ? ", to a file" : ", to nothing"));
+    TempDir dir;
+    const std::string path = dir.Write("k.reg", old);
+    const std::string outside = dir / "elsewhere/victim";
+    std::filesystem::create_directories(dir / "elsewhere");
+    if (c.outsideExists) dir.Write("elsewhere/victim", "victim's own");
+    std::filesystem::create_symlink(outside, dir / c.planted);
+    testing_support::LogLines log;
+
+    EXPECT_EQ(SettingsStore(path).SetDword("EAX", 1), c.written);
+    EXPECT_EQ(dir.Exists("elsewhere/victim"), c.outsideExists);
+    if (c.outsideExists) {
+      EXPECT_EQ(dir.Read("elsewhere/victim"), "victim's own");
+    }
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(SettingsStore(path).QueryDword("Graphic"), 2u);
+    EXPECT_EQ(SettingsStore(path).QueryDword("EAX"), c.written ? std::optional(1u) : std::nullopt);
+    if (!c.written) {
+      EXPECT_EQ(dir.Read("k.reg"), old);
+    }
+    EXPECT_TRUE(AnyLineHolds(log, c.logged));
+    EXPECT_FALSE(dir.Exists("k.reg.tmp"));
+  }
+}
+
+// A file of exactly the bound takes a change that keeps its size, but not
+// one that would grow it past the bound, which would leave it unreadable.
+TEST(SettingsStore, AWriteThatWouldPassTheBoundWritesNothing) {
+  const std::size_t bound = std::size_t(1) << 20;
+  const std::string head =
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Pelo Interactive, Inc.\\Orlune Online]\n\"Graphic\"=dword:00000002\n";
+  const std::string text = head + std::string(bound - head.size() - 1, 'x') + "\n";
+  TempDir dir;
+  const std::string path = dir.Write("k.reg", text);
+  testing_support::LogLines log;
+
+  ASSERT_TRUE(SettingsStore(path).SetDword("Graphic", 3));
+  EXPECT_EQ(std::filesystem::file_size(path), bound);
+  EXPECT_TRUE(log.Lines().empty());
+  const std::string kept = dir.Read("k.reg");
+
+  EXPECT_FALSE(SettingsStore(path).SetDword("EAX", 1));
+  EXPECT_FALSE(
+      SettingsStore(path).SetMany({{"EAX", SettingValue::FromDword(1)}, {"Graphic", SettingValue::FromDword(4)}}));
+  EXPECT_EQ(dir.Read("k.reg"), kept);
+  EXPECT_EQ(SettingsStore(path).QueryDword("Graphic"), 3u);
+  EXPECT_FALSE(SettingsStore(path).QueryDword("EAX"));
+  ASSERT_EQ(log.Lines().size(), 2u);
+  const std::string added = "\"EAX\"=dword:00000001\n";
+  EXPECT_NE(log.Lines()[0].find(path + " would grow to " + std::to_string(bound + added.size()) +
+                                " bytes, more than 1048576: not written"),
+            std::string::npos)
+      << log.Lines()[0];
+  EXPECT_FALSE(dir.Exists("k.reg.tmp"));
 }

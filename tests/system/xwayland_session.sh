@@ -10,7 +10,8 @@
 # (pixels of the Xvfb screen, where the compositor draws). The pointer on
 # the login panel's exit button, sent to Xvfb and passed on by the
 # compositor, lights the button, and a click ends the client as the button
-# does. The screen is saved as DESKTOP_display.png beside the bin folder.
+# does. The compositor never finds the client not answering while it
+# starts. The screen is saved as DESKTOP_display.png beside the bin folder.
 # Skips (77) where the compositor does not start at all.
 
 run_xwayland_display_test() {
@@ -120,6 +121,12 @@ drive_xwayland_display_test() {
   wait_interval=0.5 wait_until "the lit exit button under the pointer" 30 point_at_exit
   click 1518 1033
   wait_clean_exit "$client" client.log
+  # mutter pings a window when it first shows it and offers to end a
+  # program that has not answered within 5 s (its close dialog, which a
+  # bare mutter only fails to draw).
+  if grep -q meta_close_dialog_show "$work/compositor.log"; then
+    fail "the compositor found the client not answering its ping"
+  fi
 }
 
 if [ "${1:-}" = --drive ]; then

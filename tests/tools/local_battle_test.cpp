@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "tests/tools/local_servers_fixture.h"
+#include "tools/local_servers/player_status.h"
 #include "tools/local_servers/sample_world.h"
 
 namespace local_servers_test {
@@ -39,14 +43,23 @@ class LocalBattleTest : public LocalServersTest {
   }
 };
 
-constexpr std::uint32_t kHunter = 3003;  // the wolf that hunts near its den
-constexpr std::uint16_t kDenX = world::kStartX - 250, kDenZ = world::kStartZ + 200;
+constexpr std::uint32_t kHunter = world::kHunter;
+constexpr std::uint16_t kDenX = world::kHunterDenX, kDenZ = world::kHunterDenZ;
+constexpr int kMaxHp = 120;  // of the sample player's base record
+
+// A death of the player: of none of the monsters.
+bool IsPlayerDeath(const test_peer::Frame& f) {
+  return f.id == game::vp_dead_rep &&
+         world::NpcRecord(gBodyReader(f.payload.data(), f.payload.size()).U32(game::DeadRep::kHandle)).empty();
+}
+
+bool IsBite(const test_peer::Frame& f) {
+  return f.id == game::vp_npcphysical_attack_rep &&
+         game::NpcPhysicalAttackRep(f.payload.data(), f.payload.size()).Attacker() == kHunter;
+}
 
 int BitesIn(const std::vector<test_peer::Frame>& frames) {
-  return static_cast<int>(std::count_if(frames.begin(), frames.end(), [](const test_peer::Frame& f) {
-    return f.id == game::vp_npcphysical_attack_rep &&
-           game::NpcPhysicalAttackRep(f.payload.data(), f.payload.size()).Attacker() == kHunter;
-  }));
+  return static_cast<int>(std::count_if(frames.begin(), frames.end(), IsBite));
 }
 
 TEST_F(LocalBattleTest, BlowsKillAndPayAndASecondKillRaisesALevel) {
@@ -77,6 +90,24 @@ TEST_F(LocalBattleTest, BlowsKillAndPayAndASecondKillRaisesALevel) {
   NextIds(g, 2);
   Send(g, game::vp_physical_attack_ask, blow);
   EXPECT_EQ(NextIds(g, 6), (std::vector<std::uint16_t>{112, 116, 153, 154, 152, 151}));
+}
+
+// The client keeps a corpse 12 s, purges every 12 s and ignores a record of
+// a handle it still holds: a killed wolf comes back only after that.
+TEST_F(LocalBattleTest, AKilledWolfComesBackOnceTheClientHasLetItsCorpseGo) {
+  Peer login = SelectCharacter("Hero");
+  Peer g = Ready("Hero");
+  std::vector<std::uint8_t> blow(8);
+  gBodyWriter(blow.data(), blow.size()).U32(4, kHunter);
+  for (int i = 0; i < 3; ++i) Send(g, game::vp_physical_attack_ask, blow);
+  ReadThrough(g, game::vp_dead_rep);
+  int back = 0;
+  for (int s = 1; s <= 30 && !back; ++s) {
+    Advance(1000);
+    for (test_peer::Frame f = Next(g, 50); f.id; f = Next(g, 50))
+      if (f.id == game::np_npccreate_rep && gBodyReader(f.payload.data(), f.payload.size()).U32(0) == kHunter) back = s;
+  }
+  EXPECT_GT(back, 24);
 }
 
 // Slot requests are the player status's (player_status_test.cpp).
@@ -116,7 +147,7 @@ TEST_F(LocalBattleTest, TheBotsAndMonstersFightUnattendedAndTheWolvesComeBack) {
   Peer g = Ready("Hero");
   std::vector<std::uint16_t> seen;
   for (int i = 0; i < 40; ++i) {
-    Advance(500);
+    Advance(1000);
     for (test_peer::Frame f = Next(g, 100); f.id; f = Next(g, 100)) seen.push_back(f.id);
   }
   for (std::uint16_t id :
@@ -162,14 +193,15 @@ TEST_F(SwingingBattleTest, TheSwingAndTheBitesMoveOneHPThatTheDeathReads) {
   std::uint32_t player = 0;
   int shown = 120, bites = 0, swings = 0;
   bool died = false;
-  for (int step = 0; step < 240 && !died; ++step) {
-    Advance(250);
-    for (test_peer::Frame f = Next(g, 50); f.id && !died; f = Next(g, 50)) {
+  for (int swing = 0; swing < 48 && !died; ++swing) {  // 72 s
+    Advance(1500);
+    for (const test_peer::Frame& f : ReadThrough(g, game::vp_change_mp_rep)) {
+      if (died) break;
       const gBodyReader b(f.payload.data(), f.payload.size());
       if (f.id == game::vp_change_hp_rep) {
         shown = static_cast<int>(b.U32(0));
         ++swings;
-      } else if (f.id == game::vp_npcphysical_attack_rep && b.U32(game::NpcPhysicalAttackRep::kAttacker) == kHunter) {
+      } else if (IsBite(f)) {
         const game::NpcPhysicalAttackRep bite(f.payload.data(), f.payload.size());
         player = bite.Target();
         EXPECT_EQ(bite.Hp(), std::max(0, shown - bite.HpDamage())) << "bite " << bites;
@@ -193,25 +225,24 @@ TEST_F(SwingingBattleTest, TheSwingAndTheBitesMoveOneHPThatTheDeathReads) {
 TEST_F(SwingingBattleTest, ANewcomersHPStaysAboveHalfWheneverNothingAttacks) {
   Peer login = SelectCharacter("Hero");
   Peer g = Ready("Hero");
-  constexpr int kMaxHp = 120;  // of the sample player's base record
   const struct {
     std::uint16_t x, z;
     int swings;
   } stops[] = {{world::kStartX, world::kStartZ, 20},
                {world::kStartX + 200, world::kStartZ - 200, 10},  // the vendor
-               {kDenX + 50, kDenZ, 6},                            // in the wolf's reach
+               {kDenX + 50, kDenZ, 8},                            // in the wolf's reach
                {world::kStartX - 200, world::kStartZ - 200, 10},  // the banker
                {world::kStartX, world::kStartZ, 14}};
   int bites = 0, calmSwings = 0, lowest = kMaxHp;
   bool struck = false;
-  for (int round = 0; round < 10; ++round)  // 90 s a round
+  for (int round = 0; round < 10; ++round)  // 93 s a round
     for (const auto& stop : stops) {
       MoveTo(g, stop.x, stop.z);
       for (int swing = 0; swing < stop.swings; ++swing) {
         Advance(1500);
         for (const test_peer::Frame& f : ReadThrough(g, game::vp_change_mp_rep)) {
           const gBodyReader b(f.payload.data(), f.payload.size());
-          if (f.id == game::vp_npcphysical_attack_rep && b.U32(game::NpcPhysicalAttackRep::kAttacker) == kHunter) {
+          if (IsBite(f)) {
             struck = true;
             ++bites;
             lowest = std::min<int>(lowest, game::NpcPhysicalAttackRep(f.payload.data(), f.payload.size()).Hp());
@@ -228,6 +259,78 @@ TEST_F(SwingingBattleTest, ANewcomersHPStaysAboveHalfWheneverNothingAttacks) {
   EXPECT_GT(bites, 10);
   EXPECT_LT(lowest, kMaxHp / 2);  // the den took it below half
   EXPECT_GT(calmSwings, 400);
+}
+
+// A newcomer fighting the hunter at its den: the bites lower the HP, but
+// no swing does within a few seconds of a bite, and none takes it to half
+// or below.
+TEST_F(SwingingBattleTest, NoSwingLowersTheHPSoonAfterABiteOrToHalf) {
+  Peer login = SelectCharacter("Hero");
+  Peer g = Ready("Hero");
+  MoveTo(g, kDenX + 100, kDenZ);
+  std::vector<std::uint8_t> blow(8);
+  gBodyWriter(blow.data(), blow.size()).U32(4, kHunter);
+  // A step is a swing; the battle acts after the swing, so the bites read
+  // before a swing came with the step before.
+  constexpr std::uint32_t kSwingMs = 1500;
+  std::uint32_t now = 0;
+  std::optional<std::uint32_t> lastBite;
+  int shown = kMaxHp, bites = 0, lowerings = 0;
+  for (std::uint32_t swing = 0; swing < 3 * 60 * 1000 / kSwingMs; ++swing) {  // 3 minutes
+    Send(g, game::vp_physical_attack_ask, blow);
+    Advance(kSwingMs);
+    now += kSwingMs;
+    for (const test_peer::Frame& f : ReadThrough(g, game::vp_change_mp_rep)) {
+      ASSERT_FALSE(IsPlayerDeath(f)) << "after " << now << " ms, " << bites << " bites";
+      if (IsBite(f)) {
+        shown = game::NpcPhysicalAttackRep(f.payload.data(), f.payload.size()).Hp();
+        lastBite = now - kSwingMs;
+        ++bites;
+      } else if (f.id == game::vp_change_hp_rep) {
+        const int hp = static_cast<int>(gBodyReader(f.payload.data(), f.payload.size()).U32(0));
+        if (hp < shown) {
+          ++lowerings;
+          if (lastBite) {
+            EXPECT_GE(now - *lastBite, local_servers::PlayerStatus::kCalmAfterStrikeMs) << "a swing to " << hp;
+          }
+          EXPECT_GT(2 * hp, kMaxHp) << "a swing from " << shown;
+        }
+        shown = hp;
+      }
+    }
+  }
+  EXPECT_GT(bites, 5);
+  EXPECT_GT(lowerings, 5);
+}
+
+// A newcomer's first 15 minutes: standing at the start point, on the
+// ground a click around it and at the first errands (the vendor, the
+// banker, the helper). The hunter never comes, nobody dies, and every swing
+// leaves the HP above half.
+TEST_F(SwingingBattleTest, ANewcomerAtTheStartLivesThroughFifteenMinutes) {
+  Peer login = SelectCharacter("Hero");
+  Peer g = Ready("Hero");
+  const int x = world::kStartX, z = world::kStartZ;
+  std::vector<std::pair<int, int>> stops = {{x, z}, {x + 200, z - 200}, {x - 200, z - 200}, {x + 180, z + 220}};
+  for (int i = 0; i < 8; ++i) {  // a click around the start point
+    const double angle = i * 3.14159265 / 4;
+    stops.emplace_back(x + static_cast<int>(200 * std::cos(angle)), z + static_cast<int>(200 * std::sin(angle)));
+  }
+  int swings = 0;
+  for (std::size_t stop = 0; swings < 15 * 60 * 1000 / 1500; ++stop) {
+    const auto [stopX, stopZ] = stops[stop % stops.size()];
+    MoveTo(g, static_cast<std::uint16_t>(stopX), static_cast<std::uint16_t>(stopZ));
+    for (int swing = 0; swing < 10; ++swing, ++swings) {
+      Advance(1500);
+      for (const test_peer::Frame& f : ReadThrough(g, game::vp_change_mp_rep)) {
+        ASSERT_FALSE(IsBite(f)) << "at " << stopX << "," << stopZ << " after " << swings << " swings";
+        ASSERT_FALSE(IsPlayerDeath(f));
+        if (f.id == game::vp_change_hp_rep) {
+          EXPECT_GT(2 * static_cast<int>(gBodyReader(f.payload.data(), f.payload.size()).U32(0)), kMaxHp);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/log_lines.h"
 #include "tests/updater/updater_fixture.h"
 #include "tools/fake_update_server/fake_update_server.h"
 #include "tools/fake_update_server/ftp_test_server.h"
@@ -252,6 +253,29 @@ TEST_F(UpdaterDownload, ACutTransferAfterAnEarlyAddressLeavesTheOldVersion) {
   Settle();
   EXPECT_FALSE(fs::exists(Local("first.bin")));
   EXPECT_EQ(Store().QueryDword("ClientVersion"), 1u);
+}
+
+// A link planted at a download's part file is removed, not written
+// through: its target keeps its bytes and the file arrives as a file.
+TEST_F(UpdaterDownload, ALinkPlantedAtThePartFileIsNotFollowed) {
+  const std::string bytes = Bytes(5000, 12);
+  Serve("", "a", bytes);
+  std::ofstream(Local("a"), std::ios::binary) << "good old file";
+  std::ofstream(dir / "victim", std::ios::binary) << "victim's own";
+  fs::create_symlink(dir / "victim", Local("a.part"));
+  StartFtp();
+  testing_support::LogLines log;
+  Run([&] { return Sent(up::UPD_READY_ASK); });
+  std::ifstream victim(dir / "victim", std::ios::binary);
+  EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(victim), {}) == "victim's own")
+      << "the link's target was written";
+  EXPECT_FALSE(fs::is_symlink(Local("a")));
+  std::ifstream got(Local("a"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(got), {}), bytes);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Local("a.part"))));
+  ASSERT_FALSE(log.Lines().empty());
+  EXPECT_NE(log.Lines()[0].find("a.part is a symbolic link: removed, not followed"), std::string::npos)
+      << log.Lines()[0];
 }
 
 TEST_F(UpdaterDownload, ANameThatLeavesTheClientFolderIsRefused) {

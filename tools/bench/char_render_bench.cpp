@@ -159,7 +159,7 @@ Fixture& Data() {
 // A frame's view: the tiles around the own character, the view's eye, and
 // the benchmark's camera as it is set in GL.
 gFrameView FrameView() {
-  gFrameView view = gView::GetInstance().Camera();
+  gFrameView view = gView::GetInstance().GetCamera();
   gView::GetInstance().GetVisibleTileRect(view.visibleTiles);
   glGetDoublev(GL_PROJECTION_MATRIX, view.matrices.projection);
   glGetDoublev(GL_MODELVIEW_MATRIX, view.matrices.modelView);

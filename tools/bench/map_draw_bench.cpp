@@ -68,7 +68,7 @@ void BM_DrawMapFrame(benchmark::State& state) {
   gGL::ForgetState();  // the floor sets GL's state behind the cache
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const gFrameView view = gDrawMap::GetInstance().ComputeView().value();
+    const gFrameView view = gDrawMap::GetInstance().SetupProjection().value();
     gMapCtrl::GetInstance().StepFrame(view);
     gDrawMap::GetInstance().DrawWorld(view);
     gDrawMap::GetInstance().DrawDeferred(view);
@@ -96,7 +96,7 @@ struct Batches {
 // The same camera, quads and triangles, batched by texture (and layer).
 void BM_BatchedByTexture(benchmark::State& state) {
   Fixture& data = Data();
-  const gVector3 eye = gDrawMap::GetInstance().ComputeView().value().eye;
+  const gVector3 eye = gDrawMap::GetInstance().SetupProjection().value().eye;
   Batches terrain, layers[Scene::kLayers];
   bench::BackToFront fading;
   constexpr float kLayerStep = 0.00007f;

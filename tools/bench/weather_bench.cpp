@@ -82,7 +82,7 @@ struct Fixture {
     frameSeconds = kFrameMs * 0.001f;
     gameClockSeconds += frameSeconds;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const gFrameView& view = gView::GetInstance().Camera();
+    const gFrameView& view = gView::GetInstance().GetCamera();
     gDrawDecal::GetInstance().BeginFrame(view);
     gSfxParticleCtrl::GetInstance().Update(view);
     glFinish();

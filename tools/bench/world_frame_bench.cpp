@@ -307,8 +307,8 @@ struct World {
 
   // What the world holds in its frame now.
   void GatherFrame() {
-    view = gView::GetInstance().Camera().matrices;
-    eye = gView::GetInstance().Camera().eye;
+    view = gView::GetInstance().GetCamera().matrices;
+    eye = gView::GetInstance().GetCamera().eye;
     GatherChars();
     particles.Gather();
     GatherTexts();

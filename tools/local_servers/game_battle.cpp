@@ -16,13 +16,16 @@ namespace world = sample_world;
 using Body = std::vector<std::uint8_t>;
 
 constexpr int kMonsterHp = 60, kBotHp = 200;
-constexpr std::uint32_t kRespawnMs = 14000;  // after the corpse is gone (12 s)
-constexpr std::uint32_t kHunter = 3003, kWarriorPrey = 3001, kCasterPrey = 3002;
+// A killed monster comes back once the client has let its corpse go: it
+// keeps a corpse 12 s, looks for old ones every 12 s, and takes no record
+// of a handle it still holds.
+constexpr std::uint32_t kRespawnMs = 26000;
+constexpr std::uint32_t kWarriorPrey = 3001, kCasterPrey = 3002;
 constexpr std::uint16_t kBoltSkill = 21, kTeleportSkill = 31, kShotSkill = 41;
 constexpr std::uint16_t kDeathCause = 25;
 constexpr float kStrikeReach = 180;
 // The hunter's leash: it hunts a player within this reach of its den, so
-// the start point, the vendor and the banker lie beyond it.
+// the start point and its errands lie beyond it.
 constexpr float kHuntReach = 250;
 constexpr std::uint32_t kRedPotionGround = 6001, kMoneyGround = 6002;
 constexpr std::uint16_t kRedPotion = 40;
@@ -257,6 +260,7 @@ void Battle::Reward() {
 void Battle::HitPlayer(std::uint32_t attacker, int damage, std::uint32_t nowMs) {
   vitals_.hp = std::max(0, vitals_.hp - damage);
   vitals_.struck = true;
+  vitals_.struckMs = nowMs;
   Body b = Zeroed(NpcPhysicalAttackRep::kSize);
   gBodyWriter w(b.data(), b.size());
   w.U32(NpcPhysicalAttackRep::kAttacker, attacker);
@@ -312,7 +316,7 @@ void Battle::Tick(std::uint32_t nowMs) {
       m.nextMs = nowMs + 1500;
       continue;
     }
-    if (m.handle == kHunter) MonsterStep(m, nowMs);
+    if (m.handle == world::kHunter) MonsterStep(m, nowMs);
   }
   if (nowMs >= warrior_.nextMs) WarriorStep(warrior_, nowMs);
   if (nowMs >= mage_.nextMs) MageStep(mage_, nowMs);

@@ -113,6 +113,18 @@ void PlayerStatus::RaiseStat(const gBodyReader& body, Outbox& out) {
   out.Send(vp_change_playerbase_rep, PlayerBaseChange());
 }
 
+void PlayerStatus::SwingHp(int next, std::uint32_t nowMs) {
+  const int before = vitals_.hp;
+  const bool struck = vitals_.struck;
+  vitals_.struck = false;
+  Swing(vitals_.hp, hpSwing_, next, vitals_.maxHp / 2 + 1, vitals_.maxHp);
+  const bool lately = vitals_.struckMs && nowMs - *vitals_.struckMs < kCalmAfterStrikeMs;
+  if (before == 0 || struck)
+    vitals_.hp = before;
+  else if (lately)
+    vitals_.hp = std::max(vitals_.hp, before);
+}
+
 void PlayerStatus::StartTicks(std::uint32_t nowMs) {
   ticking_ = true;
   lastTickMs_ = nowMs;
@@ -125,9 +137,7 @@ void PlayerStatus::Tick(std::uint32_t nowMs, Outbox& out) {
   constexpr int kSwing[] = {0, 1, 2, 3, 2, 1};
   const int k = kSwing[tickCount_ % 6], m = kSwing[(tickCount_ + 3) % 6];
   ++tickCount_;
-  const int lowest = vitals_.struck ? 1 : vitals_.maxHp / 2 + 1;
-  vitals_.struck = false;
-  if (vitals_.hp > 0) Swing(vitals_.hp, hpSwing_, vitals_.maxHp * k * 2 / 15, lowest, vitals_.maxHp);
+  SwingHp(vitals_.maxHp * k * 2 / 15, nowMs);
   Swing(vitals_.mp, mpSwing_, vitals_.maxMp * m * 2 / 15, 0, vitals_.maxMp);
   Body b(4);
   gBodyWriter(b.data(), b.size()).U32(0, static_cast<std::uint32_t>(vitals_.hp));

@@ -8,6 +8,7 @@
 // skills and level rises change the same values, and its death reads them.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "client/net/protocol.h"
@@ -21,7 +22,8 @@ class PlayerStatus {
 
   struct Vitals {
     int hp = 0, maxHp = 0, mp = 0, maxMp = 0;
-    bool struck = false;  // an attack took HP since the last swing
+    bool struck = false;                    // an attack took HP since the last swing
+    std::optional<std::uint32_t> struckMs;  // when an attack last took HP
   };
 
   // From the bodies of 125 and 132; HP and MP step every `swingMs` (0: never).
@@ -33,9 +35,12 @@ class PlayerStatus {
   bool OnMessage(std::uint16_t id, const gBodyReader& body, Outbox& out);
   // Once started, HP and then MP step once every swing, down to three fifths
   // of their maximum and back: by the steps alone, so that what the battle
-  // took stays taken while it goes on. A living HP stays at 1 or more, a
-  // dead one (0) at 0; a swing after which nothing struck leaves HP above
-  // half, so that a player out of the fight gets back over half at once.
+  // took stays taken while it goes on. A dead HP (0) stays 0. The swing
+  // never lowers HP within kCalmAfterStrikeMs of a blow, nor to half or
+  // below; one after which something struck leaves HP as the blows left it,
+  // and one after which nothing struck leaves it above half, so that a
+  // player out of the fight gets back over half at once.
+  static constexpr std::uint32_t kCalmAfterStrikeMs = 4000;
   void StartTicks(std::uint32_t nowMs);
   void Tick(std::uint32_t nowMs, Outbox& out);
 
@@ -49,6 +54,7 @@ class PlayerStatus {
   void ChangeSlot(bool insert, const gBodyReader& body, Outbox& out);
   void ChangeLevel(const gBodyReader& body, int step, Outbox& out);
   void RaiseStat(const gBodyReader& body, Outbox& out);
+  void SwingHp(int next, std::uint32_t nowMs);
 
   std::uint16_t stats_[4] = {};  // strength, dexterity, intelligence, luck
   Vitals vitals_;

@@ -70,7 +70,7 @@ struct Npc {
 constexpr Npc kNpcs[] = {
     {3001, "늑대", 0, 1, kWolfBody, kStartX + 300, kStartZ, 0, 1},
     {3002, "늑대", 0, 1, kWolfBody, kStartX + 100, kStartZ + 350, 0, 1},
-    {3003, "늑대", 0, 1, kWolfBody, kStartX - 250, kStartZ + 200, 0, 1},
+    {kHunter, "늑대", 0, 1, kWolfBody, kHunterDenX, kHunterDenZ, 0, 1},
     {3101, "상인", kShopId, 100, kVendorBody, kStartX + 200, kStartZ - 200, 180, 6},
     {3102, "은행원", 0, 102, kBankerBody, kStartX - 200, kStartZ - 200, 180, 6},
     {3004, "늑대", 0, 1, kWolfBody, 600, 2500, 0, 1},  // the cell west

@@ -100,6 +100,12 @@ const std::string& HelperName();
 bool IsSamplePlayer(const std::string& name);
 // The bots of the battle among them.
 constexpr std::uint32_t kMageBot = 2001, kArcherBot = 2002, kWarriorBot = 2003;
+// The wolf that hunts a player near its den, and the den: in the start
+// point's cell, but far enough from the start point that the first errands
+// there (the vendor, the banker, the helper) and the ground a click or two
+// around it lie beyond its reach.
+constexpr std::uint32_t kHunter = 3003;
+constexpr std::uint16_t kHunterDenX = kStartX - 560, kHunterDenZ = kStartZ + 390;
 // Where a monster near the start point stands at the start and respawns.
 struct Spot {
   std::uint32_t handle;

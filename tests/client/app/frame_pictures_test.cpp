@@ -39,7 +39,7 @@ TEST(FramePictures, TheMapBenchmarkSceneDrawsAsItsPicture) {
   glClearColor(0.1f, 0.2f, 0.3f, 1);
   for (int frame = 0; frame < 2; ++frame) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const gFrameView view = gDrawMap::GetInstance().ComputeView().value();
+    const gFrameView view = gDrawMap::GetInstance().SetupProjection().value();
     gMapCtrl::GetInstance().StepFrame(view);
     gDrawMap::GetInstance().DrawWorld(view);
     gDrawMap::GetInstance().DrawDeferred(view);

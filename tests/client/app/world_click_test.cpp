@@ -76,7 +76,7 @@ class WorldClickTest : public world_test::WorldFixture {
     gGameCore::GetInstance().ComputeView();
     Router().WndProc(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
   }
-  static const gFrameView& View() { return gView::GetInstance().Camera(); }
+  static const gFrameView& View() { return gView::GetInstance().GetCamera(); }
   // A character of the manager standing at p, 120 wide and 200 high.
   static gCharInst* StandIn(std::uint32_t handle, bool player, const gVector3& p) {
     auto c = std::make_unique<gCharInst>();

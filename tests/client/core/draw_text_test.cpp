@@ -240,6 +240,50 @@ TEST_F(DrawTextTest, CacheDropsEntriesUnusedFor28SecondsAtMostEvery30) {
   plat::SetClockSource(nullptr);
 }
 
+// The chat line makes an image for every state of the line being typed:
+// the cache keeps two screens of images, the least recently drawn go
+// first, and an image drawn in the current frame stays.
+TEST_F(DrawTextTest, CacheKeepsTwoScreensOfImagesBesidesThoseOfTheFrame) {
+  constexpr std::size_t kBound = 2u * kWidth * kHeight * 4;
+  float line[4] = {0, 500, 800, 530};  // centred: 800 x 30 pixels, 96,000 bytes an image
+  float label[4] = {10, 10, 300, 30};
+  const auto frame = [&](std::uint32_t ms, const std::string& typed) {
+    frameStartMs = ms;
+    glClear(GL_COLOR_BUFFER_BIT);
+    text.AddText("HP 100/100", label, nullptr, nullptr, 0, 0, 0);
+    if (!typed.empty()) text.AddText(typed, line, nullptr, nullptr, 1, 0, 0);
+    text.Flush();
+  };
+  frame(1000, "안녕 typed once");
+  Read();
+  const std::vector<std::uint8_t> first = pixels;
+  const std::size_t renders = text.RenderCount();
+  std::string typed = "a";
+  for (std::uint32_t i = 1; i <= 100; ++i, typed += static_cast<char>('a' + i % 26)) frame(1000 + 16 * i, typed);
+  EXPECT_EQ(text.RenderCount(), renders + 100);  // the label drawn every frame stayed
+  EXPECT_LE(text.CacheBytes(), kBound);
+  EXPECT_GE(text.CacheBytes(), kBound - 96000);
+  EXPECT_LT(text.CacheSize(), 42u);
+
+  frame(3000, "안녕 typed once");  // it went first, and comes back the same
+  Read();
+  EXPECT_EQ(text.RenderCount(), renders + 101);
+  EXPECT_EQ(pixels, first);
+
+  // A frame whose own images pass the bound keeps them all, and the next
+  // frame that draws them again renders none.
+  for (std::uint32_t ms : {4000u, 4016u}) {
+    frameStartMs = ms;
+    for (int i = 0; i < 60; ++i) {
+      float box[4] = {0, 10.0f * (i % 50), 800, 10.0f * (i % 50) + 30};
+      text.AddText("line " + std::to_string(i), box, nullptr, nullptr, 1, 0, 0);
+    }
+    text.Flush();
+  }
+  EXPECT_EQ(text.RenderCount(), renders + 161);
+  EXPECT_GE(text.CacheSize(), 60u);
+}
+
 TEST_F(DrawTextTest, LineHeightIsMeasuredOnce) {
   int cx = 0, cy = 0;
   text.GetTextExtent("X", &cx, &cy);

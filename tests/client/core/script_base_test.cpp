@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "client/core/util.h"
+#include "tests/support/fatal_trap.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/temp_dir.h"
 #include "tools/script_cipher/script_cipher.h"
@@ -159,6 +162,25 @@ TEST_F(ScriptFiles, DamagedEncipheredFileIsLogged) {
 TEST_F(ScriptFiles, MissingFileIsFatal) {
   dir_.Write("Data/other.txt", "x");
   EXPECT_EXIT(gScriptBase().LoadFile("char", "absent.csc"), ::testing::ExitedWithCode(3), "E1044.*absent\\.csc");
+}
+
+// A file refused for its size is reported so, not as a missing one.
+TEST_F(ScriptFiles, AFileTooLargeIsNotReportedAsMissing) {
+  const struct {
+    const char* what;
+    const char* tooLarge;  // null: neither file exists
+    const char* message;
+  } cases[] = {
+      {"missing", nullptr, "[E1044] 파일을 찾을수 없습니다. = char/big.csc"},
+      {"enciphered, too large", "Data/char/big.csc", "[E1044] 파일을 찾을수 없습니다. = char/big.csc (too large)"},
+      {"plain twin, too large", "Data/char/big.txt", "[E1044] 파일을 찾을수 없습니다. = char/big.csc (too large)"},
+  };
+  for (const auto& c : cases) {
+    for (const char* name : {"Data/char/big.csc", "Data/char/big.txt"}) std::filesystem::remove(dir_ / name);
+    if (c.tooLarge) std::filesystem::resize_file(dir_.Write(c.tooLarge, ""), gUtil::kTextFileBound + 1);
+    testing_support::LogLines quiet;
+    EXPECT_EQ(testing_support::FatalMessageOf([] { gScriptBase().LoadFile("char/big.csc"); }), c.message) << c.what;
+  }
 }
 
 TEST_F(ScriptFiles, NameOfAnotherKindIsFatalEvenWhenPresent) {

@@ -130,14 +130,14 @@ class DrawMapTest : public map_testing::MapTest {
   // A frame's camera behind the own character, stored as the view's as the
   // game core stores it.
   static gFrameView View() {
-    const std::optional<gFrameView> view = Renderer().ComputeView();
+    const std::optional<gFrameView> view = Renderer().SetupProjection();
     EXPECT_TRUE(view.has_value());
     gView::GetInstance().SetCamera(view.value_or(gFrameView()));
-    return gView::GetInstance().Camera();
+    return gView::GetInstance().GetCamera();
   }
   // The window pixel of a world point under the last frame's camera, as RGB.
   static std::uint32_t PixelOf(const testing_support::GLContext& gl, const gVector3& p) {
-    const gViewMatrices& m = gView::GetInstance().Camera().matrices;
+    const gViewMatrices& m = gView::GetInstance().GetCamera().matrices;
     double wx = 0, wy = 0, wz = 0;
     gluProject(p.x, p.y, p.z, m.modelView, m.projection, m.viewport, &wx, &wy, &wz);
     return gl.PixelAt(static_cast<int>(wx), static_cast<int>(wy)) & 0xFFFFFF00u;
@@ -187,11 +187,11 @@ TEST_F(DrawMapTest, CameraDistancesGiveTheirPitchAndTheLookAtFollowsThePlayer) {
 
 TEST_F(DrawMapTest, WithoutTheOwnCharacterThereIsNoCamera) {
   own_.m_pos = {500, 0, 500};
-  ASSERT_TRUE(Renderer().ComputeView().has_value());
+  ASSERT_TRUE(Renderer().SetupProjection().has_value());
   gCharMainPlayer::GetInstance().SetCharInst(nullptr);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  EXPECT_FALSE(Renderer().ComputeView().has_value());
+  EXPECT_FALSE(Renderer().SetupProjection().has_value());
   float mv[16];
   glGetFloatv(GL_MODELVIEW_MATRIX, mv);
   EXPECT_EQ(mv[12], 0.0f);  // not set again
@@ -264,7 +264,7 @@ TEST_F(DrawMapTest, TheTerrainDrawsUnderTheMatricesOfItsView) {
   ASSERT_EQ(Load(WriteMap(map)), 1);
   Terrain().litColours.assign(Terrain().litColours.size(), 255);
   own_.m_pos = {150, 0, 150};
-  gFrameView view = Renderer().ComputeView().value();  // the tiles around the player
+  gFrameView view = Renderer().SetupProjection().value();  // the tiles around the player
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glOrtho(50, 300, -300, 0, -1000, 1000);  // top down; column 0 crosses the left side

@@ -101,7 +101,7 @@ TEST_F(TradeTest, TheTradeRunsFromItsStartToItsEndAndTakesNoSecondStart) {
 
   Receive(&gTrade::OnTradeStartRep, U32(kPartner));
   AddRecord(12, ITEM_WHERE_OWN_OFFER);
-  Trade().Cancel(0);  // the own offer goes back
+  Trade().CancelTrade(0);  // the own offer goes back
   EXPECT_FALSE(Trade().IsOpen());
   EXPECT_EQ(gCharMainPlayer::GetInstance().FindItemByUID(12)->nWHERE, ITEM_WHERE_GRID);
   EXPECT_EQ(heard_.events.back(), "ended");

@@ -63,7 +63,7 @@ TEST_F(RequestTest, AnOpenTradeOrAnotherQuestionAnswersBusy) {
   Request(kOwn);
   EXPECT_EQ(Trade().GetPartner(), Char(kPartner));
   EXPECT_TRUE(trade_->IsShow());
-  Trade().Cancel(0);
+  Trade().CancelTrade(0);
 
   dialog_->Setup(gUIWinDlg::LAYOUT_OK, gUIWinDlg::INPUT_NONE, "other", "");
   dialog_->Show(1);

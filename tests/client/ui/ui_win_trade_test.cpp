@@ -206,7 +206,7 @@ TEST_F(TradeTest, CancelReturnsTheOfferAndRenumbersTwoWeaponsOnOnePlace) {
   AddItem(13, kSmall, ITEM_WHERE_PARTNER_OFFER, 0, 0);
   AddItem(14, kSmall, ITEM_WHERE_PARTNER_OFFER, 0, 0);
 
-  Trade().Cancel(1);
+  Trade().CancelTrade(1);
   EXPECT_FALSE(trade_->IsShow());
   EXPECT_EQ(offeredWeapon.nWHERE, ITEM_WHERE_EQUIPPED);
   EXPECT_EQ(offeredGrid.nWHERE, ITEM_WHERE_GRID);
@@ -226,7 +226,7 @@ TEST_F(TradeTest, EveryWayOfEndingSendsOneCancel) {
       {"Cancel button", [&] { Click(*trade_, *trade_->CancelButton()); }},
       {"Esc",
        [&] {
-         Trade().Cancel(1);
+         Trade().CancelTrade(1);
          Ctrl().CloseSideWindows();
        }},
       {"another left window",
@@ -268,7 +268,7 @@ TEST_F(TradeTest, APartnerAtExactly500StaysAndHidingAHiddenWindowSendsNothing) {
   Char(kPartner)->m_pos.x = 1500;
   trade_->Draw();
   EXPECT_TRUE(trade_->IsShow());
-  Trade().Cancel(0);
+  Trade().CancelTrade(0);
   trade_->Show(0);
   Ctrl().CloseSideWindows();
   EXPECT_TRUE(TakeSent().empty());

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "client/character/char_main_player.h"
 #include "client/core/script_base.h"
+#include "client/core/util.h"
 #include "client/ui/ui_win_hp.h"
 #include "tests/client/world/map_fixture.h"
+#include "tests/support/fatal_trap.h"
+#include "tests/support/log_lines.h"
 
 namespace {
 
@@ -57,7 +62,7 @@ TEST_F(ArchiveMapTest, WriterMadeMapLoadsIntoTheMapControl) {
   const gCharMainPlayer& player = gCharMainPlayer::GetInstance();
   EXPECT_EQ(player.m_startPos.x, 150);
   EXPECT_EQ(player.m_startPos.y, 20);
-  EXPECT_EQ(gView::GetInstance().Camera().eye.z, 50);  // the camera starts there
+  EXPECT_EQ(gView::GetInstance().GetCamera().eye.z, 50);  // the camera starts there
   EXPECT_EQ(player.m_mapHeaderWord1, 0x11223344u);
   EXPECT_EQ(player.m_mapHeaderWord2, 7u);
   EXPECT_EQ(Map().GetMapFolder(), "test");
@@ -273,6 +278,17 @@ TEST_F(ArchiveMapTest, NamesThatLeaveTheDataRootAreMissingFiles) {
 
 TEST_F(ArchiveMapTest, AMissingMapIsFatalWithItsPath) {
   EXPECT_EXIT(Load("map/nowhere.map"), testing::ExitedWithCode(3), "\\[E1036\\].*map/nowhere\\.map");
+}
+
+// A map refused for its size is reported so, not as a missing one.
+TEST_F(ArchiveMapTest, AMapTooLargeIsNotReportedAsMissing) {
+  const std::string big = WriteData("map/big.map", {});
+  std::filesystem::resize_file(big, gUtil::kDataFileBound + 1);
+  const std::string missing = dir_ / "Data/map/nowhere.map";
+  testing_support::LogLines quiet;
+  EXPECT_EQ(testing_support::FatalMessageOf([&] { Load(big); }),
+            "[E1036] 맵파일을 찾을 수 없습니다. = " + big + " (too large)");
+  EXPECT_EQ(testing_support::FatalMessageOf([&] { Load(missing); }), "[E1036] 맵파일을 찾을 수 없습니다. = " + missing);
 }
 
 // Every cut and every count or length raised past the end takes the missing

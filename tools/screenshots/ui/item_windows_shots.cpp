@@ -101,7 +101,7 @@ void Trade() {
 }
 
 void Bank() {
-  gSession::GetInstance().Trade().Cancel(0);
+  gSession::GetInstance().Trade().CancelTrade(0);
   gUIWinBank::GetInstance()->OpenAt(*gCharCtrl::GetInstance().FindChar(kBanker));
   MovePointer(75, 105);  // over the banked potion
 }
