@@ -8,16 +8,17 @@
 # focus to another and got it back while 한 was shown), enters the world
 # with it and sends a chat line typed the same way, with a space inside a
 # word's end (안녕 하세요: d k s s u d, space, g k t p d y) and Enter.
-# Then, with ibus and uim, a chat line typed in Latin while the daemon (or
-# uim's XIM bridge) is stopped (SIGSTOP) and one in Hangul once it runs
-# again; with fcitx5, a chat line whose last syllable is shown when fcitx5
-# is killed (안녕, then 1 after the kill). With uim the client ends while
+# Then, with ibus, a chat line typed in Latin while the daemon is stopped
+# (SIGSTOP), with uim one whose first syllable was shown when its XIM
+# bridge stopped (안, then abc), and one in Hangul once it runs again;
+# with fcitx5, a chat line whose last syllable is shown when fcitx5 is
+# killed (안녕, then 1 after the kill). With uim the client ends while
 # the bridge is stopped again with a key waiting for it. It passes when the
 # servers' log shows the character created with that name and each chat
 # line received, as code page 949 bytes, and the client's end with uim is
 # clean.
 # Every wait is a bounded wait for a state (waits.sh): the window mapped, a
-# line of the servers' log, the input method's state.
+# line of the servers' log, the input method's state, frames drawn.
 
 # The code page 949 bytes of a UTF-8 text, in hex, as the servers' log writes them.
 cp949_hex() { printf '%s' "$1" | iconv -f UTF-8 -t CP949 | od -An -tx1 | tr -d ' \n'; }
@@ -251,6 +252,24 @@ type_while_stopped() {
   wait_line client.log "input method: no answer to a key" 10
 }
 
+# Frames the client draws from here on: it goes on drawing.
+wait_frames() {
+  local mark
+  mark=$(line_count frames.log)
+  wait_until "$1 frames after $2" 30 sh -c "[ \$(wc -l < frames.log) -ge $((mark + $1)) ]"
+}
+
+# uim's bridge stopped while 안 is shown, once the client drew frames
+# after the keys (it takes the bridge's answers between frames): 안 is
+# committed when the first key behind it goes unanswered, and the game
+# draws on.
+type_mid_syllable_while_stopped() {
+  xdotool key --delay 80 d k s  # 안 shown
+  wait_frames 30 "the syllable's keys"
+  type_while_stopped
+  wait_frames 30 "the keys to the stopped bridge"
+}
+
 # The method runs again: Hangul is back once the client took its late answer.
 continue_method() {
   kill -CONT "$method_pid"
@@ -316,7 +335,11 @@ drive() {
   say "$chat" say_in_hangul
   case $ime in
     ibus | uim)
-      say abc type_while_stopped
+      if [ "$ime" = uim ]; then
+        say 안abc type_mid_syllable_while_stopped
+      else
+        say abc type_while_stopped
+      fi
       continue_method
       say 안 xdotool key --delay 80 d k s
       ;;
