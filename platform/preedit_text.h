@@ -17,7 +17,6 @@ class PreeditText {
   // The same with characters (UCS-4) in place of UTF-8.
   void Change(int first, int length, std::u32string_view chars);
   void Clear() { chars_.clear(); }
-  bool Empty() const { return chars_.empty(); }
   std::string Utf8() const;
 
  private:

@@ -22,7 +22,7 @@ TEST(PreeditText, ReplacesTheRunTheServerRedraws) {
   text.Change(0, 1, kAn);
   EXPECT_EQ(text.Utf8(), kAn + kNyeo);
   text.Change(0, 2, std::string_view());  // all removed
-  EXPECT_TRUE(text.Empty());
+  EXPECT_EQ(text.Utf8(), "");
 }
 
 // A run that Xlib hands on from the server as it came is cut to the text.
