@@ -1,11 +1,13 @@
 // The program entry: the stop signals held from the process's load, before
-// anything can make a thread, and watched while the game runs; then the
+// anything can make a thread, and watched while the game runs; the locale
+// an X input method needs, also before the first thread; then the
 // arguments joined with blanks into the one command line that the
 // application cuts itself.
 
 #include <string>
 
 #include "client/app/app_shell.h"
+#include "platform/input_method_choice.h"
 #include "platform/stop_signals.h"
 
 PLAT_HOLD_STOP_SIGNALS_AT_LOAD();
@@ -19,6 +21,7 @@ constexpr int kStuckLoopMs = 5000;
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::TakeInputMethodLocale();
   const plat::StopWatcher watcher(kStuckLoopMs);
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {

@@ -44,6 +44,8 @@ std::size_t Utf8Length(unsigned char lead) {
   return 1;
 }
 
+bool IsUtf8Tail(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
 }  // namespace
 
 std::string Cp949ToUtf8(std::string_view text) { return Convert("UTF-8", "CP949", text, "?"); }
@@ -89,6 +91,42 @@ std::u32string Cp949ToCodePoints(std::string_view text) {
     out.push_back(b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24));
   }
   return out;
+}
+
+std::u32string Utf8ToCodePoints(std::string_view utf8) {
+  std::u32string out;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto lead = static_cast<unsigned char>(utf8[i++]);
+    const std::size_t tail = Utf8Length(lead) - 1;
+    if (lead >= 0x80 && tail == 0) continue;  // starts no character
+    char32_t c = lead & (0x7F >> tail);
+    std::size_t taken = 0;
+    for (; taken < tail && i < utf8.size() && IsUtf8Tail(utf8[i]); ++taken, ++i)
+      c = (c << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
+    constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+    if (taken == tail && c >= kLeast[tail] && c <= 0x10FFFF && !surrogate) out.push_back(c);
+  }
+  return out;
+}
+
+void AppendUtf8(char32_t c, std::string* out) {
+  if (c < 0x80) {
+    *out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    *out += static_cast<char>(0xC0 | (c >> 6));
+    *out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *out += static_cast<char>(0xE0 | (c >> 12));
+    *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *out += static_cast<char>(0xF0 | (c >> 18));
+    *out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out += static_cast<char>(0x80 | (c & 0x3F));
+  }
 }
 
 std::size_t Cp949CharLength(std::string_view text, std::size_t i) {

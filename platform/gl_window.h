@@ -80,6 +80,7 @@ class GLWindow : public TranslatedWindow {
   // only, with the context current).
   void FitToScreen() override;
   bool ShowsPictureScaled() const override { return scaler_.Active(); }
+  SDL_Window* SdlWindow() const override { return static_cast<SDL_Window*>(window_); }
 
  private:
   void* window_ = nullptr;   // SDL_Window

@@ -8,6 +8,7 @@
 
 #include <deque>
 
+#include "platform/codepage.h"
 #include "platform/process_reset.h"
 #include "platform/win_types.h"
 
@@ -21,24 +22,6 @@ std::deque<RawKey> g_simulated;
 
 void ForgetSimulatedKeys() { g_simulated.clear(); }
 const ProcessReset kReset(Floor::kPlatform, "input_method", &ForgetSimulatedKeys);
-
-void AppendUtf8(char32_t c, std::string* out) {
-  if (c < 0x80) {
-    *out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    *out += static_cast<char>(0xC0 | (c >> 6));
-    *out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    *out += static_cast<char>(0xE0 | (c >> 12));
-    *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    *out += static_cast<char>(0xF0 | (c >> 18));
-    *out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 struct KeysymVk {
   std::uint32_t keysym;

@@ -361,7 +361,7 @@ void StartInputTranslation(HWND mainWindow, TranslatedWindow* window) {
   StopInputTranslation();
   g_tr.main = mainWindow;
   g_tr.window = window;
-  StartKeyPath(MakeOwnInputMethod(), {&TranslateKey, &TranslateVirtualKey});
+  StartKeyPath(MakeOwnInputMethod(window ? window->SdlWindow() : nullptr), {&TranslateKey, &TranslateVirtualKey});
   if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // the raw keys
   g_tr.pump = AddMessagePump(PumpEvents);
   SetFocusListener(FollowFocus);

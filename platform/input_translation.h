@@ -25,6 +25,8 @@
 
 #include "platform/win_types.h"
 
+struct SDL_Window;
+
 namespace plat {
 
 // What the translation asks of the window it serves (gl_window.h), for
@@ -36,6 +38,8 @@ class TranslatedWindow {
   // Starts or ends the scaled picture as the screen now is.
   virtual void FitToScreen() = 0;
   virtual bool ShowsPictureScaled() const = 0;
+  // What it draws in: an X input method serves that window.
+  virtual SDL_Window* SdlWindow() const = 0;
 
  protected:
   ~TranslatedWindow() = default;

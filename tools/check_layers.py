@@ -39,9 +39,11 @@ LIBRARY_RULES = [
      # The benchmarks time these libraries as the floors they compare with;
      # the leak probe drops fontconfig's blocks to test the suppressions;
      # the input-method signals' fuzz target and the clients' tests build
-     # the bus's messages, the tests beside a stand-in method on a bus.
+     # the bus's messages, the tests beside a stand-in method on a bus; the
+     # bounded X display's test talks to it as a silent X server.
      ("platform/", "tools/bench/", "tests/tools/leak_probe/", "tests/fuzz/input_method_signals_fuzz.cpp",
-      "tests/support/input_method_signals.h", "tests/platform/dbus_input_method_test.cpp")),
+      "tests/support/input_method_signals.h", "tests/platform/dbus_input_method_test.cpp",
+      "tests/platform/bounded_x_display_test.cpp")),
     ("the GTK toolkit", re.compile(r"^(gtk/|gdk/|gdk-pixbuf/|glib|gio/|webkit2/)"),
      # The tools and tests stand outside the programs.
      ("platform/", "updater/gtk/", "tools/", "tests/")),

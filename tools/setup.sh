@@ -2,7 +2,9 @@
 # Installs the Debian packages that the build, the game and the tests need,
 # when any is missing (the input-method tests play ibus with ibus-hangul and
 # fcitx5 with fcitx5-hangul, each in a D-Bus session of dbus-run-session,
-# watch it with dbus-monitor and give the focus to xmessage's window; the
+# watch it with dbus-monitor and give the focus to xmessage's window, and
+# uim-byeoru through uim-xim, which needs the X core fonts, under a Korean
+# locale that the test makes with localedef from locales' sources; the
 # clients' tests run dbus-daemon; the Wayland test runs the client on a
 # headless weston through Mesa's EGL; the desktop tests on mutter's and
 # kwin_wayland's Xwayland; the replay benchmark samples with perf).
@@ -15,6 +17,7 @@ packages=(cmake ninja-build g++ pkg-config libsdl2-dev libgl-dev libglu1-mesa-de
   fonts-nanum fonts-baekmuk fonts-dejavu-core libgl1-mesa-dri xvfb xauth xdotool python3-pyftpdlib apitrace linux-perf
   clang libclang-rt-14-dev clang-format-14
   libdbus-1-dev libx11-dev libxrandr-dev ibus ibus-hangul fcitx5 fcitx5-hangul dbus-daemon dbus-bin libglib2.0-bin
+  uim uim-xim uim-byeoru xfonts-base locales
   x11-utils weston libegl-mesa0 mutter xwayland kwin-wayland)
 
 missing=()

@@ -1,6 +1,6 @@
-# Sourced by the input-method tests (ibus_hangul_test.sh, fcitx5_hangul_test.sh;
-# wayland_hangul_test.sh takes its parts):
-#   run_input_method_test BIN ibus|fcitx5
+# Sourced by the input-method tests (ibus_hangul_test.sh, fcitx5_hangul_test.sh,
+# uim_hangul_test.sh; wayland_hangul_test.sh takes its parts):
+#   run_input_method_test BIN ibus|fcitx5|uim
 # plays the client under Xvfb against the local servers with a real input
 # method at its defaults, in a D-Bus session and a home folder of its own:
 # it logs in, makes a character whose name it types in Hangul mode with the
@@ -9,12 +9,16 @@
 # with it and sends a chat line typed the same way, with a space inside a
 # word's end (안녕 하세요: d k s s u d, space, g k t p d y) and Enter.
 # Then, with ibus, a chat line typed in Latin while the daemon is stopped
-# (SIGSTOP) and one in Hangul once it runs again; with fcitx5, a chat line
-# whose last syllable is shown when fcitx5 is killed (안녕, then 1 after
-# the kill). It passes when the servers' log shows the character created
-# with that name and each chat line received, as code page 949 bytes.
+# (SIGSTOP), with uim one whose first syllable was shown when its XIM
+# bridge stopped (안, then abc), and one in Hangul once it runs again;
+# with fcitx5, a chat line whose last syllable is shown when fcitx5 is
+# killed (안녕, then 1 after the kill). With uim the client ends while
+# the bridge is stopped again with a key waiting for it. It passes when the
+# servers' log shows the character created with that name and each chat
+# line received, as code page 949 bytes, and the client's end with uim is
+# clean.
 # Every wait is a bounded wait for a state (waits.sh): the window mapped, a
-# line of the servers' log, the input method's state.
+# line of the servers' log, the input method's state, frames drawn.
 
 # The code page 949 bytes of a UTF-8 text, in hex, as the servers' log writes them.
 cp949_hex() { printf '%s' "$1" | iconv -f UTF-8 -t CP949 | od -An -tx1 | tr -d ' \n'; }
@@ -38,6 +42,17 @@ prepare_session() {
   cp "$bin/client" .
 }
 
+# An X input method needs a UTF-8 locale that the machine may not have:
+# one of the test's own, for the method and the client.
+use_korean_locale() {
+  mkdir -p "$work/locale"
+  localedef -i ko_KR -f UTF-8 "$work/locale/ko_KR.UTF-8" > /dev/null 2>&1 || [ -e "$work/locale/ko_KR.UTF-8/LC_CTYPE" ] ||
+    { echo "FAIL: localedef made no ko_KR.UTF-8"; exit 1; }
+  unset LC_ALL LC_CTYPE
+  export LOCPATH=$work/locale
+  export LANG=ko_KR.UTF-8 2> /dev/null  # for the programs: this shell keeps its own
+}
+
 run_input_method_test() {
   local bin top ime=$2
   bin=$(cd "$1" && pwd)
@@ -51,8 +66,11 @@ run_input_method_test() {
             { echo "FAIL: ibus or ibus-hangul is missing (tools/setup.sh)"; exit 1; } ;;
     fcitx5) command -v fcitx5 > /dev/null && [ -e /usr/share/fcitx5/inputmethod/hangul.conf ] ||
               { echo "FAIL: fcitx5 or fcitx5-hangul is missing (tools/setup.sh)"; exit 1; } ;;
+    uim) command -v uim-xim > /dev/null && [ -e /usr/share/uim/byeoru.scm ] && command -v localedef > /dev/null ||
+           { echo "FAIL: uim-xim, uim-byeoru or localedef is missing (tools/setup.sh)"; exit 1; } ;;
   esac
   prepare_session "$bin" "$top"
+  [ "$ime" = uim ] && use_korean_locale
   ALSOFT_DRIVERS=none under_x 800x600x24 \
     dbus-run-session -- env SDL_VIDEODRIVER=x11 bash "$top/tests/system/input_method_session.sh" --drive \
     "$top" "$ime" "$log" "$login_port" || exit 1
@@ -71,8 +89,8 @@ start_ibus() {
   forwarding=$(timeout 10 gsettings get org.freedesktop.ibus.engine.hangul use-event-forwarding 2> /dev/null || echo "?")
   echo "ibus-hangul's use-event-forwarding: $forwarding"
   [ "$forwarding" = true ] || fail "ibus-hangul is not at its defaults (use-event-forwarding $forwarding)"
-  ibus_pid=$(sed -n 's/^IBUS_DAEMON_PID=//p' "$HOME"/.config/ibus/bus/* | head -n 1)
-  [ -n "$ibus_pid" ] || fail "no process id in ibus's address file"
+  method_pid=$(sed -n 's/^IBUS_DAEMON_PID=//p' "$HOME"/.config/ibus/bus/* | head -n 1)
+  [ -n "$method_pid" ] || fail "no process id in ibus's address file"
   # What an IBus desktop sets.
   export XMODIFIERS=@im=ibus GTK_IM_MODULE=ibus QT_IM_MODULE=ibus
 }
@@ -99,16 +117,26 @@ Layout=
 PROFILE
   # Without the panels and the Wayland front ends, which have nothing to show on here.
   fcitx5 --disable=wayland,waylandim,classicui,kimpanel,notificationitem > fcitx5.log 2>&1 &
-  fcitx5_pid=$!
+  method_pid=$!
   wait_until "bus name of fcitx5" 30 sh -c 'timeout 5 dbus-send --session --print-reply --dest=org.freedesktop.DBus \
     /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner string:org.freedesktop.portal.Fcitx 2> /dev/null | grep -q true'
   export XMODIFIERS=@im=fcitx GTK_IM_MODULE=fcitx QT_IM_MODULE=fcitx
+}
+
+# uim through its XIM bridge, with byeoru, whose Hangul mode its own key
+# (Shift+Space) switches on.
+start_uim() {
+  uim-xim --engine=byeoru > uim.log 2>&1 &
+  method_pid=$!
+  wait_until "uim-xim's XIM server" 30 sh -c 'timeout 5 xprop -root XIM_SERVERS 2> /dev/null | grep -q "@server=uim"'
+  export XMODIFIERS=@im=uim GTK_IM_MODULE=uim QT_IM_MODULE=uim
 }
 
 stop_input_method() {
   case $ime in
     ibus) timeout 5 ibus exit > /dev/null 2>&1 || true ;;
     fcitx5) timeout 5 fcitx5-remote -e > /dev/null 2>&1 || true ;;
+    uim) kill -CONT "$method_pid" 2> /dev/null && kill "$method_pid" 2> /dev/null || true ;;
   esac
 }
 
@@ -138,12 +166,12 @@ log_in() {
   xdotool key Return
 }
 
-# The input method's switch to Hangul, with its own key: ibus-hangul's
-# Shift+Space, fcitx5's Ctrl+Space (both also take the Hangul key, which
-# the virtual display's key map has not).
+# The input method's switch to Hangul, with its own key: ibus-hangul's and
+# byeoru's Shift+Space, fcitx5's Ctrl+Space (all also take the Hangul key,
+# which the virtual display's key map has not).
 switch_to_hangul() {
   case $ime in
-    ibus) xdotool key shift+space ;;
+    ibus | uim) xdotool key shift+space ;;
     fcitx5)
       # fcitx5 tells its state (2: Hangul, 1: the keyboard): the switch is
       # pressed until the state changes, which shows that it took, and
@@ -207,25 +235,59 @@ say() {
 }
 
 say_in_hangul() {
-  # Each input method keeps Hangul from the name field.
+  # Each input method keeps Hangul from the name field (byeoru's is the
+  # context's, and the client keeps one context).
   [ "$ime" = fcitx5 ] && echo "fcitx5's state in the world: $(timeout 5 fcitx5-remote 2>&1)"
   xdotool key --delay 80 d k s s u d space g k t p d y  # 안녕 하세요
 }
 
-# ibus stopped: the first key waits for it a second, then it and the
-# rest type Latin (the client says so when it gives the key up). ibus runs
-# again once the line is sent: keys held behind the first would go to it.
-type_while_ibus_stops() {
-  kill -STOP "$ibus_pid"
-  wait_until "ibus stopped" 10 sh -c "grep -q '^State:.*T' /proc/$ibus_pid/status"
+# The method stopped: the first key waits for it a second, then it and
+# the rest type Latin (the client says so when it gives the key up). It
+# runs again once the line is sent: keys held behind the first would go to
+# it.
+type_while_stopped() {
+  kill -STOP "$method_pid"
+  wait_until "the input method stopped" 10 sh -c "grep -q '^State:.*T' /proc/$method_pid/status"
   xdotool key --delay 80 a b c
   wait_line client.log "input method: no answer to a key" 10
 }
 
-# ibus runs again: Hangul is back once the client took its late answer.
-continue_ibus() {
-  kill -CONT "$ibus_pid"
+# Frames the client draws from here on: it goes on drawing.
+wait_frames() {
+  local mark
+  mark=$(line_count frames.log)
+  wait_until "$1 frames after $2" 30 sh -c "[ \$(wc -l < frames.log) -ge $((mark + $1)) ]"
+}
+
+# uim's bridge stopped while 안 is shown, once the client drew frames
+# after the keys (it takes the bridge's answers between frames): 안 is
+# committed when the first key behind it goes unanswered, and the game
+# draws on.
+type_mid_syllable_while_stopped() {
+  xdotool key --delay 80 d k s  # 안 shown
+  wait_frames 30 "the syllable's keys"
+  type_while_stopped
+  wait_frames 30 "the keys to the stopped bridge"
+}
+
+# The method runs again: Hangul is back once the client took its late answer.
+continue_method() {
+  kill -CONT "$method_pid"
   wait_line client.log "input method: answering again" 10
+}
+
+# uim's bridge stopped with a key that waits for it: the client's end cuts
+# the wait short, and the client ends as it does otherwise.
+end_while_stopped() {
+  kill -STOP "$method_pid"
+  wait_until "the input method stopped" 10 sh -c "grep -q '^State:.*T' /proc/$method_pid/status"
+  local mark
+  mark=$(line_count client.log)
+  xdotool key Return a  # the chat line, and a key for the method
+  wait_line_after client.log "$mark" "input method: no answer to a key" 10
+  kill -TERM "$client"
+  wait_clean_exit "$client" client.log
+  ! grep -q "its thread does not end" client.log || fail "the input method's thread did not end with the client"
 }
 
 # fcitx5 killed with 녕 shown (안 is committed), once it sent that
@@ -237,8 +299,8 @@ type_while_fcitx5_dies() {
   xdotool key --delay 80 d k s s u d  # 안, and 녕 shown
   wait_line monitor.log '"녕"' 10
   kill "$monitor"
-  kill -KILL "$fcitx5_pid"
-  wait_until "fcitx5's end" 10 sh -c "! kill -0 $fcitx5_pid 2> /dev/null"
+  kill -KILL "$method_pid"
+  wait_until "fcitx5's end" 10 sh -c "! kill -0 $method_pid 2> /dev/null"
   xdotool key 1
 }
 
@@ -272,17 +334,25 @@ drive() {
   wait_log "recv 117 vp_ready_ask"  # in the world
   say "$chat" say_in_hangul
   case $ime in
-    ibus)
-      say abc type_while_ibus_stops
-      continue_ibus
+    ibus | uim)
+      if [ "$ime" = uim ]; then
+        say 안abc type_mid_syllable_while_stopped
+      else
+        say abc type_while_stopped
+      fi
+      continue_method
       say 안 xdotool key --delay 80 d k s
       ;;
     fcitx5) say 안녕1 type_while_fcitx5_dies ;;
   esac
   echo "seen in the servers' log:"
   grep -E 'create "|chat "' "$log"
-  kill -TERM "$client"
-  wait_exit "$client"
+  if [ "$ime" = uim ]; then
+    end_while_stopped
+  else
+    kill -TERM "$client"
+    wait_exit "$client"
+  fi
 }
 
 if [ "${1:-}" = --drive ]; then
