@@ -6,8 +6,7 @@
 // both sides alike; a ratio is taken between the medians of the two sides'
 // repetitions (wall time per iteration, the benchmark thread's CPU time or
 // a counter that both sides set, where the ratio asks for it). The console
-// shows the medians, and
-// each ratio ends the output as one line
+// shows the medians, and each ratio ends the output as one line
 //   ratio | <row> | <project> | <floor> | <ratio> | <goal>
 // that tools/bench/run.sh gathers into its table.
 
