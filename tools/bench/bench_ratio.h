@@ -4,9 +4,9 @@
 // same program). Every benchmark runs in repetitions that Google
 // Benchmark interleaves at random, so a change of machine load falls on
 // both sides alike; a ratio is taken between the medians of the two sides'
-// repetitions (wall time per iteration, or the benchmark thread's CPU time
-// where the ratio asks for it). The console shows the medians, and
-// each ratio ends the output as one line
+// repetitions (wall time per iteration, the benchmark thread's CPU time or
+// a counter that both sides set, where the ratio asks for it). The console
+// shows the medians, and each ratio ends the output as one line
 //   ratio | <row> | <project> | <floor> | <ratio> | <goal>
 // that tools/bench/run.sh gathers into its table.
 
@@ -35,6 +35,9 @@ struct Ratio {
   // Seconds left out of both medians before they are compared: waits that
   // both sides keep, so that the ratio compares the work beside them.
   double less = 0;
+  // Compares this counter of both sides (seconds an iteration that each
+  // sets, such as the CPU time of processes it ran) instead of their times.
+  std::string counter{};
 };
 
 inline std::vector<Ratio>& Ratios() {
@@ -63,16 +66,18 @@ class MedianReporter : public benchmark::ConsoleReporter {
       if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
         seconds_[Key(run)].push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
         cpuSeconds_[Key(run)].push_back(run.cpu_accumulated_time / static_cast<double>(run.iterations));
+        for (const auto& [name, counter] : run.counters) counters_[Key(run) + "." + name].push_back(counter.value);
       }
       if (run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median" : runs.size() == 1) shown.push_back(run);
     }
     if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
   }
 
-  // Median seconds per iteration, wall or CPU time; 0 when the benchmark did not run.
-  double Median(const std::string& name, bool cpu = false) const {
-    const auto& times = cpu ? cpuSeconds_ : seconds_;
-    auto it = times.find(name);
+  // Median seconds per iteration, wall or CPU time, or the median of a
+  // counter; 0 when the benchmark did not run or set no such counter.
+  double Median(const std::string& name, bool cpu = false, const std::string& counter = "") const {
+    const auto& times = !counter.empty() ? counters_ : cpu ? cpuSeconds_ : seconds_;
+    auto it = times.find(counter.empty() ? name : name + "." + counter);
     if (it == times.end() || it->second.empty()) return 0;
     std::vector<double> v = it->second;
     std::sort(v.begin(), v.end());
@@ -90,6 +95,7 @@ class MedianReporter : public benchmark::ConsoleReporter {
   }
   std::map<std::string, std::vector<double>> seconds_;
   std::map<std::string, std::vector<double>> cpuSeconds_;
+  std::map<std::string, std::vector<double>> counters_;  // by "<benchmark>.<counter>"
 };
 
 inline std::string Duration(double seconds) {
@@ -107,8 +113,8 @@ inline std::string Duration(double seconds) {
 
 inline void PrintRatios(const MedianReporter& reporter) {
   for (const Ratio& r : Ratios()) {
-    const double project = reporter.Median(r.project, r.cpu) - r.less;
-    const double floor = reporter.Median(r.floor, r.cpu) - r.less;
+    const double project = reporter.Median(r.project, r.cpu, r.counter) - r.less;
+    const double floor = reporter.Median(r.floor, r.cpu, r.counter) - r.less;
     if (project <= 0 || floor <= 0) {
       std::printf("ratio | %s | - | - | not measured | -\n", r.row.c_str());
       continue;

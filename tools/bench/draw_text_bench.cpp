@@ -324,8 +324,10 @@ int main(int argc, char** argv) {
     for (long count : kLineCounts) b->Arg(count)->Unit(benchmark::kMillisecond)->UseRealTime();
   for (long count : kLineCounts) {
     const std::string lines = std::to_string(count) + " lines";
-    bench::AddRatio({"text miss " + lines + " / FreeType mono render", bench::Named("BM_TextMiss", count),
-                     bench::Named("BM_FreeTypeLines", count), false, count == 200 ? 1.2 : 0});
+    // The rendering alone leaves out the upload and the draw that a miss
+    // must make: the goal sits on the row that makes them.
+    bench::AddRatio({"text miss " + lines + " / FreeType mono render alone, neither uploaded nor drawn",
+                     bench::Named("BM_TextMiss", count), bench::Named("BM_FreeTypeLines", count), false, 0});
     bench::AddRatio({"text miss " + lines + " / FreeType mono render, uploaded and drawn a line",
                      bench::Named("BM_TextMiss", count), bench::Named("BM_FreeTypeLinesDrawn", count), false,
                      count == 200 ? 1.2 : 0});

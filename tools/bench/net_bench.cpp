@@ -1,7 +1,9 @@
-// Payload scrambling and unscrambling, a frame built and parsed, each
-// against a plain memcpy of the same bytes; and one message each way
-// through a loopback connection against a raw loopback round trip of the
-// same sizes on plain blocking sockets.
+// Payload scrambling and unscrambling against a plain scramble of the same
+// bytes (written here, and checked to give the project's bytes) and
+// against a memcpy, which leaves the scrambling out; a frame built and
+// parsed against the copy and the plain scramble passes that it makes; and
+// one message each way through a loopback connection against a raw
+// loopback round trip of the same sizes on plain blocking sockets.
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -10,6 +12,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -26,6 +31,7 @@ namespace {
 
 constexpr UINT kNotify = 1025;
 constexpr long kSizes[] = {64, 1024, 4134};
+constexpr long kPlainSize = 4134;  // the largest message: the plain scrambler's rows
 
 std::vector<std::uint8_t> Payload(std::size_t n) {
   std::vector<std::uint8_t> v(n);
@@ -46,6 +52,46 @@ void BM_Memcpy(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   SetBytes(state);
+}
+
+// The scrambler written plainly: byte i of n is keyed by column i mod 32
+// of the row xor the length byte and by the position term (n - i) mod 256;
+// the checksum sums the plain bytes as signed values. The default table:
+// the benchmark's settings name no other. The bytes go in runs of the 32
+// columns, the row's keys copied first (the compiler then knows that the
+// bytes written are not the table's), so that each run vectorises.
+template <bool kScramble>
+std::uint16_t PlainTransform(std::uint8_t* bytes, int n, int row) {
+  std::array<std::uint8_t, 32> keys{};
+  for (std::size_t c = 0; c < keys.size(); ++c)
+    keys[c] = static_cast<std::uint8_t>(kDefaultScrambleTable[static_cast<std::size_t>(row & 31)][c] ^ n);
+  const auto count = static_cast<std::size_t>(n);
+  std::uint16_t sum = 0;
+  for (std::size_t from = 0; from < count; from += keys.size()) {
+    std::uint8_t* run = bytes + from;
+    const auto start = static_cast<std::uint8_t>(n - static_cast<int>(from));
+    const std::size_t size = std::min(keys.size(), count - from);
+    for (std::size_t c = 0; c < size; ++c) {
+      const auto position = static_cast<std::uint8_t>(start - c);
+      const auto plain = kScramble ? run[c] : static_cast<std::uint8_t>((run[c] ^ position) - keys[c]);
+      sum = static_cast<std::uint16_t>(sum + static_cast<std::uint16_t>(static_cast<std::int8_t>(plain)));
+      run[c] = kScramble ? static_cast<std::uint8_t>((keys[c] + plain) ^ position) : plain;
+    }
+  }
+  return sum;
+}
+
+// True when the plain scrambler gives the project's bytes and checksums
+// both ways at every size measured.
+bool PlainMatchesProject() {
+  for (long size : kSizes) {
+    auto own = Payload(static_cast<std::size_t>(size));
+    auto plain = own;
+    const int n = static_cast<int>(size);
+    if (ScramblePayload(own.data(), n, 5) != PlainTransform<true>(plain.data(), n, 5) || own != plain) return false;
+    if (UnscramblePayload(own.data(), n, 5) != PlainTransform<false>(plain.data(), n, 5) || own != plain) return false;
+  }
+  return true;
 }
 
 template <std::uint16_t (*kTransform)(std::uint8_t*, int, int)>
@@ -94,8 +140,8 @@ void BM_MemcpyAndScramblePasses(benchmark::State& state) {
   int row = 0;
   for (auto _ : state) {
     std::memcpy(frame.data(), body.data(), body.size());
-    const std::uint16_t out = ScramblePayload(frame.data(), static_cast<int>(frame.size()), row & 31);
-    const std::uint16_t in = UnscramblePayload(frame.data(), static_cast<int>(frame.size()), row++ & 31);
+    const std::uint16_t out = PlainTransform<true>(frame.data(), static_cast<int>(frame.size()), row & 31);
+    const std::uint16_t in = PlainTransform<false>(frame.data(), static_cast<int>(frame.size()), row++ & 31);
     if (in != out) state.SkipWithError("checksum");
     benchmark::ClobberMemory();
   }
@@ -234,22 +280,32 @@ void Register(const char* name, void (*function)(benchmark::State&), const std::
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!PlainMatchesProject()) {
+    std::fprintf(stderr, "the plain scrambler does not give the project's bytes\n");
+    return 1;
+  }
   const std::vector<long> sizes(std::begin(kSizes), std::end(kSizes));
   Register("BM_Memcpy", BM_Memcpy, sizes);
   Register("BM_ScramblePayload", BM_Transform<ScramblePayload>, sizes);
   Register("BM_UnscramblePayload", BM_Transform<UnscramblePayload>, sizes);
+  Register("BM_PlainScramble", BM_Transform<PlainTransform<true>>, {kPlainSize});
+  Register("BM_PlainUnscramble", BM_Transform<PlainTransform<false>>, {kPlainSize});
   Register("BM_FrameBuildAndParse", BM_FrameBuildAndParse, sizes);
   Register("BM_MemcpyAndScramblePasses", BM_MemcpyAndScramblePasses, sizes);
   Register("BM_MessageRoundThroughSockets", BM_MessageRoundThroughSockets, {64, 4134});
   Register("BM_RawRoundThroughSockets", BM_RawRoundThroughSockets, {64, 4134});
   for (long size : kSizes) {
     const std::string bytes = std::to_string(size) + " B";
-    const std::string memcpy = bench::Named("BM_Memcpy", size);
-    const double goal = size == 4134 ? 10.0 : 0;
-    bench::AddRatio({"scramble " + bytes + " / memcpy", bench::Named("BM_ScramblePayload", size), memcpy, false, goal});
-    bench::AddRatio(
-        {"unscramble " + bytes + " / memcpy", bench::Named("BM_UnscramblePayload", size), memcpy, false, goal});
-    bench::AddRatio({"frame build + parse " + bytes + " / memcpy + scramble + unscramble",
+    for (const char* way : {"scramble", "unscramble"}) {
+      const bool scramble = std::string(way) == "scramble";
+      const std::string own = bench::Named(scramble ? "BM_ScramblePayload" : "BM_UnscramblePayload", size);
+      if (size == kPlainSize)
+        bench::AddRatio({way + (" " + bytes) + " / a plain " + way + " of the same bytes", own,
+                         bench::Named(scramble ? "BM_PlainScramble" : "BM_PlainUnscramble", size), false, 1.2});
+      bench::AddRatio({way + (" " + bytes) + " / memcpy, a copy without the scrambling", own,
+                       bench::Named("BM_Memcpy", size), false, 0});
+    }
+    bench::AddRatio({"frame build + parse " + bytes + " / memcpy + plain scramble + plain unscramble",
                      bench::Named("BM_FrameBuildAndParse", size), bench::Named("BM_MemcpyAndScramblePasses", size),
                      false, 0});
   }

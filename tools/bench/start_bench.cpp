@@ -165,8 +165,13 @@ int main(int argc, char** argv) {
   for (auto* b : {benchmark::RegisterBenchmark("StartToLoginPanel", BM_StartToLoginPanel),
                   benchmark::RegisterBenchmark("LogoWindow", BM_LogoWindow)})
     b->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-  bench::AddRatio({"start to the login panel, a new process each on X / a window that draws the logo's 128 steps",
-                   "StartToLoginPanel", "LogoWindow", false, 1.1});
+  // The window leaves out what the client must load beside it (the
+  // settings, the sound, the logo's and the panel's files, the fonts) and
+  // the panel's frame: neither row has a goal.
+  bench::AddRatio(
+      {"start to the login panel, a new process each on X / a window that draws the logo's 128 steps, "
+       "without the client's sound, files and panel",
+       "StartToLoginPanel", "LogoWindow", false, 0});
   bench::AddRatio({"start to the login panel less the 2.64 s that both wait / the window's less the same",
                    "StartToLoginPanel", "LogoWindow", false, 0, false, kFixedWaits});
   return bench::Main(argc, argv, 9);

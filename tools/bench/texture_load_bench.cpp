@@ -263,9 +263,11 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond);
       const std::string what = std::string(kind) + " " + std::to_string(shape.frames) + " frames of " +
                                std::to_string(shape.size) + "x" + std::to_string(shape.size);
-      const char* against =
-          tga ? " / read + convert + box-filtered mipmaps uploaded" : " / read + decode + base upload";
-      bench::AddRatio({"texture load " + what + against, "BM_LoadBmx/" + name, floor, false, 1.3});
+      // The base upload alone leaves out the levels below it, which the
+      // project must upload too: that row goes without a goal.
+      const char* against = tga ? " / read + convert + box-filtered mipmaps uploaded"
+                                : " / read + decode + base upload, without the mipmaps the project uploads";
+      bench::AddRatio({"texture load " + what + against, "BM_LoadBmx/" + name, floor, false, tga ? 1.3 : 0});
       if (tga) continue;
       const std::string mipFloor = "BM_ReadDecodeMipUpload/" + name;
       benchmark::RegisterBenchmark(mipFloor.c_str(), BM_ReadDecodeMipUpload, name)->Unit(benchmark::kMillisecond);

@@ -2,7 +2,8 @@
 // (a session that logs in, then fetches the file into a part file that
 // replaces the target) against libcurl's easy interface fetching the same
 // file in the same process, from a new handle that logs in, with the
-// downloader's buffer size. Each side downloads to a fresh target (removed
+// downloader's buffer size, into a part file renamed over the target as
+// the downloader's is. Each side downloads to a fresh target (removed
 // before the round) and over an existing one; one download a round, the
 // rounds interleaved.
 
@@ -93,7 +94,8 @@ bool OwnDownload(const std::string& target) {
 
 bool CurlEasyDownload(const std::string& target) {
   Setup& s = Shared();
-  std::FILE* file = std::fopen(target.c_str(), "wb");
+  const std::string part = target + ".part";
+  std::FILE* file = std::fopen(part.c_str(), "wb");
   if (!file) return false;
   CURL* easy = curl_easy_init();
   const std::string url = "ftp://127.0.0.1:" + std::to_string(s.server.Port()) + "/big.bin";
@@ -108,7 +110,8 @@ bool CurlEasyDownload(const std::string& target) {
   curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &bytes);
   curl_easy_cleanup(easy);
   const bool closed = std::fclose(file) == 0;
-  return rc == CURLE_OK && closed && static_cast<std::uint64_t>(bytes) == kSize;
+  return rc == CURLE_OK && closed && static_cast<std::uint64_t>(bytes) == kSize &&
+         std::rename(part.c_str(), target.c_str()) == 0;
 }
 
 void Run(benchmark::State& state, const char* name, bool (*download)(const std::string&)) {

@@ -5,13 +5,15 @@
 # would, then in the world a walk and a fight, each step at a fixed number
 # of frames after the world's first frame, until FRAMES world frames are
 # presented; then the client and the servers are ended.
-#   tools/bench/world_play.sh BIN WORK FRAMES [TRACE]
+#   tools/bench/world_play.sh BIN WORK FRAMES [COMMAND...]
 # BIN holds client, local_servers and sample_data; WORK gets the data, the
 # servers' log, the client's output and frames.log ("<frame> <state>
-# <seconds>" a presented frame). With TRACE the client runs under
-# `apitrace trace` and its GL calls go to that file.
+# <seconds>" a presented frame). With a COMMAND the client runs under it
+# (for example `apitrace trace --output=FILE`, which records its GL calls);
+# its paths must be absolute, as the client runs in WORK/game.
 set -euo pipefail
-bin=$(realpath "$1") work=$(realpath -m "$2") frames=$3 trace=${4:+$(realpath -m "$4")}
+bin=$(realpath "$1") work=$(realpath -m "$2") frames=$3
+shift 3
 top=$(cd "$(dirname "$0")/../.." && pwd)
 mkdir -p "$work/game"
 [ -d "$work/game/Data" ] || "$bin/sample_data" "$work/game/Data" > /dev/null
@@ -55,8 +57,7 @@ at_frame() {  # waits until the world's frame $1 is presented, within 120 s
 click() { xdotool mousemove "$1" "$2" click 1; }
 
 cd "$work/game"
-command=("$bin/client" -start -ip:127.0.0.1 "-port:$login_port")
-[ -z "$trace" ] || command=(apitrace trace --output="$trace" "${command[@]}")
+command=("$@" "$bin/client" -start -ip:127.0.0.1 "-port:$login_port")
 ORLUNE_FRAME_LOG="$frame_log" SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null ORLUNE_LOG=off "${command[@]}" \
   > "$work/client.log" 2>&1 &
 client=$!
