@@ -9,8 +9,9 @@
 # programs, which must link; nothing of them runs), checks the built floors
 # (tools/check_symbols.sh: each file's process-wide state registers its
 # reset, no floor needs a symbol of a floor above it, no class has functions
-# on two floors) and runs every test with leak detection on and whole stacks
-# (tests/lsan.supp names the libraries' own leaks), the stop signals' test
+# on two floors) and runs every test with leak detection on and stacks
+# unwound through the libraries (tests/lsan.supp names the libraries' own
+# leaks), the stop signals' test
 # also against the release client and updater, then builds the fuzz targets
 # and runs each for 10 seconds on its seed corpus (tools/fuzz.sh --ci).
 # Prints each step's time as it ends and all of them at the end. Fails when
@@ -60,7 +61,7 @@ sanitizer_build() {
 }
 
 run_tests() {
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0  # each test sets LSAN_OPTIONS: tests/lsan.supp, whole stacks
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0  # each test sets LSAN_OPTIONS: tests/lsan.supp, stacks through the libraries
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   # Each test program runs its cases in one process in a shuffled order;
   # ORLUNE_TEST_SEED repeats an order.
