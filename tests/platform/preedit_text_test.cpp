@@ -46,6 +46,15 @@ TEST(PreeditText, CutsARunOutsideTheText) {
   }
 }
 
+TEST(PreeditText, KeepsNoMoreThanItsBound) {
+  plat::PreeditText text;
+  text.Change(0, 0, std::u32string(plat::PreeditText::kMaxChars, U'a'));
+  text.Change(0, 0, kA);  // in front: the end is cut
+  const std::string shown = text.Utf8();
+  EXPECT_EQ(shown.size(), kA.size() + plat::PreeditText::kMaxChars - 1);
+  EXPECT_EQ(shown.substr(0, kA.size()), kA);
+}
+
 TEST(PreeditText, TakesCharactersAsTheyAre) {
   plat::PreeditText text;
   text.Change(0, 0, std::u32string(U"\uc548\ub140"));
