@@ -166,12 +166,9 @@ std::uint32_t OwnModifierBit(SDL_Scancode scan) {
 // The key symbol of a text of one character (Latin-1 as itself, any other
 // as X's Unicode key symbol); 0 for any other text.
 std::uint32_t KeysymOfText(std::string_view text) {
-  if (text.empty()) return 0;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-  if (length == 0 || text.size() != length) return 0;
-  char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) c = (c << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+  const std::u32string chars = Utf8ToCodePoints(text);
+  if (chars.size() != 1) return 0;
+  const char32_t c = chars[0];
   return c < 0x100 ? c : 0x01000000 + c;
 }
 
