@@ -7,7 +7,8 @@
 # locale that the test makes with localedef from locales' sources; the
 # clients' tests run dbus-daemon; the Wayland test runs the client on a
 # headless weston through Mesa's EGL; the desktop tests on mutter's and
-# kwin_wayland's Xwayland; the replay benchmark samples with perf).
+# kwin_wayland's Xwayland; the replay benchmark samples with perf; the test
+# command links its sanitizer build with lld).
 # Sourced by play.sh and test.sh.
 set -euo pipefail
 
@@ -15,7 +16,7 @@ packages=(cmake ninja-build g++ pkg-config libsdl2-dev libgl-dev libglu1-mesa-de
   libvorbis-dev libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev libcurl4-openssl-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   fonts-nanum fonts-baekmuk fonts-dejavu-core libgl1-mesa-dri xvfb xauth xdotool python3-pyftpdlib apitrace linux-perf
-  clang libclang-rt-14-dev clang-format-14
+  clang libclang-rt-14-dev clang-format-14 lld
   libdbus-1-dev libx11-dev libxrandr-dev ibus ibus-hangul fcitx5 fcitx5-hangul dbus-daemon dbus-bin libglib2.0-bin
   uim uim-xim uim-byeoru xfonts-base locales
   x11-utils weston libegl-mesa0 mutter xwayland kwin-wayland)
