@@ -29,9 +29,10 @@ targets() { (cd "$top/tests/fuzz" && ls -- *_fuzz.cpp | sed 's/\.cpp$//'); }
 
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# Whole stacks: the suppressions name frames deep inside the libraries. No
-# dynamic TLS bookkeeping, as ORLUNE_LSAN_OPTIONS in CMakeLists.txt.
-export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:fast_unwind_on_malloc=0:intercept_tls_get_addr=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# The leak check as the tests have it (ORLUNE_LSAN_OPTIONS in CMakeLists.txt):
+# stacks unwound through the libraries 12 frames deep, where the
+# suppressions' frames lie, and no dynamic TLS bookkeeping.
+export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:fast_unwind_on_malloc=0:malloc_context_size=12:intercept_tls_get_addr=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 
 # Runs TARGET for SECONDS; 0 when it found nothing.
